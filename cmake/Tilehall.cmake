@@ -1,0 +1,81 @@
+# Helpers shared by every folder's CMakeLists.
+
+# Warnings for our own code.
+function(tilehall_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+# Places a target's output in the runtime tree: TABLE (run/table) or LOBBY (run).
+function(tilehall_runtime target where)
+  if(where STREQUAL "TABLE")
+    set(dir ${TILEHALL_TABLE_DIR})
+  else()
+    set(dir ${TILEHALL_RUN_DIR})
+  endif()
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${dir}
+    LIBRARY_OUTPUT_DIRECTORY ${dir})
+endfunction()
+
+# One test executable per folder: every *.cpp in DIR, run through CTest.
+# tilehall_add_tests(NAME name DIR dir LABEL label LIBS libs...)
+function(tilehall_add_tests)
+  if(NOT TILEHALL_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "NAME;DIR;LABEL" "LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${T_NAME} ${srcs})
+  tilehall_warnings(${T_NAME})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} testsupport_main GTest::gtest GTest::gmock)
+  target_compile_definitions(${T_NAME} PRIVATE
+    TILEHALL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    TILEHALL_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    TILEHALL_RUN_DIR="${TILEHALL_RUN_DIR}"
+    TILEHALL_TEST_DIR="${T_DIR}")
+  gtest_discover_tests(${T_NAME}
+    PROPERTIES LABELS ${T_LABEL}
+               ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# A fuzz target: with TILEHALL_FUZZ it is a libFuzzer binary; otherwise it is built
+# with a replay main and every file in CORPUS runs as a regression test.
+# tilehall_add_fuzz(NAME name SOURCE file CORPUS dir LIBS libs...)
+function(tilehall_add_fuzz)
+  cmake_parse_arguments(F "" "NAME;SOURCE;CORPUS;LABEL" "LIBS" ${ARGN})
+  add_executable(${F_NAME} ${F_SOURCE})
+  target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+  if(TILEHALL_FUZZ)
+    target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_link_libraries(${F_NAME} PRIVATE fuzz_replay_main)
+    if(TILEHALL_TESTS)
+      if(NOT F_LABEL)
+        set(F_LABEL fuzz)
+      endif()
+      add_test(NAME ${F_NAME}.replay COMMAND ${F_NAME} ${F_CORPUS})
+      set_tests_properties(${F_NAME}.replay PROPERTIES LABELS ${F_LABEL})
+    endif()
+  endif()
+endfunction()
+
+# A folder's code as a static library, or an empty interface library while the
+# folder has no sources yet. tilehall_core_library(name includedir sources...)
+function(tilehall_core_library name incdir)
+  if(ARGN)
+    add_library(${name} STATIC ${ARGN})
+    target_include_directories(${name} PUBLIC ${incdir})
+    tilehall_warnings(${name})
+    set(scope PUBLIC)
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${incdir})
+    set(scope INTERFACE)
+  endif()
+  set(${name}_SCOPE ${scope} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,3 @@
+#include "WinMain.h"
+
+int main(int argc, char** argv) { return WinMain(argc, argv); }

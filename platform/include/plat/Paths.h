@@ -1,0 +1,31 @@
+#pragma once
+// Windows-style paths of the system become native ones.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "plat/Export.h"
+
+namespace plat {
+
+// A path of the system (CP950, backslashes, maybe a drive letter) as a native
+// UTF-8 path: separators become '/', "C:\" becomes a folder below the user's
+// state folder, and each component that does not exist as written is found
+// case-insensitively. Never fails; a path that does not exist stays as built.
+PLAT_API std::string nativePath(std::string_view systemPath);
+
+// A path built from outside input (server, lobby, data files), taken relative to
+// baseDir: refused (nullopt) when it is absolute, has a drive or climbs out with "..".
+PLAT_API std::optional<std::string> confinedPath(std::string_view baseDir, std::string_view untrusted);
+
+// The user's folders (XDG), created on first use with mode 0700.
+PLAT_API std::string runtimeDir(); // XDG_RUNTIME_DIR or a private folder under /tmp
+PLAT_API std::string stateDir();   // XDG_STATE_HOME/tilehall or ~/.local/state/tilehall
+
+// The folder of the running executable (absolute).
+PLAT_API std::string executableDir();
+
+// Drops cached directory listings (tests that change files behind the cache).
+PLAT_API void flushPathCache();
+
+} // namespace plat

@@ -1,0 +1,2 @@
+// The broker's C exports are added with the broker itself.
+#include "QorResExports.h"

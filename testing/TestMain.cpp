@@ -1,0 +1,11 @@
+// Every test process gets its own XDG folders and working folder, so tests run in
+// parallel never meet on lock files, sockets, shared memory or the user's settings.
+#include <gtest/gtest.h>
+
+#include "TestEnv.h"
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    tilehall::test::ProcessSandbox sandbox;
+    return RUN_ALL_TESTS();
+}
