@@ -1,0 +1,13 @@
+#pragma once
+// The 16-bit drawing surface the client draws into and the host presents.
+#include <cstdint>
+
+struct ScreenBuffer {
+    uint16_t* bits = nullptr; // width x height RGB555 pixels, top row first
+    int width = 0;
+    int height = 0;
+    int pitch = 0;            // bytes per row, always 2 x width
+    int penX = 0;
+    int penY = 0;
+    uint16_t keyColor = 0;    // background and key of the line pictures LineTo draws
+};

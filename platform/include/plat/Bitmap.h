@@ -1,0 +1,41 @@
+#pragma once
+// The bitmap that stands in for a platform bitmap handle: what the broker and the
+// avatar library hand out and the host converts and deletes. Created and deleted
+// only through these functions, so any library can delete a bitmap another made.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "plat/Export.h"
+
+namespace plat {
+
+struct Bitmap {
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 0;     // 1, 4, 8, 16, 24 or 32
+    bool topDown = false;     // rows stored top row first
+    int stride = 0;           // bytes per stored row, a multiple of 4 as in a DIB
+    uint8_t* bits = nullptr;  // stride x height bytes
+    int paletteCount = 0;     // entries used for 1/4/8 bits
+    uint32_t palette[256] = {}; // 0x00RRGGBB
+    // 16 bits: RGB555 unless these masks say otherwise (BI_BITFIELDS).
+    uint32_t redMask = 0, greenMask = 0, blueMask = 0;
+
+    // Row y counted from the top of the picture, whatever the storage order.
+    uint8_t* row(int y) const { return bits + static_cast<size_t>(topDown ? y : height - 1 - y) * stride; }
+};
+
+using HBITMAP_ = Bitmap*;
+
+// Zeroed pixels; nullptr for a bad size or no memory.
+PLAT_API Bitmap* createBitmap(int width, int height, int bitsPerPixel, bool topDown);
+PLAT_API void deleteBitmap(Bitmap* bitmap); // null allowed
+
+// BMP file bytes to a bitmap (what LoadImage does). Every header field is checked;
+// on refusal returns nullptr and, when error is given, says why.
+PLAT_API Bitmap* readBmp(const uint8_t* data, size_t size, std::string* error = nullptr);
+// Reads a BMP file by native path.
+PLAT_API Bitmap* loadBmpFile(const std::string& nativePath, std::string* error = nullptr);
+
+} // namespace plat

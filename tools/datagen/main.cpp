@@ -1,0 +1,62 @@
+// Writes the runtime tree's data at build time from the UTF-8 sources in data/.
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <stdexcept>
+
+#include "DataGen.h"
+
+namespace datagen {
+
+std::vector<Step>& steps() {
+    static std::vector<Step> all;
+    return all;
+}
+
+void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+} // namespace datagen
+
+namespace {
+
+// The folders the system expects, even before any file lands in them.
+void makeFolders(const datagen::Context& ctx) {
+    for (const char* dir : {"Data/Regular", "Data/ChineseTrad", "Sound/Regular", "Sound/ChineseTrad", "resource"})
+        std::filesystem::create_directories(ctx.table / dir);
+    std::filesystem::create_directories(ctx.run / "Picture");
+    std::filesystem::create_directories(ctx.run / "imgtmp");
+}
+DATAGEN_STEP(folders, makeFolders);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    datagen::Context ctx;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--source") == 0)
+            ctx.source = argv[i + 1];
+        else if (std::strcmp(argv[i], "--run") == 0)
+            ctx.run = argv[i + 1];
+    }
+    if (ctx.source.empty() || ctx.run.empty()) {
+        std::fprintf(stderr, "usage: datagen --source DATA_DIR --run RUN_DIR\n");
+        return 2;
+    }
+    ctx.table = ctx.run / "table";
+    for (const auto& step : datagen::steps()) {
+        try {
+            step.fn(ctx);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "datagen: %s: %s\n", step.name, e.what());
+            return 1;
+        }
+    }
+    return 0;
+}
