@@ -32,6 +32,9 @@ ProcessSandbox::ProcessSandbox() {
         ::setenv(var, p.c_str(), 1);
     }
     ::setenv("TILEHALL_TEST_ROOT", root_.c_str(), 1);
+    // Headless unless a test asks for a display itself (the screenshot test does).
+    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     oldCwd_ = fs::current_path().string();
     fs::current_path(root_ + "/work");
 }

@@ -33,14 +33,16 @@ std::atomic<ClockSource> g_source{nullptr};
 uint32_t tickCount() {
     if (ClockSource src = g_source.load(std::memory_order_acquire))
         return src();
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - startTime()).count();
+    // Scaled from nanoseconds, so a fast clock still moves in 1 ms steps.
+    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Steady::now() - startTime()).count();
     // Truncation to 32 bits is the wrap timeGetTime has.
-    return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<double>(ms) * clockScale()));
+    return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<double>(ns) * clockScale() / 1e6));
 }
 
+// Scaled as the millisecond clock is, so timing done with either agrees.
 uint64_t perfCounter() {
-    return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(Steady::now() - startTime()).count());
+    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Steady::now() - startTime()).count();
+    return static_cast<uint64_t>(static_cast<double>(ns) * clockScale());
 }
 
 uint64_t perfFrequency() { return 1000000000ull; }

@@ -19,7 +19,8 @@ struct Bitmap {
     uint8_t* bits = nullptr;  // stride x height bytes
     int paletteCount = 0;     // entries used for 1/4/8 bits
     uint32_t palette[256] = {}; // 0x00RRGGBB
-    // 16 bits: RGB555 unless these masks say otherwise (BI_BITFIELDS).
+    // 16 bits: RGB555 unless these masks say otherwise (BI_BITFIELDS). 24 and 32 bits
+    // are always blue, green, red (, alpha) bytes; readBmp converts other 32-bit masks.
     uint32_t redMask = 0, greenMask = 0, blueMask = 0;
 
     // Row y counted from the top of the picture, whatever the storage order.
@@ -37,5 +38,9 @@ PLAT_API void deleteBitmap(Bitmap* bitmap); // null allowed
 PLAT_API Bitmap* readBmp(const uint8_t* data, size_t size, std::string* error = nullptr);
 // Reads a BMP file by native path.
 PLAT_API Bitmap* loadBmpFile(const std::string& nativePath, std::string* error = nullptr);
+
+// The colour at (x, y), rows counted from the top, as 0x00RRGGBB whatever the
+// format: through the palette, or the masks scaled to 8 bits. 0 outside the picture.
+PLAT_API uint32_t bitmapPixel(const Bitmap& bitmap, int x, int y);
 
 } // namespace plat

@@ -14,8 +14,13 @@ namespace plat {
 // case-insensitively. Never fails; a path that does not exist stays as built.
 PLAT_API std::string nativePath(std::string_view systemPath);
 
+// A relative path of the system (CP950) below a native folder, each component
+// found case-insensitively as nativePath does.
+PLAT_API std::string nativePathUnder(std::string_view nativeBaseDir, std::string_view systemRelative);
+
 // A path built from outside input (server, lobby, data files), taken relative to
-// baseDir: refused (nullopt) when it is absolute, has a drive or climbs out with "..".
+// baseDir: refused (nullopt) when it is empty, absolute, has a drive or holds a ".."
+// component. baseDir is native; the result is native, resolved as nativePath does.
 PLAT_API std::optional<std::string> confinedPath(std::string_view baseDir, std::string_view untrusted);
 
 // The user's folders (XDG), created on first use with mode 0700.

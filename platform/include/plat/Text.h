@@ -27,4 +27,13 @@ PLAT_API bool hasUtf16leMark(std::string_view bytes);
 // system's CP950 bytes. Converted once and kept for the life of the process.
 PLAT_API const char* cp950(const char* utf8Literal);
 
+// Copies CP950 text into dst of capacity bytes (terminator included), never
+// splitting a double-byte character; returns the bytes copied without the terminator.
+PLAT_API size_t copyCp950(char* dst, size_t capacity, std::string_view cp950);
+
+// ASCII letters folded to lower case, leaving the trail bytes of Big5 pairs alone
+// (the 0x55 of C6 55 is not a 'U').
+PLAT_API std::string foldCase(std::string_view cp950);
+PLAT_API bool equalNoCase(std::string_view a, std::string_view b);
+
 } // namespace plat

@@ -1,0 +1,387 @@
+#include "RunLength.h"
+
+#include <bit>
+#include <cstring>
+
+#include "BlitCommon.h"
+#include "RecordBytes.h"
+
+using namespace blit;
+
+namespace {
+
+// Reads runs lazily: the next control byte is read only when a pixel is needed, so a
+// stream that exactly covers the picture is never read past its last run.
+template <bool Wide> struct ByteRunReader {
+    static constexpr unsigned PB = Wide ? 2 : 1;
+    const uint8_t* p;
+    unsigned cls = 0;
+    uint32_t left = 0;
+
+    void Load() {
+        const uint8_t c = *p++;
+        cls = c & 0xC0u;
+        left = (c & 0x3Fu) + 1;
+    }
+    static unsigned DataBytes(unsigned cls) {
+        return cls == RUN_TRANSPARENT ? 0 : cls == RUN_TRANSLUCENT ? PB + 1 : PB;
+    }
+    void Skip(uint64_t n) {
+        while (n) {
+            if (!left)
+                Load();
+            const uint32_t k = left < n ? left : static_cast<uint32_t>(n);
+            p += static_cast<size_t>(k) * DataBytes(cls);
+            left -= k;
+            n -= k;
+        }
+    }
+};
+
+struct Rle16Pixels {
+    uint16_t key;
+    static uint16_t Raw(const uint8_t* p) { return rd16(p); }
+    uint16_t Color(uint16_t raw) const { return raw; }
+};
+
+struct Rle8Pixels {
+    uint8_t key;
+    const uint8_t* pal;
+    static uint8_t Raw(const uint8_t* p) { return *p; }
+    uint16_t Color(uint8_t raw) const { return rd16(pal + 2 * raw); }
+};
+
+template <bool Wide, int Step, bool Opaque, class Px>
+inline void DrawBytes(ByteRunReader<Wide>& rd, uint16_t* d, int n, const Px& px, const AlphaTables& t,
+                      unsigned level) {
+    constexpr unsigned PB = ByteRunReader<Wide>::PB;
+    while (n > 0) {
+        if (!rd.left)
+            rd.Load();
+        const int k = rd.left < static_cast<uint32_t>(n) ? static_cast<int>(rd.left) : n;
+        const uint8_t* p = rd.p;
+        switch (rd.cls) {
+        case RUN_TRANSPARENT:
+            break;
+        case RUN_OPAQUE:
+            if constexpr (Opaque && Wide && Step == 1 && std::endian::native == std::endian::little) {
+                std::memcpy(d, p, static_cast<size_t>(k) * 2);
+            } else {
+                for (int i = 0; i < k; ++i) {
+                    const uint16_t c = px.Color(Px::Raw(p + PB * i));
+                    uint16_t* q = d + Step * i;
+                    *q = Opaque ? c : Mix(t, level, c, *q);
+                }
+            }
+            p += PB * k;
+            break;
+        case RUN_TRANSLUCENT:
+            for (int i = 0; i < k; ++i, p += PB + 1) {
+                unsigned a = ClampLevel(p[PB]);
+                if constexpr (!Opaque)
+                    a = t.AlphaScaleTable[level][a];
+                uint16_t* q = d + Step * i;
+                *q = Mix(t, a, px.Color(Px::Raw(p)), *q);
+            }
+            break;
+        default: // RUN_KEYED
+            for (int i = 0; i < k; ++i) {
+                const auto raw = Px::Raw(p + PB * i);
+                if (raw == px.key)
+                    continue;
+                uint16_t* q = d + Step * i;
+                *q = Opaque ? px.Color(raw) : Mix(t, level, px.Color(raw), *q);
+            }
+            p += PB * k;
+            break;
+        }
+        rd.p = p;
+        rd.left -= static_cast<uint32_t>(k);
+        d += Step * k;
+        n -= k;
+    }
+}
+
+// The rectangle's walk over a stream: skip to its first pixel, then for each row draw w
+// and skip the columns outside it. draw returns false when the stream ends the record.
+struct RunGeometry {
+    uint64_t first;   // pixels before the first drawn one
+    uint64_t between; // pixels from the end of one drawn row to the start of the next
+    uint16_t* row0;   // destination of the first pixel read
+    ptrdiff_t rowStep;
+};
+
+inline RunGeometry Geometry(uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w, int h, int W,
+                            int H, bool mirror, bool flip) {
+    const int s0 = mirror ? W - sx - w : sx;
+    const int s1 = W - s0 - w;
+    const int r0 = flip ? H - sy - h : sy;
+    RunGeometry g;
+    g.first = static_cast<uint64_t>(r0) * static_cast<uint64_t>(W) + static_cast<uint64_t>(s0);
+    g.between = static_cast<uint64_t>(s0) + static_cast<uint64_t>(s1);
+    g.row0 = DestRow(dst, pitch, flip ? dy + h - 1 : dy) + dx + (mirror ? w - 1 : 0);
+    g.rowStep = flip ? -static_cast<ptrdiff_t>(pitch) : pitch;
+    return g;
+}
+
+inline uint16_t* NextRow(uint16_t* row, ptrdiff_t step) {
+    return reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(row) + step);
+}
+
+template <bool Wide, class Px>
+void BltByteRuns(const uint8_t* b, const uint8_t* stream, const Px& px, uint16_t* dst, int pitch, int dx,
+                 int dy, int sx, int sy, int w, int h, uint8_t alpha, uint8_t flags) {
+    if (w <= 0 || h <= 0 || alpha < 8)
+        return;
+    const int W = rd16(b + rec::Width), H = rd16(b + rec::Height);
+    const bool mirror = flags & 1, flip = flags & 2;
+    const unsigned level = LevelOf(alpha);
+    const AlphaTables& t = GetAlphaTables();
+    const RunGeometry g = Geometry(dst, pitch, dx, dy, sx, sy, w, h, W, H, mirror, flip);
+    ByteRunReader<Wide> rd{stream};
+    rd.Skip(g.first);
+    auto rows = [&](auto step, auto opaque) {
+        constexpr int S = decltype(step)::value;
+        constexpr bool O = decltype(opaque)::value;
+        uint16_t* row = g.row0;
+        for (int j = 0; j < h; ++j) {
+            if (j)
+                rd.Skip(g.between);
+            DrawBytes<Wide, S, O>(rd, row, w, px, t, level);
+            row = NextRow(row, g.rowStep);
+        }
+    };
+    using Fwd = std::integral_constant<int, 1>;
+    using Back = std::integral_constant<int, -1>;
+    using Op = std::true_type;
+    using Gl = std::false_type;
+    if (level == 31)
+        mirror ? rows(Back{}, Op{}) : rows(Fwd{}, Op{});
+    else
+        mirror ? rows(Back{}, Gl{}) : rows(Fwd{}, Gl{});
+}
+
+struct WordRunReader {
+    const uint8_t* p;
+    unsigned kind = 0;
+    uint32_t left = 0;
+    uint16_t fill = 0;
+
+    void Load() {
+        const uint16_t h = rd16(p);
+        p += 2;
+        kind = h >> 12;
+        left = (h & 0x0FFFu) + 1;
+        if (kind == WORD_RUN_FILL) {
+            fill = rd16(p);
+            p += 2;
+        }
+    }
+    static bool HasWords(unsigned kind) { return kind >= WORD_RUN_LITERAL && kind <= WORD_RUN_CUTOUT; }
+    void Skip(uint64_t n) {
+        while (n) {
+            if (!left)
+                Load();
+            const uint32_t k = left < n ? left : static_cast<uint32_t>(n);
+            if (HasWords(kind))
+                p += 2 * static_cast<size_t>(k);
+            left -= k;
+            n -= k;
+        }
+    }
+};
+
+// Level of an ARGB4444 pixel's nibble a, combined with the global level when not opaque.
+template <bool Opaque> inline unsigned NibbleLevel(const AlphaTables& t, unsigned a, unsigned level) {
+    return Opaque ? 2 * a + 1 : t.AlphaScaleTable[level][2 * a + 1];
+}
+
+template <int Step, bool Opaque>
+inline bool DrawWords(WordRunReader& rd, uint16_t* d, int n, const AlphaTables& t, unsigned level) {
+    while (n > 0) {
+        if (!rd.left)
+            rd.Load();
+        if (rd.kind >= WORD_RUN_END_FIRST)
+            return false;
+        const int k = rd.left < static_cast<uint32_t>(n) ? static_cast<int>(rd.left) : n;
+        const uint8_t* p = rd.p;
+        switch (rd.kind) {
+        case WORD_RUN_SKIP:
+            break;
+        case WORD_RUN_LITERAL:
+            for (int i = 0; i < k; ++i) {
+                uint16_t* q = d + Step * i;
+                const uint16_t c = rd16(p + 2 * i);
+                *q = Opaque ? c : Mix(t, level, c, *q);
+            }
+            break;
+        case WORD_RUN_BLEND:
+            for (int i = 0; i < k; ++i) {
+                uint16_t* q = d + Step * i;
+                const uint16_t v = rd16(p + 2 * i);
+                *q = Mix(t, NibbleLevel<Opaque>(t, v >> 12, level), t.Color4444Table[v & 0x0FFF], *q);
+            }
+            break;
+        case WORD_RUN_CUTOUT:
+            for (int i = 0; i < k; ++i) {
+                uint16_t* q = d + Step * i;
+                const uint16_t v = rd16(p + 2 * i);
+                const unsigned a = v >> 12;
+                if (a == 0)
+                    continue;
+                const uint16_t c = t.Color4444Table[v & 0x0FFF];
+                if (a == 15)
+                    *q = Opaque ? c : Mix(t, level, c, *q);
+                else
+                    *q = Mix(t, NibbleLevel<Opaque>(t, a, level), c, *q);
+            }
+            break;
+        default: { // WORD_RUN_FILL
+            const unsigned c = NibbleLevel<Opaque>(t, rd.fill >> 12, level);
+            const uint16_t col = t.Color4444Table[rd.fill & 0x0FFF];
+            for (int i = 0; i < k; ++i) {
+                uint16_t* q = d + Step * i;
+                *q = c == 31 ? col : Mix(t, c, col, *q);
+            }
+            break;
+        }
+        }
+        if (WordRunReader::HasWords(rd.kind))
+            rd.p += 2 * static_cast<size_t>(k);
+        rd.left -= static_cast<uint32_t>(k);
+        d += Step * k;
+        n -= k;
+    }
+    return true;
+}
+
+} // namespace
+
+void BltRle16(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w, int h,
+              uint8_t alpha, uint8_t flags) {
+    const uint8_t* b = RecordBytes(r);
+    BltByteRuns<true>(b, b + rec::Rle16Stream, Rle16Pixels{rd16(b + rec::Rle16Key)}, dst, pitch, dx, dy, sx,
+                      sy, w, h, alpha, flags);
+}
+
+void BltRle8(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w, int h,
+             uint8_t alpha, uint8_t flags) {
+    const uint8_t* b = RecordBytes(r);
+    BltByteRuns<false>(b, b + rec::Rle8Stream, Rle8Pixels{b[rec::Rle8KeyIndex], b + rec::Rle8Palette}, dst,
+                       pitch, dx, dy, sx, sy, w, h, alpha, flags);
+}
+
+void BltArgb4444Rle(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w,
+                    int h, uint8_t alpha, uint8_t flags) {
+    if (w <= 0 || h <= 0 || alpha < 8)
+        return;
+    const uint8_t* b = RecordBytes(r);
+    const int W = rd16(b + rec::Width), H = rd16(b + rec::Height);
+    const bool mirror = flags & 1, flip = flags & 2;
+    const unsigned level = LevelOf(alpha);
+    const AlphaTables& t = GetAlphaTables();
+    const RunGeometry g = Geometry(dst, pitch, dx, dy, sx, sy, w, h, W, H, mirror, flip);
+    WordRunReader rd{b + rec::ArgbData};
+    rd.Skip(g.first);
+    auto rows = [&](auto step, auto opaque) {
+        constexpr int S = decltype(step)::value;
+        constexpr bool O = decltype(opaque)::value;
+        uint16_t* row = g.row0;
+        for (int j = 0; j < h; ++j) {
+            if (j)
+                rd.Skip(g.between);
+            if (!DrawWords<S, O>(rd, row, w, t, level))
+                return;
+            row = NextRow(row, g.rowStep);
+        }
+    };
+    using Fwd = std::integral_constant<int, 1>;
+    using Back = std::integral_constant<int, -1>;
+    if (level == 31)
+        mirror ? rows(Back{}, std::true_type{}) : rows(Fwd{}, std::true_type{});
+    else
+        mirror ? rows(Back{}, std::false_type{}) : rows(Fwd{}, std::false_type{});
+}
+
+void ConvertRle16To555(GraphicRecord* r) {
+    uint8_t* b = RecordBytes(r);
+    wr16(b + rec::Rle16Key, Rgb565To555(rd16(b + rec::Rle16Key)));
+    uint64_t left = static_cast<uint64_t>(rd16(b + rec::Width)) * rd16(b + rec::Height);
+    uint8_t* p = b + rec::Rle16Stream;
+    while (left) {
+        const uint8_t c = *p++;
+        const unsigned cls = c & 0xC0u;
+        uint32_t n = (c & 0x3Fu) + 1;
+        if (n > left)
+            n = static_cast<uint32_t>(left);
+        left -= n;
+        if (cls == RUN_TRANSPARENT)
+            continue;
+        const unsigned stride = cls == RUN_TRANSLUCENT ? 3 : 2;
+        for (uint32_t i = 0; i < n; ++i, p += stride)
+            wr16(p, Rgb565To555(rd16(p)));
+    }
+}
+
+void ConvertArgb4444RleTo555(GraphicRecord* r) {
+    uint8_t* b = RecordBytes(r);
+    uint64_t left = static_cast<uint64_t>(rd16(b + rec::Width)) * rd16(b + rec::Height);
+    uint8_t* p = b + rec::ArgbData;
+    while (left) {
+        const uint16_t h = rd16(p);
+        p += 2;
+        const unsigned kind = h >> 12;
+        uint32_t n = (h & 0x0FFFu) + 1;
+        if (n > left)
+            n = static_cast<uint32_t>(left);
+        left -= n;
+        if (kind == WORD_RUN_LITERAL)
+            for (uint32_t i = 0; i < n; ++i, p += 2)
+                wr16(p, Rgb565To555(rd16(p)));
+        else if (WordRunReader::HasWords(kind))
+            p += 2 * static_cast<size_t>(n);
+        else if (kind == WORD_RUN_FILL)
+            p += 2;
+    }
+}
+
+bool ByteRunStreamCovers(const uint8_t* s, size_t len, bool wide, uint64_t pixels) {
+    const unsigned pb = wide ? 2 : 1;
+    size_t pos = 0;
+    uint64_t covered = 0;
+    while (covered < pixels) {
+        if (pos >= len)
+            return false;
+        const uint8_t c = s[pos++];
+        const unsigned cls = c & 0xC0u;
+        const unsigned n = (c & 0x3Fu) + 1;
+        const size_t data =
+            cls == RUN_TRANSPARENT ? 0 : static_cast<size_t>(n) * (cls == RUN_TRANSLUCENT ? pb + 1 : pb);
+        if (data > len - pos)
+            return false;
+        pos += data;
+        covered += n;
+    }
+    return true;
+}
+
+bool WordRunStreamCovers(const uint8_t* s, size_t len, uint64_t pixels) {
+    size_t pos = 0;
+    uint64_t covered = 0;
+    while (covered < pixels) {
+        if (len - pos < 2)
+            return false;
+        const uint16_t h = rd16(s + pos);
+        pos += 2;
+        const unsigned kind = h >> 12;
+        const unsigned n = (h & 0x0FFFu) + 1;
+        const size_t data = WordRunReader::HasWords(kind) ? 2 * static_cast<size_t>(n)
+                            : kind == WORD_RUN_FILL       ? 2
+                                                          : 0;
+        if (data > len - pos)
+            return false;
+        pos += data;
+        covered += n;
+    }
+    return true;
+}

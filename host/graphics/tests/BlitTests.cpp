@@ -1,0 +1,288 @@
+// The blitters against the reference renderer, and the numeric rules of mixing.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "graphics/BlitCommon.h"
+#include "graphics/GraphicEngine.h"
+#include "RecordFactory.h"
+#include "ReferenceRenderer.h"
+
+namespace {
+
+int Rand(std::mt19937& rng, int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(rng);
+}
+
+// A start and length inside 0..extent, often touching either edge.
+void PickSpan(std::mt19937& rng, int extent, int& start, int& len) {
+    switch (Rand(rng, 0, 3)) {
+    case 0: // the whole extent
+        start = 0, len = extent;
+        break;
+    case 1: // from the start
+        start = 0, len = Rand(rng, 0, extent);
+        break;
+    case 2: // up to the end
+        len = Rand(rng, 0, extent), start = extent - len;
+        break;
+    default:
+        start = Rand(rng, 0, extent);
+        len = Rand(rng, 0, extent - start);
+        break;
+    }
+}
+
+ref::Surface RandomSurface(std::mt19937& rng, int w, int h) {
+    ref::Surface s;
+    s.width = w;
+    s.height = h;
+    s.px.resize(static_cast<size_t>(w) * h);
+    for (auto& p : s.px)
+        p = static_cast<uint16_t>(Rand(rng, 0, 0x7FFF));
+    return s;
+}
+
+std::string FirstDifference(const ref::Surface& got, const ref::Surface& want) {
+    for (int y = 0; y < got.height; ++y)
+        for (int x = 0; x < got.width; ++x) {
+            const size_t i = static_cast<size_t>(y) * got.width + x;
+            if (got.px[i] != want.px[i]) {
+                char buf[96];
+                std::snprintf(buf, sizeof buf, "(%d,%d): engine 0x%04X, reference 0x%04X", x, y, got.px[i],
+                              want.px[i]);
+                return buf;
+            }
+        }
+    return {};
+}
+
+const uint8_t kAlphas[] = {0, 7, 8, 128, 247, 248, 255};
+
+// Every picture format x flags x alpha x rectangle, pixel for pixel against the reference;
+// the buffer is larger than the rectangle so writes outside it show too.
+void RunDifferential(uint16_t id, bool terminators, unsigned seed, int rounds) {
+    std::mt19937 rng(seed);
+    for (int round = 0; round < rounds; ++round) {
+        const int W = Rand(rng, 1, 24), H = Rand(rng, 1, 12);
+        RecordBytesBuf r = MakeRandomRecord(id, W, H, rng, terminators);
+        ASSERT_TRUE(ValidateGraphicRecord(r.bytes.data(), r.bytes.size())) << "format " << id;
+        int sx, w, sy, h;
+        PickSpan(rng, W, sx, w);
+        PickSpan(rng, H, sy, h);
+        const int BW = w + Rand(rng, 0, 6), BH = h + Rand(rng, 0, 4);
+        int dx, dy, unused;
+        PickSpan(rng, BW - w, dx, unused);
+        PickSpan(rng, BH - h, dy, unused);
+        const uint8_t alpha =
+            Rand(rng, 0, 3) ? kAlphas[Rand(rng, 0, 6)] : static_cast<uint8_t>(Rand(rng, 0, 255));
+        const uint8_t flags = static_cast<uint8_t>(Rand(rng, 0, 7)); // 4..7 must act as 0..3
+
+        ref::Surface want = RandomSurface(rng, BW, BH);
+        ref::Surface got = want;
+        ref::Blit(r.rec(), want, dx, dy, sx, sy, w, h, alpha, flags & 3);
+        BltGraphic(r.rec(), got.px.data(), got.pitch(), dx, dy, sx, sy, w, h, alpha, flags);
+        const std::string diff = FirstDifference(got, want);
+        ASSERT_TRUE(diff.empty()) << "format " << id << " round " << round << " picture " << W << "x" << H
+                                  << " rect (" << sx << "," << sy << "," << w << "," << h << ") at (" << dx
+                                  << "," << dy << ") alpha " << int(alpha) << " flags " << int(flags) << ": "
+                                  << diff;
+    }
+}
+
+} // namespace
+
+TEST(BlitDifferential, EveryFormatMatchesTheReference) {
+    for (int f = 0; f < kPictureFormatCount; ++f) {
+        SCOPED_TRACE(kPictureFormats[f]);
+        RunDifferential(kPictureFormats[f], false, 1000u + f, 3000);
+    }
+}
+
+TEST(BlitDifferential, WordRunTerminatorsEndTheDrawing) {
+    RunDifferential(GF_ARGB4444_RLE, true, 77, 4000);
+}
+
+TEST(BlitDifferential, WideRowsTakeTheGroupedPaths) {
+    // Rows long enough for the four-at-a-time and word-copy paths on every format.
+    std::mt19937 rng(5);
+    for (int f = 0; f < kPictureFormatCount; ++f) {
+        for (int round = 0; round < 60; ++round) {
+            const int W = Rand(rng, 60, 140), H = Rand(rng, 2, 5);
+            RecordBytesBuf r = MakeRandomRecord(kPictureFormats[f], W, H, rng);
+            const uint8_t alpha = kAlphas[Rand(rng, 0, 6)];
+            const uint8_t flags = static_cast<uint8_t>(Rand(rng, 0, 3));
+            const int sx = Rand(rng, 0, 7), w = W - sx - Rand(rng, 0, 7);
+            ref::Surface want = RandomSurface(rng, W + 2, H);
+            ref::Surface got = want;
+            ref::Blit(r.rec(), want, 1, 0, sx, 0, w, H, alpha, flags);
+            BltGraphic(r.rec(), got.px.data(), got.pitch(), 1, 0, sx, 0, w, H, alpha, flags);
+            ASSERT_EQ(FirstDifference(got, want), "") << "format " << kPictureFormats[f];
+        }
+    }
+}
+
+TEST(AlphaTablesTest, SpotValues) {
+    const AlphaTables& t = GetAlphaTables();
+    EXPECT_EQ(t.AlphaScaleTable[1][15], 0);
+    EXPECT_EQ(t.AlphaScaleTable[1][16], 1);
+    for (unsigned v = 0; v < 32; ++v) {
+        EXPECT_EQ(t.AlphaScaleTable[31][v], v);
+        EXPECT_EQ(t.AlphaScaleTable[v][31], v);
+        EXPECT_EQ(t.AlphaScaleTable[0][v], 0);
+    }
+    EXPECT_EQ(t.AlphaColorTable[5][0x8123], 0) << "indexes with bit 15 are never pixels";
+    EXPECT_EQ(t.Color4444Table[0xFFF], 0x7BDE);
+    EXPECT_EQ(t.Color4444Table[0xB00], 0x5800);
+}
+
+TEST(AlphaTablesTest, TableMixEqualsFieldArithmetic) {
+    const AlphaTables& t = GetAlphaTables();
+    std::mt19937 rng(3);
+    for (int k = 0; k < 20000; ++k) {
+        const unsigned l = Rand(rng, 0, 31);
+        const auto s = static_cast<uint16_t>(Rand(rng, 0, 0x7FFF)),
+                   d = static_cast<uint16_t>(Rand(rng, 0, 0x7FFF));
+        ASSERT_EQ(blit::Mix(t, l, s, d), ref::Mix(l, s, d)) << l << " " << s << " " << d;
+    }
+}
+
+namespace {
+
+RecordBytesBuf Pic16(int w, int h, std::initializer_list<uint16_t> px) {
+    RecordBytesBuf r;
+    r.u16(GF_PIC16);
+    r.u16(static_cast<uint16_t>(w));
+    r.u16(static_cast<uint16_t>(h));
+    for (uint16_t p : px)
+        r.u16(p);
+    return r;
+}
+
+uint16_t BlitOne(const RecordBytesBuf& r, uint16_t under, uint8_t alpha) {
+    uint16_t d = under;
+    BltGraphic(r.rec(), &d, 2, 0, 0, 0, 0, 1, 1, alpha, 0);
+    return d;
+}
+
+} // namespace
+
+TEST(BlitRules, GlobalAlphaLevels) {
+    const RecordBytesBuf white = Pic16(1, 1, {0x7FFF}), black = Pic16(1, 1, {0x0000});
+    EXPECT_EQ(BlitOne(white, 0x0000, 128), 0x4210);
+    EXPECT_EQ(BlitOne(black, 0x7FFF, 128), 0x3DEF);
+    EXPECT_EQ(BlitOne(white, 0x0000, 7), 0x0000) << "below 8 draws nothing";
+    EXPECT_EQ(BlitOne(white, 0x0000, 8), ref::Mix(1, 0x7FFF, 0));
+    EXPECT_EQ(BlitOne(white, 0x0000, 247), ref::Mix(30, 0x7FFF, 0));
+    EXPECT_EQ(BlitOne(white, 0x1234, 248), 0x7FFF);
+    EXPECT_EQ(BlitOne(white, 0x1234, 255), 0x7FFF);
+}
+
+TEST(BlitRules, AlphaPlanePixelCombinesWithGlobalLevel) {
+    RecordBytesBuf r;
+    r.u16(GF_PIC16_ALPHA);
+    r.u16(1);
+    r.u16(1);
+    r.u32(12);
+    r.u16(0x7FFF);
+    r.u8(20);
+    EXPECT_EQ(BlitOne(r, 0, 128), ref::Mix(10, 0x7FFF, 0));
+    EXPECT_NE(ref::Mix(10, 0x7FFF, 0), ref::Mix(20, 0x7FFF, 0));
+}
+
+TEST(BlitRules, Argb4444IgnoresTheAlphaByte) {
+    RecordBytesBuf r;
+    r.u16(GF_ARGB4444);
+    r.u16(1);
+    r.u16(1);
+    r.u16(0x0FFF); // nibble 0 still counts at level 1
+    EXPECT_EQ(BlitOne(r, 0, 0), ref::Mix(1, 0x7BDE, 0));
+    EXPECT_EQ(BlitOne(r, 0, 255), ref::Mix(1, 0x7BDE, 0));
+}
+
+TEST(BlitRules, KeyedRowDrawsOnlyNonKeyPixels) {
+    RecordBytesBuf r;
+    r.u16(GF_PIC16_KEY);
+    r.u16(4);
+    r.u16(1);
+    r.u16(0x03E0);
+    for (uint16_t p : {0x03E0, 0x0000, 0x03E0, 0x03E0})
+        r.u16(p);
+    uint16_t d[4] = {0x1111, 0x1111, 0x1111, 0x1111};
+    BltGraphic(r.rec(), d, 8, 0, 0, 0, 0, 4, 1, 255, 0);
+    EXPECT_EQ(d[0], 0x1111);
+    EXPECT_EQ(d[1], 0x0000);
+    EXPECT_EQ(d[2], 0x1111);
+    EXPECT_EQ(d[3], 0x1111);
+}
+
+TEST(BlitRules, MirrorFlipAndEmptyRectangles) {
+    // Pixel values are their own coordinates: column + 16 * row.
+    RecordBytesBuf r;
+    r.u16(GF_PIC16);
+    r.u16(10);
+    r.u16(3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 10; ++x)
+            r.u16(static_cast<uint16_t>(x + 16 * y));
+    uint16_t d[10] = {};
+    BltGraphic(r.rec(), d, 20, 0, 0, 2, 0, 3, 1, 255, 1);
+    EXPECT_EQ(d[0], 7);
+    EXPECT_EQ(d[1], 6);
+    EXPECT_EQ(d[2], 5);
+    EXPECT_EQ(d[3], 0);
+
+    uint16_t row[10] = {};
+    BltGraphic(r.rec(), row, 20, 0, 0, 0, 0, 10, 1, 255, 2);
+    EXPECT_EQ(row[0], 32) << "flip draws the bottom row at dy";
+
+    uint16_t untouched[10] = {};
+    BltGraphic(r.rec(), untouched, 20, 0, 0, 0, 0, 0, 1, 255, 0);
+    BltGraphic(r.rec(), untouched, 20, 0, 0, 0, 0, 5, -1, 255, 0);
+    for (uint16_t v : untouched)
+        EXPECT_EQ(v, 0);
+}
+
+TEST(BlitRules, UnknownFormatsDrawNothing) {
+    RecordBytesBuf r = Pic16(1, 1, {0x7FFF});
+    r.bytes[0] = 15;
+    EXPECT_EQ(BlitOne(r, 0x1234, 255), 0x1234);
+    r.bytes[0] = GF_COLOR_LIST;
+    EXPECT_EQ(BlitOne(r, 0x1234, 255), 0x1234);
+}
+
+TEST(BlitRules, GlobalMixFollowsTheTableForEveryWord) {
+    // Wide rows take the vector path; its result must be the table's for any 16-bit word,
+    // bit 15 included, on the source and the destination side.
+    const AlphaTables& t = GetAlphaTables();
+    std::mt19937 rng(9);
+    for (uint8_t alpha = 8; alpha < 248; alpha += 8) {
+        const unsigned l = alpha >> 3;
+        RecordBytesBuf r;
+        r.u16(GF_PIC16_KEY);
+        r.u16(64);
+        r.u16(1);
+        r.u16(0x1234);
+        std::vector<uint16_t> src(64), d(64);
+        for (int i = 0; i < 64; ++i) {
+            src[i] = i % 9 == 0 ? 0x1234 : static_cast<uint16_t>(rng());
+            d[i] = static_cast<uint16_t>(rng());
+            r.u16(src[i]);
+        }
+        for (uint16_t id : {GF_PIC16_KEY, GF_PIC16}) {
+            r.bytes[0] = static_cast<uint8_t>(id);
+            std::vector<uint16_t> got = d;
+            if (id == GF_PIC16) // plain layout: pixels right after the header
+                r.bytes.erase(r.bytes.begin() + 6, r.bytes.begin() + 8);
+            BltGraphic(r.rec(), got.data(), 128, 0, 0, 0, 0, 64, 1, alpha, 0);
+            for (int i = 0; i < 64; ++i) {
+                const uint16_t want = id == GF_PIC16_KEY && src[i] == 0x1234
+                                          ? d[i]
+                                          : static_cast<uint16_t>(t.AlphaColorTable[l][src[i]] +
+                                                                  t.AlphaColorTable[31 - l][d[i]]);
+                ASSERT_EQ(got[i], want) << "format " << id << " alpha " << int(alpha) << " pixel " << i;
+            }
+        }
+    }
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The catch-log-rethrow frame of every public operation: run the body; when
+// something is thrown, write exactly one line "<where> catch exception!" (a thrown
+// text) or "<where> catch unknow exception!" (anything else) and throw the same
+// exception on. <where> is a printf format with its arguments, formatted only when
+// something was thrown.
+//
+//   return CatchLog(sink, [&] { return DoIt(a, s); }, "CMJ16::DoIt(%d, %s)", a, s);
+//
+// The sink is an IClientLog* (null logs nothing) or anything callable with the line.
+// Character pointers are texts: a null one prints "NULL". Objects with c_str() print
+// their text.
+#include <cstdio>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "IClientLog.h"
+#include "SysError.h"
+
+enum class CatchText {
+    Distinguish, // "catch exception!" for texts, "catch unknow exception!" otherwise
+    Single       // "catch exception!" for anything
+};
+
+namespace catchlog_detail {
+
+template <class T> decltype(auto) PrintfArg(const T& value) {
+    if constexpr (requires { value.c_str(); })
+        return value.c_str();
+    else if constexpr (std::is_same_v<T, const char*> || std::is_same_v<T, char*>)
+        return value ? static_cast<const char*>(value) : "NULL";
+    else
+        return value;
+}
+
+template <class Sink> void Emit(Sink& sink, const char* line) {
+    if constexpr (std::is_convertible_v<Sink&, IClientLog*>) {
+        if (IClientLog* log = sink)
+            log->LogPrintf("%s", line);
+    } else {
+        sink(line);
+    }
+}
+
+template <class Sink, class... Args>
+void WriteLine(Sink& sink, const char* ending, const char* where, const Args&... args) noexcept {
+    // Logging must never replace the exception in flight.
+    try {
+        std::string line;
+        if constexpr (sizeof...(Args) == 0) {
+            line = where ? where : "";
+        } else {
+            int length = std::snprintf(nullptr, 0, where, PrintfArg(args)...);
+            if (length > 0) {
+                line.resize(static_cast<size_t>(length) + 1);
+                std::snprintf(line.data(), line.size(), where, PrintfArg(args)...);
+                line.resize(static_cast<size_t>(length));
+            }
+        }
+        line += ending;
+        Emit(sink, line.c_str());
+    } catch (...) {
+    }
+}
+
+} // namespace catchlog_detail
+
+template <CatchText Mode = CatchText::Distinguish, class Sink, class Body, class... Args>
+decltype(auto) CatchLog(Sink&& sink, Body&& body, const char* where, const Args&... args) {
+    constexpr const char* textEnding = " catch exception!";
+    constexpr const char* otherEnding =
+        Mode == CatchText::Single ? " catch exception!" : " catch unknow exception!";
+    try {
+        return std::forward<Body>(body)();
+    } catch (const SysError&) {
+        catchlog_detail::WriteLine(sink, textEnding, where, args...);
+        throw;
+    } catch (const char*) {
+        catchlog_detail::WriteLine(sink, textEnding, where, args...);
+        throw;
+    } catch (...) {
+        catchlog_detail::WriteLine(sink, otherEnding, where, args...);
+        throw;
+    }
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Finds the font file for a face name through fontconfig. The system's faces are
+// Traditional Chinese Ming faces; every name resolves to an installed font with
+// Traditional Chinese glyphs, never to a Latin font that would draw empty boxes.
+#include <optional>
+#include <string>
+
+namespace plat::detail {
+
+struct FontFile {
+    std::string path;
+    int index = 0;
+    std::string family;
+};
+
+// face is UTF-8. Results are kept per face name for the life of the process.
+std::optional<FontFile> matchFontFile(const std::string& face);
+
+} // namespace plat::detail

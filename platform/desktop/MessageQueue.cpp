@@ -1,0 +1,249 @@
+#include "plat/MessageQueue.h"
+
+#include <algorithm>
+#include <deque>
+#include <mutex>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <unordered_map>
+
+#include "WindowRegistry.h"
+#include "plat/Clock.h"
+#include "plat/WindowLink.h"
+
+namespace plat {
+
+namespace {
+
+struct ThreadQueue {
+    std::mutex mutex;
+    std::deque<Msg> messages;
+    int wakeFd = -1; // an eventfd, written on every post so waits on descriptors wake
+    ~ThreadQueue() {
+        if (wakeFd >= 0)
+            ::close(wakeFd);
+    }
+};
+
+std::mutex& queuesMutex() {
+    static std::mutex* m = new std::mutex;
+    return *m;
+}
+std::unordered_map<uint32_t, std::shared_ptr<ThreadQueue>>& queues() {
+    static auto* q = new std::unordered_map<uint32_t, std::shared_ptr<ThreadQueue>>;
+    return *q;
+}
+
+std::shared_ptr<ThreadQueue> findQueue(uint32_t threadId) {
+    std::lock_guard lock(queuesMutex());
+    auto it = queues().find(threadId);
+    return it == queues().end() ? nullptr : it->second;
+}
+
+// The calling thread's queue, made on first use and dropped when the thread ends.
+struct OwnQueue {
+    std::shared_ptr<ThreadQueue> queue;
+    uint32_t threadId = 0;
+    OwnQueue() {
+        threadId = messageThreadId();
+        queue = std::make_shared<ThreadQueue>();
+        queue->wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        std::lock_guard lock(queuesMutex());
+        queues()[threadId] = queue;
+    }
+    ~OwnQueue() {
+        std::lock_guard lock(queuesMutex());
+        queues().erase(threadId);
+    }
+};
+
+ThreadQueue& ownQueue() {
+    thread_local OwnQueue own;
+    return *own.queue;
+}
+
+void drainWake(ThreadQueue& q) {
+    uint64_t v;
+    while (::read(q.wakeFd, &v, sizeof v) > 0) {
+    }
+}
+
+bool matches(const Msg& m, WindowHandle filter, uint32_t first, uint32_t last) {
+    if (filter && m.window != filter)
+        return false;
+    if (first == 0 && last == 0)
+        return true;
+    return m.message >= first && m.message <= last;
+}
+
+} // namespace
+
+namespace detail {
+
+void queueEnsure() {
+    ownQueue();
+}
+
+bool queuePost(uint32_t threadId, WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    std::shared_ptr<ThreadQueue> q = findQueue(threadId);
+    if (!q)
+        return false;
+    {
+        std::lock_guard lock(q->mutex);
+        q->messages.push_back(Msg{window, message, wParam, lParam, tickCount()});
+    }
+    uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = ::write(q->wakeFd, &one, sizeof one);
+    return true;
+}
+
+void queueDropWindow(uint32_t threadId, WindowHandle window) {
+    std::shared_ptr<ThreadQueue> q = findQueue(threadId);
+    if (!q)
+        return;
+    std::lock_guard lock(q->mutex);
+    q->messages.erase(std::remove_if(q->messages.begin(), q->messages.end(),
+                                     [&](const Msg& m) { return m.window == window; }),
+                      q->messages.end());
+}
+
+intptr_t callProc(const WindowPtr& w, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    WindowHandle h = toHandle(w);
+    if (!w->proc)
+        return defWindowProc(h, message, wParam, lParam);
+    return w->proc(h, message, wParam, lParam);
+}
+
+} // namespace detail
+
+uint32_t messageThreadId() {
+    thread_local uint32_t id = static_cast<uint32_t>(::syscall(SYS_gettid));
+    return id;
+}
+
+bool peekMessage(Msg* msg, WindowHandle filter, uint32_t first, uint32_t last, uint32_t removeFlags) {
+    if (!msg)
+        return false;
+    ThreadQueue& q = ownQueue();
+    detail::linkService(messageThreadId());
+    if (detail::isSdlThread())
+        detail::pumpSdlEvents();
+    drainWake(q);
+    std::lock_guard lock(q.mutex);
+    for (auto it = q.messages.begin(); it != q.messages.end(); ++it) {
+        if (!matches(*it, filter, first, last))
+            continue;
+        *msg = *it;
+        if (removeFlags & PM_REMOVE)
+            q.messages.erase(it);
+        return true;
+    }
+    return false;
+}
+
+bool waitMessage(uint32_t timeoutMs) {
+    ThreadQueue& q = ownQueue();
+    const uint32_t start = detail::waitClockMs();
+    const bool sdl = detail::isSdlThread();
+    for (;;) {
+        {
+            std::lock_guard lock(q.mutex);
+            if (!q.messages.empty())
+                return true;
+        }
+        std::vector<pollfd> fds{{q.wakeFd, POLLIN, 0}};
+        for (int fd : detail::linkListenFds(messageThreadId()))
+            fds.push_back({fd, POLLIN, 0});
+        uint32_t elapsed = detail::waitClockMs() - start;
+        if (timeoutMs != UINT32_MAX && elapsed >= timeoutMs)
+            return false;
+        int slice = timeoutMs == UINT32_MAX ? -1 : static_cast<int>(timeoutMs - elapsed);
+        // SDL's events have no descriptor to wait on: look at them every few ms.
+        if (sdl && (slice < 0 || slice > 5))
+            slice = 5;
+        if (::poll(fds.data(), fds.size(), slice) > 0)
+            return true;
+        if (sdl) {
+            detail::pumpSdlEvents();
+        }
+    }
+}
+
+int getMessage(Msg* msg, WindowHandle filter, uint32_t first, uint32_t last) {
+    if (!msg)
+        return -1;
+    while (!peekMessage(msg, filter, first, last, PM_REMOVE))
+        waitMessage(UINT32_MAX);
+    return msg->message == WM_QUIT ? 0 : 1;
+}
+
+bool postMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (!window)
+        return detail::queuePost(messageThreadId(), nullptr, message, wParam, lParam);
+    detail::WindowPtr w = detail::lookup(window);
+    if (!w)
+        return false;
+    if (w->remote)
+        return detail::linkPost(w, message, wParam, lParam);
+    return detail::queuePost(w->threadId, window, message, wParam, lParam);
+}
+
+bool postThreadMessage(uint32_t threadId, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return detail::queuePost(threadId, nullptr, message, wParam, lParam);
+}
+
+void postQuitMessage(int exitCode) {
+    ownQueue();
+    detail::queuePost(messageThreadId(), nullptr, WM_QUIT, static_cast<uintptr_t>(exitCode), 0);
+}
+
+bool sendMessageTimeout(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                        uint32_t flags, uint32_t timeoutMs, intptr_t* result) {
+    if (result)
+        *result = 0;
+    detail::WindowPtr w = detail::lookup(window);
+    if (!w)
+        return false;
+    if (w->remote) {
+        if (message != WM_COPYDATA || !lParam) {
+            detail::logLine("message 0x%x cannot be sent to another process", message);
+            return false;
+        }
+        auto* record = reinterpret_cast<const CopyData*>(lParam);
+        return detail::linkSendCopyData(w, windowFromParam(wParam), record->dwData, record->lpData,
+                                        record->cbData, timeoutMs, result);
+    }
+    intptr_t r = detail::callProc(w, message, wParam, lParam);
+    if (result)
+        *result = r;
+    return true;
+}
+
+intptr_t sendMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    intptr_t result = 0;
+    sendMessageTimeout(window, message, wParam, lParam, SMTO_NORMAL, UINT32_MAX, &result);
+    return result;
+}
+
+intptr_t dispatchMessage(const Msg* msg) {
+    if (!msg || !msg->window)
+        return 0;
+    detail::WindowPtr w = detail::lookup(msg->window);
+    if (!w || w->remote)
+        return 0;
+    return detail::callProc(w, msg->message, msg->wParam, msg->lParam);
+}
+
+bool translateMessage(const Msg* msg) {
+    return false;
+}
+
+intptr_t defWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (message == WM_CLOSE)
+        destroyWindow(window);
+    return 0;
+}
+
+} // namespace plat
