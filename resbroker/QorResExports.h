@@ -1,2 +1,3 @@
 #pragma once
-// The broker's C exports (declarations arrive with the shared headers).
+// The broker's C exports live with the shared declarations.
+#include "../include/QorResExports.h"
