@@ -45,13 +45,17 @@ uint64_t perfCounter() {
     return static_cast<uint64_t>(static_cast<double>(ns) * clockScale());
 }
 
-uint64_t perfFrequency() { return 1000000000ull; }
+uint64_t perfFrequency() {
+    return 1000000000ull;
+}
 
 void sleepMs(uint32_t ms) {
     double scaled = static_cast<double>(ms) / clockScale();
     std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(scaled * 1000.0)));
 }
 
-void setClockSource(ClockSource source) { g_source.store(source, std::memory_order_release); }
+void setClockSource(ClockSource source) {
+    g_source.store(source, std::memory_order_release);
+}
 
 } // namespace plat

@@ -81,14 +81,15 @@ bool matchWildcard(std::string_view pattern, std::string_view name) {
     if (globMatch(characters(pattern), characters(name)))
         return true;
     // "x.*" also finds "x", as on Windows.
-    if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" && name.find('.') == std::string_view::npos)
+    if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
+        name.find('.') == std::string_view::npos)
         return globMatch(characters(pattern.substr(0, pattern.size() - 2)), characters(name));
     return false;
 }
 
 struct FileFind::State {
     DIR* dir = nullptr;
-    std::string folder; // native
+    std::string folder;  // native
     std::string pattern; // CP950
 };
 

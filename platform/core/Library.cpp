@@ -64,7 +64,9 @@ std::string libraryPath(std::string_view baseDir, std::string_view systemName) {
     return nativePathUnder(absoluteDir(baseDir), std::string(folder) + native);
 }
 
-HMODULE_ loadLibrary(std::string_view systemName) { return loadLibraryFrom(executableDir(), systemName); }
+HMODULE_ loadLibrary(std::string_view systemName) {
+    return loadLibraryFrom(executableDir(), systemName);
+}
 
 HMODULE_ loadLibraryFrom(std::string_view baseDir, std::string_view systemName) {
     std::string path = libraryPath(baseDir, systemName);
@@ -101,8 +103,12 @@ void* getProcAddress(HMODULE_ module, const char* name) {
     return p;
 }
 
-bool freeLibrary(HMODULE_ module) { return module && ::dlclose(module) == 0; }
+bool freeLibrary(HMODULE_ module) {
+    return module && ::dlclose(module) == 0;
+}
 
-std::string lastLibraryError() { return t_error; }
+std::string lastLibraryError() {
+    return t_error;
+}
 
 } // namespace plat

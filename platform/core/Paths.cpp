@@ -31,8 +31,7 @@ struct SystemPath {
 SystemPath parse(std::string_view p) {
     SystemPath out;
     size_t i = 0;
-    if (p.size() >= 2 && p[1] == ':' &&
-        ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'))) {
+    if (p.size() >= 2 && p[1] == ':' && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'))) {
         out.root = SystemPath::Root::Drive;
         out.drive = static_cast<char>(p[0] | 0x20);
         i = 2;
@@ -285,7 +284,8 @@ std::string runtimeDir() {
         std::string templ = dir + "-XXXXXX";
         if (!::mkdtemp(templ.data()))
             templ.clear();
-        std::fprintf(stderr, "runtimeDir: %s is not a private folder; using %s\n", dir.c_str(), templ.c_str());
+        std::fprintf(stderr, "runtimeDir: %s is not a private folder; using %s\n", dir.c_str(),
+                     templ.c_str());
         return templ;
     }();
     return fallback;
@@ -311,6 +311,8 @@ std::string executableDir() {
     return dir;
 }
 
-void flushPathCache() { cache().flush(); }
+void flushPathCache() {
+    cache().flush();
+}
 
 } // namespace plat

@@ -350,6 +350,8 @@ bool writePrivateProfileString(const char* section, const char* key, const char*
     return replaceFile(path, after);
 }
 
-void setProfileCommitHook(ProfileCommitHook hook) { g_hook.store(hook); }
+void setProfileCommitHook(ProfileCommitHook hook) {
+    g_hook.store(hook);
+}
 
 } // namespace plat

@@ -165,7 +165,8 @@ bool isAscii(std::string_view s) {
 
 std::string convert(Codec from, Codec to, std::string_view in) {
     // ASCII is the same in both; paths and keys are mostly ASCII.
-    bool byteCodecs = (from == Codec::Cp950 || from == Codec::Utf8) && (to == Codec::Cp950 || to == Codec::Utf8);
+    bool byteCodecs =
+        (from == Codec::Cp950 || from == Codec::Utf8) && (to == Codec::Cp950 || to == Codec::Utf8);
     if (byteCodecs && isAscii(in))
         return std::string(in);
     thread_local std::unique_ptr<Converter> table[4][4];
@@ -177,13 +178,21 @@ std::string convert(Codec from, Codec to, std::string_view in) {
 
 } // namespace
 
-bool isBig5Lead(uint8_t b) { return b >= 0x81 && b <= 0xFE; }
+bool isBig5Lead(uint8_t b) {
+    return b >= 0x81 && b <= 0xFE;
+}
 
-bool isBig5Trail(uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0xA1 && b <= 0xFE); }
+bool isBig5Trail(uint8_t b) {
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0xA1 && b <= 0xFE);
+}
 
-std::string cp950ToUtf8(std::string_view cp950) { return convert(Codec::Cp950, Codec::Utf8, cp950); }
+std::string cp950ToUtf8(std::string_view cp950) {
+    return convert(Codec::Cp950, Codec::Utf8, cp950);
+}
 
-std::string utf8ToCp950(std::string_view utf8) { return convert(Codec::Utf8, Codec::Cp950, utf8); }
+std::string utf8ToCp950(std::string_view utf8) {
+    return convert(Codec::Utf8, Codec::Cp950, utf8);
+}
 
 std::u32string cp950ToUtf32(std::string_view cp950) {
     std::string bytes = convert(Codec::Cp950, Codec::Utf32le, cp950);
@@ -196,7 +205,8 @@ std::u32string cp950ToUtf32(std::string_view cp950) {
 }
 
 bool hasUtf16leMark(std::string_view bytes) {
-    return bytes.size() >= 2 && static_cast<uint8_t>(bytes[0]) == 0xFF && static_cast<uint8_t>(bytes[1]) == 0xFE;
+    return bytes.size() >= 2 && static_cast<uint8_t>(bytes[0]) == 0xFF &&
+           static_cast<uint8_t>(bytes[1]) == 0xFE;
 }
 
 std::string utf16leToCp950(std::string_view bytes) {
@@ -205,7 +215,9 @@ std::string utf16leToCp950(std::string_view bytes) {
     return convert(Codec::Utf16le, Codec::Cp950, bytes);
 }
 
-std::string cp950ToUtf16le(std::string_view cp950) { return convert(Codec::Cp950, Codec::Utf16le, cp950); }
+std::string cp950ToUtf16le(std::string_view cp950) {
+    return convert(Codec::Cp950, Codec::Utf16le, cp950);
+}
 
 const char* cp950(const char* utf8Literal) {
     if (!utf8Literal)
@@ -259,6 +271,8 @@ std::string foldCase(std::string_view cp950) {
     return out;
 }
 
-bool equalNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && foldCase(a) == foldCase(b); }
+bool equalNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && foldCase(a) == foldCase(b);
+}
 
 } // namespace plat

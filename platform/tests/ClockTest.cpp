@@ -17,7 +17,9 @@ extern char** environ;
 namespace {
 
 uint32_t g_fakeNow = 0;
-uint32_t fakeClock() { return g_fakeNow; }
+uint32_t fakeClock() {
+    return g_fakeNow;
+}
 
 TEST(Clock, DifferencesAcrossTheWrap) {
     plat::setClockSource(fakeClock);
@@ -49,7 +51,8 @@ int measureScaledClock(double scale) {
     std::this_thread::sleep_for(std::chrono::milliseconds(40));
     uint32_t ticks = plat::tickCount() - t0;
     double real = std::chrono::duration<double, std::milli>(Real::now() - r0).count();
-    if (ticks < static_cast<uint32_t>(40 * scale * 0.9) || ticks > static_cast<uint32_t>(real * scale * 1.1 + 2)) {
+    if (ticks < static_cast<uint32_t>(40 * scale * 0.9) ||
+        ticks > static_cast<uint32_t>(real * scale * 1.1 + 2)) {
         std::fprintf(stderr, "scale %g: %u ticks in %.1f ms\n", scale, ticks, real);
         failures |= 1;
     }

@@ -21,12 +21,27 @@ TEST(FileFind, WildcardsByWindowsRules) {
         std::string pattern, name;
         bool match;
     } cases[] = {
-        {"*", "a.txt", true},          {"*.*", "README", true},       {"*.*", "a.b.c", true},
-        {"*.txt", "A.TXT", true},      {"*.txt", "a.txt.bak", false}, {"DI16????.bmp", "di160001.BMP", true},
-        {"DI16????.bmp", "DI1601.bmp", false}, {"a?c", "abc", true},  {"a?c", "ac", false},
-        {"x.*", "x", true},            {"x.*", "xy", false},          {"*a*b", "zzazzb", true},
-        {"*a*b", "zzazzbc", false},    {"?", xu, true},               {xu + "*", xu + ".txt", true},
-        {hall + "*", "\xC6\x75" "x", false}, {"*" + hall, "x" + hall, true}, {"", "", true},
+        {"*", "a.txt", true},
+        {"*.*", "README", true},
+        {"*.*", "a.b.c", true},
+        {"*.txt", "A.TXT", true},
+        {"*.txt", "a.txt.bak", false},
+        {"DI16????.bmp", "di160001.BMP", true},
+        {"DI16????.bmp", "DI1601.bmp", false},
+        {"a?c", "abc", true},
+        {"a?c", "ac", false},
+        {"x.*", "x", true},
+        {"x.*", "xy", false},
+        {"*a*b", "zzazzb", true},
+        {"*a*b", "zzazzbc", false},
+        {"?", xu, true},
+        {xu + "*", xu + ".txt", true},
+        {hall + "*",
+         "\xC6\x75"
+         "x",
+         false},
+        {"*" + hall, "x" + hall, true},
+        {"", "", true},
         {"a*", "", false},
     };
     for (const auto& c : cases)

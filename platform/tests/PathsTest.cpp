@@ -17,7 +17,7 @@ using tilehall::test::writeFile;
 
 namespace {
 
-const std::string kXu = "\xB3\x5C";  // 許, trail byte 0x5C
+const std::string kXu = "\xB3\x5C";   // 許, trail byte 0x5C
 const std::string kHall = "\xC6\x55"; // 廳, trail byte 'U'
 
 mode_t modeOf(const std::string& p) {

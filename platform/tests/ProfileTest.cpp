@@ -66,11 +66,12 @@ TEST(Profile, ReadsByWin32Rules) {
 TEST(Profile, ReadsIntegers) {
     TempDir dir;
     std::string path = dir.file("config.ini");
-    writeFile(path, "[Local Setting]\r\nTone=3\r\nNeg=-1\r\nEmpty=\r\nWord=abc\r\nMixed=12ab\r\nPlus= +5 \r\n");
+    writeFile(path,
+              "[Local Setting]\r\nTone=3\r\nNeg=-1\r\nEmpty=\r\nWord=abc\r\nMixed=12ab\r\nPlus= +5 \r\n");
     struct Case {
         const char* key;
         int def, expect;
-    } cases[] = {{"Tone", 0, 3}, {"Neg", 0, -1},  {"Empty", 7, 7},   {"Word", 7, 0},
+    } cases[] = {{"Tone", 0, 3},   {"Neg", 0, -1}, {"Empty", 7, 7},  {"Word", 7, 0},
                  {"Mixed", 0, 12}, {"Plus", 0, 5}, {"Missing", 9, 9}};
     for (const auto& c : cases)
         EXPECT_EQ(plat::getPrivateProfileInt("local setting", c.key, c.def, path.c_str()), c.expect) << c.key;
@@ -95,9 +96,12 @@ TEST(Profile, WritesKeepOtherLines) {
          "system setting", "bgm", "OFF", true, "[System Setting]\r\nBGM=OFF\r\nChatBubble=ON\r\n"},
         {"adds key at the section's end, LF kept", "; mine\n[A]\nx=1\n\n[B]\ny=2\n", "A", "z", "3", true,
          "; mine\n[A]\nx=1\nz=3\n\n[B]\ny=2\n"},
-        {"adds key to an empty section", "[A]\r\n\r\n[B]\r\n", "a", "k", "v", true, "[A]\r\nk=v\r\n\r\n[B]\r\n"},
-        {"adds section after a last line without end", "[A]\nx=1", "B", "y", "2", true, "[A]\nx=1\n[B]\ny=2\n"},
-        {"adds key after a last line without end", "[A]\r\nx=1", "A", "y", "2", true, "[A]\r\nx=1\r\ny=2\r\n"},
+        {"adds key to an empty section", "[A]\r\n\r\n[B]\r\n", "a", "k", "v", true,
+         "[A]\r\nk=v\r\n\r\n[B]\r\n"},
+        {"adds section after a last line without end", "[A]\nx=1", "B", "y", "2", true,
+         "[A]\nx=1\n[B]\ny=2\n"},
+        {"adds key after a last line without end", "[A]\r\nx=1", "A", "y", "2", true,
+         "[A]\r\nx=1\r\ny=2\r\n"},
         {"deletes a key", "[A]\r\nx=1\r\ny=2\r\n", "A", "X", nullptr, true, "[A]\r\ny=2\r\n"},
         {"deletes a section", "[A]\r\nx=1\r\n[B]\r\ny=2\r\n", "a", nullptr, nullptr, true, "[B]\r\ny=2\r\n"},
         {"deleting from a missing file creates nothing", std::nullopt, "A", "x", nullptr, true, std::nullopt},
@@ -134,7 +138,8 @@ TEST(Profile, SystemPathsAndReadBack) {
     EXPECT_TRUE(plat::writePrivateProfileString("Local Setting", "Tone", "-1", file));
     EXPECT_EQ(plat::getPrivateProfileInt("Local Setting", "Tone", 0, file), -1);
     EXPECT_EQ(plat::profileString("SYSTEM SETTING", "bgm", "x", file), "ON");
-    EXPECT_EQ(readFile("Data/Regular/config.ini"), "[System Setting]\r\nBGM=ON\r\n[Local Setting]\r\nTone=-1\r\n");
+    EXPECT_EQ(readFile("Data/Regular/config.ini"),
+              "[System Setting]\r\nBGM=ON\r\n[Local Setting]\r\nTone=-1\r\n");
     // A folder that does not exist is not created.
     EXPECT_FALSE(plat::writePrivateProfileString("A", "x", "1", ".\\Missing\\config.ini"));
     EXPECT_FALSE(fs::exists("Missing"));

@@ -9,9 +9,9 @@
 
 namespace {
 
-const std::string kFace = "\xB2\xD3\xA9\xFA\xC5\xE9";                  // 細明體
-const std::string kTrail5C = "\xB3\x5C\xA5\x5C\xBB\x5C";               // 許功蓋
-const std::string kHall = "\xC6\x55";                                   // 廳
+const std::string kFace = "\xB2\xD3\xA9\xFA\xC5\xE9";    // 細明體
+const std::string kTrail5C = "\xB3\x5C\xA5\x5C\xBB\x5C"; // 許功蓋
+const std::string kHall = "\xC6\x55";                    // 廳
 
 TEST(Text, Cp950AndUtf8RoundTrip) {
     struct Case {
@@ -37,12 +37,16 @@ TEST(Text, UnconvertibleBecomesOneQuestionMarkPerCharacter) {
         std::string out;
         bool toCp950;
     } cases[] = {
-        {"a😀b", "a?b", true},             // outside Big5
-        {"a\xE4\xB8", "a?", true},         // UTF-8 cut short
-        {"\xFF\xFEz", "??z", true},        // not UTF-8 at all
-        {"a\xFF" "b", "a?b", false},        // no Big5 lead
-        {"a\xB2", "a?", false},            // lead byte at the end
-        {"\x81\x40" "c", "?c", false},      // a pair outside the code page
+        {"a😀b", "a?b", true},       // outside Big5
+        {"a\xE4\xB8", "a?", true},  // UTF-8 cut short
+        {"\xFF\xFEz", "??z", true}, // not UTF-8 at all
+        {"a\xFF"
+         "b",
+         "a?b", false},         // no Big5 lead
+        {"a\xB2", "a?", false}, // lead byte at the end
+        {"\x81\x40"
+         "c",
+         "?c", false}, // a pair outside the code page
     };
     for (const auto& c : cases) {
         std::string got = c.toCp950 ? plat::utf8ToCp950(c.in) : plat::cp950ToUtf8(c.in);
@@ -68,7 +72,10 @@ TEST(Text, Utf16le) {
     EXPECT_FALSE(plat::hasUtf16leMark("\xFF"));
     EXPECT_EQ(plat::cp950ToUtf16le(kFace), face16);
     // A lone surrogate, a character outside Big5 and an odd last byte.
-    EXPECT_EQ(plat::utf16leToCp950(std::string("A\0\x00\xD8" "B\0", 6)), "A?B");
+    EXPECT_EQ(plat::utf16leToCp950(std::string("A\0\x00\xD8"
+                                               "B\0",
+                                               6)),
+              "A?B");
     EXPECT_EQ(plat::utf16leToCp950(std::string("A\0\x3D\xD8\x00\xDE", 6)), "A?");
     EXPECT_EQ(plat::utf16leToCp950(std::string("A\0B", 3)), "A?");
 }

@@ -26,7 +26,8 @@ PLAT_API int getPrivateProfileInt(const char* section, const char* key, int def,
 // a null value deletes the key, a null key the whole section. Other lines keep their
 // text and order. False when the file cannot be written (the old file stays).
 // Names and values holding a line break are refused.
-PLAT_API bool writePrivateProfileString(const char* section, const char* key, const char* value, const char* file);
+PLAT_API bool writePrivateProfileString(const char* section, const char* key, const char* value,
+                                        const char* file);
 
 // The value as a string, without a buffer limit; def when missing.
 PLAT_API std::string profileString(std::string_view section, std::string_view key, std::string_view def,
