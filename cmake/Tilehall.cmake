@@ -43,11 +43,18 @@ endfunction()
 
 # A fuzz target: with TILEHALL_FUZZ it is a libFuzzer binary; otherwise it is built
 # with a replay main and every file in CORPUS runs as a regression test.
-# tilehall_add_fuzz(NAME name SOURCE file CORPUS dir LIBS libs...)
+# Every target is listed in fuzz-targets.txt for scripts/fuzz (name, binary, dict, seeds).
+# tilehall_add_fuzz(NAME name SOURCE file CORPUS dirs... [DICT file] LIBS libs...)
 function(tilehall_add_fuzz)
-  cmake_parse_arguments(F "" "NAME;SOURCE;CORPUS;LABEL" "LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "NAME;SOURCE;LABEL;DICT" "LIBS;CORPUS" ${ARGN})
   add_executable(${F_NAME} ${F_SOURCE})
   target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+  string(REPLACE ";" "," seeds "${F_CORPUS}")
+  if(NOT F_DICT)
+    set(F_DICT "-")
+  endif()
+  file(APPEND ${CMAKE_BINARY_DIR}/fuzz-targets.txt
+       "${F_NAME}\t${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}\t${F_DICT}\t${seeds}\n")
   if(TILEHALL_FUZZ)
     target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
     target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
