@@ -1,0 +1,380 @@
+#include "GameServer.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "plat/Text.h"
+
+namespace gameserver {
+
+namespace {
+
+uint64_t nowMs() {
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+std::vector<std::string> splitOneBlank(const std::string& line) {
+    std::vector<std::string> tokens;
+    size_t start = 0;
+    for (;;) {
+        size_t blank = line.find(' ', start);
+        tokens.push_back(line.substr(start, blank - start));
+        if (blank == std::string::npos)
+            return tokens;
+        start = blank + 1;
+    }
+}
+
+// Client lines are outside input: show them readable and on one line.
+std::string shown(const std::string& cp950) {
+    std::string text = plat::cp950ToUtf8(cp950);
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = '?';
+    return text;
+}
+
+} // namespace
+
+GameServer::GameServer(Scenario scenario, ServerOptions options)
+    : scenario_(std::move(scenario)), options_(options), expectTimeoutMs_(options.expectTimeoutMs) {}
+
+GameServer::~GameServer() {
+    for (auto& c : connections_)
+        if (c.fd >= 0)
+            ::close(c.fd);
+    if (listener_ >= 0)
+        ::close(listener_);
+}
+
+bool GameServer::listen(std::string* error) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    int one = 1;
+    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(options_.port));
+    socklen_t len = sizeof a;
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::listen(listener_, 8) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+        if (error)
+            *error = std::string("cannot listen on 127.0.0.1:") + std::to_string(options_.port) + ": " +
+                     std::strerror(errno);
+        return false;
+    }
+    port_ = ntohs(a.sin_port);
+    return true;
+}
+
+void GameServer::trace(const std::string& text) {
+    if (options_.verbose && options_.traffic)
+        *options_.traffic << text << std::endl;
+}
+
+int GameServer::remainingMs() const {
+    uint64_t now = nowMs();
+    return now >= deadline_ ? 0 : static_cast<int>(deadline_ - now);
+}
+
+std::string GameServer::where(const Step& step) const {
+    return scenario_.name() + ":" + std::to_string(step.lineNo);
+}
+
+GameServer::Connection* GameServer::connectionOf(const std::string& seat) {
+    for (auto& c : connections_)
+        if (c.seat == seat)
+            return &c;
+    return nullptr;
+}
+
+void GameServer::service(int timeoutMs) {
+    std::vector<pollfd> fds;
+    fds.push_back({listener_, POLLIN, 0});
+    for (auto& c : connections_)
+        if (!c.closed)
+            fds.push_back({c.fd, POLLIN, 0});
+    int n = ::poll(fds.data(), fds.size(), std::max(0, timeoutMs));
+    if (n <= 0)
+        return;
+    if (fds[0].revents & POLLIN) {
+        int fd;
+        while ((fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0) {
+            size_t seated = connections_.size();
+            if (seated >= scenario_.clients().size()) {
+                trace("(a further connection refused: every real seat is taken)");
+                ::close(fd);
+                continue;
+            }
+            int one = 1;
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            Connection c;
+            c.fd = fd;
+            // The n-th connection plays the n-th real seat.
+            c.seat = scenario_.clients()[seated];
+            trace("(" + c.seat + " connected)");
+            connections_.push_back(std::move(c));
+        }
+    }
+    for (auto& c : connections_)
+        if (!c.closed)
+            readFrom(c);
+}
+
+void GameServer::readFrom(Connection& c) {
+    char chunk[8192];
+    for (;;) {
+        ssize_t n = ::recv(c.fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        if (n <= 0) {
+            c.closed = true;
+            trace("(" + c.seat + " closed the connection)");
+            return;
+        }
+        for (ssize_t i = 0; i < n; ++i) {
+            char ch = chunk[i];
+            if (ch != '\n') {
+                if (c.partial.size() > kMaxLineText) {
+                    if (c.problem.empty())
+                        c.problem = c.seat + " sent a line over " + std::to_string(kMaxLineText) + " bytes";
+                    continue;
+                }
+                c.partial.push_back(ch);
+                continue;
+            }
+            if (!c.partial.empty() && c.partial.back() == '\r')
+                c.partial.pop_back();
+            if (c.problem.empty())
+                c.lines.push_back(c.partial);
+            c.partial.clear();
+        }
+    }
+}
+
+std::string GameServer::expand(const std::vector<std::string>& tokens) const {
+    std::vector<std::string> out;
+    for (const auto& t : tokens) {
+        if (t.size() > 1 && t[0] == '$') {
+            auto it = captures_.find(t.substr(1));
+            out.push_back(it == captures_.end() ? t : it->second);
+        } else {
+            out.push_back(t);
+        }
+    }
+    return Scenario::joinTokens(out);
+}
+
+bool GameServer::matches(const std::vector<std::string>& pattern, const std::string& line,
+                         std::map<std::string, std::string>* captures) const {
+    std::vector<std::string> got = splitOneBlank(line);
+    std::map<std::string, std::string> taken;
+    size_t i = 0;
+    for (; i < pattern.size(); ++i) {
+        const std::string& p = pattern[i];
+        if (p == "...") {
+            i = got.size();
+            break;
+        }
+        if (i >= got.size())
+            return false;
+        const std::string& g = got[i];
+        if (p == "*") {
+            if (g.empty())
+                return false;
+        } else if (p[0] == '{' && p.size() > 2) {
+            if (g.empty())
+                return false;
+            taken[p.substr(1, p.size() - 2)] = g;
+        } else if (p[0] == '$' && p.size() > 1) {
+            auto it = captures_.find(p.substr(1));
+            if (it == captures_.end() || it->second != g)
+                return false;
+        } else if (p != g) {
+            return false;
+        }
+    }
+    if (pattern.empty() || pattern.back() != "...") {
+        if (got.size() != pattern.size())
+            return false;
+    }
+    if (captures)
+        for (auto& [k, v] : taken)
+            (*captures)[k] = v;
+    return true;
+}
+
+bool GameServer::isIgnored(const std::string& line) const {
+    for (const auto& pattern : scenario_.ignored())
+        if (matches(pattern, line, nullptr))
+            return true;
+    return false;
+}
+
+bool GameServer::sendStep(const Step& step, std::string* failure) {
+    std::string line = expand(step.tokens);
+    for (const auto& seat : scenario_.players()) {
+        std::vector<std::string> real = scenario_.realSeatsOf(step);
+        bool toSeat = std::find(real.begin(), real.end(), seat) != real.end();
+        if (!toSeat) {
+            bool listed = std::find(step.seats.begin(), step.seats.end(), seat) != step.seats.end();
+            bool addressed = step.allSeats || (step.allBut ? !listed : listed);
+            if (addressed)
+                trace(seat + " <- " + shown(line) + "   (simulated)");
+            continue;
+        }
+        Connection* c = connectionOf(seat);
+        if (!c || c->closed) {
+            *failure = where(step) + ": cannot send to " + seat + ", the connection is closed";
+            return false;
+        }
+        trace(seat + " <- " + shown(line));
+        std::string wire = line + "\n";
+        size_t done = 0;
+        uint64_t giveUp = nowMs() + 5000;
+        while (done < wire.size()) {
+            ssize_t n = ::send(c->fd, wire.data() + done, wire.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                done += static_cast<size_t>(n);
+                continue;
+            }
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) && nowMs() < giveUp) {
+                pollfd p{c->fd, POLLOUT, 0};
+                ::poll(&p, 1, 50);
+                continue;
+            }
+            *failure = where(step) + ": cannot send to " + seat;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool GameServer::expectStep(const Step& step, std::string* failure) {
+    std::string pattern = plat::cp950ToUtf8(Scenario::joinTokens(step.tokens));
+    std::vector<std::string> real = scenario_.realSeatsOf(step);
+    for (const auto& seat : scenario_.players()) {
+        bool listed = std::find(step.seats.begin(), step.seats.end(), seat) != step.seats.end();
+        bool addressed = step.allSeats || (step.allBut ? !listed : listed);
+        if (addressed && std::find(real.begin(), real.end(), seat) == real.end())
+            trace(seat + " -> " + pattern + "   (simulated)");
+    }
+    for (const auto& seat : real) {
+        Connection* c = connectionOf(seat);
+        uint64_t stepDeadline = nowMs() + static_cast<uint64_t>(expectTimeoutMs_);
+        for (;;) {
+            if (c && !c->problem.empty()) {
+                *failure = where(step) + ": " + c->problem;
+                return false;
+            }
+            if (c && !c->lines.empty()) {
+                std::string line = c->lines.front();
+                if (isIgnored(line)) {
+                    c->lines.pop_front();
+                    trace(seat + " -> " + shown(line) + "   (ignored)");
+                    continue;
+                }
+                if (matches(step.tokens, line, &captures_)) {
+                    c->lines.pop_front();
+                    trace(seat + " -> " + shown(line));
+                    break;
+                }
+                if (step.optional) {
+                    trace("(" + where(step) + ": optional line not sent by " + seat + ")");
+                    break;
+                }
+                *failure = where(step) + ": expected from " + seat + ": `" + pattern + "`, received: `" +
+                           shown(line) + "`";
+                return false;
+            }
+            if (!c || c->closed) {
+                *failure = where(step) + ": expected from " + seat + ": `" + pattern +
+                           "`, but the connection was closed";
+                return false;
+            }
+            uint64_t now = nowMs();
+            if (now >= deadline_) {
+                *failure = where(step) + ": the game's time limit passed while expecting from " + seat +
+                           ": `" + pattern + "`";
+                return false;
+            }
+            if (now >= stepDeadline) {
+                *failure = where(step) + ": expected from " + seat + ": `" + pattern +
+                           "`, nothing arrived within " + std::to_string(expectTimeoutMs_) + " ms";
+                return false;
+            }
+            service(static_cast<int>(std::min<uint64_t>(stepDeadline, deadline_) - now));
+        }
+    }
+    return true;
+}
+
+GameResult GameServer::run() {
+    GameResult result = play();
+    // Ending the connections tells the clients the game is over, passed or not.
+    for (auto& c : connections_) {
+        if (c.fd >= 0)
+            ::close(c.fd);
+        c.fd = -1;
+        c.closed = true;
+    }
+    return result;
+}
+
+GameResult GameServer::play() {
+    GameResult result;
+    deadline_ = nowMs() + static_cast<uint64_t>(options_.overallTimeoutMs);
+    while (connections_.size() < scenario_.clients().size()) {
+        if (remainingMs() == 0) {
+            result.message = scenario_.name() + ": the game's time limit passed waiting for " +
+                             scenario_.clients()[connections_.size()] + " to connect";
+            return result;
+        }
+        service(remainingMs());
+    }
+    for (const Step& step : scenario_.steps()) {
+        std::string failure;
+        switch (step.kind) {
+        case Step::Kind::Send:
+            service(0);
+            if (!sendStep(step, &failure)) {
+                result.message = failure;
+                return result;
+            }
+            break;
+        case Step::Kind::Expect:
+            if (!expectStep(step, &failure)) {
+                result.message = failure;
+                return result;
+            }
+            break;
+        case Step::Kind::Wait: {
+            uint64_t until = nowMs() + static_cast<uint64_t>(step.milliseconds);
+            while (nowMs() < until && remainingMs() > 0)
+                service(static_cast<int>(
+                    std::min<uint64_t>(until - nowMs(), static_cast<uint64_t>(remainingMs()))));
+            break;
+        }
+        case Step::Kind::SetTimeout:
+            expectTimeoutMs_ = step.milliseconds;
+            break;
+        }
+    }
+    result.passed = true;
+    result.message = scenario_.name() + ": scenario passed";
+    return result;
+}
+
+} // namespace gameserver

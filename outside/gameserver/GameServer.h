@@ -1,0 +1,77 @@
+#pragma once
+// Plays a scenario on loopback: waits for the real clients, then sends and
+// expects the scenario's lines in order until the end, a mismatch or a timeout.
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Scenario.h"
+
+namespace gameserver {
+
+struct ServerOptions {
+    int port = 0;                  // 0: any free port
+    bool verbose = false;          // print the traffic
+    int overallTimeoutMs = 300000; // the whole game stops after this
+    int expectTimeoutMs = 30000;   // per expected line until the scenario says otherwise
+    std::ostream* traffic = nullptr;
+};
+
+struct GameResult {
+    bool passed = false;
+    std::string message;
+};
+
+class GameServer {
+public:
+    static constexpr size_t kMaxLineText = 4095;
+
+    GameServer(Scenario scenario, ServerOptions options);
+    ~GameServer();
+    GameServer(const GameServer&) = delete;
+    GameServer& operator=(const GameServer&) = delete;
+
+    // Binds 127.0.0.1; returns false with error set when that fails.
+    bool listen(std::string* error);
+    int port() const { return port_; }
+    GameResult run();
+
+private:
+    struct Connection {
+        int fd = -1;
+        std::string seat;
+        std::string partial;
+        std::deque<std::string> lines;
+        bool closed = false;
+        std::string problem; // a framing fault; ends the game
+    };
+
+    GameResult play();
+    // Waits for socket activity up to the given time and takes in what arrived.
+    void service(int timeoutMs);
+    void readFrom(Connection& c);
+    Connection* connectionOf(const std::string& seat);
+    bool sendStep(const Step& step, std::string* failure);
+    bool expectStep(const Step& step, std::string* failure);
+    bool matches(const std::vector<std::string>& pattern, const std::string& line,
+                 std::map<std::string, std::string>* captures) const;
+    bool isIgnored(const std::string& line) const;
+    std::string expand(const std::vector<std::string>& tokens) const;
+    int remainingMs() const;
+    std::string where(const Step& step) const;
+    void trace(const std::string& text);
+
+    Scenario scenario_;
+    ServerOptions options_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::vector<Connection> connections_;
+    std::map<std::string, std::string> captures_;
+    int expectTimeoutMs_;
+    uint64_t deadline_ = 0;
+};
+
+} // namespace gameserver
