@@ -1,0 +1,117 @@
+#include "HeadDesk.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "UserHeadTable.h"
+
+namespace lobby {
+
+namespace {
+
+void put16(std::string& out, uint16_t v) {
+    out.push_back(static_cast<char>(v & 0xFF));
+    out.push_back(static_cast<char>(v >> 8));
+}
+
+void put32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+} // namespace
+
+HeadDesk::HeadDesk(const LobbyConfig& config, std::string folder, LogFn log)
+    : config_(config), photoDir_(std::move(folder) + "/" + userhead::kPhotoFolder), log_(std::move(log)) {
+    std::string error;
+    mapping_ = plat::FileMapping::create(userhead::kTableName, userhead::kTableSize, nullptr, &error);
+    if (mapping_)
+        table_ = mapping_->map(true);
+    if (!table_)
+        log_("note no shared user table: " + error);
+    if (::mkdir(photoDir_.c_str(), 0700) != 0 && errno != EEXIST)
+        log_("note cannot make the photo folder " + photoDir_ + ": " + std::strerror(errno));
+}
+
+void HeadDesk::request(uintptr_t kind, uint32_t userId) {
+    if (userId == 0) {
+        log_("refused head request for user 0");
+        return;
+    }
+    if (kind == userhead::kCurrentHead)
+        currentHead(userId);
+    else if (kind == userhead::kBigHead)
+        bigHead(userId);
+    else
+        log_("refused head request of kind " + std::to_string(kind));
+}
+
+void HeadDesk::currentHead(uint32_t userId) {
+    auto it = config_.headCodes.find(userId);
+    unsigned code = it != config_.headCodes.end() ? it->second : config_.headDefault;
+    if (!table_ || code == 0 || !userhead::storeHeadCode(table_, userId, code)) {
+        log_("head current " + std::to_string(userId) + " none");
+        return;
+    }
+    log_("head current " + std::to_string(userId) + " " + std::to_string(code));
+}
+
+void HeadDesk::bigHead(uint32_t userId) {
+    std::string name = userhead::photoFileName(userId, "lobby");
+    if (!config_.photoFor(userId) || name.empty()) {
+        log_("head big " + std::to_string(userId) + " none");
+        return;
+    }
+    // Written under a name the broker never takes, then renamed: it never sees half a file.
+    std::string temp = photoDir_ + "/" + userhead::photoTempName(userId);
+    std::string bytes = photoBytes(userId);
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (f)
+        ok = std::fclose(f) == 0 && ok;
+    if (!ok || std::rename(temp.c_str(), (photoDir_ + "/" + name).c_str()) != 0) {
+        std::remove(temp.c_str());
+        log_("head big " + std::to_string(userId) + " failed: " + std::strerror(errno));
+        return;
+    }
+    log_("head big " + std::to_string(userId) + " " + name);
+}
+
+std::string HeadDesk::photoBytes(uint32_t userId) {
+    constexpr int kSide = 48;
+    constexpr uint32_t kStride = kSide * 3; // already a multiple of 4
+    constexpr uint32_t kPixels = kStride * kSide;
+    std::string out;
+    out += "BM";
+    put32(out, 14 + 40 + kPixels);
+    put32(out, 0);
+    put32(out, 14 + 40);
+    put32(out, 40);
+    put32(out, kSide);
+    put32(out, kSide); // bottom-up
+    put16(out, 1);
+    put16(out, 24);
+    put32(out, 0);
+    put32(out, kPixels);
+    put32(out, 2835);
+    put32(out, 2835);
+    put32(out, 0);
+    put32(out, 0);
+    const uint8_t r = static_cast<uint8_t>(60 + (userId * 47) % 180);
+    const uint8_t g = static_cast<uint8_t>(60 + (userId * 91) % 180);
+    const uint8_t b = static_cast<uint8_t>(60 + (userId * 13) % 180);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            bool face = (x - 24) * (x - 24) + (y - 28) * (y - 28) < 15 * 15;
+            out.push_back(static_cast<char>(face ? 200 : b));
+            out.push_back(static_cast<char>(face ? 210 : g));
+            out.push_back(static_cast<char>(face ? 240 : r));
+        }
+    }
+    return out;
+}
+
+} // namespace lobby
