@@ -1,0 +1,23 @@
+#pragma once
+// Frames leave the engine here: the 16-bit screen buffer reaches the window directly at
+// display depths up to 16, and through a lookup-table conversion at 24 and 32.
+#include <cstdint>
+
+#include "plat/Window.h"
+
+// The display's bits per pixel, asked on every frame. The platform's presenter shows
+// 16-bit frames as they are, so that is what it reports unless a depth is forced
+// (tests of the other paths, or a setting); 0 forces nothing.
+int DisplayDepth();
+void ForceDisplayDepth(int bitsPerPixel);
+
+// Shows width x height RGB555 pixels, rows exactly 2 x width bytes apart, in the window,
+// which scales them to its client area. False when nothing was drawn: an unknown depth,
+// bad arguments, or no conversion buffer.
+bool DrawPic16(plat::WindowHandle window, int x, int y, int destWidth, int destHeight, const uint16_t* pixels,
+               int width, int height);
+// The same through 24-bit (rows of 3 x width bytes rounded up to 4) or 32-bit pixels.
+bool StretchPic16(plat::WindowHandle window, int x, int y, int destWidth, int destHeight, const uint16_t* pixels,
+                  int width, int height, int depth);
+// Bytes per row StretchPic16 converts to.
+int StretchRowBytes(int width, int depth);

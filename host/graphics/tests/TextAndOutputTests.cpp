@@ -1,0 +1,131 @@
+// Text pictures drawn with the platform's fonts, and frames reaching the window at each
+// display depth.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "graphics/GraphicOps.h"
+#include "graphics/RecordBytes.h"
+#include "graphics/ScreenOutput.h"
+#include "graphics/TextPictures.h"
+#include "plat/Font.h"
+#include "plat/Window.h"
+
+namespace {
+
+struct TextPictureTest : testing::Test {
+    void SetUp() override {
+        font = plat::createFont(-16, 0, plat::FW_NORMAL_, false, false, nullptr);
+        ASSERT_NE(font, nullptr);
+    }
+    void TearDown() override { plat::deleteFont(font); }
+    int Height(const char* text) {
+        int cx = 0, cy = 0;
+        plat::textExtent(font, text, static_cast<int>(std::strlen(text)), &cx, &cy);
+        return cy;
+    }
+    int Width(const char* text) {
+        int cx = 0, cy = 0;
+        plat::textExtent(font, text, static_cast<int>(std::strlen(text)), &cx, &cy);
+        return cx;
+    }
+    plat::Font* font = nullptr;
+};
+
+} // namespace
+
+TEST_F(TextPictureTest, TextPictureStacksItsLines) {
+    GraphicRecord* rec = TextToPicture("ab\n\ncd", font, 0x7FFF, 0x0000, 1);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->id, GF_PIC16_KEY);
+    EXPECT_EQ(GetGraphicHeight(rec), Height("ab") + Height(" ") + Height("cd"));
+    EXPECT_EQ(GetGraphicWidth(rec), std::max(Width("ab"), Width("cd")));
+    EXPECT_EQ(rd16(RecordBytes(rec) + 6), 0) << "keyed by the background";
+    bool ink = false;
+    for (size_t i = 0, n = size_t(GetGraphicWidth(rec)) * GetGraphicHeight(rec); i < n; ++i) {
+        const uint16_t px = rd16(RecordBytes(rec) + 8 + 2 * i);
+        ASSERT_TRUE(px == 0 || px == 0x7FFF) << "no anti-aliased fringe";
+        ink |= px == 0x7FFF;
+    }
+    EXPECT_TRUE(ink);
+    FreeGraphic(rec);
+
+    rec = TextToPicture("ab\n", font, 0x7FFF, 0x0000, 0);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->id, GF_PIC16);
+    EXPECT_EQ(GetGraphicHeight(rec), Height("ab")) << "a trailing line feed adds no line";
+    FreeGraphic(rec);
+    EXPECT_EQ(TextToPicture("", font, 0, 0, 0), nullptr);
+    EXPECT_EQ(TextToPicture(nullptr, font, 0, 0, 0), nullptr);
+}
+
+TEST_F(TextPictureTest, TipTextIsRoundedAndKeyedByTheComplement) {
+    GraphicRecord* rec = TipTextToPicture("abc\nd", font, 0x7C00, 0x1234, 1, 2);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->id, GF_PIC16_KEY);
+    EXPECT_EQ(rd16(RecordBytes(rec) + 6), 0x03FF);
+    EXPECT_EQ(GetGraphicWidth(rec) % 4, 0);
+    EXPECT_GE(GetGraphicWidth(rec), Width("abc\n"));
+    FreeGraphic(rec);
+    rec = TipTextToPicture("x", font, 0x7C00, 0x1234, 0, 0);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->id, GF_PIC16);
+    EXPECT_EQ(rd16(RecordBytes(rec) + 6), 0x1234) << "the corner is background";
+    FreeGraphic(rec);
+}
+
+namespace {
+
+intptr_t OutputProc(plat::WindowHandle w, uint32_t m, uintptr_t wp, intptr_t lp) {
+    return 0;
+}
+
+} // namespace
+
+TEST(ScreenOutput, EveryDepthReachesThePresenter) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    ASSERT_TRUE(plat::registerClass("ScreenOutputTest", OutputProc, 0));
+    plat::WindowHandle window = plat::createWindow("ScreenOutputTest", "out", 0, 0, 0, 6, 2);
+    ASSERT_NE(window, nullptr);
+    plat::setFrameCapture(true);
+    const std::vector<uint16_t> px = {0x7FFF, 0x03E0, 0x7C00, 0x001F, 0x0000, 0x8421,
+                                      0x0421, 0x1234, 0x4321, 0x7FFE, 0x0001, 0x0400};
+    struct Case {
+        int depth;
+        bool drawn;
+        int bits;
+    } cases[] = {{16, true, 16}, {8, true, 16}, {24, true, 24}, {32, true, 32}, {15, false, 0}, {1, false, 0}};
+    for (const auto& c : cases) {
+        ForceDisplayDepth(c.depth);
+        plat::PresentedFrame before;
+        plat::lastPresentedFrame(window, &before);
+        EXPECT_EQ(DrawPic16(window, 0, 0, 6, 2, px.data(), 6, 2), c.drawn) << c.depth;
+        plat::PresentedFrame f;
+        ASSERT_TRUE(plat::lastPresentedFrame(window, &f));
+        EXPECT_EQ(f.count, before.count + (c.drawn ? 1 : 0)) << c.depth;
+        if (!c.drawn)
+            continue;
+        EXPECT_EQ(f.bitsPerPixel, c.bits);
+        ASSERT_EQ(f.width, 6);
+        for (size_t i = 0; i < px.size(); ++i) {
+            const uint8_t* p = f.pixels.data() + i * (c.bits / 8);
+            const uint16_t c555 = px[i];
+            if (c.bits == 16) {
+                EXPECT_EQ(rd16(p), c555);
+            } else {
+                const uint16_t v = c555 & 0x7FFF;
+                EXPECT_EQ(p[0], (v & 0x1F) * 8) << i;
+                EXPECT_EQ(p[1], ((v >> 5) & 0x1F) * 8) << i;
+                EXPECT_EQ(p[2], ((v >> 10) & 0x1F) * 8) << i;
+            }
+        }
+    }
+    ForceDisplayDepth(0);
+    EXPECT_EQ(DisplayDepth(), 16);
+    EXPECT_EQ(StretchRowBytes(800, 24), 2400);
+    EXPECT_EQ(StretchRowBytes(5, 24), 16);
+    EXPECT_EQ(StretchRowBytes(5, 32), 20);
+    plat::setFrameCapture(false);
+    plat::destroyWindow(window);
+}
