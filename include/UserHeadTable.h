@@ -76,10 +76,18 @@ inline uint32_t exchangeWord(void* table, size_t offset, uint32_t value) {
     return old;
 }
 
-inline uint32_t userIdAt(const void* table, int slot) { return loadWord(table, kUserIdOffset + 4 * slot); }
-inline uint32_t picClothAt(const void* table, int slot) { return loadWord(table, kPicClothOffset + 4 * slot); }
-inline uint32_t countOf(const void* table) { return loadWord(table, kCountOffset); }
-inline void setUserIdAt(void* table, int slot, uint32_t id) { storeWord(table, kUserIdOffset + 4 * slot, id); }
+inline uint32_t userIdAt(const void* table, int slot) {
+    return loadWord(table, kUserIdOffset + 4 * slot);
+}
+inline uint32_t picClothAt(const void* table, int slot) {
+    return loadWord(table, kPicClothOffset + 4 * slot);
+}
+inline uint32_t countOf(const void* table) {
+    return loadWord(table, kCountOffset);
+}
+inline void setUserIdAt(void* table, int slot, uint32_t id) {
+    storeWord(table, kUserIdOffset + 4 * slot, id);
+}
 inline void setPicClothAt(void* table, int slot, uint32_t code) {
     storeWord(table, kPicClothOffset + 4 * slot, code);
 }

@@ -17,11 +17,13 @@ uint16_t u16(const std::string& b, size_t at) {
 }
 
 uint32_t u32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-uint32_t u32(const std::string& b, size_t at) { return u32(reinterpret_cast<const uint8_t*>(b.data()) + at); }
+uint32_t u32(const std::string& b, size_t at) {
+    return u32(reinterpret_cast<const uint8_t*>(b.data()) + at);
+}
 
 bool fail(std::string* error, const char* format, unsigned long a = 0, unsigned long b = 0) {
     if (error) {
@@ -115,7 +117,8 @@ std::unique_ptr<ResLibrary> ResLibrary::open(const std::string& nativePath, std:
     }
     struct stat info {};
     std::string bytes;
-    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) <= kMaxFileSize;
+    bool ok =
+        fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) <= kMaxFileSize;
     if (!ok) {
         ::close(fd);
         fail(error, "not a regular file of at most %lu bytes", kMaxFileSize);
@@ -164,7 +167,8 @@ bool ResLibrary::parse(std::string* error) {
     uint32_t table = u32(b, 12);
     if (count > (size - kHeaderSize) / kEntrySize)
         return fail(error, "%lu entries cannot fit in %lu bytes", count, size);
-    if (table < kHeaderSize || static_cast<uint64_t>(table) + static_cast<uint64_t>(count) * kEntrySize > size)
+    if (table < kHeaderSize ||
+        static_cast<uint64_t>(table) + static_cast<uint64_t>(count) * kEntrySize > size)
         return fail(error, "entry table at %lu runs past the end of %lu bytes", table, size);
 
     entries_.reserve(count);
@@ -218,8 +222,8 @@ bool ResLibrary::parse(std::string* error) {
                 return fail(error, "entry %lu holds a string of %lu bytes", i, e.size);
         } else {
             std::string why;
-            if (!checkBmpHeader(reinterpret_cast<const uint8_t*>(b.data()) + e.offset, e.size, kMaxPictureSide,
-                                &why)) {
+            if (!checkBmpHeader(reinterpret_cast<const uint8_t*>(b.data()) + e.offset, e.size,
+                                kMaxPictureSide, &why)) {
                 if (error)
                     *error = "entry " + std::to_string(i) + ": " + why;
                 return false;
@@ -256,9 +260,13 @@ const ResLibrary::Entry* ResLibrary::findNamed(Type type, std::string_view name)
     return nullptr;
 }
 
-bool ResLibrary::has(Type type, uint16_t id) const { return find(type, id) != nullptr; }
+bool ResLibrary::has(Type type, uint16_t id) const {
+    return find(type, id) != nullptr;
+}
 
-bool ResLibrary::has(Type type, std::string_view name) const { return findNamed(type, name) != nullptr; }
+bool ResLibrary::has(Type type, std::string_view name) const {
+    return findNamed(type, name) != nullptr;
+}
 
 plat::Bitmap* ResLibrary::decode(const Entry* entry) const {
     if (!entry || entry->type == String)
@@ -266,7 +274,9 @@ plat::Bitmap* ResLibrary::decode(const Entry* entry) const {
     return plat::readBmp(reinterpret_cast<const uint8_t*>(bytes_.data()) + entry->offset, entry->size);
 }
 
-plat::Bitmap* ResLibrary::loadPicture(Type type, uint16_t id) const { return decode(find(type, id)); }
+plat::Bitmap* ResLibrary::loadPicture(Type type, uint16_t id) const {
+    return decode(find(type, id));
+}
 
 plat::Bitmap* ResLibrary::loadPicture(Type type, std::string_view name) const {
     return decode(findNamed(type, name));

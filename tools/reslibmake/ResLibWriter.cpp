@@ -58,7 +58,9 @@ bool bmpSize(std::string_view bmp, int* width, int* height, int* bitsPerPixel) {
     if (bmp.size() < 30 || bmp[0] != 'B' || bmp[1] != 'M')
         return false;
     auto at = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(bmp[i])); };
-    auto s32 = [&](size_t i) { return static_cast<int32_t>(at(i) | at(i + 1) << 8 | at(i + 2) << 16 | at(i + 3) << 24); };
+    auto s32 = [&](size_t i) {
+        return static_cast<int32_t>(at(i) | at(i + 1) << 8 | at(i + 2) << 16 | at(i + 3) << 24);
+    };
     *width = s32(18);
     int32_t h = s32(22);
     *height = h < 0 ? -h : h;
@@ -171,7 +173,7 @@ std::vector<std::string> ResLibWriter::listing() const {
         line += e.named ? e.name : std::to_string(e.id);
         int w = 0, h = 0, bpp = 0;
         if (e.type == String) {
-            std::string utf8 = encoding_ == Utf8     ? e.payload
+            std::string utf8 = encoding_ == Utf8    ? e.payload
                                : encoding_ == Cp950 ? plat::cp950ToUtf8(e.payload)
                                                     : plat::cp950ToUtf8(plat::utf16leToCp950(e.payload));
             line += " " + utf8;
