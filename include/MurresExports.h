@@ -57,7 +57,8 @@ using GetAvatarBmpFn = plat::Bitmap* (*)(int, int, int);
 using GetAvatarBmpSetFn = plat::Bitmap* (*)(int, int, int*, int*, int);
 
 // The export names in binding order.
-inline constexpr const char* kMurresExportNames[13] = {
+inline constexpr int kMurresExportCount = 13;
+inline constexpr const char* kMurresExportNames[kMurresExportCount] = {
     "SetPath",          "SetAvatarServAddr", "IsAvatarEnabled",     "GetAvatarLayer",
     "GetAvatarList",    "GetAvatarListPost", "GetAvatarCount",      "GetAvatarScript",
     "GetAvatarScript0", "GetAvatarOrigBmp",  "GetAvatarOrigBmpSet", "GetAvatarBmp",

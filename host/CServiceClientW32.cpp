@@ -1,0 +1,289 @@
+#include "CServiceClientW32.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "CatchLog.h"
+#include "CopyString.h"
+#include "ErrorLog.h"
+#include "ResourceScriptService.h"
+#include "StringTables.h"
+#include "plat/Clock.h"
+
+namespace {
+
+void WriteLine(const char* line) {
+    WriteErrorLog("%s", line);
+}
+
+bool IsBuilt(std::string_view name) {
+    for (const char* built : kBuiltServiceOperations)
+        if (name == built)
+            return true;
+    return false;
+}
+
+// What an operation answers until it is built: nothing done, nothing found.
+template <class R> R PlaceholderFailure(std::string_view key) {
+    if constexpr (std::is_void_v<R>) {
+        return;
+    } else if constexpr (std::is_same_v<R, Handle__>) {
+        return NULL_HANDLE;
+    } else if constexpr (std::is_same_v<R, int>) {
+        if (key == "Open" || key == "Seek" || key == "GetChar" || key == "PutChar")
+            return -1;
+        if (key == "EOF_")
+            return 1;
+        return 0;
+    } else {
+        return R{};
+    }
+}
+
+} // namespace
+
+#define TILEHALL_PLACEHOLDER_DEFINE(Ret, Name, Key, Params, Args)                                            \
+    Ret CServiceClientPlaceholders::Name Params {                                                            \
+        LogPlaceholder("CServiceClientW32::" #Name);                                                         \
+        return PlaceholderFailure<Ret>(#Key);                                                                \
+    }
+TILEHALL_SERVICE_CLIENT_OPS(TILEHALL_PLACEHOLDER_DEFINE)
+#undef TILEHALL_PLACEHOLDER_DEFINE
+
+std::vector<PlaceholderEntry> ServiceClientPlaceholderRows() {
+    std::vector<PlaceholderEntry> rows;
+#define TILEHALL_PLACEHOLDER_ROW(Ret, Name, Key, Params, Args)                                               \
+    if (!IsBuilt(#Name)) {                                                                                   \
+        std::string operation = "CServiceClientW32::" #Name;                                                 \
+        bool listed = false;                                                                                 \
+        for (const PlaceholderEntry& row : rows)                                                             \
+            listed = listed || row.operation == operation;                                                   \
+        if (!listed)                                                                                         \
+            rows.push_back({operation, "service interface"});                                                \
+    }
+    TILEHALL_SERVICE_CLIENT_OPS(TILEHALL_PLACEHOLDER_ROW)
+#undef TILEHALL_PLACEHOLDER_ROW
+    return rows;
+}
+
+// The resource-script operations live in their own unit; these forward to it.
+ResourceScript* CServiceClientW32::OpenResourceScript(const char* path) {
+    return ::OpenResourceScript(path);
+}
+
+void CServiceClientW32::CloseResourceScript(ResourceScript* script) {
+    ::CloseResourceScript(script);
+}
+
+int CServiceClientW32::GetScriptItemCount(ResourceScript* script) {
+    return ::GetScriptItemCount(script);
+}
+
+RCItemNode* CServiceClientW32::GetScriptItem(ResourceScript* script, int index) {
+    return ::GetScriptItem(script, index);
+}
+
+ScriptItemType CServiceClientW32::GetItemType(RCItemNode* item) {
+    return ::GetItemType(item);
+}
+
+int CServiceClientW32::GetItemStyle(RCItemNode* item) {
+    return ::GetItemStyle(item);
+}
+
+int CServiceClientW32::GetItemEditStyle(RCItemNode* item) {
+    return ::GetItemEditStyle(item);
+}
+
+int CServiceClientW32::GetItemButtonStyle(RCItemNode* item) {
+    return ::GetItemButtonStyle(item);
+}
+
+int CServiceClientW32::GetItemListStyle(RCItemNode* item) {
+    return ::GetItemListStyle(item);
+}
+
+const char* CServiceClientW32::GetItemCaption(RCItemNode* item) {
+    return ::GetItemCaption(item);
+}
+
+int CServiceClientW32::GetItemId(RCItemNode* item) {
+    return ::GetItemId(item);
+}
+
+int CServiceClientW32::GetItemX(RCItemNode* item) {
+    return ::GetItemX(item);
+}
+
+int CServiceClientW32::GetItemY(RCItemNode* item) {
+    return ::GetItemY(item);
+}
+
+int CServiceClientW32::GetItemWidth(RCItemNode* item) {
+    return ::GetItemWidth(item);
+}
+
+int CServiceClientW32::GetItemHeight(RCItemNode* item) {
+    return ::GetItemHeight(item);
+}
+
+int CServiceClientW32::GetItemParam5(RCItemNode* item) {
+    return ::GetItemParam5(item);
+}
+
+int CServiceClientW32::GetItemParam6(RCItemNode* item) {
+    return ::GetItemParam6(item);
+}
+
+const char* CServiceClientW32::GetItemFile(RCItemNode* item) {
+    return ::GetItemFile(item);
+}
+
+const char* CServiceClientW32::GetItemFile2(RCItemNode* item) {
+    return ::GetItemFile2(item);
+}
+
+const char* CServiceClientW32::GetItemFile3(RCItemNode* item) {
+    return ::GetItemFile3(item);
+}
+
+const char* CServiceClientW32::GetItemFile4(RCItemNode* item) {
+    return ::GetItemFile4(item);
+}
+
+int CServiceClientW32::GetBorder1X(RCItemNode* item) {
+    return ::GetBorder1X(item);
+}
+
+int CServiceClientW32::GetBorder1Y(RCItemNode* item) {
+    return ::GetBorder1Y(item);
+}
+
+const char* CServiceClientW32::GetBorder1File(RCItemNode* item) {
+    return ::GetBorder1File(item);
+}
+
+int CServiceClientW32::GetBorder2X(RCItemNode* item) {
+    return ::GetBorder2X(item);
+}
+
+int CServiceClientW32::GetBorder2Y(RCItemNode* item) {
+    return ::GetBorder2Y(item);
+}
+
+const char* CServiceClientW32::GetBorder2File(RCItemNode* item) {
+    return ::GetBorder2File(item);
+}
+
+int CServiceClientW32::GetChildCount(RCItemNode* item) {
+    return ::GetChildCount(item);
+}
+
+RCItemNode* CServiceClientW32::GetChild(RCItemNode* item, int index) {
+    return ::GetChild(item, index);
+}
+
+int CServiceClientW32::GetStaticId() {
+    return ::GetStaticId();
+}
+
+int CServiceClientW32::LoadRCString(int id, char* buffer, int length) {
+    return ::LoadRCString(id, buffer, length);
+}
+
+const char* CServiceClientW32::GetProfileString(int key) {
+    return ::GetProfileString(key);
+}
+
+int CServiceClientW32::CharToTCharCopy(char* dst, const char* src) {
+    return CatchLog(WriteLine, [&] { return CopyString(dst, src); }, "CServiceClientW32::CharToTCharCopy(%p, %p)",
+                    static_cast<const void*>(dst), static_cast<const void*>(src));
+}
+
+int CServiceClientW32::TCharToCharCopy(char* dst, const char* src) {
+    return CatchLog(WriteLine, [&] { return CopyString(dst, src); }, "CServiceClientW32::TCharToCharCopy(%p, %p)",
+                    static_cast<const void*>(dst), static_cast<const void*>(src));
+}
+
+uint32_t CServiceClientW32::TickCount() {
+    m_dwClockBase = plat::tickCount();
+    return m_dwClockBase;
+}
+
+uint32_t CServiceClientW32::ElapsedTime() {
+    return CatchLog(
+        WriteLine,
+        [&] {
+            uint32_t base = m_dwClockBase;
+            IServiceClient* self = this;
+            return static_cast<uint32_t>(self->TickCount() - base);
+        },
+        "CServiceClientW32::ElapsedTime");
+}
+
+void* CServiceClientW32::SetInstance(void* instance) {
+    void* previous = m_pInstance;
+    m_pInstance = instance;
+    return previous;
+}
+
+plat::WindowHandle CServiceClientW32::SetMainWindow(plat::WindowHandle window) {
+    plat::WindowHandle previous = m_hMainWindow;
+    m_hMainWindow = window;
+    return previous;
+}
+
+plat::SoundDevice* CServiceClientW32::SetDirectSound(plat::SoundDevice* device) {
+    plat::SoundDevice* previous = m_pDirectSound;
+    m_pDirectSound = device;
+    return previous;
+}
+
+int CServiceClientW32::LoadStringTables() {
+    ::LoadStringTables();
+    TickCount();
+    return 0;
+}
+
+void CServiceClientW32::CreateToolTipControl() {
+    Placeholder("CServiceClientW32::CreateToolTipControl");
+}
+
+int CServiceClientW32::InitVovPack() {
+    return Placeholder("CServiceClientW32::InitVovPack", 0);
+}
+
+void CServiceClientW32::ReleaseVovPack() {
+    Placeholder("CServiceClientW32::ReleaseVovPack");
+}
+
+int CServiceClientW32::GetAvatarCacheCount() {
+    return Placeholder("CServiceClientW32::GetAvatarCacheCount", 0);
+}
+
+int CServiceClientW32::GetPendingAvatar(int*) {
+    return Placeholder("CServiceClientW32::GetPendingAvatar", 0);
+}
+
+AVATAR_CACHE* CServiceClientW32::FindAvatarCache(int) {
+    return Placeholder<AVATAR_CACHE*>("CServiceClientW32::FindAvatarCache", nullptr);
+}
+
+int CServiceClientW32::RelineAvatar(int) {
+    return Placeholder("CServiceClientW32::RelineAvatar", 0);
+}
+
+int CServiceClientW32::AvatarReceived(int) {
+    return Placeholder("CServiceClientW32::AvatarReceived", 0);
+}
+
+int CServiceClientW32::WCharToTCharCopy(char*, const char16_t*) {
+    return Placeholder("CServiceClientW32::WCharToTCharCopy", 0);
+}
+
+CServiceClientW32& ServiceClient() {
+    static CServiceClientW32 service;
+    return service;
+}

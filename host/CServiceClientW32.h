@@ -1,0 +1,164 @@
+#pragma once
+// The service object: everything the client and the network component get from
+// the host, through IServiceClient. Operations not built yet answer through the
+// generated placeholders of CServiceClientPlaceholders; each one built moves up
+// into CServiceClientW32 and leaves the placeholder list.
+#include <cstdint>
+#include <vector>
+
+#include "IServiceClient.h"
+#include "Placeholders.h"
+#include "ServiceClientOpList.h"
+#include "plat/Sound.h"
+#include "plat/Window.h"
+
+struct AVATAR_CACHE;
+
+// The interface operations built so far; every other one is a placeholder.
+inline constexpr const char* kBuiltServiceOperations[] = {
+    "CharToTCharCopy", "TCharToCharCopy", "TickCount", "ElapsedTime",
+    // Resource scripts and string tables.
+    "OpenResourceScript", "CloseResourceScript", "GetScriptItemCount", "GetScriptItem", "GetItemType",
+    "GetItemStyle", "GetItemEditStyle", "GetItemButtonStyle", "GetItemListStyle", "GetItemCaption",
+    "GetItemId", "GetItemX", "GetItemY", "GetItemWidth", "GetItemHeight", "GetItemParam5", "GetItemParam6",
+    "GetItemFile", "GetItemFile2", "GetItemFile3", "GetItemFile4", "GetBorder1X", "GetBorder1Y",
+    "GetBorder1File", "GetBorder2X", "GetBorder2Y", "GetBorder2File", "GetChildCount", "GetChild",
+    "GetStaticId", "LoadRCString", "GetProfileString",
+    // Files, paths and folders; settings; score templates; token readers.
+    "Open", "Read", "Write", "Close", "Seek", "Size", "FilePosition", "GetChar", "PutChar", "EOF_",
+    "SplitPath", "MakePath", "MaxPath", "MaxDrive", "MaxDir", "MaxFName", "MaxExt", "LocalDataFolder",
+    "DataFolder", "LocalSoundFolder", "SoundFolder", "FileExists", "BGMConfig", "SoundEffectConfig",
+    "SpeechEffectConfig", "FunnyAnimationConfig", "ChatBubbleConfig", "SystemCursorConfig",
+    "MoneyDisplayConfig", "SpeechToneConfig", "PromptDiscardedTileConfig", "SaveBGMConfig",
+    "SaveSoundEffectConfig", "SaveSpeechEffectConfig", "SaveFunnyAnimationConfig", "SaveChatBubbleConfig",
+    "SaveSystemCursorConfig", "SaveMoneyDisplayConfig", "SaveSpeechToneConfig",
+    "SavePromptDiscardedTileConfig", "LoadScoretemplate", "SaveScoretemplate", "LoadActiveGameScore",
+    "PopInt32", "PopString", "PopUint8", "PopFloat", "PopInt16"};
+
+class CServiceClientPlaceholders : public IServiceClient {
+public:
+#define TILEHALL_PLACEHOLDER_DECLARE(Ret, Name, Key, Params, Args) Ret Name Params override;
+    TILEHALL_SERVICE_CLIENT_OPS(TILEHALL_PLACEHOLDER_DECLARE)
+#undef TILEHALL_PLACEHOLDER_DECLARE
+};
+
+class CServiceClientW32 : public CServiceClientPlaceholders {
+public:
+    // Files, paths and folders; settings; score templates; token readers (ServiceClientFiles.cpp).
+    int Open(const char* path, int flags) override;
+    int Read(int index, void* buffer, int size) override;
+    int Write(int index, const void* buffer, int size) override;
+    int Close(int index) override;
+    int Seek(int index, long offset, int origin) override;
+    int Size(int index) override;
+    int FilePosition(int index) override;
+    int GetChar(int index) override;
+    int PutChar(int index, int character) override;
+    int EOF_(int index) override;
+    void SplitPath(const char* path, char* drive, char* dir, char* fname, char* ext) override;
+    void MakePath(char* path, const char* drive, const char* dir, const char* fname,
+                  const char* ext) override;
+    int MaxPath() override;
+    int MaxDrive() override;
+    int MaxDir() override;
+    int MaxFName() override;
+    int MaxExt() override;
+    const char* LocalDataFolder() override;
+    const char* DataFolder() override;
+    const char* LocalSoundFolder() override;
+    const char* SoundFolder() override;
+    int FileExists(const char* path) override;
+    int BGMConfig() override;
+    int SoundEffectConfig() override;
+    int SpeechEffectConfig() override;
+    int FunnyAnimationConfig() override;
+    int ChatBubbleConfig() override;
+    int SystemCursorConfig() override;
+    int MoneyDisplayConfig() override;
+    int SpeechToneConfig() override;
+    int PromptDiscardedTileConfig() override;
+    int SaveBGMConfig(int value) override;
+    int SaveSoundEffectConfig(int value) override;
+    int SaveSpeechEffectConfig(int value) override;
+    int SaveFunnyAnimationConfig(int value) override;
+    int SaveChatBubbleConfig(int value) override;
+    int SaveSystemCursorConfig(int value) override;
+    int SaveMoneyDisplayConfig(int value) override;
+    int SaveSpeechToneConfig(int value) override;
+    int SavePromptDiscardedTileConfig(int value) override;
+    void LoadScoretemplate(int kind, int* values, int* count) override;
+    void SaveScoretemplate(int kind, const int* values, int count) override;
+    int LoadActiveGameScore(int* kind, int* values, int* count) override;
+    int PopInt32(char** cursor, int remaining) override;
+    int PopString(char** cursor, int remaining, char* buffer, int length) override;
+    unsigned char PopUint8(char** cursor, int remaining) override;
+    float PopFloat(char** cursor, int remaining) override;
+    short PopInt16(char** cursor, int remaining) override;
+
+    ResourceScript* OpenResourceScript(const char* path) override;
+    void CloseResourceScript(ResourceScript* script) override;
+    int GetScriptItemCount(ResourceScript* script) override;
+    RCItemNode* GetScriptItem(ResourceScript* script, int index) override;
+    ScriptItemType GetItemType(RCItemNode* item) override;
+    int GetItemStyle(RCItemNode* item) override;
+    int GetItemEditStyle(RCItemNode* item) override;
+    int GetItemButtonStyle(RCItemNode* item) override;
+    int GetItemListStyle(RCItemNode* item) override;
+    const char* GetItemCaption(RCItemNode* item) override;
+    int GetItemId(RCItemNode* item) override;
+    int GetItemX(RCItemNode* item) override;
+    int GetItemY(RCItemNode* item) override;
+    int GetItemWidth(RCItemNode* item) override;
+    int GetItemHeight(RCItemNode* item) override;
+    int GetItemParam5(RCItemNode* item) override;
+    int GetItemParam6(RCItemNode* item) override;
+    const char* GetItemFile(RCItemNode* item) override;
+    const char* GetItemFile2(RCItemNode* item) override;
+    const char* GetItemFile3(RCItemNode* item) override;
+    const char* GetItemFile4(RCItemNode* item) override;
+    int GetBorder1X(RCItemNode* item) override;
+    int GetBorder1Y(RCItemNode* item) override;
+    const char* GetBorder1File(RCItemNode* item) override;
+    int GetBorder2X(RCItemNode* item) override;
+    int GetBorder2Y(RCItemNode* item) override;
+    const char* GetBorder2File(RCItemNode* item) override;
+    int GetChildCount(RCItemNode* item) override;
+    RCItemNode* GetChild(RCItemNode* item, int index) override;
+    int GetStaticId() override;
+    int LoadRCString(int id, char* buffer, int length) override;
+    const char* GetProfileString(int key) override;
+    int CharToTCharCopy(char* dst, const char* src) override;
+    int TCharToCharCopy(char* dst, const char* src) override;
+    uint32_t TickCount() override;
+    uint32_t ElapsedTime() override;
+
+    // Host-only operations.
+    void* SetInstance(void* instance);
+    plat::WindowHandle SetMainWindow(plat::WindowHandle window);
+    plat::SoundDevice* SetDirectSound(plat::SoundDevice* device);
+    void* Instance() const { return m_pInstance; }
+    plat::WindowHandle MainWindow() const { return m_hMainWindow; }
+    plat::SoundDevice* DirectSound() const { return m_pDirectSound; }
+
+    int LoadStringTables();
+    void CreateToolTipControl();
+    int InitVovPack();
+    void ReleaseVovPack();
+    int GetAvatarCacheCount();
+    int GetPendingAvatar(int* id);
+    AVATAR_CACHE* FindAvatarCache(int id);
+    int RelineAvatar(int id);
+    int AvatarReceived(int id);
+    int WCharToTCharCopy(char* dst, const char16_t* src);
+
+private:
+    uint32_t m_dwClockBase = 0;
+    plat::WindowHandle m_hMainWindow = nullptr;
+    void* m_pInstance = nullptr;
+    plat::SoundDevice* m_pDirectSound = nullptr;
+};
+
+// The host's one service object.
+CServiceClientW32& ServiceClient();
+// The interface operations still answered by placeholders, for PlaceholderTable.
+std::vector<PlaceholderEntry> ServiceClientPlaceholderRows();

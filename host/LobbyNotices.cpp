@@ -1,0 +1,139 @@
+#include "LobbyNotices.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "CatchLog.h"
+#include "LobbyWindow.h"
+#include "ModuleLog.h"
+#include "plat/Dialogs.h"
+#include "plat/Text.h"
+
+namespace {
+
+void LogLine(const char* line) { ModuleLog(line); }
+
+constexpr uint32_t kNotifyWindow = 1;
+constexpr uint32_t kRequestNew = 9;
+constexpr uint32_t kRequestEncodeNickname = 12;
+constexpr uint32_t kNotifyStatus = 33;
+constexpr uint32_t kGameFunction = 35;
+
+// The shell's answers: above 32 is success.
+constexpr int kShellOpened = 33;
+constexpr int kShellFileNotFound = 2;
+constexpr int kShellAccessDenied = 5;
+
+int SendText(plat::WindowHandle from, uint32_t code, const std::string& text) {
+    return SendToLobby(from, code, text.c_str(), static_cast<uint32_t>(text.size() + 1)) ? 1 : 0;
+}
+
+bool IsWebAddress(const char* text) {
+    if (std::strncmp(text, "http://", 7) != 0 && std::strncmp(text, "https://", 8) != 0)
+        return false;
+    for (const char* p = text; *p; ++p)
+        if (static_cast<unsigned char>(*p) <= ' ' || *p == 0x7F)
+            return false;
+    return true;
+}
+
+} // namespace
+
+int LobbyNotices::LobbyNotifyWindow(plat::WindowHandle from) {
+    // Three fields of 20 bytes; everything after each terminator is zero, so
+    // nothing but the texts leaves the process.
+    char fields[60] = {};
+    std::strcpy(fields, "Tilehall");
+    std::strcpy(fields + 20, "Tilehall");
+    std::strcpy(fields + 40, "kzt50931");
+    return SendToLobby(from, kNotifyWindow, fields, sizeof fields) ? 1 : 0;
+}
+
+int LobbyNotices::LobbyRequestNew(plat::WindowHandle from) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%d %s %s", 121, "kzt50931", "New");
+    return SendText(from, kRequestNew, text);
+}
+
+int LobbyNotices::LobbyNotifyStatus2(plat::WindowHandle from) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", 2);
+    return SendText(from, kNotifyStatus, text);
+}
+
+int LobbyNotices::LobbyNotifyStatus1(plat::WindowHandle from) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", 1);
+    return SendText(from, kNotifyStatus, text);
+}
+
+int LobbyNotices::LobbyRequestEncodeNickname(plat::WindowHandle from) {
+    SendToLobby(from, kRequestEncodeNickname, nullptr, 0);
+    return 1;
+}
+
+int LobbyNotices::LobbyRequestMatch(plat::WindowHandle from) {
+    return SendText(from, kGameFunction, "GAMEFUNC 0 MATCH");
+}
+
+int LobbyNotices::GetRogue(int index, char* buffer, int length) {
+    // The buffer is the caller's output: its address is logged, never its bytes.
+    char where[32];
+    std::snprintf(where, sizeof where, "%p", static_cast<void*>(buffer));
+    const char* shown = buffer ? where : "NULL";
+    return CatchLog(
+        LogLine,
+        [&] {
+            if (index < 0 || index >= m_rogueList.GetCount() || !buffer || length <= 0)
+                return 0;
+            const std::string& name = m_rogueList[index];
+            size_t copied = std::min(name.size(), static_cast<size_t>(length) - 1);
+            std::memcpy(buffer, name.data(), copied);
+            buffer[copied] = '\0';
+            return static_cast<int>(copied);
+        },
+        "CServiceClientW32::GetRogue(%d, %s, %d)", index, shown, length);
+}
+
+int LobbyNotices::GetTemperData(int index, int* id, char* buffer) const {
+    if (index < 0 || index >= GetTemperCount() || !id || !buffer)
+        return 0;
+    const TemperRecord& record = m_vTemperRecords[static_cast<size_t>(index)];
+    *id = record.nId;
+    std::memcpy(buffer, record.strText.c_str(), record.strText.size() + 1);
+    return 1;
+}
+
+int LobbyNotices::OpenWithExplorer(const char* parameters) {
+    if (!parameters || !IsWebAddress(parameters)) {
+        LogLine("CServiceClientW32::OpenWithExplorer: not a web address, refused");
+        return kShellAccessDenied;
+    }
+    return plat::openUrl(parameters) ? kShellOpened : kShellFileNotFound;
+}
+
+void LobbyNotices::AppendTemperData(int id, const char* text) {
+    CatchLog(
+        LogLine,
+        [&] {
+            if (!text)
+                return;
+            char cut[kMaxTemperText + 1];
+            plat::copyCp950(cut, sizeof cut, text);
+            m_vTemperRecords.push_back({id, cut});
+        },
+        "CServiceClientW32::AppendTemperData(%d, %s)", id, text);
+}
+
+void LobbyNotices::AppendRogueList(const char* name) {
+    CatchLog(
+        LogLine,
+        [&] {
+            if (!name || !*name)
+                return;
+            m_rogueList.Append(name);
+        },
+        "CServiceClientW32::AppendRogueList(%s)", name);
+}
