@@ -1,0 +1,139 @@
+#include "LayerTable.h"
+
+#include <algorithm>
+
+#include "CAryE_.h"
+#include "CGObject.h"
+#include "CMJ16Log.h"
+#include "CatchLog.h"
+#include "GuiService.h"
+
+namespace {
+
+CAryE_<Layer>& LayerTable() {
+    static CAryE_<Layer> table;
+    return table;
+}
+
+void ClientLogLine(const char* line) {
+    ClientLogPrintf("%s", line);
+}
+
+bool Sorted(int layer) {
+    return layer == 1 || layer == 3;
+}
+
+// The lists LayerTop and RemoveFromLayer search: on the sorted layers by the
+// object's current z, elsewhere the one list objects are filed in.
+void SearchedLists(int layer, const CGObject* object, int* first, int* second) {
+    if (!Sorted(layer)) {
+        *first = 0;
+        *second = -1;
+    } else if (object->GetZ() == 0) {
+        *first = 0;
+        *second = 1;
+    } else {
+        *first = 2;
+        *second = 3;
+    }
+}
+
+} // namespace
+
+void LayerTableAlloc() {
+    LayerTable().Alloc_(LAYER_COUNT);
+}
+void LayerTableFree() {
+    LayerTable().Free_();
+}
+int LayerTableSize() {
+    return LayerTable().Size_();
+}
+
+const std::vector<CGObject*>& LayerList(int layer, int list) {
+    static const std::vector<CGObject*> empty;
+    auto& table = LayerTable();
+    if (layer < 0 || layer >= table.Size_() || list < 0 || list >= LAYER_LIST_COUNT)
+        return empty;
+    return table[layer].lists[list];
+}
+
+int LayerPush(int layer, CGObject* object) {
+    return CatchLog(
+        ClientLogLine,
+        [&] {
+            if (!object || layer < 0 || layer >= LAYER_COUNT)
+                return 0;
+            Layer& entry = LayerTable()[layer];
+            int list = 0;
+            if (Sorted(layer)) {
+                int half = guiGetScreenSize(0) >> 1;
+                int x = object->GetX();
+                if (object->GetZ() == 0)
+                    list = x < half ? 0 : 1;
+                else if (object->GetZ() == 1)
+                    list = x <= half ? 2 : 3;
+                else
+                    return 1;
+            }
+            entry.lists[list].push_back(object);
+            return 1;
+        },
+        "LayerPush(%d, %p)", layer, static_cast<void*>(object));
+}
+
+int LayerTop(int layer, CGObject* object) {
+    return CatchLog(
+        ClientLogLine,
+        [&] {
+            if (!object || layer < 0 || layer >= LAYER_COUNT)
+                return 0;
+            Layer& entry = LayerTable()[layer];
+            int lists[2];
+            SearchedLists(layer, object, &lists[0], &lists[1]);
+            for (int list : lists) {
+                if (list < 0)
+                    continue;
+                auto& objects = entry.lists[list];
+                auto it = std::find(objects.begin(), objects.end(), object);
+                if (it != objects.end()) {
+                    objects.erase(it);
+                    objects.push_back(object);
+                    return 1;
+                }
+            }
+            return 0;
+        },
+        "LayerTop(%d, %p)", layer, static_cast<void*>(object));
+}
+
+int RemoveFromLayer(int layer, CGObject* object) {
+    return CatchLog(
+        ClientLogLine,
+        [&] {
+            if (!object || layer < 0 || layer >= LAYER_COUNT)
+                return 0;
+            Layer& entry = LayerTable()[layer];
+            int lists[2];
+            SearchedLists(layer, object, &lists[0], &lists[1]);
+            for (int list : lists) {
+                if (list < 0)
+                    continue;
+                auto& objects = entry.lists[list];
+                auto it = std::find(objects.begin(), objects.end(), object);
+                if (it != objects.end()) {
+                    objects.erase(it);
+                    return 1;
+                }
+            }
+            return 0;
+        },
+        "RemoveFromLayer(%d, %p)", layer, static_cast<void*>(object));
+}
+
+void LayerForgetObject(CGObject* gone) {
+    for (Layer& layer : LayerTable()) {
+        for (auto& objects : layer.lists)
+            objects.erase(std::remove(objects.begin(), objects.end(), gone), objects.end());
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The nine draw layers, each four ordered lists of objects drawn with their
+// subtrees. Layers 1 and 3 sort by z and by the screen half x lies in; the other
+// layers use their first list. Lists hold plain references.
+#include <vector>
+
+class CGObject;
+
+inline constexpr int LAYER_COUNT = 9;
+inline constexpr int LAYER_LIST_COUNT = 4;
+
+struct Layer {
+    std::vector<CGObject*> lists[LAYER_LIST_COUNT];
+};
+
+// The table client allocates the layers when it is built and frees them at release.
+void LayerTableAlloc();
+void LayerTableFree();
+int LayerTableSize();
+// An empty list for a layer or list out of range, or when the table is not allocated.
+const std::vector<CGObject*>& LayerList(int layer, int list);
+
+int LayerPush(int layer, CGObject* object);
+int LayerTop(int layer, CGObject* object);
+int RemoveFromLayer(int layer, CGObject* object);
+// Every occurrence on every layer, whatever the object's z is now.
+void LayerForgetObject(CGObject* gone);

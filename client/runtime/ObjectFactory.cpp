@@ -1,0 +1,224 @@
+#include "ObjectFactory.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "CGObject.h"
+#include "CLogBridge.h"
+#include "CMJ16Fonts.h"
+#include "CMJ16Log.h"
+#include "CPackage.h"
+#include "CTask.h"
+#include "CatchLog.h"
+#include "GuiObjectLinks.h"
+#include "HandleTable.h"
+#include "JobRecords.h"
+#include "ObjectKindRegistry.h"
+#include "ObjectKinds.h"
+#include "USER.h"
+
+namespace {
+
+std::unordered_set<const void*>& AllObjects() {
+    static std::unordered_set<const void*> objects;
+    return objects;
+}
+
+void ClientLogLine(const char* line) {
+    ClientLogPrintf("%s", line);
+}
+
+bool RegisterBuiltInKinds() {
+    RegisterPlainKind(OBJ_TASK, &NewPlainObject<CTask>);
+    RegisterPlainKind(OBJ_PACKAGE, &NewPlainObject<CPackage>);
+    RegisterPlainKind(OBJ_USER, &NewPlainObject<USER>);
+    RegisterPlainKind(OBJ_JOBHEADER, [] { return static_cast<void*>(new (std::nothrow) JOBHEADER); });
+    RegisterPlainKind(OBJ_JOB_DELAY, [] {
+        return static_cast<void*>(static_cast<JOBHEADER*>(new (std::nothrow) JOB_DELAY));
+    });
+    RegisterPlainKind(OBJ_JOB_READFILE, [] {
+        return static_cast<void*>(static_cast<JOBHEADER*>(new (std::nothrow) JOB_READFILE));
+    });
+    RegisterPlainKind(OBJ_JOB_ANICTRL, [] {
+        return static_cast<void*>(static_cast<JOBHEADER*>(new (std::nothrow) JOB_ANICTRL));
+    });
+    RegisterPlainKind(OBJ_JOB_SHOWGUI, [] {
+        return static_cast<void*>(static_cast<JOBHEADER*>(new (std::nothrow) JOB_SHOWGUI));
+    });
+    RegisterPlainKind(OBJ_JOB_SENDMESSAGE, [] {
+        return static_cast<void*>(static_cast<JOBHEADER*>(new (std::nothrow) JOB_SENDMESSAGE));
+    });
+    RegisterPlainKind(OBJ_JOB_LOADING, [] {
+        return static_cast<void*>(static_cast<JOBHEADER*>(new (std::nothrow) JOB_LOADING));
+    });
+    RegisterPlainKind(OBJ_JOB_ALIVEMESSAGE, [] {
+        return static_cast<void*>(static_cast<JOBHEADER*>(new (std::nothrow) JOB_ALIVEMESSAGE));
+    });
+    RegisterPlainKind(OBJ_JOB_FADE, [] {
+        return static_cast<void*>(static_cast<JOBHEADER*>(new (std::nothrow) JOB_FADE));
+    });
+    RegisterPlainKind(OBJ_JOB_MOVEGUI, [] {
+        return static_cast<void*>(static_cast<JOBHEADER*>(new (std::nothrow) JOB_MOVEGUI));
+    });
+    RegisterPlainKind(OBJ_JOB_BGM,
+                      [] { return static_cast<void*>(static_cast<JOBHEADER*>(new (std::nothrow) JOB_BGM)); });
+    // Jobs that point at a GUI object must not outlive it.
+    static int owner;
+    guiAddForgetHook(&owner, [](void*, CGObject* gone) {
+        for (JOBHEADER* job : JobObjectList())
+            JobForgetObject(job, gone);
+    });
+    return true;
+}
+
+[[maybe_unused]] const bool kBuiltInKinds = RegisterBuiltInKinds();
+
+} // namespace
+
+JOBHEADER::JOBHEADER() = default;
+
+JOBHEADER::~JOBHEADER() {
+    auto& jobs = JobObjectList();
+    jobs.remove(this);
+    AllObjectListForget(this);
+}
+
+void JobForgetObject(JOBHEADER* job, const CGObject* gone) {
+    auto clear = [gone](CGObject*& pointer) {
+        if (pointer == gone)
+            pointer = nullptr;
+    };
+    if (auto* j = dynamic_cast<JOB_ANICTRL*>(job))
+        clear(j->pAnimation);
+    else if (auto* j = dynamic_cast<JOB_SHOWGUI*>(job))
+        clear(j->pObject);
+    else if (auto* j = dynamic_cast<JOB_SENDMESSAGE*>(job))
+        clear(j->pObject);
+    else if (auto* j = dynamic_cast<JOB_FADE*>(job))
+        clear(j->pObject);
+    else if (auto* j = dynamic_cast<JOB_MOVEGUI*>(job))
+        clear(j->pObject);
+}
+
+std::list<CGObject*>& GraphicObjectList() {
+    static std::list<CGObject*> objects;
+    return objects;
+}
+
+std::list<JOBHEADER*>& JobObjectList() {
+    static std::list<JOBHEADER*> jobs;
+    return jobs;
+}
+
+int AllObjectCount() {
+    return static_cast<int>(AllObjects().size());
+}
+int AllObjectListContains(const void* object) {
+    return AllObjects().count(object) ? 1 : 0;
+}
+void AllObjectListForget(const void* object) {
+    AllObjects().erase(object);
+}
+void AllObjectListClear() {
+    AllObjects().clear();
+}
+
+void GraphicObjectListForget(const CGObject* object) {
+    auto& objects = GraphicObjectList();
+    auto it = std::find(objects.begin(), objects.end(), object);
+    if (it != objects.end())
+        objects.erase(it);
+}
+
+void* CreateObject(int kind) {
+    return CatchLog(
+        ClientLogLine,
+        [&]() -> void* {
+            if (IsGuiKind(kind)) {
+                GuiObjectCtor ctor = FindGuiKind(kind);
+                CGObject* object = ctor ? ctor() : nullptr;
+                if (!object)
+                    return nullptr;
+                object->SetLog(&LogBridge());
+                GraphicObjectList().push_back(object);
+                AllObjects().insert(object);
+                return object;
+            }
+            PlainObjectCtor ctor = FindPlainKind(kind);
+            void* object = ctor ? ctor() : nullptr;
+            if (!object)
+                return nullptr;
+            if (IsJobKind(kind))
+                JobObjectList().push_back(static_cast<JOBHEADER*>(object));
+            AllObjects().insert(object);
+            return object;
+        },
+        "CreateObject(%d)", kind);
+}
+
+int DeleteGraphicObject(CGObject* object) {
+    return CatchLog(
+        ClientLogLine,
+        [&] {
+            auto& objects = GraphicObjectList();
+            auto it = std::find(objects.begin(), objects.end(), object);
+            if (it == objects.end())
+                return 0;
+            objects.erase(it);
+            if (tFont font = object->SetFont(nullptr))
+                DeleteFont(font);
+            delete object;
+            return 1;
+        },
+        "DeleteGraphicObject(%p)", static_cast<void*>(object));
+}
+
+int DeleteJobObject(JOBHEADER* job) {
+    return CatchLog(
+        ClientLogLine,
+        [&] {
+            auto& jobs = JobObjectList();
+            auto it = std::find(jobs.begin(), jobs.end(), job);
+            if (it == jobs.end())
+                return 0;
+            jobs.erase(it);
+            delete job;
+            return 1;
+        },
+        "DeleteJobObject(%p)", static_cast<void*>(job));
+}
+
+void HandleGraphicObjectFreeCallback(void* object) {
+    CatchLog(
+        ClientLogLine, [&] { DeleteGraphicObject(static_cast<CGObject*>(object)); },
+        "HandleGraphicObjectFreeCallback(%p)", object);
+}
+
+void HandleTaskObjectFreeCallback(void* task) {
+    CatchLog(
+        ClientLogLine, [&] { delete static_cast<CTask*>(task); }, "HandleTaskObjectFreeCallback(%p)", task);
+}
+
+void HandleJobObjectFreeCallback(void* job) {
+    CatchLog(
+        ClientLogLine, [&] { DeleteJobObject(static_cast<JOBHEADER*>(job)); },
+        "HandleJobObjectFreeCallback(%p)", job);
+}
+
+void HandleUserObjectFreeCallback(void* object) {
+    CatchLog(
+        ClientLogLine,
+        [&] {
+            auto* user = static_cast<USER*>(object);
+            if (!user)
+                return;
+            for (PICTURE& layer : user->vAvatarLayer)
+                ReleaseHandle(layer.hGraphic);
+            ReleaseHandle(user->picCharacter.hGraphic);
+            ReleaseHandle(user->picPhoto.hGraphic);
+            delete user;
+        },
+        "HandleUserObjectFreeCallback(%p)", object);
+}
+
+void HandlePackageObjectFreeCallback(void*) {}

@@ -1,0 +1,30 @@
+#pragma once
+// The one factory of every client object, and the lists that reach them: the GUI
+// objects (drawn and updated each frame, searched for dialogs), the job records,
+// and every object the factory made. An object leaves its lists when it is
+// destroyed, however that happens.
+#include <list>
+
+class CGObject;
+class JOBHEADER;
+
+// Null for a kind outside 0..31 or one whose constructor is not registered.
+void* CreateObject(int kind);
+int DeleteGraphicObject(CGObject* object);
+int DeleteJobObject(JOBHEADER* job);
+
+void HandleGraphicObjectFreeCallback(void* object);
+void HandleTaskObjectFreeCallback(void* task);
+void HandleJobObjectFreeCallback(void* job);
+void HandleUserObjectFreeCallback(void* user);
+void HandlePackageObjectFreeCallback(void* package);
+
+std::list<CGObject*>& GraphicObjectList();
+std::list<JOBHEADER*>& JobObjectList();
+int AllObjectCount();
+int AllObjectListContains(const void* object);
+void AllObjectListForget(const void* object);
+void AllObjectListClear();
+
+// Run by the GUI object destructor: the object leaves the GUI list.
+void GraphicObjectListForget(const CGObject* object);

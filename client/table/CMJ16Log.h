@@ -1,0 +1,10 @@
+#pragma once
+// The client's own log line: formatted here, handed to the host's log as ("%s", text).
+class IClientLog;
+
+int ClientLogPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The log the host attached; null keeps the current one. Also the bridge's target.
+IClientLog* AttachClientLog(IClientLog* log);
+IClientLog* ClientLog();
+// Teardown and tests: no log attached.
+void DetachClientLog();

@@ -1,0 +1,234 @@
+#include <cstdio>
+#include <cstring>
+
+#include "CGObject.h"
+#include "CMJ16.h"
+#include "CMJ16Log.h"
+#include "CPackage.h"
+#include "CTask.h"
+#include "CatchLog.h"
+#include "GuiMessages.h"
+#include "GuiTimers.h"
+#include "HandleTable.h"
+#include "IServiceClient.h"
+#include "JobRecords.h"
+#include "ObjectKinds.h"
+#include "ResourceLoader.h"
+#include "SysError.h"
+
+namespace {
+
+void ClientLogLine(const char* line) {
+    ClientLogPrintf("%s", line);
+}
+
+// One step from value toward target. A step that would reach or pass the target,
+// or that does not move toward it at all, lands on the target, so every fade and
+// move ends.
+int StepToward(int value, int step, int target) {
+    if (value == target)
+        return value;
+    int next = value + step;
+    if (value < target)
+        return step > 0 && next < target ? next : target;
+    return step < 0 && next > target ? next : target;
+}
+
+void NotifyParent(CGObject* object, int code) {
+    CGObject* parent = object->GetParent();
+    if (!parent)
+        return;
+    GUINOTIFY notify;
+    notify.pSender = object;
+    notify.nSenderId = object->GetID();
+    notify.nCode = code;
+    guiSendMessage(parent, GUIM_NOTIFY, static_cast<GUIWPARAM>(object->GetID()), guiPtrL(&notify));
+}
+
+} // namespace
+
+uint32_t CMJ16::GetCurrentTime() const {
+    return guiGetClock();
+}
+
+int CMJ16::TaskAdd(Handle__ task) {
+    void* object = nullptr;
+    if (GetHandleData(task, &object) & HANDLE_ERROR || !object)
+        return -1;
+    auto* pTask = static_cast<CTask*>(object);
+    unsigned queue = static_cast<unsigned>(pTask->GetQueue());
+    if (queue >= TASK_LIST_COUNT)
+        return -1;
+    pTask->IncreaseLinkCount();
+    m_lstTask[queue].items.push_back(task);
+    return 0;
+}
+
+void CMJ16::TaskUpdate() {
+    CatchLog(
+        ClientLogLine,
+        [&] {
+            for (auto& list : m_lstTask)
+                UpdateTaskList(list);
+        },
+        "CMJ16::TaskUpdate");
+}
+
+void CMJ16::UpdateTaskList(HandleList& lstTasks) {
+    CatchLog(
+        ClientLogLine,
+        [&] {
+            auto& items = lstTasks.items;
+            for (auto it = items.begin(); it != items.end();) {
+                void* object = nullptr;
+                if (GetHandleData(*it, &object) & HANDLE_ERROR || !object)
+                    throw SysError("CTask object not exist!");
+                auto* task = static_cast<CTask*>(object);
+                switch (task->GetStatus()) {
+                case TASK_NEW:
+                case TASK_READY:
+                    task->NextStatus();
+                    break;
+                case TASK_RUNNING: {
+                    void* job = nullptr;
+                    if (!(GetHandleData(task->GetJob(), &job) & HANDLE_ERROR) && job)
+                        ExecuteTask(task, static_cast<JOBHEADER*>(job));
+                    task->SetRunCount(task->GetRunCount() + 1);
+                    if (task->GetStatus() == TASK_RUNNING) {
+                        if (task->GetRunMode() == 0 ||
+                            (task->GetRunMode() == 2 && task->GetRunCount() >= task->GetRunLimit()))
+                            task->SetStatus(TASK_DONE);
+                    }
+                    break;
+                }
+                case TASK_DONE:
+                    for (auto after = task->AfterRunBegin(); !task->AfterRunEqual(after, task->AfterRunEnd());
+                         after = task->AfterRunNext(after)) {
+                        Handle__ waiting = task->AfterRunHandle(after);
+                        void* other = nullptr;
+                        if (GetHandleData(waiting, &other) & HANDLE_ERROR || !other)
+                            throw SysError("GetHandleData fail");
+                        static_cast<CTask*>(other)->Resume();
+                        TaskAdd(waiting);
+                    }
+                    task->NextStatus();
+                    break;
+                case TASK_FINISHED: {
+                    Handle__ handle = *it;
+                    it = items.erase(it);
+                    ReleaseHandle(task->GetJob());
+                    ReleaseHandle(handle);
+                    continue;
+                }
+                default:
+                    break;
+                }
+                ++it;
+            }
+        },
+        "CMJ16::UpdateTaskList(&lstTasks)");
+}
+
+void CMJ16::ExecuteTask(CTask* task, JOBHEADER* job) {
+    CatchLog(
+        ClientLogLine,
+        [&] {
+            uint32_t now = GetCurrentTime();
+            switch (job->nJobType) {
+            case JOBTYPE_DELAY: {
+                auto* delay = static_cast<JOB_DELAY*>(job);
+                if (delay->dwStartTime == 0)
+                    delay->dwStartTime = now;
+                else if (now - delay->dwStartTime >= delay->dwDuration)
+                    task->NextStatus();
+                break;
+            }
+            case JOBTYPE_READFILE: {
+                auto* read = static_cast<JOB_READFILE*>(job);
+                Handle__ h =
+                    DirectReadResourceWithAlpha(read->strFile.c_str(), read->strAlphaFile.c_str(), 0);
+                if (!IsValidHandle(h))
+                    ClientLogPrintf("CMJ16::UpdateTaskList: SmartReadResource fail!");
+                break;
+            }
+            case JOBTYPE_ANICTRL: {
+                auto* control = static_cast<JOB_ANICTRL*>(job);
+                if (control->pAnimation) {
+                    GUIRESULT frame = guiSendMessage(control->pAnimation, GUIM_ANIMATION_GETFRAME, 0, 0);
+                    guiSendMessage(control->pAnimation, GUIM_ANIMATION_SETFRAME,
+                                   static_cast<GUIWPARAM>(frame + control->nFrameOffset), 0);
+                }
+                break;
+            }
+            case JOBTYPE_SHOWGUI: {
+                auto* show = static_cast<JOB_SHOWGUI*>(job);
+                if (show->pObject)
+                    show->pObject->Show(show->bShow == 1 ? 1 : 0);
+                break;
+            }
+            case JOBTYPE_SENDMESSAGE: {
+                auto* send = static_cast<JOB_SENDMESSAGE*>(job);
+                guiSendMessage(send->pObject, send->nMessage, send->wParam, send->lParam);
+                break;
+            }
+            case JOBTYPE_ALIVEMESSAGE: {
+                auto* alive = static_cast<JOB_ALIVEMESSAGE*>(job);
+                if (now - alive->dwLastTime > 60000u) {
+                    alive->dwLastTime = now;
+                    char line[32];
+                    int length = std::snprintf(line, sizeof line, "%d %d", 103, 141);
+                    auto* package = new CPackage;
+                    package->SetData(line, length);
+                    m_lstSendPackage.items.push_back(package);
+                }
+                break;
+            }
+            case JOBTYPE_FADE: {
+                auto* fade = static_cast<JOB_FADE*>(job);
+                CGObject* object = fade->pObject;
+                if (!object) {
+                    task->NextStatus();
+                } else if (object->GetAlpha() == fade->byTargetAlpha) {
+                    task->NextStatus();
+                    NotifyParent(object, GUIN_FADEDONE);
+                } else if (now - fade->dwLastTime >= fade->dwInterval) {
+                    int alpha = StepToward(object->GetAlpha(), fade->chStep, fade->byTargetAlpha);
+                    object->SetAlpha(static_cast<uint8_t>(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha));
+                    fade->dwLastTime = now;
+                }
+                break;
+            }
+            case JOBTYPE_MOVEGUI: {
+                auto* move = static_cast<JOB_MOVEGUI*>(job);
+                CGObject* object = move->pObject;
+                if (!object) {
+                    task->NextStatus();
+                } else if (object->GetX() == move->nTargetX && object->GetY() == move->nTargetY &&
+                           object->GetZ() == move->nTargetZ) {
+                    task->NextStatus();
+                    NotifyParent(object, GUIN_MOVEDONE);
+                } else if (now - move->dwLastTime >= move->dwInterval) {
+                    object->SetPosition(StepToward(object->GetX(), move->nDX, move->nTargetX),
+                                        StepToward(object->GetY(), move->nDY, move->nTargetY),
+                                        StepToward(object->GetZ(), move->nDZ, move->nTargetZ));
+                    move->dwLastTime = now;
+                }
+                break;
+            }
+            case JOBTYPE_BGM: {
+                auto* bgm = static_cast<JOB_BGM*>(job);
+                if (m_pIService) {
+                    m_pIService->ReleaseSound(m_hBGM);
+                    m_hBGM = NULL_HANDLE;
+                    if (g_bBGMOn == 1)
+                        m_hBGM = m_pIService->PlayBGM(bgm->nMusicID);
+                }
+                break;
+            }
+            default:
+                // Quitting, loading and the seat-panel jobs belong to the game's own steps.
+                break;
+            }
+        },
+        "CMJ16::ExecuteTask(%p, %p)", static_cast<void*>(task), static_cast<void*>(job));
+}
