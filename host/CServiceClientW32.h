@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "IServiceClient.h"
+#include "LobbyNotices.h"
 #include "Placeholders.h"
 #include "ServiceClientOpList.h"
 #include "plat/Sound.h"
@@ -33,7 +34,11 @@ inline constexpr const char* kBuiltServiceOperations[] = {
     "SaveSoundEffectConfig", "SaveSpeechEffectConfig", "SaveFunnyAnimationConfig", "SaveChatBubbleConfig",
     "SaveSystemCursorConfig", "SaveMoneyDisplayConfig", "SaveSpeechToneConfig",
     "SavePromptDiscardedTileConfig", "LoadScoretemplate", "SaveScoretemplate", "LoadActiveGameScore",
-    "PopInt32", "PopString", "PopUint8", "PopFloat", "PopInt16"};
+    "PopInt32", "PopString", "PopUint8", "PopFloat", "PopInt16",
+    // Lobby notices, temper texts and the rogue list.
+    "LobbyNotifyWindow", "LobbyRequestNew", "LobbyNotifyStatus2", "LobbyNotifyStatus1",
+    "LobbyRequestEncodeNickname", "GetRogueCount", "GetRogue", "LobbyRequestMatch", "GetTemperCount",
+    "GetTemperData", "OpenWithExplorer"};
 
 class CServiceClientPlaceholders : public IServiceClient {
 public:
@@ -127,6 +132,19 @@ public:
     int GetStaticId() override;
     int LoadRCString(int id, char* buffer, int length) override;
     const char* GetProfileString(int key) override;
+    // Lobby notices, temper texts and the rogue list (ServiceClientLobby.cpp).
+    int LobbyNotifyWindow() override;
+    int LobbyRequestNew() override;
+    int LobbyNotifyStatus2() override;
+    int LobbyNotifyStatus1() override;
+    int LobbyRequestEncodeNickname() override;
+    int GetRogueCount() override;
+    int GetRogue(int index, char* buffer, int length) override;
+    int LobbyRequestMatch() override;
+    int GetTemperCount() override;
+    int GetTemperData(int index, int* id, char* buffer) override;
+    int OpenWithExplorer(const char* parameters) override;
+
     int CharToTCharCopy(char* dst, const char* src) override;
     int TCharToCharCopy(char* dst, const char* src) override;
     uint32_t TickCount() override;
@@ -150,12 +168,17 @@ public:
     int RelineAvatar(int id);
     int AvatarReceived(int id);
     int WCharToTCharCopy(char* dst, const char16_t* src);
+    void AppendTemperData(int id, const char* text);
+    void AppendRogueList(const char* name);
+    // The temper texts and rogue names the lobby link fills.
+    LobbyNotices& Notices() { return m_lobbyNotices; }
 
 private:
     uint32_t m_dwClockBase = 0;
     plat::WindowHandle m_hMainWindow = nullptr;
     void* m_pInstance = nullptr;
     plat::SoundDevice* m_pDirectSound = nullptr;
+    LobbyNotices m_lobbyNotices;
 };
 
 // The host's one service object.

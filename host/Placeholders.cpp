@@ -11,9 +11,6 @@ namespace {
 // The host's own steps that are not built yet; the service object's operations
 // are added from its operation list.
 const PlaceholderEntry kHostSteps[] = {
-    {"ParseCommandLine", "command line and game options"},
-    {"ParseGameOption", "command line and game options"},
-    {"LobbyRequest", "lobby window link"},
     {"WindowProc", "window procedure and keyboard input"},
     {"UpdateKeyState", "window procedure and keyboard input"},
     {"CreateDirecSoundObject", "sound"},

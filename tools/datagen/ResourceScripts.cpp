@@ -36,7 +36,8 @@ bool endsWith(const std::string& text, const std::string& tail) {
 // The script as CP950 with CRLF; throws when a line does not survive the conversion.
 std::string toCp950(const std::filesystem::path& file, const std::string& utf8) {
     if (utf8.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        throw std::runtime_error(file.string() + ":1: UTF-8 mark at the start (the parser would reject line 1)");
+        throw std::runtime_error(file.string() +
+                                 ":1: UTF-8 mark at the start (the parser would reject line 1)");
     std::string out;
     size_t start = 0;
     int line = 1;

@@ -22,6 +22,14 @@ bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// Text files of the runtime tree with a format of their own: the score templates.
+bool isScoreTemplate(const std::string& fileName) {
+    for (const char* name : {"st_taiwan.txt", "st_char_flower.txt", "st_customize.txt", "st_lowerlimit.txt"})
+        if (fileName == name)
+            return true;
+    return false;
+}
+
 } // namespace
 
 std::vector<RCCheckProblem> CheckScriptFile(const fs::path& file) {
@@ -61,7 +69,7 @@ std::vector<fs::path> FindScripts(const fs::path& root) {
         if (!it->is_regular_file(ec))
             continue;
         const std::string fileName = lower(it->path().filename().string());
-        if (endsWith(fileName, ".txt") && !endsWith(fileName, "_vov.txt"))
+        if (endsWith(fileName, ".txt") && !endsWith(fileName, "_vov.txt") && !isScoreTemplate(fileName))
             scripts.push_back(it->path());
     }
     std::sort(scripts.begin(), scripts.end());

@@ -15,7 +15,8 @@ struct RCCheckProblem {
 std::vector<RCCheckProblem> CheckScriptFile(const std::filesystem::path& file);
 
 // The scripts below a folder: every "*.txt" (any letter case) except the package
-// name tables "*_vov.txt", which have a format of their own. Sorted.
+// name tables "*_vov.txt" and the score templates "st_taiwan.txt" and its three
+// siblings, which have formats of their own. Sorted.
 std::vector<std::filesystem::path> FindScripts(const std::filesystem::path& root);
 
 // "file:line: text", or "file: text" for line 0.

@@ -50,12 +50,13 @@ TEST(RCCheck, ReportsRejectedAndDroppedLinesWithFileAndLine) {
               std::vector<std::string>{dir.file("missing.txt") + ": cannot be read"});
 }
 
-TEST(RCCheck, FindsScriptsButNotPackageNameTables) {
+TEST(RCCheck, FindsScriptsButNotPackageNameTablesOrScoreTemplates) {
     TempDir dir;
     writeFile(dir.file("Data/Regular/a.txt"), "");
     writeFile(dir.file("Data/ChineseTrad/B.TXT"), "");
     writeFile(dir.file("Data/Regular/tiles_vov.txt"), "0 a.bmp\n");
     writeFile(dir.file("Data/Regular/c.bmp"), "BM");
+    writeFile(dir.file("Data/Regular/ST_Taiwan.txt"), "ZHUANGJIA 1\n");
     std::vector<std::string> found;
     for (const auto& p : FindScripts(dir.path()))
         found.push_back(std::filesystem::relative(p, dir.path()).string());
