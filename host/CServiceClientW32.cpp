@@ -8,6 +8,7 @@
 #include "CatchLog.h"
 #include "CopyString.h"
 #include "ErrorLog.h"
+#include "HostLogs.h"
 #include "ResourceScriptService.h"
 #include "StringTables.h"
 #include "plat/Clock.h"
@@ -252,12 +253,11 @@ void CServiceClientW32::CreateToolTipControl() {
 }
 
 int CServiceClientW32::InitVovPack() {
-    return Placeholder("CServiceClientW32::InitVovPack", 0);
+    m_graphics.SetLog(&ClientLog());
+    return m_graphics.InitVovPack();
 }
 
-void CServiceClientW32::ReleaseVovPack() {
-    Placeholder("CServiceClientW32::ReleaseVovPack");
-}
+void CServiceClientW32::ReleaseVovPack() { m_graphics.ReleaseVovPack(); }
 
 int CServiceClientW32::GetAvatarCacheCount() {
     return Placeholder("CServiceClientW32::GetAvatarCacheCount", 0);

@@ -8,6 +8,7 @@
 
 #include "IServiceClient.h"
 #include "LobbyNotices.h"
+#include "graphics/GraphicServices.h"
 #include "Placeholders.h"
 #include "ServiceClientOpList.h"
 #include "plat/Sound.h"
@@ -38,7 +39,12 @@ inline constexpr const char* kBuiltServiceOperations[] = {
     // Lobby notices, temper texts and the rogue list.
     "LobbyNotifyWindow", "LobbyRequestNew", "LobbyNotifyStatus2", "LobbyNotifyStatus1",
     "LobbyRequestEncodeNickname", "GetRogueCount", "GetRogue", "LobbyRequestMatch", "GetTemperCount",
-    "GetTemperData", "OpenWithExplorer"};
+    "GetTemperData", "OpenWithExplorer",
+    // Package pictures, screen buffers and drawing.
+    "MakeVov8", "LoadVov8", "CreateScreenBuffer",
+    "ScreenBufferPitch", "ScreenBufferBits", "ClearScreenBuffer", "FreeScreenBuffer", "ScreenBufferWidth",
+    "ScreenBufferHeight", "SetScreenBuffer", "GetScreenBuffer", "Blt", "GraphicFreeCallback", "MakeColor",
+    "GraphicWidth", "GraphicHeight", "MoveTo", "LineTo", "IntersectRect_"};
 
 class CServiceClientPlaceholders : public IServiceClient {
 public:
@@ -145,6 +151,33 @@ public:
     int GetTemperData(int index, int* id, char* buffer) override;
     int OpenWithExplorer(const char* parameters) override;
 
+    // Package pictures, screen buffers and drawing (ServiceClientGraphics.cpp).
+    tGraphic MakeVov8(const char* bmpPath, int r, int g, int b, int crop, int* size) override;
+    tGraphic MakeVov8(const char* bmpPath, int* size) override;
+    tGraphic MakeVov8(const char* bmpPath, const char* alphaPath, int crop, int* size) override;
+    tGraphic MakeVov8(const char* bmpPath, int keyX, int keyY, int crop, int* size) override;
+    tGraphic LoadVov8(const char* packagePath, int index) override;
+    ScreenBuffer* CreateScreenBuffer(int width, int height, int color) override;
+    int ScreenBufferPitch(ScreenBuffer* buffer) override;
+    uint16_t* ScreenBufferBits(ScreenBuffer* buffer) override;
+    void ClearScreenBuffer(ScreenBuffer* buffer, int unused) override;
+    void FreeScreenBuffer(ScreenBuffer* buffer) override;
+    int ScreenBufferWidth(ScreenBuffer* buffer) override;
+    int ScreenBufferHeight(ScreenBuffer* buffer) override;
+    ScreenBuffer* SetScreenBuffer(ScreenBuffer* buffer) override;
+    ScreenBuffer* GetScreenBuffer() override;
+    int Blt(tGraphic graphic, ScreenBuffer* dst, int dstX, int dstY, int srcX, int srcY, int width, int height,
+            int alpha, int flags) override;
+    GraphicFreeFn GraphicFreeCallback() override;
+    int MakeColor(int r, int g, int b) override;
+    int GraphicWidth(tGraphic graphic) override;
+    int GraphicHeight(tGraphic graphic) override;
+    int MoveTo(ScreenBuffer* buffer, int x, int y, int* oldX, int* oldY) override;
+    int LineTo(ScreenBuffer* buffer, int x, int y, int color) override;
+    int IntersectRect_(int x1, int y1, int w1, int h1, int x2, int y2, int w2, int h2, int* x, int* y, int* w,
+                       int* h) override;
+    GraphicServices& Graphics() { return m_graphics; }
+
     int CharToTCharCopy(char* dst, const char* src) override;
     int TCharToCharCopy(char* dst, const char* src) override;
     uint32_t TickCount() override;
@@ -179,6 +212,7 @@ private:
     void* m_pInstance = nullptr;
     plat::SoundDevice* m_pDirectSound = nullptr;
     LobbyNotices m_lobbyNotices;
+    GraphicServices m_graphics;
 };
 
 // The host's one service object.

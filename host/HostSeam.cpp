@@ -2,14 +2,15 @@
 
 #include "AvatarCacheEntry.h"
 #include "CServiceClientW32.h"
+#include "GameOptionParser.h"
+#include "HostLobbyLink.h"
 #include "Placeholders.h"
 #include "WinMain.h"
+#include "graphics/ScreenOutput.h"
 #include "plat/Clock.h"
 #include "plat/Dialogs.h"
 
 namespace {
-
-constexpr int kFail = static_cast<int>(0x80000000u);
 
 // The shipped steps: the service object's own operations, and placeholders for
 // what is not built yet.
@@ -33,20 +34,26 @@ public:
     int AvatarReceived(int id) override { return ServiceClient().AvatarReceived(id); }
     int RelineAvatar(int id) override { return ServiceClient().RelineAvatar(id); }
 
-    int ParseCommandLine(char*) override { return Placeholder("ParseCommandLine", kFail); }
-    int ParseGameOption(EntryCreate*, const char*) override { return Placeholder("ParseGameOption", 0); }
-    intptr_t LobbyRequest(uintptr_t, const void*, uint32_t) override {
-        return Placeholder<intptr_t>("LobbyRequest", 0);
+    int ParseCommandLine(char* text) override { return ParseHostCommandLine(text); }
+    int ParseGameOption(EntryCreate* record, const char* option) override {
+        return ::ParseGameOption(record, option);
     }
-    intptr_t WindowProc(plat::WindowHandle, uint32_t, uintptr_t, intptr_t) override {
+    intptr_t LobbyRequest(uintptr_t code, const void* data, uint32_t size) override {
+        return SendHostLobbyRequest(code, data, size);
+    }
+    intptr_t WindowProc(plat::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) override {
+        intptr_t result = 0;
+        if (HandleLobbyMessage(window, message, wParam, lParam, &result))
+            return result;
         return Placeholder<intptr_t>("WindowProc", 0);
     }
     int UpdateKeyState() override { return Placeholder("UpdateKeyState", 0); }
     int CreateDirecSoundObject(std::unique_ptr<plat::SoundDevice>*, plat::WindowHandle) override {
         return Placeholder("CreateDirecSoundObject", 0);
     }
-    int DrawPic16(plat::WindowHandle, int, int, int, int, const uint16_t*, int, int) override {
-        return Placeholder("DrawPic16", 0);
+    int DrawPic16(plat::WindowHandle window, int x, int y, int destWidth, int destHeight, const uint16_t* pixels,
+                  int width, int height) override {
+        return ::DrawPic16(window, x, y, destWidth, destHeight, pixels, width, height) ? 1 : 0;
     }
 };
 

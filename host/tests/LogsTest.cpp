@@ -1,3 +1,4 @@
+#include <filesystem>
 // The host's logs, the trace client, the tokenizer, the string table and the
 // placeholder table.
 #include <gtest/gtest.h>
@@ -200,16 +201,21 @@ TEST(Placeholders, TableIsPrintedAndEveryRowLogsOnce) {
     EXPECT_EQ(PlaceholdersLogged().size(), serviceRows); // no second line
 }
 
-TEST(Placeholders, TheShippedRunStopsAtTheFirstMissingStepWithItsBox) {
+TEST(Placeholders, TheShippedRunStopsAtTheFirstFailingStep) {
     ResetPlaceholderLog();
-    std::string log;
-    {
-        // Without a test seam the shipped steps run: the packages are not built yet.
-        EXPECT_EQ(RunHost("-join 1"), -1);
-        log = tilehall::test::readFile("ErrMsg.TXT");
-    }
-    EXPECT_NE(log.find("CServiceClientW32::InitVovPack: not built yet\r\n"), std::string::npos);
-    EXPECT_EQ(PlaceholdersLogged(), std::vector<std::string>{"CServiceClientW32::InitVovPack"});
+    // Without a test seam the shipped steps run; without packages the run ends at the first step.
+    EXPECT_EQ(RunHost("-join 1"), -1);
+    EXPECT_TRUE(PlaceholdersLogged().empty());
+
+    // With the runtime tree's packages the run passes them and stops at the broker,
+    // which is not beside the test program.
+    std::filesystem::copy(std::string(TILEHALL_RUN_DIR) + "/table/Data", "Data",
+                          std::filesystem::copy_options::recursive);
+    ResetPlaceholderLog();
+    EXPECT_EQ(RunHost("-join 1"), -1);
+    std::string log = tilehall::test::readFile("ErrMsg.TXT");
+    EXPECT_NE(log.find("InitWin32Env: LoadQorRes fail!\r\n"), std::string::npos) << log;
+    EXPECT_TRUE(PlaceholdersLogged().empty());
 }
 
 } // namespace
