@@ -13,6 +13,7 @@ struct AvatarLayer {
     tGraphic graphic = nullptr; // handed to the client, which owns it from then on
     int frameCount = 0;
     IntList frameOrder;
+    bool handedOver = false; // graphic given out; the cache no longer frees it
 };
 
 struct AVATAR_CACHE {

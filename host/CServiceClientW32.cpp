@@ -239,6 +239,7 @@ plat::WindowHandle CServiceClientW32::SetMainWindow(plat::WindowHandle window) {
 plat::SoundDevice* CServiceClientW32::SetDirectSound(plat::SoundDevice* device) {
     plat::SoundDevice* previous = m_pDirectSound;
     m_pDirectSound = device;
+    m_sound.SetDevice(device);
     return previous;
 }
 
@@ -249,7 +250,7 @@ int CServiceClientW32::LoadStringTables() {
 }
 
 void CServiceClientW32::CreateToolTipControl() {
-    Placeholder("CServiceClientW32::CreateToolTipControl");
+    m_windowServices.CreateToolTipControl();
 }
 
 int CServiceClientW32::InitVovPack() {
@@ -260,23 +261,23 @@ int CServiceClientW32::InitVovPack() {
 void CServiceClientW32::ReleaseVovPack() { m_graphics.ReleaseVovPack(); }
 
 int CServiceClientW32::GetAvatarCacheCount() {
-    return Placeholder("CServiceClientW32::GetAvatarCacheCount", 0);
+    return m_avatarCache.GetAvatarCacheCount();
 }
 
-int CServiceClientW32::GetPendingAvatar(int*) {
-    return Placeholder("CServiceClientW32::GetPendingAvatar", 0);
+int CServiceClientW32::GetPendingAvatar(int* id) {
+    return m_avatarCache.GetPendingAvatar(id);
 }
 
-AVATAR_CACHE* CServiceClientW32::FindAvatarCache(int) {
-    return Placeholder<AVATAR_CACHE*>("CServiceClientW32::FindAvatarCache", nullptr);
+AVATAR_CACHE* CServiceClientW32::FindAvatarCache(int id) {
+    return m_avatarCache.FindAvatarCache(id);
 }
 
-int CServiceClientW32::RelineAvatar(int) {
-    return Placeholder("CServiceClientW32::RelineAvatar", 0);
+int CServiceClientW32::RelineAvatar(int id) {
+    return m_avatarCache.RelineAvatar(id);
 }
 
-int CServiceClientW32::AvatarReceived(int) {
-    return Placeholder("CServiceClientW32::AvatarReceived", 0);
+int CServiceClientW32::AvatarReceived(int id) {
+    return m_avatarCache.AvatarReceived(id);
 }
 
 int CServiceClientW32::WCharToTCharCopy(char*, const char16_t*) {

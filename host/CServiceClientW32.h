@@ -6,11 +6,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "AvatarCache.h"
+#include "FontService.h"
 #include "IServiceClient.h"
 #include "LobbyNotices.h"
 #include "graphics/GraphicServices.h"
 #include "Placeholders.h"
+#include "PlayerPictures.h"
 #include "ServiceClientOpList.h"
+#include "SoundService.h"
+#include "WindowServices.h"
 #include "plat/Sound.h"
 #include "plat/Window.h"
 
@@ -44,7 +49,17 @@ inline constexpr const char* kBuiltServiceOperations[] = {
     "MakeVov8", "LoadVov8", "CreateScreenBuffer",
     "ScreenBufferPitch", "ScreenBufferBits", "ClearScreenBuffer", "FreeScreenBuffer", "ScreenBufferWidth",
     "ScreenBufferHeight", "SetScreenBuffer", "GetScreenBuffer", "Blt", "GraphicFreeCallback", "MakeColor",
-    "GraphicWidth", "GraphicHeight", "MoveTo", "LineTo", "IntersectRect_"};
+    "GraphicWidth", "GraphicHeight", "MoveTo", "LineTo", "IntersectRect_",
+    // Window, cursor, keys, message box, tooltip and trace; player pictures; avatars.
+    "ShowSystemCursor", "GetCursorPosition", "GetKeyStatus", "ShowMainWindow", "MoveMainWindow", "ScreenWidth",
+    "ScreenHeight", "MessageBox_", "ActivateToolTip", "DeactivateToolTip", "TraceMessage",
+    "CreateCharacterGraphic", "CreateMedalGraphic", "CreateGuildMarkGraphic", "CreatePhotoGraphic",
+    "CreateGuildTrophyGraphic", "GetMedalName", "GetMedalInfo", "GetGuildName", "GetGuildTrophyName",
+    "QueryAvatarGraphic", "GetAvatarLayerCount", "GetAvatarData", "GetAvatarFrame", "FreeAvatarData",
+    // Fonts and text pictures; sound.
+    "TextOutToBuffer", "IsLocalCharacterCode", "IsDoubleByteCode", "CreateFont_", "CreatePointFont_",
+    "GetTextExtent", "TextToGraphic", "DeleteFont_", "ToolTipGraphic", "CreateToolTipGraphic", "PlaySpeech",
+    "PlayBGM", "PlaySoundEffect", "PlaySound_", "StopSound", "ReleaseSound", "IsPlaying"};
 
 class CServiceClientPlaceholders : public IServiceClient {
 public:
@@ -178,6 +193,40 @@ public:
                        int* h) override;
     GraphicServices& Graphics() { return m_graphics; }
 
+    // Window, cursor, keys, message box, tooltip and trace; player pictures; avatars
+    // (ServiceClientWindow.cpp).
+    int ShowSystemCursor(int show) override;
+    int GetCursorPosition(int* x, int* y) override;
+    int GetKeyStatus(int keyCode) override;
+    int ShowMainWindow(int show) override;
+    int MoveMainWindow(int x, int y, int width, int height) override;
+    int ScreenWidth() override;
+    int ScreenHeight() override;
+    int MessageBox_(const char* text, const char* caption) override;
+    void ActivateToolTip(const char* text) override;
+    void DeactivateToolTip() override;
+    void TraceMessage(const char* text) override;
+    tGraphic CreateCharacterGraphic(int character, int code) override;
+    tGraphic CreateMedalGraphic(int medal) override;
+    tGraphic CreateGuildMarkGraphic(int guild) override;
+    tGraphic CreatePhotoGraphic(int userId, int* state) override;
+    tGraphic CreateGuildTrophyGraphic(int trophy) override;
+    int GetMedalName(int medal, char* buffer, int length) override;
+    int GetMedalInfo(int medal, int* first, int* second, int* steps, int* count) override;
+    int GetGuildName(int guild, char* buffer, int length) override;
+    int GetGuildTrophyName(int trophy, char* buffer, int length) override;
+    int QueryAvatarGraphic(int id) override;
+    int GetAvatarLayerCount(int id) override;
+    int GetAvatarData(int id, int index, int* layer, int* x, int* y, tGraphic* graphic, int* frameCount,
+                      IntList* frameOrder) override;
+    int GetAvatarFrame(int* a, int* b, int* c, int* d) override;
+    void FreeAvatarData(int id) override;
+    int IsToolTipActive() const { return m_windowServices.IsToolTipActive(); }
+    const char* GetToolTipText() const { return m_windowServices.GetToolTipText(); }
+    WindowServices& Windows() { return m_windowServices; }
+    PlayerPictures& Pictures() { return m_playerPictures; }
+    AvatarCache& Avatars() { return m_avatarCache; }
+
     int CharToTCharCopy(char* dst, const char* src) override;
     int TCharToCharCopy(char* dst, const char* src) override;
     uint32_t TickCount() override;
@@ -206,6 +255,33 @@ public:
     // The temper texts and rogue names the lobby link fills.
     LobbyNotices& Notices() { return m_lobbyNotices; }
 
+    // Fonts and text pictures (ServiceClientFonts.cpp).
+    int TextOutToBuffer(ScreenBuffer* buffer, int x, int y, int width, int height, const char* text,
+                        int textColor, int backColor, tFont font) override;
+    int IsLocalCharacterCode(const char* text, int length, int pos) override;
+    int IsDoubleByteCode(int lead, int trail) override;
+    tFont CreateFont_(const char* face, int width, int height) override;
+    tFont CreatePointFont_(int pointTenths, const char* face) override;
+    int GetTextExtent(tFont font, const char* text, int length, int* cx, int* cy) override;
+    tGraphic TextToGraphic(const char* text, tFont font, int textColor, int backColor, int keyed,
+                           int unused) override;
+    int DeleteFont_(tFont font) override;
+    tGraphic ToolTipGraphic(const char* text, tFont font, int textColor, int backColor, int keyed,
+                            int align) override;
+    tGraphic CreateToolTipGraphic(const char* text, tFont font, int textColor, int backColor) override;
+
+    // Sound (ServiceClientSound.cpp); the registry operations are host-only.
+    Handle__ PlaySpeech(int gender, int tone, int index) override;
+    Handle__ PlayBGM(int n) override;
+    Handle__ PlaySoundEffect(int n) override;
+    void PlaySound_(Handle__ sound, int loop) override;
+    int StopSound(Handle__ sound) override;
+    int ReleaseSound(Handle__ sound) override;
+    int IsPlaying(Handle__ sound) override;
+    int RegSound(const char* path, Handle__ sound);
+    int QuerySound(const char* path, Handle__* sound);
+    int UnregSound(Handle__ sound);
+
 private:
     uint32_t m_dwClockBase = 0;
     plat::WindowHandle m_hMainWindow = nullptr;
@@ -213,6 +289,11 @@ private:
     plat::SoundDevice* m_pDirectSound = nullptr;
     LobbyNotices m_lobbyNotices;
     GraphicServices m_graphics;
+    WindowServices m_windowServices{m_hMainWindow, m_pInstance};
+    PlayerPictures m_playerPictures{*this, m_hMainWindow};
+    AvatarCache m_avatarCache{m_graphics.GraphicFreeCallback()};
+    SoundService m_sound;
+    FontService m_fonts;
 };
 
 // The host's one service object.

@@ -94,7 +94,8 @@ int FontService::IsLocalCharacterCode(const char* text, int length, int pos) {
             if (!text || length <= 0 || pos < 0 || pos >= length)
                 return 0;
             for (int i = 0; i < length - 1;) {
-                if (IsDoubleByteCode(static_cast<unsigned char>(text[i]), static_cast<unsigned char>(text[i + 1]))) {
+                if (IsDoubleByteCode(static_cast<unsigned char>(text[i]),
+                                     static_cast<unsigned char>(text[i + 1]))) {
                     if (pos == i || pos == i + 1)
                         return 1;
                     i += 2;
@@ -123,7 +124,8 @@ tFont FontService::CreatePointFont_(int pointTenths, const char* face) {
         WriteLine,
         [&] {
             const char* name = IsSystemFace(face) ? "MingLIU" : "";
-            return NewCell(plat::createFont(PointFontHeight(pointTenths), 0, plat::FW_DONTCARE_, false, false, name));
+            return NewCell(
+                plat::createFont(PointFontHeight(pointTenths), 0, plat::FW_DONTCARE_, false, false, name));
         },
         "CServiceClientW32::CreatePointFont_(%d, %s)", pointTenths, face);
 }
@@ -289,7 +291,8 @@ int FontService::TextOutToBuffer(ScreenBuffer* buffer, int x, int y, int width, 
             const int bx = x + j;
             if (bx < 0 || bx >= buffer->width)
                 continue;
-            buffer->bits[static_cast<size_t>(by) * stride + bx] = static_cast<uint16_t>(rd16(src + 2 * j) & 0x7FFF);
+            buffer->bits[static_cast<size_t>(by) * stride + bx] =
+                static_cast<uint16_t>(rd16(src + 2 * j) & 0x7FFF);
         }
     }
     return 1;

@@ -19,8 +19,8 @@ class FontService {
 public:
     // Draws text into the buffer at (x, y), covering at most width x height pixels,
     // clipped to the buffer.
-    int TextOutToBuffer(ScreenBuffer* buffer, int x, int y, int width, int height, const char* text, int textColor,
-                        int backColor, tFont font);
+    int TextOutToBuffer(ScreenBuffer* buffer, int x, int y, int width, int height, const char* text,
+                        int textColor, int backColor, tFont font);
     // The caller keeps length within the text.
     int IsLocalCharacterCode(const char* text, int length, int pos);
     int IsDoubleByteCode(int lead, int trail);

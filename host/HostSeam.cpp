@@ -4,8 +4,11 @@
 #include "CServiceClientW32.h"
 #include "GameOptionParser.h"
 #include "HostLobbyLink.h"
+#include "KeyInput.h"
 #include "Placeholders.h"
+#include "SoundService.h"
 #include "WinMain.h"
+#include "WindowProc.h"
 #include "graphics/ScreenOutput.h"
 #include "plat/Clock.h"
 #include "plat/Dialogs.h"
@@ -42,14 +45,12 @@ public:
         return SendHostLobbyRequest(code, data, size);
     }
     intptr_t WindowProc(plat::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) override {
-        intptr_t result = 0;
-        if (HandleLobbyMessage(window, message, wParam, lParam, &result))
-            return result;
-        return Placeholder<intptr_t>("WindowProc", 0);
+        return ::WindowProc(window, message, wParam, lParam);
     }
-    int UpdateKeyState() override { return Placeholder("UpdateKeyState", 0); }
-    int CreateDirecSoundObject(std::unique_ptr<plat::SoundDevice>*, plat::WindowHandle) override {
-        return Placeholder("CreateDirecSoundObject", 0);
+    int UpdateKeyState() override { return ::UpdateKeyState(); }
+    int CreateDirecSoundObject(std::unique_ptr<plat::SoundDevice>* device,
+                               plat::WindowHandle window) override {
+        return ::CreateDirecSoundObject(device, window);
     }
     int DrawPic16(plat::WindowHandle window, int x, int y, int destWidth, int destHeight, const uint16_t* pixels,
                   int width, int height) override {

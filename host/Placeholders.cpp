@@ -11,15 +11,6 @@ namespace {
 // The host's own steps that are not built yet; the service object's operations
 // are added from its operation list.
 const PlaceholderEntry kHostSteps[] = {
-    {"WindowProc", "window procedure and keyboard input"},
-    {"UpdateKeyState", "window procedure and keyboard input"},
-    {"CreateDirecSoundObject", "sound"},
-    {"CServiceClientW32::CreateToolTipControl", "window, cursor, keys, message box, tooltip"},
-    {"CServiceClientW32::GetAvatarCacheCount", "avatar cache"},
-    {"CServiceClientW32::GetPendingAvatar", "avatar cache"},
-    {"CServiceClientW32::FindAvatarCache", "avatar cache"},
-    {"CServiceClientW32::RelineAvatar", "avatar cache"},
-    {"CServiceClientW32::AvatarReceived", "avatar cache"},
     {"CServiceClientW32::WCharToTCharCopy", "service object"},
 };
 

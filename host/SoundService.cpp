@@ -39,11 +39,12 @@ uint16_t Le16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | p[1] << 8);
 }
 uint32_t Le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 constexpr uint32_t Tag(const char (&s)[5]) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(s[0])) | static_cast<uint32_t>(static_cast<uint8_t>(s[1])) << 8 |
+    return static_cast<uint32_t>(static_cast<uint8_t>(s[0])) |
+           static_cast<uint32_t>(static_cast<uint8_t>(s[1])) << 8 |
            static_cast<uint32_t>(static_cast<uint8_t>(s[2])) << 16 |
            static_cast<uint32_t>(static_cast<uint8_t>(s[3])) << 24;
 }
@@ -131,8 +132,9 @@ int CreateDirecSoundObject(std::unique_ptr<plat::SoundDevice>* object, plat::Win
         "CreateDirecSoundObject(%p, %p)", static_cast<void*>(object), static_cast<void*>(window));
 }
 
-int CreateDSoundBuffer(plat::SoundDevice* device, plat::SoundBuffer** buffer, int dataSize, int samplesPerSecond,
-                       int bitsPerSample, int blockAlign, int stereo, const void* samples) {
+int CreateDSoundBuffer(plat::SoundDevice* device, plat::SoundBuffer** buffer, int dataSize,
+                       int samplesPerSecond, int bitsPerSample, int blockAlign, int stereo,
+                       const void* samples) {
     return CatchLog(
         WriteLine,
         [&] {
@@ -150,8 +152,9 @@ int CreateDSoundBuffer(plat::SoundDevice* device, plat::SoundBuffer** buffer, in
             *buffer = created.release();
             return 1;
         },
-        "CreateDSoundBuffer(%p, %p, %d, %d, %d, %d, %s)", static_cast<void*>(device), static_cast<void*>(buffer),
-        dataSize, samplesPerSecond, bitsPerSample, blockAlign, TrueFalse(stereo != 0));
+        "CreateDSoundBuffer(%p, %p, %d, %d, %d, %d, %s)", static_cast<void*>(device),
+        static_cast<void*>(buffer), dataSize, samplesPerSecond, bitsPerSample, blockAlign,
+        TrueFalse(stereo != 0));
 }
 
 int LoadWAVFile(plat::SoundDevice* device, plat::SoundBuffer** buffer, const char* path) {
@@ -181,15 +184,17 @@ int LoadWAVFile(plat::SoundDevice* device, plat::SoundBuffer** buffer, const cha
             plat::WaveHeader header;
             plat::readWaveHeader(bytes, sizeof bytes, header);
             WaveLayout layout;
-            const std::string why = FindLayout(file.get(), header, static_cast<uint64_t>(info.st_size), layout);
+            const std::string why =
+                FindLayout(file.get(), header, static_cast<uint64_t>(info.st_size), layout);
             if (!why.empty()) {
                 WriteErrorLog("LoadWAVFile: %s refused: %s!", path, why.c_str());
                 return 0;
             }
             const plat::WaveHeader& h = layout.header;
             std::vector<uint8_t> samples(h.dataSize);
-            if (h.dataSize > 0 && (std::fseek(file.get(), static_cast<long>(layout.dataOffset), SEEK_SET) != 0 ||
-                                   std::fread(samples.data(), samples.size(), 1, file.get()) != 1)) {
+            if (h.dataSize > 0 &&
+                (std::fseek(file.get(), static_cast<long>(layout.dataOffset), SEEK_SET) != 0 ||
+                 std::fread(samples.data(), samples.size(), 1, file.get()) != 1)) {
                 WriteErrorLog("LoadWAVFile: fread(%p, %d, 1, %p) fail!", static_cast<void*>(samples.data()),
                               static_cast<int>(h.dataSize), static_cast<void*>(file.get()));
                 return 0;
@@ -199,9 +204,10 @@ int LoadWAVFile(plat::SoundDevice* device, plat::SoundBuffer** buffer, const cha
             if (!CreateDSoundBuffer(device, buffer, static_cast<int>(h.dataSize), format.samplesPerSecond,
                                     h.bitsPerSample, h.blockAlign, stereo, samples.data())) {
                 WriteErrorLog("LoadWAVFile: CreateDSoundBuffer(%p, %p, %d, %d, %d, %d, %s) fail!",
-                              static_cast<void*>(device), static_cast<void*>(buffer), static_cast<int>(h.dataSize),
-                              format.samplesPerSecond, static_cast<int>(h.bitsPerSample),
-                              static_cast<int>(h.blockAlign), TrueFalse(stereo != 0));
+                              static_cast<void*>(device), static_cast<void*>(buffer),
+                              static_cast<int>(h.dataSize), format.samplesPerSecond,
+                              static_cast<int>(h.bitsPerSample), static_cast<int>(h.blockAlign),
+                              TrueFalse(stereo != 0));
                 return 0;
             }
             return 1;
@@ -220,10 +226,10 @@ const char* BGMFileName(int n) {
 
 const char* SoundEffectFileName(int n) {
     static const char* const kNames[] = {
-        "m09",    "m04",    "m03",    "m02",    nullptr,  "m06",    "m05",     "m08",     "m10",
-        "effx01", "effx02", "effx03", "effx04", "effx05", "effx06", "effx07",  "effx08",  "effx09",
-        "effx10", "effx11", "emotion", "lucky_tile", "levelup", "curtaindrop", "coloredribbon", "poplicense",
-        "effx12"};
+        "m09",        "m04",     "m03",         "m02",           nullptr,      "m06",    "m05",
+        "m08",        "m10",     "effx01",      "effx02",        "effx03",     "effx04", "effx05",
+        "effx06",     "effx07",  "effx08",      "effx09",        "effx10",     "effx11", "emotion",
+        "lucky_tile", "levelup", "curtaindrop", "coloredribbon", "poplicense", "effx12"};
     return n >= 0 && n < static_cast<int>(std::size(kNames)) ? kNames[n] : nullptr;
 }
 

@@ -14,8 +14,9 @@
 int CreateDirecSoundObject(std::unique_ptr<plat::SoundDevice>* object, plat::WindowHandle window);
 
 // A static buffer holding dataSize bytes of samples; 1 or 0 (null device, refusal).
-int CreateDSoundBuffer(plat::SoundDevice* device, plat::SoundBuffer** buffer, int dataSize, int samplesPerSecond,
-                       int bitsPerSample, int blockAlign, int stereo, const void* samples);
+int CreateDSoundBuffer(plat::SoundDevice* device, plat::SoundBuffer** buffer, int dataSize,
+                       int samplesPerSecond, int bitsPerSample, int blockAlign, int stereo,
+                       const void* samples);
 
 // Reads a PCM WAV file into a new buffer; 1 or 0, each failure with its log line.
 // The chunks are walked, so a file with extra chunks plays only its samples; a header

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <fstream>
 #include <sstream>
@@ -8,6 +9,10 @@
 
 #include "EntryCreate.h"
 #include "GameOptionParser.h"
+#include "HostFakes.h"
+#include "HostGlobals.h"
+#include "HostSeam.h"
+#include "Kernel.h"
 #include "tests/LogCapture.h"
 #include "SysError.h"
 #include "plat/Text.h"
@@ -297,6 +302,43 @@ TEST(GameOptionTest, SampleOptionTextsAreValid) {
         ++kind;
     }
     EXPECT_EQ(kind, 4);
+}
+
+} // namespace
+
+
+namespace {
+
+// The kernel's steps with the real option parser.
+class OptionSteps : public hosttest::FakeSteps {
+public:
+    int ParseGameOption(EntryCreate* record, const char* option) override {
+        return ::ParseGameOption(record, option);
+    }
+};
+
+TEST(GameOptionTest, MalformedOptionTextFailsTheKernel) {
+    struct Case {
+        const char* option;
+        int result;
+        bool clientCreated;
+    };
+    const Case cases[] = {
+        {"0 0 0 100 20 0 1 0 0 0 8 0 0 0 1 1 0 0 0 0 0 0 1 2 0 0 0 0 0 0 0 3 2 10 20", 0, true},
+        {"", 0, true}, // no options from the lobby: nothing to read
+        {"0 1 0 100", static_cast<int>(0x80000000u), false},
+        {"1 0", static_cast<int>(0x80000000u), false},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        hosttest::HostFixture f;
+        OptionSteps steps;
+        SetHostSeam(&steps, &f.platform);
+        Host().LaunchMode = 2;
+        std::snprintf(Host().szOption, sizeof Host().szOption, "%s", c.option);
+        EXPECT_EQ(InitKernel("Skoltar", "Parvoline"), c.result) << c.option;
+        EXPECT_EQ(f.client.calls.count("GameOption"), c.clientCreated ? 1 : 0) << c.option;
+    }
 }
 
 } // namespace

@@ -182,13 +182,16 @@ TEST(Placeholders, TableIsPrintedAndEveryRowLogsOnce) {
     ResetPlaceholderLog();
     CServiceClientW32 service;
     IServiceClient& s = service;
+    auto callPlaceholders = [&] {
 #define TILEHALL_CALL_PLACEHOLDER(Ret, Name, Key, Params, Args)                                              \
     if (IsPlaceholder("CServiceClientW32::" #Name)) {                                                        \
         auto call = [&]<class... A>(Ret (IServiceClient::*)(A...)) { return s.Name(A{}...); };              \
         call(static_cast<Ret(IServiceClient::*) Params>(&IServiceClient::Name));                            \
     }
-    TILEHALL_SERVICE_CLIENT_OPS(TILEHALL_CALL_PLACEHOLDER)
+        TILEHALL_SERVICE_CLIENT_OPS(TILEHALL_CALL_PLACEHOLDER)
 #undef TILEHALL_CALL_PLACEHOLDER
+    };
+    callPlaceholders();
     std::vector<std::string> logged = PlaceholdersLogged();
     for (const std::string& op : logged)
         EXPECT_TRUE(IsPlaceholder(op)) << op;
@@ -196,8 +199,7 @@ TEST(Placeholders, TableIsPrintedAndEveryRowLogsOnce) {
     for (const PlaceholderEntry& row : table)
         serviceRows += row.area == "service interface";
     EXPECT_EQ(logged.size(), serviceRows);
-    EXPECT_EQ(s.QueryAvatarGraphic(1), 0);
-    EXPECT_EQ(s.CreateMedalGraphic(1), nullptr);
+    callPlaceholders();
     EXPECT_EQ(PlaceholdersLogged().size(), serviceRows); // no second line
 }
 

@@ -1,0 +1,144 @@
+#include "KeyInput.h"
+
+#include "CMJEntry.h"
+#include "CatchLog.h"
+#include "ErrorLog.h"
+#include "HostGlobals.h"
+#include "ScreenShot.h"
+#include "plat/Clock.h"
+#include "plat/Messages.h"
+
+namespace {
+
+void WriteLine(const char* line) {
+    WriteErrorLog("%s", line);
+}
+
+class PlatformKeyboard : public IKeyboard {
+public:
+    bool IsActive(plat::WindowHandle window) override {
+        return window && plat::getForegroundWindow() == window && plat::getFocus() == window;
+    }
+    int16_t KeyState(int virtualKey) override { return plat::getKeyState(virtualKey); }
+    uint32_t Now() override { return plat::tickCount(); }
+};
+
+PlatformKeyboard g_platformKeyboard;
+IKeyboard* g_keyboard = &g_platformKeyboard;
+uint32_t g_lastPoll = 0;
+
+bool IsDown(int16_t state) {
+    return (static_cast<uint16_t>(state) & 0x8000u) != 0;
+}
+
+const int kPolledKeys[kPolledKeyCount] = {
+    'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 'Q', 'R', 'S', 'T', 'U',
+    'V', 'W', 'X', 'Y', 'Z', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', plat::VK_TAB, plat::VK_RETURN,
+    plat::VK_BACK, plat::VK_DELETE, plat::VK_LEFT, plat::VK_RIGHT, plat::VK_UP, plat::VK_DOWN, plat::VK_HOME,
+    plat::VK_END, plat::VK_INSERT, plat::VK_F1, plat::VK_F1 + 1, plat::VK_F1 + 2, plat::VK_F1 + 3,
+    plat::VK_F1 + 4, plat::VK_F1 + 5, plat::VK_F1 + 6, plat::VK_F1 + 7, plat::VK_F1 + 8, plat::VK_F1 + 9,
+    plat::VK_F1 + 10, plat::VK_F12, plat::VK_ESCAPE, plat::VK_PRIOR, plat::VK_NEXT};
+
+} // namespace
+
+IKeyboard& Keyboard() {
+    return *g_keyboard;
+}
+
+void SetKeyboard(IKeyboard* keyboard) {
+    g_keyboard = keyboard ? keyboard : &g_platformKeyboard;
+}
+
+int VirtualKeyToKeyCode(int virtualKey) {
+    switch (virtualKey) {
+    case plat::VK_BACK: return KEY_BACK;
+    case plat::VK_TAB: return KEY_TAB;
+    case plat::VK_RETURN: return KEY_RETURN;
+    case plat::VK_ESCAPE: return KEY_ESCAPE;
+    case plat::VK_SPACE: return KEY_SPACE;
+    case plat::VK_PRIOR: return KEY_PAGEUP;
+    case plat::VK_NEXT: return KEY_PAGEDOWN;
+    case plat::VK_END: return KEY_END;
+    case plat::VK_HOME: return KEY_HOME;
+    case plat::VK_LEFT: return KEY_LEFT;
+    case plat::VK_UP: return KEY_UP;
+    case plat::VK_RIGHT: return KEY_RIGHT;
+    case plat::VK_DOWN: return KEY_DOWN;
+    case plat::VK_INSERT: return KEY_INSERT;
+    case plat::VK_DELETE: return KEY_DELETE;
+    case plat::VK_SHIFT: return IsDown(Keyboard().KeyState(plat::VK_LSHIFT)) ? KEY_LSHIFT : KEY_RSHIFT;
+    case plat::VK_CONTROL: return IsDown(Keyboard().KeyState(plat::VK_LCONTROL)) ? KEY_LCONTROL : KEY_RCONTROL;
+    default: break;
+    }
+    if ((virtualKey >= '0' && virtualKey <= '9') || (virtualKey >= 'A' && virtualKey <= 'Z'))
+        return virtualKey;
+    if (virtualKey >= plat::VK_F1 && virtualKey <= plat::VK_F12)
+        return KEY_F1 + (virtualKey - plat::VK_F1);
+    return KEY_UNKNOWN;
+}
+
+int CharToKeyCode(int character) {
+    if (character == 8)
+        return CHAR_BACK;
+    if (character == 27)
+        return CHAR_ESCAPE;
+    return character;
+}
+
+int KeyCodeToStateIndex(int keyCode) {
+    if (keyCode >= 1 && keyCode <= 41)
+        return keyCode - 1;
+    if (keyCode >= 48 && keyCode <= 57)
+        return keyCode - 48 + 41;
+    if (keyCode >= 65 && keyCode <= 159)
+        return keyCode - 65 + 51;
+    return -1;
+}
+
+const int* PolledVirtualKeys() {
+    return kPolledKeys;
+}
+
+uint32_t& LastKeyPollTime() {
+    return g_lastPoll;
+}
+
+void ResetKeyInput() {
+    g_lastPoll = 0;
+}
+
+int UpdateKeyState() {
+    return CatchLog(
+        WriteLine,
+        [] {
+            IKeyboard& keyboard = Keyboard();
+            HostGlobals& host = Host();
+            if (!keyboard.IsActive(host.mainWindow))
+                return 0;
+            uint32_t now = keyboard.Now();
+            if (static_cast<uint32_t>(now - g_lastPoll) <= kKeyPollIntervalMs)
+                return 0;
+            g_lastPoll = now;
+            for (int virtualKey : kPolledKeys) {
+                int code = VirtualKeyToKeyCode(virtualKey);
+                int slot = KeyCodeToStateIndex(code);
+                if (slot < 0)
+                    continue;
+                int& last = host.keyState[slot];
+                if (IsDown(keyboard.KeyState(virtualKey))) {
+                    // A slot not yet set counts as up, so a key held at start-up is seen.
+                    if (last != kKeyStateDown) {
+                        last = kKeyStateDown;
+                        MJEntry().GUIMessageCallback(GUIM_KEYDOWN, code, 0);
+                        if (virtualKey == plat::VK_F12)
+                            SaveScreenShot();
+                    }
+                } else if (last == kKeyStateDown) {
+                    last = kKeyStateUp;
+                    MJEntry().GUIMessageCallback(GUIM_KEYUP, code, 0);
+                }
+            }
+            return 0;
+        },
+        "UpdateKeyState");
+}
