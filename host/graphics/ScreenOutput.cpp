@@ -33,7 +33,7 @@ ConversionBuffer g_conversion;
 } // namespace
 
 int DisplayDepth() {
-    return g_forcedDepth ? g_forcedDepth : 16;
+    return g_forcedDepth ? g_forcedDepth : plat::displayBitsPerPixel();
 }
 
 void ForceDisplayDepth(int bitsPerPixel) {

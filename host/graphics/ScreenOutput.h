@@ -5,9 +5,9 @@
 
 #include "plat/Window.h"
 
-// The display's bits per pixel, asked on every frame. The platform's presenter shows
-// 16-bit frames as they are, so that is what it reports unless a depth is forced
-// (tests of the other paths, or a setting); 0 forces nothing.
+// The display's bits per pixel, asked on every frame: the platform's answer (16 when
+// headless) unless a depth is forced (tests of the other paths, or a setting); 0 forces
+// nothing.
 int DisplayDepth();
 void ForceDisplayDepth(int bitsPerPixel);
 

@@ -791,6 +791,18 @@ int getSystemMetrics(int index) {
     return 0;
 }
 
+int displayBitsPerPixel() {
+    SDL_DisplayMode mode;
+    if (!ensureSdl() || headlessDriver() || SDL_GetCurrentDisplayMode(0, &mode) != 0 ||
+        mode.format == SDL_PIXELFORMAT_UNKNOWN)
+        return 16;
+    // Palette modes count their index bits; packed ones their whole pixel, as Windows does.
+    if (SDL_ISPIXELFORMAT_INDEXED(mode.format))
+        return static_cast<int>(SDL_BITSPERPIXEL(mode.format));
+    const int bytes = SDL_BYTESPERPIXEL(mode.format);
+    return bytes >= 2 && bytes <= 4 ? 8 * bytes : 16;
+}
+
 bool presentFrame(WindowHandle window, const void* pixels, int width, int height, int bitsPerPixel,
                   int pitch) {
     WindowPtr w = localWindow(window);

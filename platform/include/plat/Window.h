@@ -75,6 +75,10 @@ PLAT_API int16_t getKeyState(int virtualKey);
 PLAT_API int showCursor(bool show);
 PLAT_API bool getCursorPos(Point* screen);
 PLAT_API int getSystemMetrics(int index);
+// The display's colour depth as GetDeviceCaps(BITSPIXEL) gives it: 32 for a display of
+// 4-byte pixels (whose colour uses 24 bits), 16 for 15- and 16-bit ones. 16 when there is
+// no real display (headless drivers), it is not known, or this is not the SDL thread.
+PLAT_API int displayBitsPerPixel();
 
 // Shows a frame in the window, scaled to the client area, through an SDL texture.
 // bitsPerPixel: 16 (RGB555), 24 (B, G, R bytes) or 32 (B, G, R, x); rows top-down,
