@@ -47,7 +47,8 @@ plat::Bitmap* Row2Column(const plat::Bitmap* bitmap, int n) {
     const int64_t total = static_cast<int64_t>(n) * h;
     if (w <= 0 || h <= 0 || total > INT_MAX)
         return nullptr;
-    plat::Bitmap* column = plat::createBitmap(w, static_cast<int>(total), bitmap->bitsPerPixel, bitmap->topDown);
+    plat::Bitmap* column =
+        plat::createBitmap(w, static_cast<int>(total), bitmap->bitsPerPixel, bitmap->topDown);
     if (!column)
         return nullptr;
     column->paletteCount = bitmap->paletteCount;
@@ -59,7 +60,8 @@ plat::Bitmap* Row2Column(const plat::Bitmap* bitmap, int n) {
     const size_t frameBytes = pixel * static_cast<size_t>(w);
     for (int i = 0; i < n; ++i)
         for (int y = 0; y < h; ++y)
-            std::memcpy(column->row(i * h + y), bitmap->row(y) + frameBytes * static_cast<size_t>(i), frameBytes);
+            std::memcpy(column->row(i * h + y), bitmap->row(y) + frameBytes * static_cast<size_t>(i),
+                        frameBytes);
     return column;
 }
 
@@ -111,8 +113,8 @@ int AvatarCache::GetAvatarLayerCount(int id) {
         "CServiceClientW32::GetAvatarLayerCount(%d)", id);
 }
 
-int AvatarCache::GetAvatarData(int id, int index, int* layer, int* x, int* y, tGraphic* graphic, int* frameCount,
-                               IntList* frameOrder) {
+int AvatarCache::GetAvatarData(int id, int index, int* layer, int* x, int* y, tGraphic* graphic,
+                               int* frameCount, IntList* frameOrder) {
     return CatchLog(
         WriteLine,
         [&] {
@@ -137,9 +139,9 @@ int AvatarCache::GetAvatarData(int id, int index, int* layer, int* x, int* y, tG
                     frameOrder->push_back(frame);
             return 1;
         },
-        "CServiceClientW32::GetAvatarData(%d, %d, %p, %p, %p, %p, %p, %p)", id, index, static_cast<void*>(layer),
-        static_cast<void*>(x), static_cast<void*>(y), static_cast<void*>(graphic), static_cast<void*>(frameCount),
-        static_cast<void*>(frameOrder));
+        "CServiceClientW32::GetAvatarData(%d, %d, %p, %p, %p, %p, %p, %p)", id, index,
+        static_cast<void*>(layer), static_cast<void*>(x), static_cast<void*>(y), static_cast<void*>(graphic),
+        static_cast<void*>(frameCount), static_cast<void*>(frameOrder));
 }
 
 int AvatarCache::GetAvatarFrame(int* a, int* b, int* c, int* d) {

@@ -31,13 +31,68 @@ bool IsDown(int16_t state) {
     return (static_cast<uint16_t>(state) & 0x8000u) != 0;
 }
 
-const int kPolledKeys[kPolledKeyCount] = {
-    'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 'Q', 'R', 'S', 'T', 'U',
-    'V', 'W', 'X', 'Y', 'Z', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', plat::VK_TAB, plat::VK_RETURN,
-    plat::VK_BACK, plat::VK_DELETE, plat::VK_LEFT, plat::VK_RIGHT, plat::VK_UP, plat::VK_DOWN, plat::VK_HOME,
-    plat::VK_END, plat::VK_INSERT, plat::VK_F1, plat::VK_F1 + 1, plat::VK_F1 + 2, plat::VK_F1 + 3,
-    plat::VK_F1 + 4, plat::VK_F1 + 5, plat::VK_F1 + 6, plat::VK_F1 + 7, plat::VK_F1 + 8, plat::VK_F1 + 9,
-    plat::VK_F1 + 10, plat::VK_F12, plat::VK_ESCAPE, plat::VK_PRIOR, plat::VK_NEXT};
+const int kPolledKeys[kPolledKeyCount] = {'A',
+                                          'B',
+                                          'C',
+                                          'D',
+                                          'E',
+                                          'F',
+                                          'G',
+                                          'H',
+                                          'I',
+                                          'J',
+                                          'K',
+                                          'L',
+                                          'M',
+                                          'N',
+                                          'O',
+                                          'P',
+                                          'Q',
+                                          'R',
+                                          'S',
+                                          'T',
+                                          'U',
+                                          'V',
+                                          'W',
+                                          'X',
+                                          'Y',
+                                          'Z',
+                                          '0',
+                                          '1',
+                                          '2',
+                                          '3',
+                                          '4',
+                                          '5',
+                                          '6',
+                                          '7',
+                                          '8',
+                                          '9',
+                                          plat::VK_TAB,
+                                          plat::VK_RETURN,
+                                          plat::VK_BACK,
+                                          plat::VK_DELETE,
+                                          plat::VK_LEFT,
+                                          plat::VK_RIGHT,
+                                          plat::VK_UP,
+                                          plat::VK_DOWN,
+                                          plat::VK_HOME,
+                                          plat::VK_END,
+                                          plat::VK_INSERT,
+                                          plat::VK_F1,
+                                          plat::VK_F1 + 1,
+                                          plat::VK_F1 + 2,
+                                          plat::VK_F1 + 3,
+                                          plat::VK_F1 + 4,
+                                          plat::VK_F1 + 5,
+                                          plat::VK_F1 + 6,
+                                          plat::VK_F1 + 7,
+                                          plat::VK_F1 + 8,
+                                          plat::VK_F1 + 9,
+                                          plat::VK_F1 + 10,
+                                          plat::VK_F12,
+                                          plat::VK_ESCAPE,
+                                          plat::VK_PRIOR,
+                                          plat::VK_NEXT};
 
 } // namespace
 
@@ -51,24 +106,42 @@ void SetKeyboard(IKeyboard* keyboard) {
 
 int VirtualKeyToKeyCode(int virtualKey) {
     switch (virtualKey) {
-    case plat::VK_BACK: return KEY_BACK;
-    case plat::VK_TAB: return KEY_TAB;
-    case plat::VK_RETURN: return KEY_RETURN;
-    case plat::VK_ESCAPE: return KEY_ESCAPE;
-    case plat::VK_SPACE: return KEY_SPACE;
-    case plat::VK_PRIOR: return KEY_PAGEUP;
-    case plat::VK_NEXT: return KEY_PAGEDOWN;
-    case plat::VK_END: return KEY_END;
-    case plat::VK_HOME: return KEY_HOME;
-    case plat::VK_LEFT: return KEY_LEFT;
-    case plat::VK_UP: return KEY_UP;
-    case plat::VK_RIGHT: return KEY_RIGHT;
-    case plat::VK_DOWN: return KEY_DOWN;
-    case plat::VK_INSERT: return KEY_INSERT;
-    case plat::VK_DELETE: return KEY_DELETE;
-    case plat::VK_SHIFT: return IsDown(Keyboard().KeyState(plat::VK_LSHIFT)) ? KEY_LSHIFT : KEY_RSHIFT;
-    case plat::VK_CONTROL: return IsDown(Keyboard().KeyState(plat::VK_LCONTROL)) ? KEY_LCONTROL : KEY_RCONTROL;
-    default: break;
+    case plat::VK_BACK:
+        return KEY_BACK;
+    case plat::VK_TAB:
+        return KEY_TAB;
+    case plat::VK_RETURN:
+        return KEY_RETURN;
+    case plat::VK_ESCAPE:
+        return KEY_ESCAPE;
+    case plat::VK_SPACE:
+        return KEY_SPACE;
+    case plat::VK_PRIOR:
+        return KEY_PAGEUP;
+    case plat::VK_NEXT:
+        return KEY_PAGEDOWN;
+    case plat::VK_END:
+        return KEY_END;
+    case plat::VK_HOME:
+        return KEY_HOME;
+    case plat::VK_LEFT:
+        return KEY_LEFT;
+    case plat::VK_UP:
+        return KEY_UP;
+    case plat::VK_RIGHT:
+        return KEY_RIGHT;
+    case plat::VK_DOWN:
+        return KEY_DOWN;
+    case plat::VK_INSERT:
+        return KEY_INSERT;
+    case plat::VK_DELETE:
+        return KEY_DELETE;
+    case plat::VK_SHIFT:
+        return IsDown(Keyboard().KeyState(plat::VK_LSHIFT)) ? KEY_LSHIFT : KEY_RSHIFT;
+    case plat::VK_CONTROL:
+        return IsDown(Keyboard().KeyState(plat::VK_LCONTROL)) ? KEY_LCONTROL : KEY_RCONTROL;
+    default:
+        break;
     }
     if ((virtualKey >= '0' && virtualKey <= '9') || (virtualKey >= 'A' && virtualKey <= 'Z'))
         return virtualKey;

@@ -118,7 +118,8 @@ tGraphic PlayerPictures::CreateCharacterGraphic(int character, int code) {
             if (character == 0 && code == 0)
                 return DefaultFace();
             const QorResBinding& broker = Broker();
-            plat::Bitmap* bitmap = broker.resLoadCharBmp ? broker.resLoadCharBmp(character, code % 100, 0) : nullptr;
+            plat::Bitmap* bitmap =
+                broker.resLoadCharBmp ? broker.resLoadCharBmp(character, code % 100, 0) : nullptr;
             if (!bitmap)
                 return DefaultFace();
             return Convert(bitmap);
@@ -142,7 +143,8 @@ tGraphic PlayerPictures::CreateGuildMarkGraphic(int guild) {
         WriteLine,
         [&]() -> tGraphic {
             const QorResBinding& broker = Broker();
-            plat::Bitmap* bitmap = broker.resGetBigGuildBmp ? broker.resGetBigGuildBmp(guild, kGameId) : nullptr;
+            plat::Bitmap* bitmap =
+                broker.resGetBigGuildBmp ? broker.resGetBigGuildBmp(guild, kGameId) : nullptr;
             return bitmap ? Convert(bitmap) : nullptr;
         },
         "CServiceClientW32::CreateGuildMarkGraphic(%d)", guild);
@@ -156,8 +158,8 @@ tGraphic PlayerPictures::CreatePhotoGraphic(int userId, int* state) {
             const QorResBinding& broker = Broker();
             if (broker.resGetCurHead) {
                 // The photo comes later as LM_PHOTO_ARRIVAL; a bitmap given at once is not expected.
-                plat::deleteBitmap(broker.resGetCurHead(static_cast<unsigned>(userId), &s, m_mainWindow,
-                                                        LM_PHOTO_ARRIVAL));
+                plat::deleteBitmap(
+                    broker.resGetCurHead(static_cast<unsigned>(userId), &s, m_mainWindow, LM_PHOTO_ARRIVAL));
             }
             if (state)
                 *state = s == -1 ? -1 : 0;

@@ -57,14 +57,30 @@ void SendGui(int message, uintptr_t wParam, intptr_t lParam) {
 
 intptr_t Handle(plat::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     switch (message) {
-    case plat::WM_LBUTTONDOWN: SendGui(GUIM_INPUTPUSH, wParam, lParam); break;
-    case plat::WM_LBUTTONUP: SendGui(GUIM_INPUTRELEASE, wParam, lParam); break;
-    case plat::WM_LBUTTONDBLCLK: SendGui(GUIM_INPUTDOUBLECLICK, wParam, lParam); break;
-    case plat::WM_RBUTTONDOWN: SendGui(GUIM_INPUTPUSH_ALT, wParam, lParam); break;
-    case plat::WM_RBUTTONUP: SendGui(GUIM_INPUTRELEASE_ALT, wParam, lParam); break;
-    case plat::WM_RBUTTONDBLCLK: SendGui(GUIM_INPUTDOUBLECLICK_ALT, wParam, lParam); break;
-    case plat::WM_MOUSEMOVE: SendGui(GUIM_INPUTMOVING, wParam, lParam); break;
-    case plat::WM_NCMOUSEMOVE: SendGui(GUIM_NCINPUTMOVING, 0, lParam); break;
+    case plat::WM_LBUTTONDOWN:
+        SendGui(GUIM_INPUTPUSH, wParam, lParam);
+        break;
+    case plat::WM_LBUTTONUP:
+        SendGui(GUIM_INPUTRELEASE, wParam, lParam);
+        break;
+    case plat::WM_LBUTTONDBLCLK:
+        SendGui(GUIM_INPUTDOUBLECLICK, wParam, lParam);
+        break;
+    case plat::WM_RBUTTONDOWN:
+        SendGui(GUIM_INPUTPUSH_ALT, wParam, lParam);
+        break;
+    case plat::WM_RBUTTONUP:
+        SendGui(GUIM_INPUTRELEASE_ALT, wParam, lParam);
+        break;
+    case plat::WM_RBUTTONDBLCLK:
+        SendGui(GUIM_INPUTDOUBLECLICK_ALT, wParam, lParam);
+        break;
+    case plat::WM_MOUSEMOVE:
+        SendGui(GUIM_INPUTMOVING, wParam, lParam);
+        break;
+    case plat::WM_NCMOUSEMOVE:
+        SendGui(GUIM_NCINPUTMOVING, 0, lParam);
+        break;
     case plat::WM_KEYDOWN:
     case plat::WM_KEYUP:
         if (IsMessageKey(wParam)) {
@@ -78,8 +94,12 @@ intptr_t Handle(plat::WindowHandle window, uint32_t message, uintptr_t wParam, i
     case plat::WM_CHAR:
         SendGui(GUIM_CHAR, static_cast<uintptr_t>(CharToKeyCode(static_cast<int>(wParam))), lParam);
         break;
-    case plat::WM_SETFOCUS: MJEntry().OnSetFocus(); break;
-    case plat::WM_KILLFOCUS: MJEntry().OnKillFocus(); break;
+    case plat::WM_SETFOCUS:
+        MJEntry().OnSetFocus();
+        break;
+    case plat::WM_KILLFOCUS:
+        MJEntry().OnKillFocus();
+        break;
     case plat::WM_CLOSE:
         // The client asks the player first; the window is not destroyed here.
         MJEntry().OnQuitGame();
@@ -96,15 +116,19 @@ intptr_t Handle(plat::WindowHandle window, uint32_t message, uintptr_t wParam, i
         break;
     }
     case plat::WM_NOTIFY:
-        if (auto* info = reinterpret_cast<ToolTipDispInfo*>(lParam); info && info->hdr.code == plat::TTN_GETDISPINFOA)
+        if (auto* info = reinterpret_cast<ToolTipDispInfo*>(lParam);
+            info && info->hdr.code == plat::TTN_GETDISPINFOA)
             info->lpszText = ServiceClient().GetToolTipText();
         break;
-    case LM_PHOTO_ARRIVAL: OnPhotoArrival(wParam, lParam); break;
+    case LM_PHOTO_ARRIVAL:
+        OnPhotoArrival(wParam, lParam);
+        break;
     case LM_AVATAR_ARRIVAL:
         if (wParam != 0)
             OnAvatarArrival(static_cast<int>(lParam));
         break;
-    default: break;
+    default:
+        break;
     }
     return plat::defWindowProc(window, message, wParam, lParam);
 }
@@ -154,5 +178,6 @@ void OnAvatarArrival(int id) {
 intptr_t WindowProc(plat::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     return CatchLog(
         WriteLine, [&] { return Handle(window, message, wParam, lParam); }, "WindowProc(%p, %d, %d, %d)",
-        static_cast<void*>(window), static_cast<int>(message), static_cast<int>(wParam), static_cast<int>(lParam));
+        static_cast<void*>(window), static_cast<int>(message), static_cast<int>(wParam),
+        static_cast<int>(lParam));
 }

@@ -30,7 +30,9 @@ public:
             state = static_cast<int16_t>(static_cast<uint16_t>(state) | 0xFF80u);
         return state;
     }
-    bool ShowWindow(plat::WindowHandle window, int command) override { return plat::showWindow(window, command); }
+    bool ShowWindow(plat::WindowHandle window, int command) override {
+        return plat::showWindow(window, command);
+    }
     bool MoveWindow(plat::WindowHandle window, int x, int y, int width, int height) override {
         return plat::moveWindow(window, x, y, width, height, true);
     }
@@ -57,8 +59,8 @@ IWindowPlatform& PlatformWindowServices() {
 
 int KeyCodeToVirtualKey(int keyCode) {
     // The punctuation codes ask for the keys that carry those characters.
-    static const int kPunctuation[] = {plat::VK_OEM_3, plat::VK_OEM_7, plat::VK_OEM_4,      plat::VK_OEM_6,
-                                       plat::VK_OEM_2, plat::VK_OEM_5, plat::VK_OEM_1,      plat::VK_OEM_PERIOD,
+    static const int kPunctuation[] = {plat::VK_OEM_3, plat::VK_OEM_7, plat::VK_OEM_4, plat::VK_OEM_6,
+                                       plat::VK_OEM_2, plat::VK_OEM_5, plat::VK_OEM_1, plat::VK_OEM_PERIOD,
                                        plat::VK_OEM_4, plat::VK_OEM_5, plat::VK_OEM_6};
     static const int kEditing[] = {8, 9, 12, 13, 16, 17, 18, 19};
     if (keyCode >= 5 && keyCode <= 12)
@@ -144,7 +146,8 @@ int WindowServices::ScreenHeight() {
 
 int WindowServices::MessageBox_(const char* text, const char* caption) {
     // Modal: the platform's box takes the events meanwhile, so nothing reaches the client.
-    return Platform().MessageBox(m_mainWindow, text ? text : "", caption ? caption : "", plat::MB_OK) == plat::IDOK
+    return Platform().MessageBox(m_mainWindow, text ? text : "", caption ? caption : "", plat::MB_OK) ==
+                   plat::IDOK
                ? 0
                : 1;
 }

@@ -21,7 +21,8 @@ public:
     virtual bool ShowWindow(plat::WindowHandle window, int command) = 0; // the previous visibility
     virtual bool MoveWindow(plat::WindowHandle window, int x, int y, int width, int height) = 0;
     virtual int SystemMetrics(int index) = 0;
-    virtual int MessageBox(plat::WindowHandle owner, const char* text, const char* caption, unsigned type) = 0;
+    virtual int MessageBox(plat::WindowHandle owner, const char* text, const char* caption,
+                           unsigned type) = 0;
     virtual plat::WindowHandle CreateToolTipWindow() = 0;
     virtual void TrackToolTip(plat::WindowHandle tooltip, const char* text, bool active) = 0;
     virtual std::string LastErrorText() = 0;

@@ -23,9 +23,7 @@ public:
     uint32_t now = 1000;
     std::map<int, bool> down;
     bool IsActive(plat::WindowHandle) override { return active; }
-    int16_t KeyState(int virtualKey) override {
-        return down[virtualKey] ? static_cast<int16_t>(0x8000u) : 0;
-    }
+    int16_t KeyState(int virtualKey) override { return down[virtualKey] ? static_cast<int16_t>(0x8000u) : 0; }
     uint32_t Now() override { return now; }
 };
 
@@ -50,14 +48,33 @@ struct KeyFixture : HostFixture {
 TEST(KeyTables, VirtualKeyToKeyCodeEveryRow) {
     FakeKeyboard keyboard;
     SetKeyboard(&keyboard);
-    const std::pair<int, int> rows[] = {
-        {plat::VK_BACK, 5},    {plat::VK_TAB, 6},    {plat::VK_RETURN, 8},  {plat::VK_ESCAPE, 21},
-        {plat::VK_SPACE, 26},  {plat::VK_PRIOR, 27}, {plat::VK_NEXT, 28},   {plat::VK_END, 29},
-        {plat::VK_HOME, 30},   {plat::VK_LEFT, 31},  {plat::VK_UP, 32},     {plat::VK_RIGHT, 33},
-        {plat::VK_DOWN, 34},   {plat::VK_INSERT, 39}, {plat::VK_DELETE, 40}, {'0', 48},
-        {'9', 57},             {'A', 65},            {'Z', 90},             {plat::VK_F1, 118},
-        {plat::VK_F12, 129},   {plat::VK_NUMPAD0, 160}, {plat::VK_ADD, 160}, {plat::VK_OEM_1, 160},
-        {0x7C, 160},           {0, 160},             {plat::VK_LSHIFT, 160}};
+    const std::pair<int, int> rows[] = {{plat::VK_BACK, 5},
+                                        {plat::VK_TAB, 6},
+                                        {plat::VK_RETURN, 8},
+                                        {plat::VK_ESCAPE, 21},
+                                        {plat::VK_SPACE, 26},
+                                        {plat::VK_PRIOR, 27},
+                                        {plat::VK_NEXT, 28},
+                                        {plat::VK_END, 29},
+                                        {plat::VK_HOME, 30},
+                                        {plat::VK_LEFT, 31},
+                                        {plat::VK_UP, 32},
+                                        {plat::VK_RIGHT, 33},
+                                        {plat::VK_DOWN, 34},
+                                        {plat::VK_INSERT, 39},
+                                        {plat::VK_DELETE, 40},
+                                        {'0', 48},
+                                        {'9', 57},
+                                        {'A', 65},
+                                        {'Z', 90},
+                                        {plat::VK_F1, 118},
+                                        {plat::VK_F12, 129},
+                                        {plat::VK_NUMPAD0, 160},
+                                        {plat::VK_ADD, 160},
+                                        {plat::VK_OEM_1, 160},
+                                        {0x7C, 160},
+                                        {0, 160},
+                                        {plat::VK_LSHIFT, 160}};
     for (auto [vk, code] : rows)
         EXPECT_EQ(VirtualKeyToKeyCode(vk), code) << vk;
     // Shift and Ctrl by the left key's state at that moment.
@@ -75,8 +92,8 @@ TEST(KeyTables, CharactersAndSlots) {
     EXPECT_EQ(CharToKeyCode(27), CHAR_ESCAPE);
     for (int c : {9, 13, 97, 0xA4, 0})
         EXPECT_EQ(CharToKeyCode(c), c);
-    const std::pair<int, int> slots[] = {{0, -1},  {1, 0},   {41, 40},  {42, -1},  {47, -1},  {48, 41},
-                                         {57, 50}, {58, -1}, {64, -1},  {65, 51},  {159, 145}, {160, -1}};
+    const std::pair<int, int> slots[] = {{0, -1},  {1, 0},   {41, 40}, {42, -1}, {47, -1},   {48, 41},
+                                         {57, 50}, {58, -1}, {64, -1}, {65, 51}, {159, 145}, {160, -1}};
     for (auto [code, slot] : slots)
         EXPECT_EQ(KeyCodeToStateIndex(code), slot) << code;
     // Every polled key has its own slot.

@@ -135,10 +135,9 @@ TEST(FakeBrokerPictures, PhotoIsAskedForAndArrivesLater) {
 
 TEST(FakeBrokerPictures, TrophyTable) {
     PicturesFixture f;
-    const std::pair<int, const char*> pictures[] = {{107, "A07_01"}, {101, "A01_01"}, {120, "A20_01"},
-                                                    {210, "B10_01"}, {299, "last"},   {121, nullptr},
-                                                    {211, nullptr},  {300, nullptr},  {7, nullptr},
-                                                    {-101, nullptr}, {200, nullptr}};
+    const std::pair<int, const char*> pictures[] = {
+        {107, "A07_01"}, {101, "A01_01"}, {120, "A20_01"}, {210, "B10_01"}, {299, "last"}, {121, nullptr},
+        {211, nullptr},  {300, nullptr},  {7, nullptr},    {-101, nullptr}, {200, nullptr}};
     for (auto [trophy, name] : pictures) {
         f.loaded.clear();
         tGraphic g = f.pictures.CreateGuildTrophyGraphic(trophy);

@@ -9,8 +9,8 @@
 #include "plat/Bitmap.h"
 #include "plat/Paths.h"
 
-using tilehall::test::TempDir;
 using tilehall::test::readFile;
+using tilehall::test::TempDir;
 using tilehall::test::writeFile;
 
 namespace {

@@ -58,7 +58,8 @@ TEST(WindowProcTable, MessagesBecomeTheClientsCalls) {
     const Row rows[] = {
         {plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, point, "GUIMessageCallback", "2, 1, 1310730", 0},
         {plat::WM_LBUTTONUP, 0, point, "GUIMessageCallback", "3, 0, 1310730", 0},
-        {plat::WM_LBUTTONDBLCLK, plat::MK_LBUTTON | plat::MK_SHIFT, point, "GUIMessageCallback", "27, 5, 1310730", 0},
+        {plat::WM_LBUTTONDBLCLK, plat::MK_LBUTTON | plat::MK_SHIFT, point, "GUIMessageCallback",
+         "27, 5, 1310730", 0},
         {plat::WM_RBUTTONDOWN, plat::MK_RBUTTON, point, "GUIMessageCallback", "4, 2, 1310730", 0},
         {plat::WM_RBUTTONUP, 0, point, "GUIMessageCallback", "5, 0, 1310730", 0},
         {plat::WM_RBUTTONDBLCLK, plat::MK_RBUTTON, point, "GUIMessageCallback", "28, 2, 1310730", 0},
@@ -173,7 +174,8 @@ TEST(PhotoArrival, APhotoStillQueuedWhenTheWindowGoesIsDeleted) {
     ProcFixture f;
     RealWindow real;
     ASSERT_NE(real.window, nullptr);
-    ASSERT_TRUE(plat::postMessage(real.window, LM_PHOTO_ARRIVAL, 1, reinterpret_cast<intptr_t>(RedBitmap(4, 4))));
+    ASSERT_TRUE(
+        plat::postMessage(real.window, LM_PHOTO_ARRIVAL, 1, reinterpret_cast<intptr_t>(RedBitmap(4, 4))));
     plat::destroyWindow(real.window);
     real.window = nullptr;
     // Nothing reaches the client; the leak check of the sanitizer build sees the rest.
@@ -229,14 +231,38 @@ int AvatarList(const char* idText, char* buffer, int size, int) {
 
 TEST(AvatarArrival, FourCasesAsTheTraceShowsThem) {
     const ArrivalRow rows[] = {
-        {"other pending, arriving cached", true, 9, 5, true,
-         {"kzt50931: LM_AVATAR_ARRIVAL nQORID=9 reline to back"}, true, true},
-        {"other pending, arriving unknown", true, 9, 6, false,
-         {"kzt50931: LM_AVATAR_ARRIVAL nQORID=9 reline to back", "kzt50931: LM_AVATAR_ARRIVAL nQORID=6 not exist"},
-         false, true},
-        {"nothing pending, cached", false, 0, 5, true, {"kzt50931: LM_AVATAR_ARRIVAL receive unexpected nQORID=5"},
-         true, false},
-        {"nothing pending, unknown", false, 0, 6, false, {"kzt50931: LM_AVATAR_ARRIVAL nQORID=6 not exist"}, false,
+        {"other pending, arriving cached",
+         true,
+         9,
+         5,
+         true,
+         {"kzt50931: LM_AVATAR_ARRIVAL nQORID=9 reline to back"},
+         true,
+         true},
+        {"other pending, arriving unknown",
+         true,
+         9,
+         6,
+         false,
+         {"kzt50931: LM_AVATAR_ARRIVAL nQORID=9 reline to back",
+          "kzt50931: LM_AVATAR_ARRIVAL nQORID=6 not exist"},
+         false,
+         true},
+        {"nothing pending, cached",
+         false,
+         0,
+         5,
+         true,
+         {"kzt50931: LM_AVATAR_ARRIVAL receive unexpected nQORID=5"},
+         true,
+         false},
+        {"nothing pending, unknown",
+         false,
+         0,
+         6,
+         false,
+         {"kzt50931: LM_AVATAR_ARRIVAL nQORID=6 not exist"},
+         false,
          false},
         {"the pending one", true, 5, 5, true, {}, true, false},
     };
