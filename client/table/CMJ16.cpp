@@ -1,31 +1,141 @@
 #include "CMJ16.h"
 
+#include "CGAnimation.h"
+#include "CGImage.h"
+#include "CGToolTip.h"
+#include "CMJ16Log.h"
+#include "CatchLog.h"
+#include "ClientPlaceholders.h"
 #include "GuiObjectLinks.h"
+#include "HandleTable.h"
+#include "IServiceClient.h"
 #include "LayerTable.h"
+#include "ObjectFactory.h"
 #include "ResourceRegistry.h"
+#include "SysError.h"
 
-int g_bBGMOn = 0;
+int g_bBGMOn = 1;
+int g_bSoundEffectOn = 1;
+int g_bSpeechEffectOn = 1;
+int g_bFunnyAnimationOn = 1;
+int g_bChatBubbleOn = 1;
+int g_bPromptDiscardedTile = 0;
+int g_bMoneyDisplayTotal = 0;
+int g_nSpeechTone = 0;
+TileCode g_nDealtTile[4][17];
+
+namespace {
+
+void ClientLogLine(const char* line) {
+    ClientLogPrintf("%s", line);
+}
+
+} // namespace
 
 CMJ16::CMJ16() {
-    LayerTableAlloc();
-    ResourceRegistryAlloc();
-    SetPosition(0, 0, 0);
-    SetID(100);
+    // What is allocated outside the members is undone by hand when a later step throws.
+    try {
+        LayerTableAlloc();
+        m_dwLastTick = 0;
+        ResourceRegistryAlloc();
+        m_vPlayer.Alloc_(4);
+        SetPosition(0, 0, 0);
+        SetProc(&CMJ16::MessageProc);
+        m_szGameCode = "kzt50931";
+        SetID(100);
+        m_pfnClickModule = &DiscardModule;
+        for (auto& seat : g_nDealtTile)
+            for (TileCode& tile : seat)
+                tile = NO_TILE;
+        m_vWindTileForSequence.Alloc_(4);
+        m_pPromptDiscardTile.Alloc_(4);
+        m_pPromptDiscardFrame.Alloc_(4);
+        m_vTurnArrow.Alloc_(4);
+    } catch (...) {
+        LayerTableFree();
+        ResourceRegistryFree();
+        throw;
+    }
     guiAddForgetHook(this, &CMJ16::ForgetObject);
 }
 
 CMJ16::~CMJ16() {
-    guiRemoveForgetHook(this);
+    // Nothing may leave a destructor: a failed release is logged by its handler,
+    // and what it did not reach yet is released here.
     try {
-        DeleteAllObjects();
+        ReleaseState();
     } catch (...) {
+        try {
+            ReleaseTempersAndRegistry();
+        } catch (...) {
+        }
     }
+    guiRemoveForgetHook(this);
     LayerTableFree();
     ResourceRegistryFree();
 }
 
+void CMJ16::ReleaseState() {
+    CatchLog(
+        ClientLogLine,
+        [&] {
+            LayerTableFree();
+            if (m_pScreenBuffer) {
+                if (m_pIService)
+                    m_pIService->FreeScreenBuffer(m_pScreenBuffer);
+                m_pScreenBuffer = nullptr;
+            }
+            ClearUserList();
+            DeleteAllObjects();
+            m_vPlayer.Free_();
+            for (CGObject*& sprite : m_pDiscardTileGraphic) {
+                if (sprite)
+                    DeleteGraphicObject(sprite);
+                sprite = nullptr;
+            }
+            m_pLoadingBar = nullptr;
+            ReleaseTasks();
+            ReleaseTempersAndRegistry();
+        },
+        "CMJ16::ReleaseState");
+}
+
+void CMJ16::ReleaseTasks() {
+    for (HandleList& list : m_lstTask) {
+        auto& items = list.items;
+        while (!items.empty()) {
+            void* task = nullptr;
+            if (GetHandleData(items.front(), &task) & HANDLE_ERROR || !task)
+                throw SysError("CTask object not exist!");
+            Handle__ handle = items.front();
+            items.pop_front();
+            ReleaseHandle(handle);
+        }
+    }
+}
+
+void CMJ16::ReleaseTempersAndRegistry() {
+    for (TEMPER& temper : m_vTemper.items)
+        ReleaseHandle(temper.hIcon);
+    m_vTemper.items.clear();
+    ReleaseAllRegisteredResources();
+}
+
+int CMJ16::EmptyModule(CMJ16*, int) {
+    return 0;
+}
+
 void CMJ16::ForgetObject(void* owner, CGObject* gone) {
     auto* client = static_cast<CMJ16*>(owner);
-    if (client->m_pCaptureObject == gone)
-        client->m_pCaptureObject = nullptr;
+    auto forget = [gone](auto*& pointer) {
+        if (pointer && static_cast<CGObject*>(pointer) == gone)
+            pointer = nullptr;
+    };
+    forget(client->m_pCaptureObject);
+    forget(client->m_pToolTip);
+    forget(client->m_pLoadingBar);
+    forget(client->m_pBackground);
+    forget(client->m_pGameSettingDlg);
+    for (CGObject*& sprite : client->m_pDiscardTileGraphic)
+        forget(sprite);
 }

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "CGDialog.h"
 #include "CGObject.h"
 #include "CMJ16.h"
 #include "CMJ16Log.h"
@@ -175,11 +176,10 @@ void CMJ16::ExecuteTask(CTask* task, JOBHEADER* job) {
                 auto* alive = static_cast<JOB_ALIVEMESSAGE*>(job);
                 if (now - alive->dwLastTime > 60000u) {
                     alive->dwLastTime = now;
-                    char line[32];
-                    int length = std::snprintf(line, sizeof line, "%d %d", 103, 141);
-                    auto* package = new CPackage;
-                    package->SetData(line, length);
-                    m_lstSendPackage.items.push_back(package);
+                    char line[MESSAGE_LINE_SIZE];
+                    int length = FormatMessage(line, sizeof line, "%d %d", 103, 141);
+                    if (length > 0)
+                        WriteMessage(line, length);
                 }
                 break;
             }
@@ -225,8 +225,43 @@ void CMJ16::ExecuteTask(CTask* task, JOBHEADER* job) {
                 }
                 break;
             }
+            case JOBTYPE_QUITGAME:
+                QuitGame();
+                break;
+            case JOBTYPE_LOADINITIALDATA:
+                LoadInitialData();
+                break;
+            case JOBTYPE_LOADING:
+                Loading(static_cast<JOB_LOADING*>(job)->nLoadingStep);
+                break;
+            case JOBTYPE_POLLINGPERSONALINFOEXPENDED: {
+                // A seat without a panel ends the poll even while earlier panels still
+                // animate; otherwise it ends once every panel shows its last frame.
+                bool allDone = true;
+                for (int seat = 0; seat < 4; ++seat) {
+                    CGObject* panel = seat < m_vPlayer.Size_() ? m_vPlayer[seat].pPersonalInfoDlg : nullptr;
+                    if (!panel) {
+                        task->NextStatus();
+                        return;
+                    }
+                    GUIRESULT frame = guiSendDlgItemMessage(panel, 2001, GUIM_ANIMATION_GETFRAME, 0, 0);
+                    GUIRESULT count = guiSendDlgItemMessage(panel, 2001, GUIM_ANIMATION_GETFRAMECOUNT, 0, 0);
+                    if (frame != count - 1)
+                        allDone = false;
+                }
+                if (allDone)
+                    task->NextStatus();
+                break;
+            }
+            case JOBTYPE_NEXTSCANEANIMATIONSTEP: {
+                bool everyPanel = m_vPlayer.Size_() >= 4;
+                for (int seat = 0; everyPanel && seat < 4; ++seat)
+                    everyPanel = m_vPlayer[seat].pPersonalInfoDlg != nullptr;
+                if (everyPanel)
+                    m_eSceneAnimationStep = m_eNextSceneAnimationStep;
+                break;
+            }
             default:
-                // Quitting, loading and the seat-panel jobs belong to the game's own steps.
                 break;
             }
         },

@@ -233,6 +233,7 @@ TEST_F(RuntimeObjects, AfterRunTasksWaitSuspendedAndStaleHandlesThrow) {
     EXPECT_EQ(taskA->DoAfterRun(NULL_HANDLE), -1);
     EXPECT_EQ(taskA->DoAfterRun(b), 0);
     EXPECT_EQ(taskB->GetStatus(), TASK_SUSPENDED);
+    g_bBGMOn = 0;
     client->TaskAdd(a);
     std::vector<int> statusB;
     for (int pass = 0; pass < 5; ++pass) {

@@ -1,0 +1,33 @@
+#include "CGImage.h"
+
+#include <algorithm>
+
+#include "CatchLog.h"
+#include "GuiPictures.h"
+#include "IServiceClient.h"
+#include "ObjectKindRegistry.h"
+#include "ObjectKinds.h"
+
+namespace {
+
+[[maybe_unused]] const bool kRegistered = RegisterGuiKind(OBJ_IMAGE, &NewGuiObject<CGImage>);
+
+} // namespace
+
+int CGImage::Blt(ScreenBuffer* surface, int dstX, int dstY, int srcX, int srcY, int width, int height,
+                 uint8_t alpha, uint8_t flags) {
+    return CatchLog(
+        m_pLog,
+        [&] {
+            IServiceClient* service = guiService();
+            tGraphic picture = guiPictureOf(m_hGraphic);
+            if (!service || !picture)
+                return 0;
+            int w = std::min({width, m_nWidth, service->GraphicWidth(picture)});
+            int h = std::min({height, m_nHeight, service->GraphicHeight(picture)});
+            service->Blt(picture, surface, dstX, dstY, srcX, srcY, w, h, alpha, flags);
+            return 1;
+        },
+        "CGImage::Blt(%p, %d, %d, %d, %d, %d, %d, %d, %d)", static_cast<void*>(surface), dstX, dstY, srcX, srcY,
+        width, height, static_cast<int>(alpha), static_cast<int>(flags));
+}

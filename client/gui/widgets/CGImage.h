@@ -1,0 +1,9 @@
+#pragma once
+// Shows the object's graphic from its top-left corner, cut to the widget.
+#include "CGObject.h"
+
+class CGImage : public CGObject {
+public:
+    int Blt(ScreenBuffer* surface, int dstX, int dstY, int srcX, int srcY, int width, int height,
+            uint8_t alpha, uint8_t flags) override;
+};

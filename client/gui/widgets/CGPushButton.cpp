@@ -1,0 +1,213 @@
+#include "CGPushButton.h"
+
+#include "CatchLog.h"
+#include "GuiMessages.h"
+#include "GuiPictures.h"
+#include "IServiceClient.h"
+#include "KeyCode.h"
+#include "ObjectKindRegistry.h"
+#include "ObjectKinds.h"
+
+namespace {
+
+[[maybe_unused]] const bool kRegistered = RegisterGuiKind(OBJ_PUSHBUTTON, &NewGuiObject<CGPushButton>);
+
+bool IsUsable(const CGObject* object) {
+    return object->IsVisible() == 1 && object->IsEnabled() == 1;
+}
+
+} // namespace
+
+CGPushButton::CGPushButton() {
+    m_pfnProc = &CGPushButtonProc;
+    m_pfnClassProc = &CGPushButtonProc;
+}
+
+void CGPushButton::ToHover() {
+    if (m_bEnabled == 1 && m_nFrameCount > 1) {
+        m_nState = 1;
+        m_nFrameRow = 1;
+    }
+}
+
+void CGPushButton::ToPushed() {
+    if (m_bEnabled == 1 && m_nFrameCount > 2) {
+        m_nState = 2;
+        m_nFrameRow = 2;
+    }
+}
+
+void CGPushButton::ToNormal() {
+    if (m_bEnabled == 1) {
+        m_nState = 0;
+        m_nFrameRow = 0;
+    }
+}
+
+void CGPushButton::SetFrameCount(int count) {
+    if (count >= 0 && count <= 4)
+        m_nFrameCount = count;
+}
+
+void CGPushButton::OnInputMoving(int x, int y) {
+    CatchLog(
+        m_pLog,
+        [&] {
+            if (m_nState == 0)
+                ToHover();
+            else if (m_nState == 2 && m_bEnabled == 1)
+                m_nFrameRow = 2;
+        },
+        "CGPushButton::OnInputMoving(%d, %d)", x, y);
+}
+
+void CGPushButton::OnInputLeave() {
+    CatchLog(
+        m_pLog,
+        [&] {
+            if (m_nState != 2)
+                ToNormal();
+            else if (m_bEnabled == 1)
+                m_nFrameRow = 0;
+        },
+        "CGPushButton::OnInputLeave");
+}
+
+void CGPushButton::OnInputPush(int x, int y, int button) {
+    CatchLog(
+        m_pLog, [&] { ToPushed(); }, "CGPushButton::OnInputPush(%d, %d, %d)", x, y, button);
+}
+
+void CGPushButton::OnInputRelease(int x, int y, int button) {
+    CatchLog(
+        m_pLog, [&] { ToNormal(); }, "CGPushButton::OnInputRelease(%d, %d, %d)", x, y, button);
+}
+
+int CGPushButton::Enable(int flag) {
+    return CatchLog(
+        m_pLog,
+        [&] {
+            if (flag == 1) {
+                m_nState = 0;
+                m_nFrameRow = 0;
+            } else if (m_nFrameCount == 4) {
+                m_nState = 3;
+                m_nFrameRow = 3;
+            }
+            return CGObject::Enable(flag);
+        },
+        "CGPushButton::Enable(%s)", flag == 1 ? "True" : "False");
+}
+
+void CGPushButton::OnFocus(CGObject* previous) {
+    try {
+        ToHover();
+    } catch (const SysError&) {
+        Log("CGPushButton::OnFocus catch exception!");
+        throw;
+    } catch (...) {
+        Log("CGPushButton::OnFocus(%p) catch unknow exception!", static_cast<void*>(previous));
+        throw;
+    }
+}
+
+int CGPushButton::Blt(ScreenBuffer* surface, int dstX, int dstY, int srcX, int srcY, int width, int height,
+                      uint8_t alpha, uint8_t flags) {
+    return CatchLog(
+        m_pLog,
+        [&] {
+            IServiceClient* service = guiService();
+            tGraphic picture = guiPictureOf(m_hGraphic);
+            if (!service || !picture)
+                return 0;
+            int pictureWidth = service->GraphicWidth(picture);
+            int pictureHeight = service->GraphicHeight(picture);
+            if (pictureWidth < width) {
+                if (!m_bBltFailLogged)
+                    Log("CGPushButton::Blt: nWidth=%d > nGraphicW=%d", width, pictureWidth);
+                m_bBltFailLogged = true;
+                return 0;
+            }
+            int sourceY = srcY + height * m_nFrameRow;
+            if (sourceY >= pictureHeight) {
+                if (!m_bBltFailLogged)
+                    Log("CGPushButton::Blt: nAnimationSrcY=%d >= nGraphicH=%d", sourceY, pictureHeight);
+                m_bBltFailLogged = true;
+                return 0;
+            }
+            service->Blt(picture, surface, dstX, dstY, srcX, sourceY, width, height, alpha, flags);
+            return 1;
+        },
+        "CGPushButton::Blt(%p, %d, %d, %d, %d, %d, %d, %d, %d)", static_cast<void*>(surface), dstX, dstY, srcX,
+        srcY, width, height, static_cast<int>(alpha), static_cast<int>(flags));
+}
+
+GUIRESULT CGPushButtonProc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
+    auto* button = static_cast<CGPushButton*>(object);
+    if (!button)
+        return GUI_NOT_HANDLED;
+    int x = guiPointX(lParam);
+    int y = guiPointY(lParam);
+    bool usable = IsUsable(button);
+    switch (message) {
+    case GUIM_INPUTPUSH:
+        if (usable)
+            button->OnInputPush(x, y, 0);
+        return 0;
+    case GUIM_INPUTRELEASE:
+        if (usable) {
+            button->OnInputRelease(x, y, 0);
+            if (CGObject::PtInRect(0, 0, button->GetWidth(), button->GetHeight(), x, y) == 1 &&
+                button->GetParent())
+                guiSendMessage(button->GetParent(), GUIM_COMMAND, guiMakeCommand(button->GetID(), GUIN_CLICKED),
+                               guiPtrL(button));
+        }
+        return 0;
+    case GUIM_INPUTPUSH_ALT:
+        if (usable)
+            button->OnInputPush(x, y, 1);
+        return 0;
+    case GUIM_INPUTRELEASE_ALT:
+        if (usable)
+            button->OnInputRelease(x, y, 1);
+        return 0;
+    case GUIM_INPUTMOVING:
+        if (usable)
+            button->OnInputMoving(x, y);
+        return 0;
+    case GUIM_INPUTLEAVE:
+        if (usable)
+            button->OnInputLeave();
+        return 0;
+    case GUIM_SETFOCUS:
+        button->OnInputMoving(0, 0);
+        return 0;
+    case GUIM_KILLFOCUS:
+        button->OnInputLeave();
+        return 0;
+    case GUIM_KEYDOWN:
+        if (usable && static_cast<int>(wParam) == KEY_RETURN) {
+            guiSendMessage(button, GUIM_INPUTPUSH, 0, 0);
+            return 0;
+        }
+        break;
+    case GUIM_KEYUP:
+        if (usable && static_cast<int>(wParam) == KEY_RETURN) {
+            guiSendMessage(button, GUIM_INPUTRELEASE, 0, 0);
+            return 0;
+        }
+        break;
+    case GUIM_BUTTON_GETSTATE:
+        switch (button->GetState()) {
+        case 1:
+            return 1;
+        case 2:
+            return 2;
+        default:
+            return 3;
+        }
+    default:
+        break;
+    }
+    return guiDefProc(object, message, wParam, lParam);
+}

@@ -1,0 +1,6 @@
+#pragma once
+// Draws nothing of its own: an anchor and group for children that code adds
+// (the table's medals and pictures).
+#include "CGObject.h"
+
+class CGStatic : public CGObject {};

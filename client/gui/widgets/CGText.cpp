@@ -1,0 +1,118 @@
+#include "CGText.h"
+
+#include <algorithm>
+
+#include "CatchLog.h"
+#include "GuiMessages.h"
+#include "GuiPictures.h"
+#include "IServiceClient.h"
+#include "ObjectKindRegistry.h"
+#include "ObjectKinds.h"
+#include "TextLines.h"
+
+namespace {
+
+[[maybe_unused]] const bool kRegistered = RegisterGuiKind(OBJ_TEXT, &NewGuiObject<CGText>);
+
+} // namespace
+
+CGText::CGText() {
+    m_pfnProc = &CGTextProc;
+    m_pfnClassProc = &CGTextProc;
+    if (IServiceClient* service = guiService())
+        SetColors(static_cast<uint16_t>(service->MakeColor(50, 50, 50)),
+                  static_cast<uint16_t>(service->MakeColor(0, 255, 0)));
+}
+
+void CGText::OnInit() {
+    CatchLog(
+        m_pLog, [&] { UpdateText(); }, "CGText::OnInit");
+}
+
+void CGText::SeparateText(const char* text) {
+    CatchLog(
+        m_pLog,
+        [&] {
+            m_vLines = WrapTextLines(guiService(), text, m_pFont, m_nWidth,
+                                     {"CGText::SeparateText: REZEverar::GetTextExtent of szLine fail #1!",
+                                      "CGText::SeparateText: REZEverar::GetTextExtent of szLine fail #2!"});
+        },
+        "CGText::SeparateText(%s)", text);
+}
+
+std::string CGText::BuildDisplayText() {
+    try {
+        IServiceClient* service = guiService();
+        if (m_vLines.empty() || !service)
+            return {};
+        int fallback =
+            MeasureSpaceHeight(service, m_pFont, "CGText::BuildDisplayText: REZEverar::GetTextExtent of ' ' fail!");
+        int total = 0;
+        std::string result;
+        for (const std::string& line : m_vLines) {
+            int h = MeasureLineHeight(service, m_pFont, line, fallback,
+                                      "CGText::BuildDisplayText: REZEverar::GetTextExtent of szLine fail!");
+            if (total + h > m_nHeight) {
+                if (result.empty())
+                    result = line;
+                break;
+            }
+            total += h;
+            result += line;
+        }
+        return result;
+    } catch (const SysError&) {
+        Log("CGText:BuildDisplayText catch exception!");
+        throw;
+    } catch (...) {
+        Log("CGText::BuildDisplayText catch unknow exception!");
+        throw;
+    }
+}
+
+void CGText::UpdateText() {
+    CatchLog(
+        m_pLog,
+        [&] {
+            IServiceClient* service = guiService();
+            if (!service)
+                return;
+            SeparateText(GetText());
+            std::string display = BuildDisplayText();
+            guiReleasePicture(&m_hGraphic);
+            m_hGraphic = guiHoldPicture(
+                service, service->TextToGraphic(display.c_str(), m_pFont, m_wTextColor, m_wBackColor, 1, 0));
+        },
+        "CGText::UpdateText");
+}
+
+int CGText::Blt(ScreenBuffer* surface, int dstX, int dstY, int srcX, int srcY, int width, int height,
+                uint8_t alpha, uint8_t flags) {
+    return CatchLog(
+        m_pLog,
+        [&] {
+            IServiceClient* service = guiService();
+            tGraphic picture = guiPictureOf(m_hGraphic);
+            if (!service || !picture)
+                return 0;
+            int w = std::min({width, m_nWidth, service->GraphicWidth(picture)});
+            int h = std::min({height, m_nHeight, service->GraphicHeight(picture)});
+            service->Blt(picture, surface, dstX, dstY, 0, 0, w, h, alpha, flags);
+            return 1;
+        },
+        "CGText::Blt(%p, %d, %d, %d, %d, %d, %d, %d, %d)", static_cast<void*>(surface), dstX, dstY, srcX, srcY,
+        width, height, static_cast<int>(alpha), static_cast<int>(flags));
+}
+
+GUIRESULT CGTextProc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
+    auto* text = static_cast<CGText*>(object);
+    if (text && message == GUIM_SETTEXT) {
+        const char* value = guiParamPtr<const char>(lParam);
+        if (!value)
+            return 0;
+        text->SetText(value);
+        text->UpdateText();
+        return 1;
+    }
+    return guiDefProc(object, message, wParam, lParam);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Draws a list of attached objects, each clipped to the viewer's window, in the
+// order they were attached (a seat's layered avatar). The objects are not owned.
+#include <vector>
+
+#include "CGObject.h"
+
+class CGViewer : public CGObject {
+public:
+    CGViewer();
+    ~CGViewer() override;
+
+    int Blt(ScreenBuffer* surface, int dstX, int dstY, int srcX, int srcY, int width, int height,
+            uint8_t alpha, uint8_t flags) override;
+
+    int Attach(CGObject* object);
+    void DetachAll() { m_vAttached.clear(); }
+    int GetCount() const { return static_cast<int>(m_vAttached.size()); }
+    CGObject* GetItem(int index) const;
+
+private:
+    static void Forget(void* owner, CGObject* gone);
+
+    std::vector<CGObject*> m_vAttached;
+    // Objects whose failed draw was logged; one line per object, not per frame.
+    std::vector<const CGObject*> m_vLoggedFailures;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// The wrap rule the text widgets share: a Big5 text broken into lines no wider
+// than a width, between any two characters and never inside a double-byte pair.
+// Each class throws its own measurement texts.
+#include <string>
+#include <vector>
+
+#include "FontHandle.h"
+
+class IServiceClient;
+
+struct WrapFailTexts {
+    const char* doubleByte; // measuring a line that grows by a pair failed
+    const char* singleByte; // measuring a line that grows by one byte failed
+};
+
+// Every finished line keeps the newline that ended it (or the break); the last
+// line may have none.
+std::vector<std::string> WrapTextLines(IServiceClient* service, const char* text, tFont font, int maxWidth,
+                                       const WrapFailTexts& fail);
+
+// The height of a line in the font; a line measured 0 high counts as `fallback`.
+int MeasureLineHeight(IServiceClient* service, tFont font, const std::string& line, int fallback,
+                      const char* failText);
+// The height of " " in the font.
+int MeasureSpaceHeight(IServiceClient* service, tFont font, const char* failText);

@@ -1,0 +1,362 @@
+#include <cstring>
+
+#include "CGDialog.h"
+#include "CGObject.h"
+#include "CGToolTip.h"
+#include "CMJ16.h"
+#include "CMJ16Log.h"
+#include "CMJ16Objects.h"
+#include "CTask.h"
+#include "CatchLog.h"
+#include "ClientPlaceholders.h"
+#include "GuiDialogStack.h"
+#include "GuiFocus.h"
+#include "GuiGeometry.h"
+#include "GuiMessages.h"
+#include "GuiService.h"
+#include "HandleTable.h"
+#include "IServiceClient.h"
+#include "JobRecords.h"
+#include "ObjectKinds.h"
+#include "plat/Text.h"
+
+namespace {
+
+constexpr int IDC_GAME_SETTING = 1027;
+constexpr int IDC_SCORE_DETAIL = 1028;
+constexpr int TABLE_WIDTH = 800;
+constexpr int TABLE_HEIGHT = 600;
+constexpr int SCORE_ITEM_COUNT = 58;
+// The score view is read-only: its editing controls, its page buttons and its OK.
+constexpr int kScoreDetailReadOnly[] = {1081, 1032, 1036, 1040, 1044, 1048, 1052, 1056, 1060, 1064, 1033,
+                                        1037, 1041, 1045, 1049, 1053, 1057, 1061, 1065, 1082, 1};
+// Account and nickname travel as single tokens of the join line.
+constexpr size_t kIdentityMaxBytes = 255;
+
+void ClientLogLine(const char* line) {
+    ClientLogPrintf("%s", line);
+}
+
+// A token of the join line: no blank, no control character, not over-long.
+bool IsLineToken(const char* text) {
+    size_t n = std::strlen(text);
+    if (n == 0 || n > kIdentityMaxBytes)
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c <= 0x20 || c == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+GUILPARAM PackPoint(int x, int y) {
+    return static_cast<GUILPARAM>((static_cast<uint32_t>(y) & 0xFFFFu) << 16 |
+                                  (static_cast<uint32_t>(x) & 0xFFFFu));
+}
+
+void RelayMove(CGToolTip* tip, CGObject* frame, int x, int y) {
+    if (frame)
+        guiScreenToClient(frame, &x, &y);
+    GUIMESSAGE event;
+    event.nMessage = GUIM_INPUTMOVING;
+    event.lParam = PackPoint(x, y);
+    tip->RelayEvent(&event);
+}
+
+} // namespace
+
+uint16_t* CMJ16::GetScreenBits() {
+    if (!m_pIService || !m_pScreenBuffer)
+        return nullptr;
+    return m_pIService->ScreenBufferBits(m_pScreenBuffer);
+}
+
+int CMJ16::SetReserved(int value) {
+    int previous = m_nReserved;
+    m_nReserved = value;
+    return previous;
+}
+
+int CMJ16::IsQuitGame() {
+    return m_bQuitGame;
+}
+
+IClientLog* CMJ16::AttachLogInterface(IClientLog* log) {
+    return AttachClientLog(log);
+}
+
+IClientLog* CMJ16::GetLogInterface() {
+    return ClientLog();
+}
+
+IServiceClient* CMJ16::AttachServiceClientInterface(IServiceClient* service) {
+    IServiceClient* previous = m_pIService;
+    if (service) {
+        m_pIService = service;
+        guiAttachService(service);
+    }
+    return previous;
+}
+
+IServiceClient* CMJ16::GetServiceClientInterface() {
+    return m_pIService;
+}
+
+int CMJ16::ExecuteMode(int mode) {
+    if (mode == 0) {
+        ClientLogPrintf("CMJ16::ExecuteMode eMode unknow");
+        return 0;
+    }
+    m_eExecuteMode = mode;
+    return 1;
+}
+
+int CMJ16::GetExecuteMode() {
+    return m_eExecuteMode;
+}
+
+int CMJ16::IsBGMOff() {
+    return g_bBGMOn != 1 ? 1 : 0;
+}
+int CMJ16::IsSoundEffectOff() {
+    return g_bSoundEffectOn != 1 ? 1 : 0;
+}
+int CMJ16::IsSpeechEffectOff() {
+    return g_bSpeechEffectOn != 1 ? 1 : 0;
+}
+int CMJ16::IsFunnyAnimationOff() {
+    return g_bFunnyAnimationOn != 1 ? 1 : 0;
+}
+int CMJ16::IsChatBubbleOff() {
+    return g_bChatBubbleOn != 1 ? 1 : 0;
+}
+int CMJ16::IsPromptDiscardedTileOff() {
+    return g_bPromptDiscardedTile != 1 ? 1 : 0;
+}
+int CMJ16::IsMoneyDisplayTotal() {
+    return g_bMoneyDisplayTotal == 1 ? 1 : 0;
+}
+
+int CMJ16::OnInitial() {
+    return CatchLog(
+        ClientLogLine,
+        [&] {
+            IServiceClient* service = m_pIService;
+            if (!service) {
+                ClientLogPrintf("CMJ16::OnInitial: m_pIService is NULL!");
+                return 0;
+            }
+            // The settings read 0 for ON.
+            g_bBGMOn = service->BGMConfig() == 0 ? 1 : 0;
+            g_bSoundEffectOn = service->SoundEffectConfig() == 0 ? 1 : 0;
+            g_bSpeechEffectOn = service->SpeechEffectConfig() == 0 ? 1 : 0;
+            g_bFunnyAnimationOn = service->FunnyAnimationConfig() == 0 ? 1 : 0;
+            g_bChatBubbleOn = service->ChatBubbleConfig() == 0 ? 1 : 0;
+            g_bPromptDiscardedTile = service->PromptDiscardedTileConfig() == 0 ? 1 : 0;
+            g_bMoneyDisplayTotal = service->MoneyDisplayConfig() == 1 ? 1 : 0;
+
+            int green = service->MakeColor(0, 255, 0);
+            auto makeScreen = [&](int width, int height) {
+                if (m_pScreenBuffer)
+                    service->FreeScreenBuffer(m_pScreenBuffer);
+                m_pScreenBuffer = service->CreateScreenBuffer(width, height, green);
+                service->SetScreenBuffer(m_pScreenBuffer);
+            };
+            switch (m_eExecuteMode) {
+            case 1:
+                makeScreen(TABLE_WIDTH, TABLE_HEIGHT);
+                LoadBackground("opening.bmp");
+                m_pGameSettingDlg = guiDialogBox(IDC_GAME_SETTING, this, &GameSettingProc);
+                service->ShowMainWindow(1);
+                break;
+            case 2:
+            case 3:
+                makeScreen(TABLE_WIDTH, TABLE_HEIGHT);
+                LoadLoadingBar();
+                // The zone and hall names arrive with the game-setting block.
+                LoadRoomBackground("", "");
+                ScheduleInitResourceLoading();
+                service->ShowMainWindow(1);
+                break;
+            case 4: {
+                LoadBackground("opening.bmp");
+                // Without an active score file the view shows kind 0 and zeros.
+                int kind = 0;
+                int values[SCORE_ITEM_COUNT] = {};
+                int count = SCORE_ITEM_COUNT;
+                if (service->LoadActiveGameScore(&kind, values, &count) == 0) {
+                    kind = 0;
+                    count = 0;
+                }
+                ClientPlaceholder("SCORE_DETAIL");
+                CGObject* dialog = guiDialogBox(IDC_SCORE_DETAIL, this, &ScoreDetailProc);
+                int width = 0;
+                int height = 0;
+                if (dialog) {
+                    dialog->SetPosition(0, 0, 0);
+                    for (int id : kScoreDetailReadOnly)
+                        if (CGObject* item = guiGetDlgItem(dialog, id))
+                            guiEnableWindow(item, 0);
+                    width = dialog->GetWidth();
+                    height = dialog->GetHeight();
+                }
+                // An even width keeps every 16-bit row 4-byte aligned.
+                if (width > 0 && height > 0)
+                    makeScreen(width + (width & 1), height);
+                service->ShowMainWindow(1);
+                service->MoveMainWindow((service->ScreenWidth() - width) / 2,
+                                        (service->ScreenHeight() - height) / 2, width, height);
+                break;
+            }
+            default:
+                ClientLogPrintf("m_eExecuteMode unknow");
+                return 0;
+            }
+            m_dwLastTick = service->TickCount();
+            return 1;
+        },
+        "CMJ16::OnInitial");
+}
+
+void CMJ16::OnSetFocus() {}
+
+void CMJ16::OnKillFocus() {}
+
+void CMJ16::OnExit() {
+    CatchLog(
+        ClientLogLine,
+        [&] {
+            if (QueryUser(m_szMyAccount.c_str())) {
+                if (m_pIService)
+                    m_pIService->SaveSpeechToneConfig(g_nSpeechTone);
+            } else {
+                ClientLogPrintf("CMJ16::OnExit: QueryUser my account fail!");
+            }
+            ReleaseState();
+        },
+        "CMJ16::OnExit");
+}
+
+void CMJ16::OnGameServerConnected() {
+    CatchLog(
+        ClientLogLine,
+        [&] {
+            char line[MESSAGE_LINE_SIZE];
+            int length = FormatMessage(line, sizeof line, "%d %s %s %s", 104, m_szGameCode.c_str(),
+                                       m_szMyAccount.c_str(), m_szMyNickname.c_str());
+            if (length > 0)
+                WriteMessage(line, length);
+
+            Handle__ job = CreateObjectWithHandle(OBJ_JOB_ALIVEMESSAGE);
+            if (!IsValidHandle(job)) {
+                ClientLogPrintf("OnGameServerConnected: CreateObjectWithHandle fail!");
+                return;
+            }
+            void* jobObject = nullptr;
+            if (GetHandleData(job, &jobObject) & HANDLE_ERROR || !jobObject) {
+                ClientLogPrintf("OnGameServerConnected: GetHandleData fail!");
+                ReleaseHandle(job);
+                return;
+            }
+            auto* alive = static_cast<JOB_ALIVEMESSAGE*>(jobObject);
+            alive->nJobType = JOBTYPE_ALIVEMESSAGE;
+            alive->dwLastTime = GetCurrentTime();
+
+            Handle__ task = CreateObjectWithHandle(OBJ_TASK);
+            if (!IsValidHandle(task)) {
+                ClientLogPrintf("OnGameServerConnected: CreateObjectWithHandle fail!");
+                ReleaseHandle(job);
+                return;
+            }
+            void* taskObject = nullptr;
+            if (GetHandleData(task, &taskObject) & HANDLE_ERROR || !taskObject) {
+                ClientLogPrintf("OnGameServerConnected: GetHandleData fail!");
+                ReleaseHandle(task);
+                ReleaseHandle(job);
+                return;
+            }
+            auto* keepAlive = static_cast<CTask*>(taskObject);
+            keepAlive->SetRunMode(1);
+            keepAlive->SetJob(job);
+            // The list keeps the task's handle, the task its job's.
+            if (TaskAdd(task) != 0) {
+                ReleaseHandle(job);
+                ReleaseHandle(task);
+            }
+        },
+        "CMJ16::OnGameServerConnected");
+}
+
+void CMJ16::OnAccount_NicknameReceived(const char* account, const char* nickname) {
+    if (!account || !nickname || !*account || !*nickname)
+        return;
+    // Both go into the join line as single tokens; the protocol has no escaping.
+    if (!IsLineToken(account) || !IsLineToken(nickname)) {
+        ClientLogPrintf("CMJ16::OnAccount_NicknameReceived: account or nickname with a blank, a control "
+                        "character or over %zu bytes, refused",
+                        kIdentityMaxBytes);
+        return;
+    }
+    m_szMyAccount = account;
+    m_szMyNickname = nickname;
+    m_szViewAccount = account;
+}
+
+void CMJ16::OnGameServerAddressReceived(const char* address, int port) {
+    if (!address)
+        return;
+    m_szGameServerAddress = address;
+    m_nGameServerPort = static_cast<uint16_t>(port & 0xFFFF);
+}
+
+void CMJ16::OnEncodenicknameReceived(const char* text) {
+    if (!text)
+        return;
+    size_t length = std::strlen(text);
+    size_t copied = plat::copyCp950(m_szEncodeNickname, sizeof m_szEncodeNickname, text);
+    if (copied < length)
+        ClientLogPrintf("CMJ16::OnEncodenicknameReceived: text of %zu bytes cut to %zu", length, copied);
+}
+
+int CMJ16::IsRedrawRequested() {
+    return m_bRedrawRequest;
+}
+
+void CMJ16::ClearRedrawRequest() {
+    m_bRedrawRequest = 0;
+}
+
+int CMJ16::IsMatchAgain() {
+    return m_bMatchAgain;
+}
+
+int CMJ16::TableInputPush(int x, int y, int button) {
+    TableInputModule module = button == 0   ? m_pfnPrimaryPushModule
+                              : button == 1 ? m_pfnAltPushModule
+                                            : nullptr;
+    return module ? module(this, x, y) : 0;
+}
+
+int CMJ16::TableInputRelease(int x, int y, int button) {
+    TableInputModule module = button == 0   ? m_pfnPrimaryReleaseModule
+                              : button == 1 ? m_pfnAltReleaseModule
+                                            : nullptr;
+    return module ? module(this, x, y) : 0;
+}
+
+void CMJ16::OnInputMoving(int x, int y) {
+    if (m_pfnHoverModule)
+        m_pfnHoverModule(this, x, y);
+    if (m_pToolTip)
+        RelayMove(m_pToolTip, this, x, y);
+    for (int seat = 0; seat < 4 && seat < m_vPlayer.Size_(); ++seat) {
+        if (CGToolTip* tip = m_vPlayer[seat].pToolTip)
+            RelayMove(tip, tip->GetParent(), x, y);
+    }
+}
+
+GUIRESULT CMJ16::MessageProc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
+    ClientPlaceholder("CMJ16::MessageProc");
+    return guiDefProc(object, message, wParam, lParam);
+}

@@ -1,0 +1,197 @@
+#include <string>
+#include <vector>
+
+#include "CPackage.h"
+#include "CTask.h"
+#include "ClientPlaceholders.h"
+#include "GuiFocus.h"
+#include "GuiMessages.h"
+#include "GuiTimers.h"
+#include "HandleTable.h"
+#include "JobRecords.h"
+#include "ObjectFactory.h"
+#include "ObjectKinds.h"
+#include "CMJ16Objects.h"
+#include "TableHarness.h"
+#include "plat/Text.h"
+
+namespace table_test {
+namespace {
+
+using FrameCycle = TableHarness;
+
+Handle__ SendMessageTask(CGObject* target, unsigned message) {
+    Handle__ job = CreateObjectWithHandle(OBJ_JOB_SENDMESSAGE);
+    void* object = nullptr;
+    GetHandleData(job, &object);
+    auto* send = static_cast<JOB_SENDMESSAGE*>(object);
+    send->nJobType = JOBTYPE_SENDMESSAGE;
+    send->pObject = target;
+    send->nMessage = message;
+    Handle__ task = CreateObjectWithHandle(OBJ_TASK);
+    GetHandleData(task, &object);
+    static_cast<CTask*>(object)->SetJob(job);
+    return task;
+}
+
+int MessageEvents() {
+    int n = 0;
+    for (const auto& call : ClientPlaceholderCalls())
+        n += call == "CMJ16::MessageEvent";
+    return n;
+}
+
+TEST_F(FrameCycle, UpdateDataRunsItsStepsInOrder) {
+    Recorder* recorder = MakeRecorder();
+    ASSERT_EQ(client->TaskAdd(SendMessageTask(recorder, 1000)), 0);
+    Passes(2); // new, ready: the task runs on the next pass
+    Feed("103 152");
+    guiPostMessage(recorder, 1001, 0, 0);
+    guiSetTimer(recorder, 7, 10,
+                [](CGObject*, int, int, uint32_t) { Recorder::Events().push_back("timer"); });
+    Recorder::Events().clear();
+    int linesBefore = MessageEvents();
+    Advance(50);
+    client->UpdateData();
+    // Clock first, then the task, the received line, the objects, the posted messages, the timers.
+    EXPECT_EQ(Recorder::Events(), (std::vector<std::string>{"message 1000 clock 50", "update 50",
+                                                            "message 1001 clock 50", "timer"}));
+    EXPECT_EQ(MessageEvents(), linesBefore + 1);
+}
+
+TEST_F(FrameCycle, ReceivedLinesAreHandledInTheNextPassAndDeleted) {
+    EXPECT_EQ(Feed("103 152"), 0);
+    EXPECT_EQ(Feed("103 153 0 0 0 0"), 0);
+    EXPECT_EQ(MessageEvents(), 0);
+    Pass();
+    EXPECT_EQ(MessageEvents(), 2);
+    EXPECT_EQ(AllObjectCount(), 0) << "every package is deleted once handled";
+    EXPECT_TRUE(Logged("CMJ16::MessageEvent: not built yet"));
+}
+
+TEST_F(FrameCycle, BadReceivedLinesThrowWithTheOperationsLine) {
+    EXPECT_THROW(client->OnReveiveMessage(nullptr, 5), SysError);
+    EXPECT_THROW(client->OnReveiveMessage("x", 0), SysError);
+    int caught = 0;
+    for (const auto& line : log.lines)
+        caught += line.rfind("CMJ16::OnReveiveMessage(", 0) == 0 &&
+                  line.find(") catch exception!") != std::string::npos;
+    EXPECT_EQ(caught, 2);
+}
+
+TEST_F(FrameCycle, OverlongReceivedLineIsCutAtACharacterBoundary) {
+    // A Big5 pair straddles the last byte that fits.
+    std::string line(4094, 'a');
+    line += plat::cp950("中");
+    line += std::string(100, 'b');
+    EXPECT_EQ(client->OnReveiveMessage(line.c_str(), static_cast<int>(line.size()) + 1), 0);
+    EXPECT_TRUE(Logged("CMJ16::OnReveiveMessage: line of 4197 bytes cut to 4095"));
+    ASSERT_EQ(client->m_lstReceivePackage.items.size(), 1u);
+    char* data = nullptr;
+    int length = 0;
+    client->m_lstReceivePackage.items.front()->GetData(&data, &length);
+    EXPECT_EQ(length, 4095);
+    EXPECT_EQ(std::string(data), std::string(4094, 'a'));
+}
+
+TEST_F(FrameCycle, GetSendMessageKeepsALineTheBufferCannotHold) {
+    char buffer[64] = {};
+    int size = 10;
+    EXPECT_EQ(client->GetSendMessage(buffer, &size), 0);
+    EXPECT_EQ(size, 0) << "an empty queue";
+    std::string line(24, 'x');
+    client->WriteMessage(line.c_str(), 25);
+    client->WriteMessage("103 141", 8);
+    size = 10;
+    EXPECT_EQ(client->GetSendMessage(buffer, &size), 25);
+    EXPECT_EQ(size, 10) << "too small: nothing changes";
+    EXPECT_EQ(client->GetSendMessage(nullptr, &size), 0);
+    EXPECT_EQ(client->GetSendMessage(buffer, nullptr), 0);
+    size = sizeof buffer;
+    EXPECT_EQ(client->GetSendMessage(buffer, &size), 25);
+    EXPECT_EQ(size, 25);
+    EXPECT_EQ(std::string(buffer), line);
+    Pass();
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"103 141"})) << "first in, first out";
+}
+
+TEST_F(FrameCycle, WriteMessageRefusesBadArguments) {
+    EXPECT_THROW(client->WriteMessage(nullptr, 3), SysError);
+    EXPECT_THROW(client->WriteMessage("x", 0), SysError);
+    EXPECT_TRUE(client->m_lstSendPackage.items.empty());
+}
+
+TEST_F(FrameCycle, FormatAndAppendBuildOneLineWithinItsBuffer) {
+    char line[MESSAGE_LINE_SIZE];
+    EXPECT_EQ(CMJ16::FormatMessage(line, sizeof line, "%d %d", 103, 141), 8);
+    EXPECT_STREQ(line, "103 141");
+    int length = CMJ16::FormatMessage(line, sizeof line, "%d %d %d", 103, 106, 2);
+    EXPECT_EQ(length, 10);
+    EXPECT_EQ(CMJ16::AppendMessage(line, sizeof line, length, " %d", 5), 12);
+    EXPECT_STREQ(line, "103 106 2 5");
+
+    EXPECT_EQ(CMJ16::FormatMessage(nullptr, 10, "%d", 1), 0);
+    EXPECT_EQ(CMJ16::FormatMessage(line, 0, "%d", 1), 0);
+    EXPECT_EQ(CMJ16::AppendMessage(line, 5, 10, " %d", 1), 0) << "size below length";
+
+    // A chat text near the line size: refused whole, never cut or overrun.
+    std::string chat(4090, 'c');
+    EXPECT_EQ(CMJ16::FormatMessage(line, sizeof line, "%d %d %s", 103, 113, chat.c_str()), 0);
+    EXPECT_STREQ(line, "");
+    length = CMJ16::FormatMessage(line, sizeof line, "%d %d", 103, 113);
+    EXPECT_EQ(CMJ16::AppendMessage(line, sizeof line, length, " %s", chat.c_str()), 0);
+    EXPECT_STREQ(line, "103 113");
+    char small[12];
+    length = CMJ16::FormatMessage(small, sizeof small, "%d %d", 103, 106);
+    EXPECT_EQ(CMJ16::AppendMessage(small, sizeof small, length, " %d", 12345), 0)
+        << "bounded by the caller's size";
+    EXPECT_TRUE(Logged("CMJ16::FormatMessage: line longer than 4096 bytes refused"));
+}
+
+TEST_F(FrameCycle, ReleaseEmptiesBothQueues) {
+    Feed("103 152");
+    client->WriteMessage("103 141", 8);
+    client->ReleaseState();
+    EXPECT_TRUE(client->m_lstReceivePackage.items.empty());
+    EXPECT_TRUE(client->m_lstSendPackage.items.empty());
+    EXPECT_EQ(AllObjectCount(), 0);
+    char buffer[16];
+    int size = sizeof buffer;
+    EXPECT_EQ(client->GetSendMessage(buffer, &size), 0);
+    EXPECT_EQ(size, 0);
+}
+
+TEST_F(FrameCycle, HeldKeyRepeatsOnlyForTheFocusedObject) {
+    constexpr int kKey = 37;
+    service.onGetKeyStatus = [](int key) { return key == kKey ? static_cast<int>(0x80000000u) : 0; };
+    Recorder* focused = MakeRecorder();
+    Recorder* other = MakeRecorder();
+    client->m_vPollingKey.items.push_back({1, focused, kKey});
+    guiSetFocus(focused);
+    Recorder::Events().clear();
+    for (int ms = 0; ms < 1000; ++ms) {
+        Advance(1);
+        client->UpdateInput();
+    }
+    EXPECT_EQ(std::count(Recorder::Events().begin(), Recorder::Events().end(), "keydown 37"), 3);
+    EXPECT_EQ(std::count(Recorder::Events().begin(), Recorder::Events().end(), "keyup 37"), 3);
+
+    guiSetFocus(other);
+    Recorder::Events().clear();
+    for (int ms = 0; ms < 1000; ++ms) {
+        Advance(1);
+        client->UpdateInput();
+    }
+    EXPECT_TRUE(Recorder::Events().empty());
+}
+
+TEST_F(FrameCycle, UpdateGraphicStepsTheSceneOnlyWhileItRuns) {
+    EXPECT_EQ(client->UpdateGraphic(), 0);
+    EXPECT_TRUE(Placeholders().empty());
+    client->m_bSceneAnimationStopped = 0;
+    EXPECT_EQ(client->UpdateGraphic(), 0);
+    EXPECT_EQ(Placeholders(), (std::vector<std::string>{"CMJ16::UpdateSceneAnimation"}));
+}
+
+} // namespace
+} // namespace table_test

@@ -1,0 +1,285 @@
+#include <iostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CGDialog.h"
+#include "CLogBridge.h"
+#include "CMJ16Objects.h"
+#include "CTask.h"
+#include "ClientExports.h"
+#include "ClientPlaceholders.h"
+#include "GuiDialogStack.h"
+#include "HandleTable.h"
+#include "ObjectFactory.h"
+#include "ObjectKinds.h"
+#include "ResourceRegistry.h"
+#include "TableHarness.h"
+#include "plat/Library.h"
+#include "plat/Text.h"
+
+namespace table_test {
+namespace {
+
+using ClientInterface = TableHarness;
+using tilehall::test::FakeServiceClient;
+
+std::vector<std::string> NamesAmong(const FakeServiceClient& service, const std::set<std::string>& wanted) {
+    std::vector<std::string> out;
+    for (const auto& call : service.calls.all())
+        if (wanted.count(call.name))
+            out.push_back(call.name);
+    return out;
+}
+
+TEST_F(ClientInterface, AFreshClientHoldsItsInitialValues) {
+    EXPECT_EQ(client->m_nTurnSeat, -1);
+    EXPECT_EQ(client->m_eSceneAnimationStep, 49);
+    EXPECT_EQ(client->m_bSceneAnimationStopped, 1);
+    EXPECT_STREQ(client->m_szGameCode.c_str(), "kzt50931");
+    EXPECT_EQ(client->m_nPlayerType, 1);
+    EXPECT_EQ(client->m_nPromptDiscardSeat, -1);
+    EXPECT_EQ(client->m_nSceneAnimationWatchdog, 100);
+    EXPECT_EQ(client->m_vPlayer.Size_(), 4);
+    EXPECT_EQ(client->GetID(), 100);
+    for (CGObject* sprite : client->m_pDiscardTileGraphic)
+        EXPECT_EQ(sprite, nullptr);
+    int shownWall = 0;
+    for (auto& wall : client->m_StockpileTileGraphic)
+        for (auto& level : wall)
+            for (auto& place : level)
+                shownWall += place.bShown == 1 && place.pGraphic == nullptr;
+    EXPECT_EQ(shownWall, 144);
+    for (auto& seat : g_nDealtTile)
+        for (TileCode tile : seat)
+            EXPECT_EQ(tile, NO_TILE);
+    EXPECT_EQ(client->m_pfnClickModule, &DiscardModule);
+    EXPECT_EQ(client->GetScreenBits(), nullptr);
+}
+
+TEST_F(ClientInterface, ReleaseRunsTwiceAndTheDestructorAfterIt) {
+    ASSERT_EQ(client->OnInitial(), 0) << "no mode yet";
+    client->ExecuteMode(2);
+    ASSERT_EQ(client->OnInitial(), 1);
+    client->WriteMessage("103 141", 8);
+    ASSERT_EQ(service.liveScreenBuffers(), 1);
+    client->ReleaseState();
+    EXPECT_EQ(service.liveScreenBuffers(), 0);
+    EXPECT_EQ(client->m_vPlayer.Size_(), 0);
+    client->ReleaseState();
+    client.reset(); // a third release; under ASan any double free shows here
+    EXPECT_EQ(service.liveScreenBuffers(), 0);
+}
+
+TEST_F(ClientInterface, AStaleTaskIsLoggedAndTheRestStillReleased) {
+    Handle__ task = CreateObjectWithHandle(OBJ_TASK);
+    ASSERT_EQ(client->TaskAdd(task), 0);
+    ReleaseHandle(task); // the list now holds a stale handle
+    Handle__ picture = CreateHandle();
+    SetHandleData(picture, CreateObject(OBJ_JOBHEADER), &HandleJobObjectFreeCallback);
+    AddReference(picture);
+    RegResource(".\\Data\\Regular\\x.bmp", "", picture);
+    EXPECT_THROW(client->ReleaseState(), SysError);
+    EXPECT_TRUE(Logged("CMJ16::ReleaseState catch exception!"));
+    client.reset(); // must not terminate
+    EXPECT_EQ(GetRefCount(picture), 0) << "the registry is released even after the throw";
+}
+
+TEST_F(ClientInterface, TheExportsMakeAndDestroyTheClient) {
+    plat::HMODULE_ library = plat::loadLibraryFrom(TILEHALL_RUN_DIR "/table", "Parvoline.dll");
+    ASSERT_NE(library, nullptr) << plat::lastLibraryError();
+    auto load = reinterpret_cast<LoadClientFn>(plat::getProcAddress(library, "LoadClient"));
+    auto release = reinterpret_cast<ReleaseClientFn>(plat::getProcAddress(library, "ReleaseClient"));
+    ASSERT_TRUE(load && release);
+    EXPECT_EQ(plat::getProcAddress(library, "ClientLogPrintf"), nullptr)
+        << "only the entry points are exported";
+    release(nullptr);
+    IClient* made = load();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->ExecuteMode(3), 1);
+    EXPECT_EQ(made->GetExecuteMode(), 3);
+    EXPECT_EQ(made->IsQuitGame(), 0);
+    release(made);
+    plat::freeLibrary(library);
+}
+
+TEST_F(ClientInterface, ExecuteModeRefusesOnlyZero) {
+    EXPECT_EQ(client->ExecuteMode(0), 0);
+    EXPECT_TRUE(Logged("CMJ16::ExecuteMode eMode unknow"));
+    EXPECT_EQ(client->GetExecuteMode(), 0);
+    EXPECT_EQ(client->ExecuteMode(7), 1);
+    EXPECT_EQ(client->OnInitial(), 0);
+    EXPECT_TRUE(Logged("m_eExecuteMode unknow"));
+}
+
+TEST_F(ClientInterface, OnInitialNeedsTheService) {
+    CMJ16 alone;
+    alone.ExecuteMode(2);
+    EXPECT_EQ(alone.OnInitial(), 0);
+    EXPECT_TRUE(Logged("CMJ16::OnInitial: m_pIService is NULL!"));
+}
+
+TEST_F(ClientInterface, JoinModeMakesOneTableBufferAndCachesTheSettings) {
+    service.now = 12345;
+    service.onSoundEffectConfig = [] { return 1; };
+    service.onMoneyDisplayConfig = [] { return 1; };
+    client->ExecuteMode(2);
+    ASSERT_EQ(client->OnInitial(), 1);
+    EXPECT_EQ(service.calls.argsOf("CreateScreenBuffer"), (std::vector<std::string>{"800, 600, 992"}));
+    ASSERT_NE(client->m_pScreenBuffer, nullptr);
+    EXPECT_EQ(service.presented, client->m_pScreenBuffer);
+    EXPECT_EQ(client->GetScreenBits(), client->m_pScreenBuffer->bits);
+    EXPECT_EQ(service.calls.argsOf("ShowMainWindow"), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(
+        NamesAmong(service, {"BGMConfig", "SoundEffectConfig", "SpeechEffectConfig", "FunnyAnimationConfig",
+                             "ChatBubbleConfig", "PromptDiscardedTileConfig", "MoneyDisplayConfig"}),
+        (std::vector<std::string>{"BGMConfig", "SoundEffectConfig", "SpeechEffectConfig",
+                                  "FunnyAnimationConfig", "ChatBubbleConfig", "PromptDiscardedTileConfig",
+                                  "MoneyDisplayConfig"}));
+    EXPECT_EQ(client->m_dwLastTick, 12345u);
+    EXPECT_EQ(Placeholders(), (std::vector<std::string>{"CMJ16::LoadLoadingBar", "CMJ16::LoadRoomBackground",
+                                                        "CMJ16::ScheduleInitResourceLoading"}));
+    // 0 means ON.
+    EXPECT_EQ(client->IsBGMOff(), 0);
+    EXPECT_EQ(client->IsSoundEffectOff(), 1);
+    EXPECT_EQ(client->IsPromptDiscardedTileOff(), 0);
+    EXPECT_EQ(client->IsMoneyDisplayTotal(), 1);
+}
+
+TEST_F(ClientInterface, CreateModeOpensTheGameSettingDialog) {
+    client->ExecuteMode(1);
+    ASSERT_EQ(client->OnInitial(), 1);
+    EXPECT_EQ(service.calls.argsOf("CreateScreenBuffer"), (std::vector<std::string>{"800, 600, 992"}));
+    ASSERT_NE(client->m_pGameSettingDlg, nullptr);
+    EXPECT_EQ(client->m_pGameSettingDlg->GetID(), 1027);
+    EXPECT_EQ(guiGetTopDialog(), client->m_pGameSettingDlg);
+    EXPECT_EQ(Placeholders().front(), "CMJ16::LoadBackground");
+    EXPECT_NE(std::find(Placeholders().begin(), Placeholders().end(), "GameSettingProc"),
+              Placeholders().end());
+}
+
+TEST_F(ClientInterface, DetailModeSizesTheWindowToTheScoreDialog) {
+    UseDialogSize(451, 300);
+    client->ExecuteMode(4);
+    ASSERT_EQ(client->OnInitial(), 1);
+    EXPECT_EQ(service.calls.argsOf("CreateScreenBuffer"), (std::vector<std::string>{"452, 300, 992"}));
+    EXPECT_EQ(service.calls.argsOf("MoveMainWindow"), (std::vector<std::string>{"286, 234, 451, 300"}));
+    CGObject* dialog = guiGetTopDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetX(), 0);
+    for (int id : {1, 1081, 1082})
+        EXPECT_EQ(guiGetDlgItem(dialog, id)->IsEnabled(), 0) << id;
+    EXPECT_EQ(service.calls.count("LoadActiveGameScore"), 1);
+    EXPECT_EQ(Placeholders()[0], "CMJ16::LoadBackground");
+    EXPECT_EQ(Placeholders()[1], "SCORE_DETAIL");
+}
+
+TEST_F(ClientInterface, JoinRequestThenKeepAliveAfterMoreThanSixtySeconds) {
+    client->OnAccount_NicknameReceived("a", "n");
+    client->OnGameServerConnected();
+    Pass();
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"104 kzt50931 a n"}));
+    Advance(30000);
+    Passes(3);
+    Advance(30000); // GUI time 60,000: not yet
+    Passes(3);
+    EXPECT_EQ(Sent().size(), 1u);
+    Advance(1);
+    Pass();
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"104 kzt50931 a n", "103 141"}));
+    Advance(60000);
+    Pass();
+    EXPECT_EQ(Sent().size(), 2u);
+    Advance(1);
+    Pass();
+    EXPECT_EQ(Sent().back(), "103 141");
+    EXPECT_EQ(Sent().size(), 3u);
+}
+
+TEST_F(ClientInterface, IdentityTextsMustBeSingleTokens) {
+    client->OnAccount_NicknameReceived("acct0", plat::cp950("小明"));
+    EXPECT_STREQ(client->m_szMyNickname.c_str(), plat::cp950("小明"));
+    EXPECT_STREQ(client->m_szViewAccount.c_str(), "acct0");
+    client->OnAccount_NicknameReceived("acct1", "");
+    client->OnAccount_NicknameReceived(nullptr, "x");
+    client->OnAccount_NicknameReceived("acct1", "two words");
+    client->OnAccount_NicknameReceived("acct1", "tab\tbed");
+    client->OnAccount_NicknameReceived(std::string(300, 'a').c_str(), "x");
+    EXPECT_STREQ(client->m_szMyAccount.c_str(), "acct0");
+    EXPECT_STREQ(client->m_szMyNickname.c_str(), plat::cp950("小明"));
+    EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
+                            [](const std::string& l) { return l.find("refused") != std::string::npos; }),
+              3);
+}
+
+TEST_F(ClientInterface, ServerAddressKeepsTheLowSixteenBitsOfThePort) {
+    client->OnGameServerAddressReceived("127.0.0.1", 0x30000 + 40000);
+    EXPECT_STREQ(client->m_szGameServerAddress.c_str(), "127.0.0.1");
+    EXPECT_EQ(client->m_nGameServerPort, 40000);
+    client->OnGameServerAddressReceived(nullptr, 1);
+    EXPECT_EQ(client->m_nGameServerPort, 40000);
+}
+
+TEST_F(ClientInterface, EncodedNicknameIsCutToItsBufferAtACharacterBoundary) {
+    std::string text(4094, '4');
+    text += plat::cp950("中");
+    text += "tail";
+    client->OnEncodenicknameReceived(text.c_str());
+    EXPECT_EQ(std::string(client->m_szEncodeNickname), std::string(4094, '4'));
+    EXPECT_TRUE(Logged("CMJ16::OnEncodenicknameReceived: text of 4100 bytes cut to 4094"));
+    client->OnEncodenicknameReceived("4E69636B30");
+    EXPECT_STREQ(client->m_szEncodeNickname, "4E69636B30");
+}
+
+TEST_F(ClientInterface, OnExitWithoutTheOwnUserSkipsTheTone) {
+    client->OnExit();
+    EXPECT_TRUE(Logged("CMJ16::OnExit: QueryUser my account fail!"));
+    EXPECT_EQ(service.calls.count("SaveSpeechToneConfig"), 0);
+    EXPECT_EQ(client->m_vPlayer.Size_(), 0) << "the state is released";
+}
+
+TEST_F(ClientInterface, NullLinksKeepTheCurrentOnes) {
+    EXPECT_EQ(client->AttachServiceClientInterface(nullptr), &service);
+    EXPECT_EQ(client->GetServiceClientInterface(), &service);
+    LineLog other;
+    EXPECT_EQ(client->AttachLogInterface(&other), &log);
+    EXPECT_EQ(client->AttachLogInterface(nullptr), &other);
+    EXPECT_EQ(client->GetLogInterface(), &other);
+    EXPECT_EQ(LogBridge().Target(), &other) << "the GUI objects' lines follow";
+    client->AttachLogInterface(&log);
+    EXPECT_EQ(client->SetReserved(5), 0);
+    EXPECT_EQ(client->SetReserved(6), 5);
+}
+
+TEST_F(ClientInterface, PointerButtonsReachOnlyTheirModules) {
+    static int calls = 0;
+    calls = 0;
+    client->m_pfnPrimaryPushModule = [](CMJ16*, int x, int y) { return ++calls + x + y; };
+    EXPECT_EQ(client->TableInputPush(1, 2, 0), 4);
+    EXPECT_EQ(client->TableInputPush(1, 2, 1), 0);
+    EXPECT_EQ(client->TableInputPush(1, 2, 2), 0);
+    EXPECT_EQ(client->TableInputRelease(1, 2, 0), 0);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ClientInterface, PlaceholdersAnswerFailureAndLogOnce) {
+    std::cout << "Client operations not built yet:\n";
+    std::set<std::string> names;
+    for (const ClientPlaceholderEntry& row : ClientPlaceholderTable()) {
+        std::cout << "  " << row.operation << "  (" << row.area << ")\n";
+        EXPECT_TRUE(names.insert(row.operation).second) << "listed twice: " << row.operation;
+    }
+    EXPECT_EQ(client->AddMessageHistroy("x", 0), 0);
+    EXPECT_EQ(client->AddMessageHistroy("y", 0), 0);
+    EXPECT_EQ(client->GUIMessageCallback(6, 0, 0), 0);
+    client->ClickQuitGame();
+    client->QuitGame();
+    EXPECT_EQ(client->IsQuitGame(), 0) << "a placeholder never pretends the quit happened";
+    client->OnPhotoGraphicReceived(5, FakeServiceClient::makeGraphic()); // freed, not leaked
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "IClient::AddMessageHistroy: not built yet"), 1);
+    for (const std::string& call : Placeholders())
+        EXPECT_TRUE(IsClientPlaceholder(call)) << call << " is not in the table";
+}
+
+} // namespace
+} // namespace table_test

@@ -1,0 +1,156 @@
+#include "TableHarness.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "CGDialog.h"
+#include "CMJ16Log.h"
+#include "ClientPlaceholders.h"
+#include "GuiDialogStack.h"
+#include "GuiFocus.h"
+#include "GuiMessages.h"
+#include "GuiService.h"
+#include "GuiTimers.h"
+#include "ObjectFactory.h"
+#include "ObjectKindRegistry.h"
+#include "ObjectKinds.h"
+
+namespace table_test {
+
+namespace {
+
+int g_dialogWidth = 400;
+int g_dialogHeight = 300;
+
+CGObject* MakeDialog(int id, CGObject* parent, GUIPROC proc) {
+    auto* dialog = static_cast<CGObject*>(CreateObject(OBJ_DIALOG));
+    dialog->SetID(id);
+    dialog->SetWidth(g_dialogWidth);
+    dialog->SetHeight(g_dialogHeight);
+    dialog->SetProc(proc);
+    parent->AddChild(dialog);
+    for (int child : {1, 1081, 1082})
+        if (auto* item = static_cast<CGObject*>(CreateObject(OBJ_STATIC))) {
+            item->SetID(child);
+            dialog->AddChild(item);
+        }
+    return dialog;
+}
+
+GuiObjectCtor g_savedStatic = nullptr;
+
+} // namespace
+
+void LineLog::LogPrintf(const char* format, ...) {
+    char buffer[8192];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    lines.emplace_back(buffer);
+}
+
+Recorder::Recorder() {
+    SetProc(&Recorder::Proc);
+    Show(1);
+}
+
+void Recorder::Update(int elapsed) {
+    Events().push_back("update " + std::to_string(elapsed));
+}
+
+std::vector<std::string>& Recorder::Events() {
+    static std::vector<std::string> events;
+    return events;
+}
+
+GUIRESULT Recorder::Proc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
+    if (message >= 1000)
+        Events().push_back("message " + std::to_string(message) + " clock " + std::to_string(guiGetClock()));
+    else if (message == GUIM_KEYDOWN || message == GUIM_KEYUP)
+        Events().push_back((message == GUIM_KEYDOWN ? "keydown " : "keyup ") + std::to_string(wParam));
+    return guiDefProc(object, message, wParam, lParam);
+}
+
+Recorder* MakeRecorder() {
+    GuiObjectCtor old = ReplaceGuiKind(OBJ_STATIC, &NewGuiObject<Recorder>);
+    auto* recorder = static_cast<Recorder*>(CreateObject(OBJ_STATIC));
+    ReplaceGuiKind(OBJ_STATIC, old);
+    return recorder;
+}
+
+void TableHarness::SetUp() {
+    guiClearPostedMessages();
+    guiClearTimers();
+    guiClearDialogStack();
+    guiResetFocusAndCursor();
+    guiSetClock(0);
+    ResetClientPlaceholders();
+    Recorder::Events().clear();
+    g_bBGMOn = g_bSoundEffectOn = g_bSpeechEffectOn = g_bFunnyAnimationOn = g_bChatBubbleOn = 1;
+    g_bPromptDiscardedTile = g_bMoneyDisplayTotal = 0;
+    g_nSpeechTone = 0;
+    UseDialogSize(400, 300);
+    guiSetDialogCreator(&MakeDialog);
+    // Dialog children stand in as plain objects.
+    g_savedStatic = ReplaceGuiKind(OBJ_STATIC, &NewGuiObject<CGObject>);
+    client = std::make_unique<CMJ16>();
+    client->AttachLogInterface(&log);
+    client->AttachServiceClientInterface(&service);
+}
+
+void TableHarness::TearDown() {
+    client.reset();
+    ReplaceGuiKind(OBJ_STATIC, g_savedStatic);
+    guiSetDialogCreator(nullptr);
+    guiClearPostedMessages();
+    guiClearTimers();
+    guiClearDialogStack();
+    guiResetFocusAndCursor();
+    guiDetachService();
+    DetachClientLog();
+}
+
+void TableHarness::UseDialogSize(int width, int height) {
+    g_dialogWidth = width;
+    g_dialogHeight = height;
+}
+
+void TableHarness::Pass() {
+    client->UpdateData();
+    client->UpdateInput();
+    DrainSent();
+}
+
+void TableHarness::Passes(int count) {
+    for (int i = 0; i < count; ++i)
+        Pass();
+}
+
+void TableHarness::DrainSent() {
+    char buffer[MESSAGE_LINE_SIZE];
+    for (;;) {
+        int size = sizeof buffer;
+        int r = client->GetSendMessage(buffer, &size);
+        if (r == 0 && size == 0)
+            return;
+        ASSERT_EQ(r, size) << "a line that does not fit the host's buffer";
+        m_sent.emplace_back(buffer, static_cast<size_t>(size - 1));
+    }
+}
+
+int TableHarness::Feed(const std::string& line) {
+    return client->OnReveiveMessage(line.c_str(), static_cast<int>(line.size()) + 1);
+}
+
+const std::vector<std::string>& TableHarness::Placeholders() const {
+    return ClientPlaceholderCalls();
+}
+
+bool TableHarness::Logged(const std::string& line) const {
+    return std::find(log.lines.begin(), log.lines.end(), line) != log.lines.end();
+}
+
+} // namespace table_test

@@ -1,0 +1,64 @@
+#pragma once
+// The table client's test bed: a real CMJ16 driven through its interface the way
+// the host pumps it, against the recording service double (virtual clock `now`,
+// string table `rcStrings`). Lines go in with Feed and come out through Sent,
+// exactly as the host exchanges them; every client log line and every
+// placeholder call is kept. Each test starts from fresh client-wide state.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CMJ16.h"
+#include "FakeServiceClient.h"
+#include "GuiMessage.h"
+#include "IClientLog.h"
+
+namespace table_test {
+
+class LineLog : public IClientLog {
+public:
+    void LogPrintf(const char* format, ...) override;
+    std::vector<std::string> lines;
+};
+
+class TableHarness : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // One pump of the host: logic step, held keys, then every outgoing line.
+    void Pass();
+    void Passes(int count);
+    // A received line, terminator counted.
+    int Feed(const std::string& line);
+    // The lines the client handed out so far (without terminators).
+    const std::vector<std::string>& Sent() const { return m_sent; }
+    void Advance(uint32_t ms) { service.now += ms; }
+    const std::vector<std::string>& Placeholders() const;
+    bool Logged(const std::string& line) const;
+    // Dialogs are made as plain dialogs of this size by the GUI's dialog creator.
+    static void UseDialogSize(int width, int height);
+
+    tilehall::test::FakeServiceClient service;
+    LineLog log;
+    std::unique_ptr<CMJ16> client;
+
+private:
+    void DrainSent();
+    std::vector<std::string> m_sent;
+};
+
+// A factory-made GUI object that records its updates and messages as text.
+class Recorder : public CGObject {
+public:
+    Recorder();
+    void Update(int elapsed) override;
+    static std::vector<std::string>& Events();
+    static GUIRESULT Proc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILPARAM lParam);
+};
+// Makes a Recorder through the factory (as kind OBJ_STATIC) so the frame walks it.
+Recorder* MakeRecorder();
+
+} // namespace table_test
