@@ -6,9 +6,21 @@
 #include <string>
 
 #include "CQorRes.h"
+#include "HeadWorkers.h"
+#include "IdPicClothMap.h"
 #include "ModuleLog.h"
 
 namespace {
+
+// The singletons the workers share live until the library unloads; they are freed
+// here, after the global broker (constructed later, destroyed earlier) stopped its workers.
+struct SingletonReclaim {
+    ~SingletonReclaim() {
+        HeadWorkers::Release();
+        CIdPicClothMap::Release();
+        CQorRes::ReleaseShared();
+    }
+} g_reclaim;
 
 CQorRes g_QorRes;
 

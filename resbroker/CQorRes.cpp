@@ -36,6 +36,8 @@ CQorRes::Shared& CQorRes::S() {
     return *shared;
 }
 
+void CQorRes::ReleaseShared() { delete &S(); }
+
 namespace {
 
 void logLine(const std::string& line) {

@@ -100,6 +100,12 @@ private:
     // destroyed late at exit still finds it.
     struct Shared;
     static Shared& S();
+
+public:
+    // Frees the shared state when the library unloads, after the global broker is gone.
+    static void ReleaseShared();
+
+private:
 };
 
 // LoadString's rules: at most size - 1 bytes and a NUL, never ending inside a

@@ -30,6 +30,23 @@ HeadWorkers& HeadWorkers::Instance() {
     return *workers;
 }
 
+void HeadWorkers::Release() {
+    HeadWorkers& all = Instance();
+    std::vector<std::thread> threads;
+    {
+        std::lock_guard<std::mutex> hold(all.lock_);
+        for (Worker& w : all.workers_) {
+            w.stop = true;
+            if (w.thread.joinable())
+                threads.push_back(std::move(w.thread));
+        }
+    }
+    all.wake_.notify_all();
+    for (std::thread& t : threads)
+        t.join();
+    delete &all;
+}
+
 void HeadWorkers::SetHooks(HeadHooks hooks) {
     std::lock_guard<std::mutex> hold(lock_);
     hooks_ = std::move(hooks);

@@ -30,6 +30,8 @@ struct HeadHooks {
 class HeadWorkers {
 public:
     static HeadWorkers& Instance();
+    // At unload only, once the broker has stopped every worker.
+    static void Release();
 
     void SetHooks(HeadHooks hooks);
     HeadHooks Hooks();

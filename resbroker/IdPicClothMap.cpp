@@ -11,6 +11,8 @@ CIdPicClothMap& CIdPicClothMap::Instance() {
     return *map;
 }
 
+void CIdPicClothMap::Release() { delete &Instance(); }
+
 void* CIdPicClothMap::Table() {
     std::lock_guard<std::mutex> hold(lock_);
     if (override_)

@@ -11,6 +11,8 @@
 class CIdPicClothMap {
 public:
     static CIdPicClothMap& Instance();
+    // At unload only, once no worker runs.
+    static void Release();
 
     // The mapped 100 bytes; null when the mapping cannot be made.
     void* Table();

@@ -1,10 +1,17 @@
 #pragma once
-// Pieces every blit entry shares: the mixing rule and the walk over the rows of the
-// blit rectangle with mirror and flip.
+// Pieces every blit entry shares: the mixing rule, the walk over the rows of the blit
+// rectangle with mirror and flip, and the row and group kernels the formats share.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "AlphaTables.h"
+#include "RecordBytes.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace blit {
 
@@ -39,6 +46,247 @@ inline void ForEachRow(uint16_t* dst, int pitch, int dx, int dy, int sx, int sy,
         const int r = flip ? H - 1 - sy - j : sy + j;
         row(static_cast<size_t>(r) * static_cast<size_t>(W) + static_cast<size_t>(c0),
             DestRow(dst, pitch, dy + j) + dcol);
+    }
+}
+
+#if defined(__SSE2__)
+inline __m128i Reverse8(__m128i v) {
+    v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
+    v = _mm_shufflehi_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
+    return _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2));
+}
+
+// Eight words in reading order put in destination order: mirrored rows run left.
+template <int Step> inline __m128i InDestOrder(__m128i v) {
+    if constexpr (Step == 1)
+        return v;
+    else
+        return Reverse8(v);
+}
+
+// Eight source pixels in destination order, and where they land.
+template <int Step> inline __m128i Load8(const uint8_t* s, int i) {
+    return InDestOrder<Step>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * i)));
+}
+template <int Step> inline uint16_t* Dest8(uint16_t* d, int i) {
+    return Step == 1 ? d + i : d - i - 7;
+}
+
+// AlphaScaleTable[l][v] for lanes l, v of 0..31: l*v/31 rounded half up, as (l*v + 15) / 31
+// by a multiply. LaneMixExact checks it against the table once.
+inline __m128i ScaleLanes(__m128i v, __m128i l) {
+    return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(v, l), _mm_set1_epi16(15)), _mm_set1_epi16(2115));
+}
+
+// AlphaColorTable[l][c] with each lane's own level; words with bit 15 set give 0.
+inline __m128i ScaleColorLanes(__m128i px, __m128i l) {
+    const __m128i five = _mm_set1_epi16(31);
+    const __m128i r = ScaleLanes(_mm_and_si128(_mm_srli_epi16(px, 10), five), l);
+    const __m128i g = ScaleLanes(_mm_and_si128(_mm_srli_epi16(px, 5), five), l);
+    const __m128i b = ScaleLanes(_mm_and_si128(px, five), l);
+    const __m128i out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 10), _mm_slli_epi16(g, 5)), b);
+    return _mm_andnot_si128(_mm_srai_epi16(px, 15), out);
+}
+
+// Mix(t, l, s, d) lane by lane, for every level 0..31.
+inline __m128i MixLanes(__m128i s, __m128i d, __m128i l) {
+    return _mm_add_epi16(ScaleColorLanes(s, l), ScaleColorLanes(d, _mm_sub_epi16(_mm_set1_epi16(31), l)));
+}
+
+inline bool LaneMixExact() {
+    static const bool exact = [] {
+        const AlphaTables& t = GetAlphaTables();
+        for (int l = 0; l < 32; ++l)
+            for (int v = 0; v < 32; v += 8) {
+                alignas(16) uint16_t got[8];
+                _mm_store_si128(reinterpret_cast<__m128i*>(got),
+                                ScaleLanes(_mm_setr_epi16(short(v), short(v + 1), short(v + 2), short(v + 3),
+                                                          short(v + 4), short(v + 5), short(v + 6),
+                                                          short(v + 7)),
+                                           _mm_set1_epi16(short(l))));
+                for (int k = 0; k < 8; ++k)
+                    if (got[k] != t.AlphaScaleTable[l][v + k])
+                        return false;
+            }
+        return true;
+    }();
+    return exact;
+}
+#endif
+
+// Mixing at one global level without the table lookups, for whole rows: for each level
+// 1..30 constants that give AlphaScaleTable[l][v] for every field v, red and green scaled
+// in place as ((field + bias) * scale) >> 16, blue as (v * mul + bias) >> 11. They are
+// found once and checked against the table; a level they miss stays on the table.
+struct LevelConstants {
+    bool exact = false;
+    uint16_t scale = 0, redBias = 0, greenBias = 0, blueMul = 0, blueBias = 0;
+};
+
+inline bool InPlaceFits(const uint8_t* want, unsigned shift, uint32_t scale, uint32_t bias) {
+    for (uint32_t v = 0; v < 32; ++v)
+        if (((((v << shift) + bias) * scale) >> 16) >> shift != want[v])
+            return false;
+    return true;
+}
+
+inline bool FindInPlaceBias(const uint8_t* want, unsigned shift, uint32_t scale, uint16_t& bias) {
+    const uint32_t limit = 0x10000u - (31u << shift);
+    for (uint32_t c = 0; c < limit; ++c)
+        if (InPlaceFits(want, shift, scale, c)) {
+            bias = static_cast<uint16_t>(c);
+            return true;
+        }
+    return false;
+}
+
+inline bool FindBlue(const uint8_t* want, unsigned level, uint16_t& mul, uint16_t& bias) {
+    const uint32_t k0 = (2048u * level + 15) / 31;
+    for (uint32_t k = k0 > 2 ? k0 - 2 : 0; k <= k0 + 2; ++k)
+        for (uint32_t c = 0; c < 2048 && 31 * k + c < 0x10000u; ++c) {
+            bool fits = true;
+            for (uint32_t v = 0; v < 32 && fits; ++v)
+                fits = ((v * k + c) >> 11) == want[v];
+            if (fits) {
+                mul = static_cast<uint16_t>(k);
+                bias = static_cast<uint16_t>(c);
+                return true;
+            }
+        }
+    return false;
+}
+
+inline const LevelConstants& ConstantsOf(unsigned level) {
+    static const auto all = [] {
+        struct Levels {
+            LevelConstants at[32];
+        } out;
+        const AlphaTables& t = GetAlphaTables();
+        for (unsigned l = 1; l < 31; ++l) {
+            LevelConstants& k = out.at[l];
+            const uint8_t* want = t.AlphaScaleTable[l];
+            k.scale = static_cast<uint16_t>(65536u * l / 31);
+            k.exact = FindInPlaceBias(want, 10, k.scale, k.redBias) &&
+                      FindInPlaceBias(want, 5, k.scale, k.greenBias) &&
+                      FindBlue(want, l, k.blueMul, k.blueBias);
+        }
+        return out;
+    }();
+    return all.at[level];
+}
+
+#if defined(__SSE2__)
+struct VectorLevel {
+    __m128i scale, redBias, greenBias, blueMul, blueBias;
+    explicit VectorLevel(const LevelConstants& k)
+        : scale(_mm_set1_epi16(static_cast<short>(k.scale))),
+          redBias(_mm_set1_epi16(static_cast<short>(k.redBias))),
+          greenBias(_mm_set1_epi16(static_cast<short>(k.greenBias))),
+          blueMul(_mm_set1_epi16(static_cast<short>(k.blueMul))),
+          blueBias(_mm_set1_epi16(static_cast<short>(k.blueBias))) {}
+};
+
+// AlphaColorTable[l][c] for eight pixels; words with bit 15 set give 0, as in the table.
+inline __m128i ScaleFields(__m128i px, const VectorLevel& k) {
+    const __m128i red = _mm_set1_epi16(0x7C00), green = _mm_set1_epi16(0x03E0), blue = _mm_set1_epi16(0x001F);
+    const __m128i r =
+        _mm_and_si128(_mm_mulhi_epu16(_mm_add_epi16(_mm_and_si128(px, red), k.redBias), k.scale), red);
+    const __m128i g =
+        _mm_and_si128(_mm_mulhi_epu16(_mm_add_epi16(_mm_and_si128(px, green), k.greenBias), k.scale), green);
+    const __m128i b =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(px, blue), k.blueMul), k.blueBias), 11);
+    return _mm_andnot_si128(_mm_srai_epi16(px, 15), _mm_or_si128(_mm_or_si128(r, g), b));
+}
+#endif
+
+// Global-alpha rows: the i-th pixel read (16-bit words at s) lands on d[Step * i]; pixels
+// equal to key are left when keyed.
+class GlobalMixer {
+public:
+    GlobalMixer(const AlphaTables& t, unsigned level)
+        : src_(t.AlphaColorTable[level]), dst_(t.AlphaColorTable[31 - level])
+#if defined(__SSE2__)
+          ,
+          vector_(ConstantsOf(level).exact && ConstantsOf(31 - level).exact), vs_(ConstantsOf(level)),
+          vd_(ConstantsOf(31 - level))
+#endif
+    {
+    }
+
+    template <int Step, bool Keyed> void Row(uint16_t* d, const uint8_t* s, int w, uint16_t key) const {
+        int i = 0;
+#if defined(__SSE2__)
+        if (vector_) {
+            const __m128i k = _mm_set1_epi16(static_cast<short>(key));
+            for (; w - i >= 8; i += 8) {
+                const __m128i src = Load8<Step>(s, i);
+                uint16_t* at = Dest8<Step>(d, i);
+                const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+                __m128i out = _mm_add_epi16(ScaleFields(src, vs_), ScaleFields(old, vd_));
+                if constexpr (Keyed) {
+                    const __m128i keep = _mm_cmpeq_epi16(src, k);
+                    out = _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, out));
+                }
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(at), out);
+            }
+        }
+#endif
+        for (; i < w; ++i) {
+            const uint16_t v = rd16(s + 2 * i);
+            uint16_t* p = d + Step * i;
+            if (!Keyed || v != key)
+                *p = static_cast<uint16_t>(src_[v] + dst_[*p]);
+        }
+    }
+
+private:
+    const uint16_t* src_;
+    const uint16_t* dst_;
+#if defined(__SSE2__)
+    bool vector_;
+    VectorLevel vs_, vd_;
+#endif
+};
+
+// Opaque keyed row: eight pixels at a time where the CPU allows.
+template <int Step> inline void KeyedRow16(uint16_t* d, const uint8_t* s, int w, uint16_t key) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i k = _mm_set1_epi16(static_cast<short>(key));
+    for (; w - i >= 8; i += 8) {
+        const __m128i src = Load8<Step>(s, i);
+        const __m128i keep = _mm_cmpeq_epi16(src, k);
+        const int m = _mm_movemask_epi8(keep);
+        if (m == 0xFFFF)
+            continue;
+        uint16_t* at = Dest8<Step>(d, i);
+        if (m == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), src);
+            continue;
+        }
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                         _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, src)));
+    }
+#endif
+    for (; i < w; ++i) {
+        const uint16_t v = rd16(s + 2 * i);
+        if (v != key)
+            d[Step * i] = v;
+    }
+}
+
+template <int Step> inline void CopyRow16(uint16_t* d, const uint8_t* s, int w) {
+    if constexpr (Step == 1 && std::endian::native == std::endian::little) {
+        std::memcpy(d, s, static_cast<size_t>(w) * 2);
+    } else {
+        int i = 0;
+#if defined(__SSE2__)
+        for (; w - i >= 8; i += 8)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), Load8<Step>(s, i));
+#endif
+        for (; i < w; ++i)
+            d[Step * i] = rd16(s + 2 * i);
     }
 }
 

@@ -1,15 +1,9 @@
 #include "Blitters.h"
 
-#include <bit>
-#include <cstring>
 #include <type_traits>
 
 #include "BlitCommon.h"
 #include "RecordBytes.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 using namespace blit;
 
@@ -25,195 +19,6 @@ template <class F> inline void WithStep(bool mirror, F&& f) {
         f(Fwd{});
 }
 
-// Mixing at one global level without the table lookups, for whole rows: for each level
-// 1..30 constants that give AlphaScaleTable[l][v] for every field v, red and green scaled
-// in place as ((field + bias) * scale) >> 16, blue as (v * mul + bias) >> 11. They are
-// found once and checked against the table; a level they miss stays on the table.
-struct LevelConstants {
-    bool exact = false;
-    uint16_t scale = 0, redBias = 0, greenBias = 0, blueMul = 0, blueBias = 0;
-};
-
-bool InPlaceFits(const uint8_t* want, unsigned shift, uint32_t scale, uint32_t bias) {
-    for (uint32_t v = 0; v < 32; ++v)
-        if (((((v << shift) + bias) * scale) >> 16) >> shift != want[v])
-            return false;
-    return true;
-}
-
-bool FindInPlaceBias(const uint8_t* want, unsigned shift, uint32_t scale, uint16_t& bias) {
-    const uint32_t limit = 0x10000u - (31u << shift);
-    for (uint32_t c = 0; c < limit; ++c)
-        if (InPlaceFits(want, shift, scale, c)) {
-            bias = static_cast<uint16_t>(c);
-            return true;
-        }
-    return false;
-}
-
-bool FindBlue(const uint8_t* want, unsigned level, uint16_t& mul, uint16_t& bias) {
-    const uint32_t k0 = (2048u * level + 15) / 31;
-    for (uint32_t k = k0 > 2 ? k0 - 2 : 0; k <= k0 + 2; ++k)
-        for (uint32_t c = 0; c < 2048 && 31 * k + c < 0x10000u; ++c) {
-            bool fits = true;
-            for (uint32_t v = 0; v < 32 && fits; ++v)
-                fits = ((v * k + c) >> 11) == want[v];
-            if (fits) {
-                mul = static_cast<uint16_t>(k);
-                bias = static_cast<uint16_t>(c);
-                return true;
-            }
-        }
-    return false;
-}
-
-const LevelConstants& ConstantsOf(unsigned level) {
-    static const auto all = [] {
-        struct Levels {
-            LevelConstants at[32];
-        } out;
-        const AlphaTables& t = GetAlphaTables();
-        for (unsigned l = 1; l < 31; ++l) {
-            LevelConstants& k = out.at[l];
-            const uint8_t* want = t.AlphaScaleTable[l];
-            k.scale = static_cast<uint16_t>(65536u * l / 31);
-            k.exact = FindInPlaceBias(want, 10, k.scale, k.redBias) &&
-                      FindInPlaceBias(want, 5, k.scale, k.greenBias) &&
-                      FindBlue(want, l, k.blueMul, k.blueBias);
-        }
-        return out;
-    }();
-    return all.at[level];
-}
-
-#if defined(__SSE2__)
-struct VectorLevel {
-    __m128i scale, redBias, greenBias, blueMul, blueBias;
-    explicit VectorLevel(const LevelConstants& k)
-        : scale(_mm_set1_epi16(static_cast<short>(k.scale))),
-          redBias(_mm_set1_epi16(static_cast<short>(k.redBias))),
-          greenBias(_mm_set1_epi16(static_cast<short>(k.greenBias))),
-          blueMul(_mm_set1_epi16(static_cast<short>(k.blueMul))),
-          blueBias(_mm_set1_epi16(static_cast<short>(k.blueBias))) {}
-};
-
-// AlphaColorTable[l][c] for eight pixels; words with bit 15 set give 0, as in the table.
-inline __m128i ScaleFields(__m128i px, const VectorLevel& k) {
-    const __m128i red = _mm_set1_epi16(0x7C00), green = _mm_set1_epi16(0x03E0), blue = _mm_set1_epi16(0x001F);
-    const __m128i r =
-        _mm_and_si128(_mm_mulhi_epu16(_mm_add_epi16(_mm_and_si128(px, red), k.redBias), k.scale), red);
-    const __m128i g =
-        _mm_and_si128(_mm_mulhi_epu16(_mm_add_epi16(_mm_and_si128(px, green), k.greenBias), k.scale), green);
-    const __m128i b =
-        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(px, blue), k.blueMul), k.blueBias), 11);
-    return _mm_andnot_si128(_mm_srai_epi16(px, 15), _mm_or_si128(_mm_or_si128(r, g), b));
-}
-
-inline __m128i Reverse8(__m128i v) {
-    v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
-    v = _mm_shufflehi_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
-    return _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2));
-}
-
-// Eight source pixels in destination order, and where they land: mirrored rows run left.
-template <int Step> inline __m128i Load8(const uint8_t* s, int i) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * i));
-    if constexpr (Step == 1)
-        return v;
-    else
-        return Reverse8(v);
-}
-template <int Step> inline uint16_t* Dest8(uint16_t* d, int i) {
-    return Step == 1 ? d + i : d - i - 7;
-}
-#endif
-
-// Global-alpha rows: the i-th pixel read lands on d[Step * i]; pixels equal to key are
-// left when keyed.
-class GlobalMixer {
-public:
-    GlobalMixer(const AlphaTables& t, unsigned level)
-        : src_(t.AlphaColorTable[level]), dst_(t.AlphaColorTable[31 - level])
-#if defined(__SSE2__)
-          ,
-          vector_(ConstantsOf(level).exact && ConstantsOf(31 - level).exact), vs_(ConstantsOf(level)),
-          vd_(ConstantsOf(31 - level))
-#endif
-    {
-    }
-
-    template <int Step, bool Keyed> void Row(uint16_t* d, const uint8_t* s, int w, uint16_t key) const {
-        int i = 0;
-#if defined(__SSE2__)
-        if (vector_) {
-            const __m128i k = _mm_set1_epi16(static_cast<short>(key));
-            for (; w - i >= 8; i += 8) {
-                const __m128i src = Load8<Step>(s, i);
-                uint16_t* at = Dest8<Step>(d, i);
-                const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-                __m128i out = _mm_add_epi16(ScaleFields(src, vs_), ScaleFields(old, vd_));
-                if constexpr (Keyed) {
-                    const __m128i keep = _mm_cmpeq_epi16(src, k);
-                    out = _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, out));
-                }
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(at), out);
-            }
-        }
-#endif
-        for (; i < w; ++i) {
-            const uint16_t v = rd16(s + 2 * i);
-            uint16_t* p = d + Step * i;
-            if (!Keyed || v != key)
-                *p = static_cast<uint16_t>(src_[v] + dst_[*p]);
-        }
-    }
-
-private:
-    const uint16_t* src_;
-    const uint16_t* dst_;
-#if defined(__SSE2__)
-    bool vector_;
-    VectorLevel vs_, vd_;
-#endif
-};
-
-// Opaque keyed row: eight pixels at a time where the CPU allows.
-template <int Step> inline void KeyedRow16(uint16_t* d, const uint8_t* s, int w, uint16_t key) {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i k = _mm_set1_epi16(static_cast<short>(key));
-    for (; w - i >= 8; i += 8) {
-        const __m128i src = Load8<Step>(s, i);
-        const __m128i keep = _mm_cmpeq_epi16(src, k);
-        if (_mm_movemask_epi8(keep) == 0xFFFF)
-            continue;
-        uint16_t* at = Dest8<Step>(d, i);
-        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
-                         _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, src)));
-    }
-#endif
-    for (; i < w; ++i) {
-        const uint16_t v = rd16(s + 2 * i);
-        if (v != key)
-            d[Step * i] = v;
-    }
-}
-
-template <int Step> inline void CopyRow16(uint16_t* d, const uint8_t* s, int w) {
-    if constexpr (Step == 1 && std::endian::native == std::endian::little) {
-        std::memcpy(d, s, static_cast<size_t>(w) * 2);
-    } else {
-        int i = 0;
-#if defined(__SSE2__)
-        for (; w - i >= 8; i += 8)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), Load8<Step>(s, i));
-#endif
-        for (; i < w; ++i)
-            d[Step * i] = rd16(s + 2 * i);
-    }
-}
-
 struct Header {
     int W, H;
     bool mirror, flip;
@@ -225,11 +30,12 @@ inline Header ReadHeader(const uint8_t* b, uint8_t alpha, uint8_t flags) {
 }
 
 // Per-pixel alpha plane rule shared by the 16-bit and palette alpha formats: pix(i)
-// gives the colour of the i-th pixel read, plane the alpha bytes of the row, and
-// full(i, n) draws n pixels from the i-th whose level is 31 (at the global level).
-template <int Step, bool Opaque, class Pix, class Full>
+// gives the colour of the i-th pixel read, pix8(i) the eight from the i-th in reading
+// order, plane the alpha bytes of the row, and full(i, n) draws n pixels from the i-th
+// whose level is 31 (at the global level).
+template <int Step, bool Opaque, class Pix, class Pix8, class Full>
 inline void AlphaPlaneRow(const AlphaTables& t, uint16_t* d, const uint8_t* plane, int w, unsigned level,
-                          Pix&& pix, Full&& full) {
+                          Pix&& pix, [[maybe_unused]] Pix8&& pix8, Full&& full) {
     auto one = [&](int i) {
         unsigned a = ClampLevel(plane[i]);
         if constexpr (!Opaque)
@@ -243,12 +49,49 @@ inline void AlphaPlaneRow(const AlphaTables& t, uint16_t* d, const uint8_t* plan
             *p = Mix(t, a, pix(i), *p);
     };
     int i = 0;
+#if defined(__SSE2__)
+    if (LaneMixExact()) {
+        const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi16(31);
+        const __m128i lv = _mm_set1_epi16(static_cast<short>(level)), opaque = _mm_set1_epi8(31);
+        auto eight = [&](int at) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(plane + at)); };
+        auto all = [](__m128i raw, __m128i v) { return (_mm_movemask_epi8(_mm_cmpeq_epi8(raw, v)) & 0xFF) == 0xFF; };
+        while (w - i >= 8) {
+            const __m128i raw = eight(i);
+            if (all(raw, zero)) {
+                i += 8;
+                continue;
+            }
+            if (all(raw, opaque)) {
+                // Bodies of sprites are long opaque spans: draw them as one.
+                int e = i + 8;
+                while (w - e >= 8 && all(eight(e), opaque))
+                    e += 8;
+                full(i, e - i);
+                i = e;
+                continue;
+            }
+            __m128i a = _mm_min_epi16(_mm_unpacklo_epi8(raw, zero), top);
+            if constexpr (!Opaque)
+                a = ScaleLanes(a, lv);
+            a = InDestOrder<Step>(a);
+            const __m128i src = InDestOrder<Step>(pix8(i));
+            uint16_t* at = Dest8<Step>(d, i);
+            const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i none = _mm_cmpeq_epi16(a, zero), whole = _mm_cmpeq_epi16(a, top);
+            // Edges of sprites: levels 0 and 31 only need no mixing.
+            __m128i out = _mm_movemask_epi8(_mm_or_si128(none, whole)) == 0xFFFF ? src : MixLanes(src, old, a);
+            out = _mm_or_si128(_mm_and_si128(whole, src), _mm_andnot_si128(whole, out));
+            out = _mm_or_si128(_mm_and_si128(none, old), _mm_andnot_si128(none, out));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), out);
+            i += 8;
+        }
+    }
+#endif
     while (w - i >= 4) {
         const uint32_t four = rd32(plane + i);
         if (four == 0) {
             i += 4;
         } else if (four == 0x1F1F1F1Fu) {
-            // Bodies of sprites are long opaque spans: draw them as one.
             int e = i + 4;
             while (w - e >= 4 && rd32(plane + e) == 0x1F1F1F1Fu)
                 e += 4;
@@ -385,6 +228,11 @@ void BltPic16Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int
         ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
             const uint8_t* s = px + 2 * k;
             auto pix = [s](int i) { return rd16(s + 2 * i); };
+#if defined(__SSE2__)
+            auto pix8 = [s](int i) { return Load8<1>(s, i); };
+#else
+            const int pix8 = 0;
+#endif
             auto full = [&](int i, int n) {
                 if (g.level == 31)
                     CopyRow16<S>(d + S * i, s + 2 * i, n);
@@ -392,9 +240,9 @@ void BltPic16Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int
                     mix.Row<S, false>(d + S * i, s + 2 * i, n, 0);
             };
             if (g.level == 31)
-                AlphaPlaneRow<S, true>(t, d, plane + k, w, 31, pix, full);
+                AlphaPlaneRow<S, true>(t, d, plane + k, w, 31, pix, pix8, full);
             else
-                AlphaPlaneRow<S, false>(t, d, plane + k, w, g.level, pix, full);
+                AlphaPlaneRow<S, false>(t, d, plane + k, w, g.level, pix, pix8, full);
         });
     });
 }
@@ -414,6 +262,15 @@ void BltPic8Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int 
         ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
             const uint8_t* s = idx + k;
             auto pix = [s, pal](int i) { return rd16(pal + 2 * s[i]); };
+#if defined(__SSE2__)
+            auto pix8 = [pix](int i) {
+                return _mm_setr_epi16(short(pix(i)), short(pix(i + 1)), short(pix(i + 2)), short(pix(i + 3)),
+                                      short(pix(i + 4)), short(pix(i + 5)), short(pix(i + 6)),
+                                      short(pix(i + 7)));
+            };
+#else
+            const int pix8 = 0;
+#endif
             auto full = [&](int i, int n) {
                 const uint16_t* src = t.AlphaColorTable[g.level];
                 const uint16_t* dd = t.AlphaColorTable[31 - g.level];
@@ -423,9 +280,9 @@ void BltPic8Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int 
                 }
             };
             if (g.level == 31)
-                AlphaPlaneRow<S, true>(t, d, plane + k, w, 31, pix, full);
+                AlphaPlaneRow<S, true>(t, d, plane + k, w, 31, pix, pix8, full);
             else
-                AlphaPlaneRow<S, false>(t, d, plane + k, w, g.level, pix, full);
+                AlphaPlaneRow<S, false>(t, d, plane + k, w, g.level, pix, pix8, full);
         });
     });
 }

@@ -145,7 +145,8 @@ void BltGraphic(const GraphicRecord* rec, uint16_t* dst, int pitch, int dx, int 
                 int h, uint8_t alpha, uint8_t flags) {
     if (!Known(rec) || !dst || w <= 0 || h <= 0)
         return;
-    assert((rec->id >= GF_FILL && rec->id <= GF_FRAME) ||
+    // Shapes have no source rectangle; colour lists and empty records draw nothing.
+    assert((rec->id >= GF_FILL && rec->id <= GF_FRAME) || rec->id == GF_COLOR_LIST || rec->id == GF_NONE ||
            (sx >= 0 && sy >= 0 && sx + w <= GetGraphicWidth(rec) && sy + h <= GetGraphicHeight(rec)));
     kOps.blit[rec->id](rec, dst, pitch, dx, dy, sx, sy, w, h, alpha, flags & 3);
 }

@@ -51,9 +51,88 @@ struct Rle8Pixels {
     uint16_t Color(uint8_t raw) const { return rd16(pal + 2 * raw); }
 };
 
+// What a blit mixes with: the tables, its global level, the vector row mixer of that
+// level, and whether the lane mixer may stand in for the tables.
+struct Mixing {
+    const AlphaTables& t;
+    unsigned level;
+    GlobalMixer mix;
+    bool lanes;
+    Mixing(const AlphaTables& tables, unsigned l)
+        : t(tables), level(l), mix(tables, l),
+#if defined(__SSE2__)
+          lanes(LaneMixExact())
+#else
+          lanes(false)
+#endif
+    {
+    }
+};
+
+// k translucent pixels from p, each its colour then its alpha byte; every level is mixed,
+// 0 and 31 included.
 template <bool Wide, int Step, bool Opaque, class Px>
-inline void DrawBytes(ByteRunReader<Wide>& rd, uint16_t* d, int n, const Px& px, const AlphaTables& t,
-                      unsigned level) {
+inline void TranslucentRun(uint16_t* d, const uint8_t* p, int k, const Px& px, const Mixing& m) {
+    constexpr unsigned PB = ByteRunReader<Wide>::PB;
+    constexpr unsigned S = PB + 1;
+    int i = 0;
+#if defined(__SSE2__)
+    if (m.lanes) {
+        const __m128i top = _mm_set1_epi16(31), lv = _mm_set1_epi16(static_cast<short>(m.level));
+        auto c = [&](const uint8_t* q) { return static_cast<short>(px.Color(Px::Raw(q))); };
+        for (; k - i >= 8; i += 8) {
+            const uint8_t* q = p + S * i;
+            const __m128i col = _mm_setr_epi16(c(q), c(q + S), c(q + 2 * S), c(q + 3 * S), c(q + 4 * S),
+                                               c(q + 5 * S), c(q + 6 * S), c(q + 7 * S));
+            __m128i a = _mm_setr_epi16(q[PB], q[S + PB], q[2 * S + PB], q[3 * S + PB], q[4 * S + PB],
+                                       q[5 * S + PB], q[6 * S + PB], q[7 * S + PB]);
+            a = _mm_min_epi16(a, top);
+            if constexpr (!Opaque)
+                a = ScaleLanes(a, lv);
+            uint16_t* at = Dest8<Step>(d, i);
+            const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                             MixLanes(InDestOrder<Step>(col), old, InDestOrder<Step>(a)));
+        }
+    }
+#endif
+    for (p += S * i; i < k; ++i, p += S) {
+        unsigned a = ClampLevel(p[PB]);
+        if constexpr (!Opaque)
+            a = m.t.AlphaScaleTable[m.level][a];
+        uint16_t* q = d + Step * i;
+        *q = Mix(m.t, a, px.Color(Px::Raw(p)), *q);
+    }
+}
+
+// Palette runs: k indices from p.
+template <int Step, bool Opaque>
+inline void PaletteRun(uint16_t* d, const uint8_t* p, int k, const Rle8Pixels& px, const Mixing& m) {
+    if constexpr (Opaque) {
+        int i = 0;
+        const uint8_t* pal = px.pal;
+        for (; k - i >= 4; i += 4) {
+            const uint32_t four = rd32(p + i);
+            const uint16_t c0 = rd16(pal + 2 * size_t{four & 0xFFu}), c1 = rd16(pal + 2 * size_t{(four >> 8) & 0xFFu}),
+                           c2 = rd16(pal + 2 * size_t{(four >> 16) & 0xFFu}), c3 = rd16(pal + 2 * size_t{four >> 24});
+            d[Step * i] = c0;
+            d[Step * (i + 1)] = c1;
+            d[Step * (i + 2)] = c2;
+            d[Step * (i + 3)] = c3;
+        }
+        for (; i < k; ++i)
+            d[Step * i] = px.Color(p[i]);
+    } else {
+        // Runs hold at most 64 pixels: their colours fit one buffer for the row mixer.
+        uint8_t colors[2 * 64];
+        for (int i = 0; i < k; ++i)
+            wr16(colors + 2 * i, px.Color(p[i]));
+        m.mix.Row<Step, false>(d, colors, k, 0);
+    }
+}
+
+template <bool Wide, int Step, bool Opaque, class Px>
+inline void DrawBytes(ByteRunReader<Wide>& rd, uint16_t* d, int n, const Px& px, const Mixing& m) {
     constexpr unsigned PB = ByteRunReader<Wide>::PB;
     while (n > 0) {
         if (!rd.left)
@@ -64,33 +143,34 @@ inline void DrawBytes(ByteRunReader<Wide>& rd, uint16_t* d, int n, const Px& px,
         case RUN_TRANSPARENT:
             break;
         case RUN_OPAQUE:
-            if constexpr (Opaque && Wide && Step == 1 && std::endian::native == std::endian::little) {
-                std::memcpy(d, p, static_cast<size_t>(k) * 2);
+            if constexpr (Wide) {
+                if constexpr (Opaque)
+                    CopyRow16<Step>(d, p, k);
+                else
+                    m.mix.Row<Step, false>(d, p, k, 0);
             } else {
-                for (int i = 0; i < k; ++i) {
-                    const uint16_t c = px.Color(Px::Raw(p + PB * i));
-                    uint16_t* q = d + Step * i;
-                    *q = Opaque ? c : Mix(t, level, c, *q);
-                }
+                PaletteRun<Step, Opaque>(d, p, k, px, m);
             }
             p += PB * k;
             break;
         case RUN_TRANSLUCENT:
-            for (int i = 0; i < k; ++i, p += PB + 1) {
-                unsigned a = ClampLevel(p[PB]);
-                if constexpr (!Opaque)
-                    a = t.AlphaScaleTable[level][a];
-                uint16_t* q = d + Step * i;
-                *q = Mix(t, a, px.Color(Px::Raw(p)), *q);
-            }
+            TranslucentRun<Wide, Step, Opaque>(d, p, k, px, m);
+            p += (PB + 1) * k;
             break;
         default: // RUN_KEYED
-            for (int i = 0; i < k; ++i) {
-                const auto raw = Px::Raw(p + PB * i);
-                if (raw == px.key)
-                    continue;
-                uint16_t* q = d + Step * i;
-                *q = Opaque ? px.Color(raw) : Mix(t, level, px.Color(raw), *q);
+            if constexpr (Wide) {
+                if constexpr (Opaque)
+                    KeyedRow16<Step>(d, p, k, px.key);
+                else
+                    m.mix.Row<Step, true>(d, p, k, px.key);
+            } else {
+                for (int i = 0; i < k; ++i) {
+                    const auto raw = Px::Raw(p + PB * i);
+                    if (raw == px.key)
+                        continue;
+                    uint16_t* q = d + Step * i;
+                    *q = Opaque ? px.Color(raw) : Mix(m.t, m.level, px.Color(raw), *q);
+                }
             }
             p += PB * k;
             break;
@@ -135,8 +215,7 @@ void BltByteRuns(const uint8_t* b, const uint8_t* stream, const Px& px, uint16_t
         return;
     const int W = rd16(b + rec::Width), H = rd16(b + rec::Height);
     const bool mirror = flags & 1, flip = flags & 2;
-    const unsigned level = LevelOf(alpha);
-    const AlphaTables& t = GetAlphaTables();
+    const Mixing m(GetAlphaTables(), LevelOf(alpha));
     const RunGeometry g = Geometry(dst, pitch, dx, dy, sx, sy, w, h, W, H, mirror, flip);
     ByteRunReader<Wide> rd{stream};
     rd.Skip(g.first);
@@ -147,7 +226,7 @@ void BltByteRuns(const uint8_t* b, const uint8_t* stream, const Px& px, uint16_t
         for (int j = 0; j < h; ++j) {
             if (j)
                 rd.Skip(g.between);
-            DrawBytes<Wide, S, O>(rd, row, w, px, t, level);
+            DrawBytes<Wide, S, O>(rd, row, w, px, m);
             row = NextRow(row, g.rowStep);
         }
     };
@@ -155,7 +234,7 @@ void BltByteRuns(const uint8_t* b, const uint8_t* stream, const Px& px, uint16_t
     using Back = std::integral_constant<int, -1>;
     using Op = std::true_type;
     using Gl = std::false_type;
-    if (level == 31)
+    if (m.level == 31)
         mirror ? rows(Back{}, Op{}) : rows(Fwd{}, Op{});
     else
         mirror ? rows(Back{}, Gl{}) : rows(Fwd{}, Gl{});
@@ -196,8 +275,62 @@ template <bool Opaque> inline unsigned NibbleLevel(const AlphaTables& t, unsigne
     return Opaque ? 2 * a + 1 : t.AlphaScaleTable[level][2 * a + 1];
 }
 
+// k ARGB4444 words from p, each mixed at its nibble's level.
+template <int Step, bool Opaque> inline void BlendRun(uint16_t* d, const uint8_t* p, int k, const Mixing& m) {
+    int i = 0;
+#if defined(__SSE2__)
+    if (m.lanes) {
+        const __m128i one = _mm_set1_epi16(1), lv = _mm_set1_epi16(static_cast<short>(m.level));
+        auto c = [&](int at) { return static_cast<short>(m.t.Color4444Table[rd16(p + 2 * at) & 0x0FFF]); };
+        for (; k - i >= 8; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * i));
+            __m128i a = _mm_add_epi16(_mm_slli_epi16(_mm_srli_epi16(v, 12), 1), one);
+            if constexpr (!Opaque)
+                a = ScaleLanes(a, lv);
+            const __m128i col = _mm_setr_epi16(c(i), c(i + 1), c(i + 2), c(i + 3), c(i + 4), c(i + 5), c(i + 6),
+                                               c(i + 7));
+            uint16_t* at = Dest8<Step>(d, i);
+            const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                             MixLanes(InDestOrder<Step>(col), old, InDestOrder<Step>(a)));
+        }
+    }
+#endif
+    for (; i < k; ++i) {
+        uint16_t* q = d + Step * i;
+        const uint16_t v = rd16(p + 2 * i);
+        *q = Mix(m.t, NibbleLevel<Opaque>(m.t, v >> 12, m.level), m.t.Color4444Table[v & 0x0FFF], *q);
+    }
+}
+
+// k pixels of one colour at one level.
+template <int Step> inline void FillRun(uint16_t* d, int k, uint16_t col, unsigned c, const Mixing& m) {
+    int i = 0;
+    if (c == 31) {
+        for (; i < k; ++i)
+            d[Step * i] = col;
+        return;
+    }
+#if defined(__SSE2__)
+    if (m.lanes) {
+        const __m128i l = _mm_set1_epi16(static_cast<short>(c)), s = _mm_set1_epi16(static_cast<short>(col));
+        for (; k - i >= 8; i += 8) {
+            uint16_t* at = Dest8<Step>(d, i);
+            const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), MixLanes(s, old, l));
+        }
+    }
+#endif
+    for (; i < k; ++i) {
+        uint16_t* q = d + Step * i;
+        *q = Mix(m.t, c, col, *q);
+    }
+}
+
 template <int Step, bool Opaque>
-inline bool DrawWords(WordRunReader& rd, uint16_t* d, int n, const AlphaTables& t, unsigned level) {
+inline bool DrawWords(WordRunReader& rd, uint16_t* d, int n, const Mixing& m) {
+    const AlphaTables& t = m.t;
+    const unsigned level = m.level;
     while (n > 0) {
         if (!rd.left)
             rd.Load();
@@ -209,18 +342,13 @@ inline bool DrawWords(WordRunReader& rd, uint16_t* d, int n, const AlphaTables& 
         case WORD_RUN_SKIP:
             break;
         case WORD_RUN_LITERAL:
-            for (int i = 0; i < k; ++i) {
-                uint16_t* q = d + Step * i;
-                const uint16_t c = rd16(p + 2 * i);
-                *q = Opaque ? c : Mix(t, level, c, *q);
-            }
+            if constexpr (Opaque)
+                CopyRow16<Step>(d, p, k);
+            else
+                m.mix.Row<Step, false>(d, p, k, 0);
             break;
         case WORD_RUN_BLEND:
-            for (int i = 0; i < k; ++i) {
-                uint16_t* q = d + Step * i;
-                const uint16_t v = rd16(p + 2 * i);
-                *q = Mix(t, NibbleLevel<Opaque>(t, v >> 12, level), t.Color4444Table[v & 0x0FFF], *q);
-            }
+            BlendRun<Step, Opaque>(d, p, k, m);
             break;
         case WORD_RUN_CUTOUT:
             for (int i = 0; i < k; ++i) {
@@ -236,15 +364,10 @@ inline bool DrawWords(WordRunReader& rd, uint16_t* d, int n, const AlphaTables& 
                     *q = Mix(t, NibbleLevel<Opaque>(t, a, level), c, *q);
             }
             break;
-        default: { // WORD_RUN_FILL
-            const unsigned c = NibbleLevel<Opaque>(t, rd.fill >> 12, level);
-            const uint16_t col = t.Color4444Table[rd.fill & 0x0FFF];
-            for (int i = 0; i < k; ++i) {
-                uint16_t* q = d + Step * i;
-                *q = c == 31 ? col : Mix(t, c, col, *q);
-            }
+        default: // WORD_RUN_FILL
+            FillRun<Step>(d, k, t.Color4444Table[rd.fill & 0x0FFF], NibbleLevel<Opaque>(t, rd.fill >> 12, level),
+                          m);
             break;
-        }
         }
         if (WordRunReader::HasWords(rd.kind))
             rd.p += 2 * static_cast<size_t>(k);
@@ -278,8 +401,7 @@ void BltArgb4444Rle(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, in
     const uint8_t* b = RecordBytes(r);
     const int W = rd16(b + rec::Width), H = rd16(b + rec::Height);
     const bool mirror = flags & 1, flip = flags & 2;
-    const unsigned level = LevelOf(alpha);
-    const AlphaTables& t = GetAlphaTables();
+    const Mixing m(GetAlphaTables(), LevelOf(alpha));
     const RunGeometry g = Geometry(dst, pitch, dx, dy, sx, sy, w, h, W, H, mirror, flip);
     WordRunReader rd{b + rec::ArgbData};
     rd.Skip(g.first);
@@ -290,14 +412,14 @@ void BltArgb4444Rle(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, in
         for (int j = 0; j < h; ++j) {
             if (j)
                 rd.Skip(g.between);
-            if (!DrawWords<S, O>(rd, row, w, t, level))
+            if (!DrawWords<S, O>(rd, row, w, m))
                 return;
             row = NextRow(row, g.rowStep);
         }
     };
     using Fwd = std::integral_constant<int, 1>;
     using Back = std::integral_constant<int, -1>;
-    if (level == 31)
+    if (m.level == 31)
         mirror ? rows(Back{}, std::true_type{}) : rows(Fwd{}, std::true_type{});
     else
         mirror ? rows(Back{}, std::false_type{}) : rows(Fwd{}, std::false_type{});

@@ -2,11 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "UserHeadTable.h"
+#include "plat/Clock.h"
 
 namespace lobby {
 
@@ -21,6 +23,8 @@ void put32(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
+
+constexpr size_t kMaxPending = 1024;
 
 } // namespace
 
@@ -41,12 +45,42 @@ void HeadDesk::request(uintptr_t kind, uint32_t userId) {
         log_("refused head request for user 0");
         return;
     }
+    if (kind != userhead::kCurrentHead && kind != userhead::kBigHead) {
+        log_("refused head request of kind " + std::to_string(kind));
+        return;
+    }
+    if (config_.headDelayMs == 0) {
+        answer(kind, userId);
+        return;
+    }
+    if (pending_.size() >= kMaxPending) {
+        log_("refused head request for user " + std::to_string(userId) + ": too many waiting");
+        return;
+    }
+    pending_.push_back({plat::tickCount() + config_.headDelayMs, kind, userId});
+}
+
+void HeadDesk::serveDue(uint32_t now) {
+    // Differences in uint32_t: a due time past the clock's wrap is still ahead.
+    while (!pending_.empty() && static_cast<int32_t>(now - pending_.front().due) >= 0) {
+        Pending p = pending_.front();
+        pending_.pop_front();
+        answer(p.kind, p.userId);
+    }
+}
+
+uint32_t HeadDesk::nextDueIn(uint32_t now, uint32_t idle) const {
+    if (pending_.empty())
+        return idle;
+    int32_t left = static_cast<int32_t>(pending_.front().due - now);
+    return left <= 0 ? 0 : std::min(idle, static_cast<uint32_t>(left));
+}
+
+void HeadDesk::answer(uintptr_t kind, uint32_t userId) {
     if (kind == userhead::kCurrentHead)
         currentHead(userId);
-    else if (kind == userhead::kBigHead)
-        bigHead(userId);
     else
-        log_("refused head request of kind " + std::to_string(kind));
+        bigHead(userId);
 }
 
 void HeadDesk::currentHead(uint32_t userId) {

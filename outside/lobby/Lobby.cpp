@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "UserHeadTable.h"
+#include "plat/Clock.h"
 #include "plat/MessageQueue.h"
 #include "plat/Paths.h"
 #include "plat/WindowLink.h"
@@ -89,7 +90,7 @@ bool Lobby::open(std::string* error) {
 
 int Lobby::run(volatile int* stop) {
     while (!*stop && !quit_) {
-        plat::waitMessage(100);
+        plat::waitMessage(heads_->nextDueIn(plat::tickCount(), 100));
         plat::Msg msg;
         while (plat::peekMessage(&msg, nullptr, 0, 0, plat::PM_REMOVE)) {
             if (msg.message == plat::WM_QUIT) {
@@ -98,6 +99,7 @@ int Lobby::run(volatile int* stop) {
             }
             plat::dispatchMessage(&msg);
         }
+        heads_->serveDue(plat::tickCount());
         int status = 0;
         if (launcher_.ended(&status)) {
             log("note table ended status " + std::to_string(status));

@@ -158,6 +158,10 @@ bool LobbyConfig::set(std::string_view key, std::string_view value, std::string*
         if (!toInt(value, 0, 99999, &n))
             return bad("character * 100 + variant, or 0");
         headDefault = static_cast<unsigned>(n);
+    } else if (key == "head_delay") {
+        if (!toInt(value, 0, 600000, &n))
+            return bad("milliseconds, 0 to 600000");
+        headDelayMs = static_cast<uint32_t>(n);
     } else if (key == "photos") {
         photos = std::string(value);
     } else {

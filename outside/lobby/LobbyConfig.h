@@ -42,6 +42,7 @@ struct LobbyConfig {
     std::map<unsigned, unsigned> headCodes; // "head.<id> = code"
     unsigned headDefault = 101;
     std::string photos = "all"; // all, none or ids and ranges "1,5-9"
+    uint32_t headDelayMs = 0;   // how long after a request its answer is written
 
     // Reads one "key = value"; false (with why) for an unknown key or a bad value.
     bool set(std::string_view key, std::string_view utf8Value, std::string* error);

@@ -59,22 +59,6 @@ bool globMatch(const std::vector<std::string_view>& p, const std::vector<std::st
     return pi == p.size();
 }
 
-// The last separator that is not the trail byte of a Big5 pair.
-size_t lastSeparator(std::string_view s) {
-    size_t last = std::string_view::npos;
-    for (size_t i = 0; i < s.size();) {
-        if (isBig5Lead(static_cast<uint8_t>(s[i])) && i + 1 < s.size() &&
-            isBig5Trail(static_cast<uint8_t>(s[i + 1]))) {
-            i += 2;
-            continue;
-        }
-        if (s[i] == '\\' || s[i] == '/')
-            last = i;
-        ++i;
-    }
-    return last;
-}
-
 } // namespace
 
 bool matchWildcard(std::string_view pattern, std::string_view name) {
@@ -94,11 +78,11 @@ struct FileFind::State {
 };
 
 FileFind::FileFind(std::string_view systemPattern) : state_(std::make_unique<State>()) {
-    size_t sep = lastSeparator(systemPattern);
+    size_t start = fileNameStart(systemPattern);
     std::string_view folder, pattern = systemPattern;
-    if (sep != std::string_view::npos) {
-        folder = systemPattern.substr(0, sep + 1);
-        pattern = systemPattern.substr(sep + 1);
+    if (start > 0) {
+        folder = systemPattern.substr(0, start);
+        pattern = systemPattern.substr(start);
     } else if (systemPattern.size() >= 2 && systemPattern[1] == ':') {
         folder = systemPattern.substr(0, 2);
         pattern = systemPattern.substr(2);

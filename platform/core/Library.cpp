@@ -19,22 +19,6 @@ bool isAbsoluteOrDrive(std::string_view n) {
     return n.size() >= 2 && n[1] == ':' && ((n[0] >= 'A' && n[0] <= 'Z') || (n[0] >= 'a' && n[0] <= 'z'));
 }
 
-// The start of the file name: after the last separator that is not a Big5 trail byte.
-size_t fileNameStart(std::string_view s) {
-    size_t start = 0;
-    for (size_t i = 0; i < s.size();) {
-        if (isBig5Lead(static_cast<uint8_t>(s[i])) && i + 1 < s.size() &&
-            isBig5Trail(static_cast<uint8_t>(s[i + 1]))) {
-            i += 2;
-            continue;
-        }
-        if (s[i] == '\\' || s[i] == '/')
-            start = i + 1;
-        ++i;
-    }
-    return start;
-}
-
 std::string absoluteDir(std::string_view dir) {
     if (!dir.empty() && dir[0] == '/')
         return std::string(dir);

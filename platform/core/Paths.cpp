@@ -246,6 +246,21 @@ bool isPrivateDir(const std::string& dir) {
 
 } // namespace
 
+size_t fileNameStart(std::string_view s) {
+    size_t start = 0;
+    for (size_t i = 0; i < s.size();) {
+        if (isBig5Lead(static_cast<uint8_t>(s[i])) && i + 1 < s.size() &&
+            isBig5Trail(static_cast<uint8_t>(s[i + 1]))) {
+            i += 2;
+            continue;
+        }
+        if (s[i] == '\\' || s[i] == '/')
+            start = i + 1;
+        ++i;
+    }
+    return start;
+}
+
 std::string nativePath(std::string_view systemPath) {
     SystemPath sp = parse(systemPath);
     return resolve(baseOf(sp), sp);

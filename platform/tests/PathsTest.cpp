@@ -145,6 +145,19 @@ TEST(Paths, ConfinedPathRefusesEscapes) {
         EXPECT_EQ(plat::confinedPath(dir.path(), c.in), c.out) << c.in;
 }
 
+TEST(Paths, FileNameStartsAfterTheLastRealSeparator) {
+    struct Case {
+        std::string in;
+        size_t start;
+    } cases[] = {
+        {"", 0},     {"a.txt", 0},      {"\\a", 1},       {"a\\b/c.txt", 4},
+        {"a\\", 2},  {kXu + ".txt", 0}, {"d\\" + kXu, 2}, {kXu + "\\" + kXu, 3},
+        {"\xB3", 0}, // a lone lead byte at the end
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(plat::fileNameStart(c.in), c.start) << c.in;
+}
+
 TEST(Paths, UserFolders) {
     std::string root = std::getenv("TILEHALL_TEST_ROOT");
     {

@@ -23,6 +23,7 @@ TEST(LobbyConfig, BadValuesAreNamedAndRefused) {
         {"nickname = 一二三四五六七八九十一二三四", "nickname: one token of at most 27 bytes"},
         {"temper.15 = x", "temper.15: temper.1 to temper.14"},
         {"start_code = 4", "start_code: 3 or 17"},
+        {"head_delay = -1", "head_delay: milliseconds, 0 to 600000"},
         {"colour = red", "colour: unknown key"},
         {"just words", "not key = value"},
     };

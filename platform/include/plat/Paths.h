@@ -1,5 +1,6 @@
 #pragma once
 // Windows-style paths of the system become native ones.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,10 @@ PLAT_API std::string nativePathUnder(std::string_view nativeBaseDir, std::string
 // baseDir: refused (nullopt) when it is empty, absolute, has a drive or holds a ".."
 // component. baseDir is native; the result is native, resolved as nativePath does.
 PLAT_API std::optional<std::string> confinedPath(std::string_view baseDir, std::string_view untrusted);
+
+// Where the file name of a path of the system (CP950) starts: after the last
+// separator that is not the trail byte of a Big5 pair; 0 when there is none.
+PLAT_API size_t fileNameStart(std::string_view systemPath);
 
 // The user's folders (XDG), created on first use with mode 0700.
 PLAT_API std::string runtimeDir(); // XDG_RUNTIME_DIR or a private folder under /tmp

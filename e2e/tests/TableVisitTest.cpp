@@ -1,0 +1,256 @@
+// A table visit through the real client library: the host joins the game server
+// that the lobby names, the join request and the keep-alive reach the server, a
+// queued WM_CLOSE ends the visit and the host shuts down in order.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "HostGlobals.h"
+#include "HostSeam.h"
+#include "TestEnv.h"
+#include "WinMain.h"
+#include "plat/Clock.h"
+#include "plat/MessageQueue.h"
+#include "plat/Window.h"
+#include "plat/WindowLink.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kClockScaleVar = "TILEHALL_CLOCK_SCALE";
+constexpr const char* kClockScale = "20";
+// The fast clock is the table's only: it must be in place before the first tick.
+[[maybe_unused]] const int kClockSet = ::setenv(kClockScaleVar, kClockScale, 1);
+
+// A copy of a runtime folder made of links, without the files a run writes.
+void MirrorFolder(const std::string& from, const std::string& to, const std::vector<std::string>& skip) {
+    ::mkdir(to.c_str(), 0700);
+    DIR* dir = ::opendir(from.c_str());
+    ASSERT_NE(dir, nullptr) << from;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == ".." || std::find(skip.begin(), skip.end(), name) != skip.end())
+            continue;
+        ::symlink((from + "/" + name).c_str(), (to + "/" + name).c_str());
+    }
+    ::closedir(dir);
+}
+
+// The stand-ins run on the real clock.
+std::vector<char*> ChildEnvironment(std::vector<std::string>& storage) {
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind(std::string(kClockScaleVar) + "=", 0) != 0)
+            storage.emplace_back(*e);
+    std::vector<char*> env;
+    for (auto& s : storage)
+        env.push_back(s.data());
+    env.push_back(nullptr);
+    return env;
+}
+
+pid_t Spawn(std::vector<std::string> args, const std::string& out) {
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> storage;
+    std::vector<char*> env = ChildEnvironment(storage);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    int r = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return r == 0 ? pid : -1;
+}
+
+int WaitExit(pid_t pid, int timeoutMs) {
+    for (int waited = 0; waited < timeoutMs; waited += 10) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        ::usleep(10000);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty())
+            lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool EndsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// The shipped platform, with the libraries taken from the runtime tree and the
+// test's watch in each idle pass: once the server has seen the keep-alive (or
+// the visit took far too long) a WM_CLOSE is queued, as another program would.
+class VisitPlatform : public IHostPlatform {
+public:
+    VisitPlatform(IHostPlatform& shipped, std::string tableDir, std::string serverOut)
+        : m_shipped(shipped), m_tableDir(std::move(tableDir)), m_serverOut(std::move(serverOut)) {}
+
+    int MessageBox(plat::WindowHandle owner, const char* text, const char* caption, unsigned type) override {
+        boxes.emplace_back(text ? text : "");
+        return m_shipped.MessageBox(owner, text, caption, type);
+    }
+    plat::WindowHandle InitWindow(void* instance, int withCaption) override {
+        return m_shipped.InitWindow(instance, withCaption);
+    }
+    std::unique_ptr<plat::Mutex> OpenMutex(const char* name) override { return m_shipped.OpenMutex(name); }
+    std::unique_ptr<plat::Mutex> CreateMutex(const char* name) override {
+        return m_shipped.CreateMutex(name);
+    }
+    plat::HMODULE_ LoadLibrary(const char* systemName) override {
+        return plat::loadLibraryFrom(m_tableDir, systemName);
+    }
+    void* GetProcAddress(plat::HMODULE_ module, const char* name) override {
+        return m_shipped.GetProcAddress(module, name);
+    }
+    // Kept loaded, so a leak report can still name the library it came from.
+    bool FreeLibrary(plat::HMODULE_ module) override { return module != nullptr; }
+    bool GetCursorClientPos(plat::WindowHandle window, plat::Point* point) override {
+        return m_shipped.GetCursorClientPos(window, point);
+    }
+    bool GetClientRect(plat::WindowHandle window, plat::Rect* rect) override {
+        return m_shipped.GetClientRect(window, rect);
+    }
+    void SetSystemCursorVisible(bool visible) override { m_shipped.SetSystemCursorVisible(visible); }
+
+    void Sleep(uint32_t ms) override {
+        m_shipped.Sleep(ms);
+        plat::WindowHandle window = Host().mainWindow;
+        if (window && plat::isWindowVisible(window))
+            windowShown = true;
+        if (closePosted || !window)
+            return;
+        bool keptAlive = tilehall::test::readFile(m_serverOut).find("acct0 -> 103 141") != std::string::npos;
+        if (keptAlive || ::time(nullptr) > m_giveUp) {
+            plat::postMessage(window, plat::WM_CLOSE, 0, 0);
+            closePosted = true;
+        }
+    }
+
+    bool windowShown = false;
+    bool closePosted = false;
+    std::vector<std::string> boxes;
+
+private:
+    IHostPlatform& m_shipped;
+    std::string m_tableDir;
+    std::string m_serverOut;
+    time_t m_giveUp = ::time(nullptr) + 60;
+};
+
+TEST(TableVisit, JoinsSendsTheKeepAliveAndShutsDownOnAQueuedClose) {
+    tilehall::test::TempDir temp;
+    const std::string lobbyDir = temp.file("run");
+    const std::string tableDir = lobbyDir + "/table";
+    MirrorFolder(TILEHALL_RUN_DIR, lobbyDir, {"table", "log", "lobby.conf"});
+    MirrorFolder(TILEHALL_TABLE_DIR, tableDir, {"ErrMsg.TXT"});
+
+    const std::string serverOut = temp.file("gameserver.out");
+    const std::string portFile = temp.file("port");
+    pid_t server = Spawn({GAMESERVER_EXE, "-v", "--port", "0", "--port-file", portFile,
+                          std::string(TILEHALL_RUN_DIR) + "/scenarios/client-spine.txt"},
+                         serverOut);
+    ASSERT_GT(server, 0);
+    std::string port;
+    for (int i = 0; i < 500 && port.empty(); ++i) {
+        port = tilehall::test::readFile(portFile);
+        if (port.empty())
+            ::usleep(10000);
+    }
+    ASSERT_FALSE(port.empty()) << tilehall::test::readFile(serverOut);
+    while (!port.empty() && (port.back() == '\n' || port.back() == '\r'))
+        port.pop_back();
+
+    const std::string lobbyOut = temp.file("lobby.out");
+    pid_t lobby = Spawn({LOBBY_EXE, "--account=acct0", "--nickname=Nick0", "--mode=join",
+                         "--game_ip=127.0.0.1", "--game_port=" + port, "--start_on=23", "--launch=0",
+                         "--folder=" + lobbyDir, "--log=" + temp.file("lobby.log")},
+                        lobbyOut);
+    ASSERT_GT(lobby, 0);
+    plat::WindowHandle lobbyWindow = nullptr;
+    for (int i = 0; i < 500 && !lobbyWindow; ++i) {
+        lobbyWindow = plat::findWindow("VEDIZudu", "QORZone");
+        if (!lobbyWindow)
+            ::usleep(10000);
+    }
+    ASSERT_NE(lobbyWindow, nullptr) << tilehall::test::readFile(lobbyOut);
+
+    char oldCwd[4096] = "";
+    ASSERT_NE(::getcwd(oldCwd, sizeof oldCwd), nullptr);
+    ASSERT_EQ(::chdir(tableDir.c_str()), 0);
+    VisitPlatform platform(HostPlatform(), tableDir, serverOut);
+    SetHostSeam(nullptr, &platform);
+    int result = RunHost("");
+    SetHostSeam(nullptr, nullptr);
+    ASSERT_EQ(::chdir(oldCwd), 0);
+
+    int serverExit = WaitExit(server, 20000);
+    ::kill(lobby, SIGTERM);
+    WaitExit(lobby, 5000);
+
+    const std::string traffic = tilehall::test::readFile(serverOut);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(platform.windowShown) << "the client shows the main window";
+    EXPECT_TRUE(platform.boxes.empty()) << platform.boxes.front();
+    EXPECT_NE(traffic.find("acct0 -> 104 kzt50931 acct0 Nick0"), std::string::npos) << traffic;
+    EXPECT_NE(traffic.find("acct0 -> 103 141"), std::string::npos) << traffic;
+    EXPECT_EQ(serverExit, 0) << traffic;
+
+    // The error log: the run header, the lines of what is not built yet, and the
+    // network component's own notice of its connection.
+    const std::string errors = tilehall::test::readFile(tableDir + "/ErrMsg.TXT");
+    int headers = 0;
+    int placeholders = 0;
+    for (const std::string& line : Lines(errors)) {
+        if (line.rfind("Time:", 0) == 0) {
+            ++headers;
+            continue;
+        }
+        if (EndsWith(line, ": not built yet")) {
+            ++placeholders;
+            continue;
+        }
+        // The own user arrives with the users' messages, which are not built yet.
+        if (line == "CMJ16::OnExit: QueryUser my account fail!")
+            continue;
+        if (line == "CMJServer::Connect(127.0.0.1, " + port + ") connected")
+            continue;
+        ADD_FAILURE() << "unexpected error-log line: " << line;
+    }
+    EXPECT_EQ(headers, 1);
+    EXPECT_NE(errors.find("CMJ16::ScheduleInitResourceLoading: not built yet"), std::string::npos)
+        << "the client library itself started the table";
+    EXPECT_GT(placeholders, 0);
+}
+
+} // namespace
