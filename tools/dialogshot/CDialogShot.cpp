@@ -1,6 +1,11 @@
 #include "CDialogShot.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 #include "CGDialog.h"
+#include "CMJ16Log.h"
+#include "IClientLog.h"
 #include "CGListBox.h"
 #include "CGPushButton.h"
 #include "CGTextView.h"
@@ -15,9 +20,23 @@
 #include "ObjectFactory.h"
 #include "ObjectKinds.h"
 #include "ResourceLoader.h"
+#include "ResourceRegistry.h"
 #include "plat/Text.h"
 
 namespace {
+
+// The client's log lines go to stderr, so a dialog that fails to build says why.
+class StderrLog : public IClientLog {
+public:
+    void LogPrintf(const char* format, ...) override __attribute__((format(printf, 2, 3))) {
+        va_list args;
+        va_start(args, format);
+        std::vfprintf(stderr, format, args);
+        va_end(args);
+        std::fputc('\n', stderr);
+    }
+};
+StderrLog g_log;
 
 constexpr int kButtons = 8700;
 constexpr int kInputs = 8800;
@@ -35,8 +54,10 @@ void SetText(CGObject* object, const char* utf8) {
 
 CDialogShot::CDialogShot(IServiceClient& service, int width, int height)
     : m_service(service), m_nWidth(width), m_nHeight(height) {
+    AttachClientLog(&g_log);
     guiAttachService(&m_service);
     LayerTableAlloc();
+    ResourceRegistryAlloc();
     m_pScreen = m_service.CreateScreenBuffer(width, height, m_service.MakeColor(0, 255, 0));
     if (m_pScreen)
         m_service.SetScreenBuffer(m_pScreen);
@@ -46,9 +67,12 @@ CDialogShot::~CDialogShot() {
     for (CGObject* dialog : m_vDialogs)
         DeleteObjectTree(dialog);
     LayerTableFree();
+    ReleaseAllRegisteredResources();
+    ResourceRegistryFree();
     if (m_pScreen)
         m_service.FreeScreenBuffer(m_pScreen);
     guiDetachService();
+    DetachClientLog();
 }
 
 CGObject* CDialogShot::Add(int kind, CGObject* parent, int id, int x, int y, int w, int h, const char* picture) {
@@ -62,6 +86,8 @@ CGObject* CDialogShot::Add(int kind, CGObject* parent, int id, int x, int y, int
     if (picture)
         object->SetGraphic(SmartReadResource(picture));
     object->SetParent(parent);
+    if (parent)
+        parent->AddChild(object);
     object->Show(1);
     return object;
 }
