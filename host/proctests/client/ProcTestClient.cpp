@@ -2,7 +2,9 @@
 // client would, answers IClient minimally and writes one line per event it receives
 // to the file PROCTEST_CLIENT_LOG (in the working folder), so a test can read what
 // the host handed it. It joins the game server once connected, quits when the join
-// is answered, and asks the host's service for a few pictures.
+// is answered, and asks the host's service for a few pictures. With
+// PROCTEST_CLIENT_PICTURE set it draws a recognisable picture through the service
+// (rectangles and a frame of lines, a Chinese text picture) for a screenshot.
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include "FakeAnswer.h"
 #include "IServiceClient.h"
 #include "IntList.h"
+#include "plat/Text.h"
 
 namespace {
 
@@ -76,9 +79,18 @@ public:
         Log("OnInitial");
         m_screen = m_service->CreateScreenBuffer(800, 600, 0);
         m_service->SetScreenBuffer(m_screen);
-        uint16_t* bits = m_service->ScreenBufferBits(m_screen);
-        for (int i = 0; i < 800 * 600; ++i)
-            bits[i] = static_cast<uint16_t>(i % 800 < 400 ? 0x7C00 : 0x03E0);
+        const char* picture = std::getenv("PROCTEST_CLIENT_PICTURE");
+        if (picture && *picture) {
+            DrawPicture();
+            // The host's window starts small and hidden; the client sizes and shows it.
+            m_service->MoveMainWindow((m_service->ScreenWidth() - 800) / 2,
+                                      (m_service->ScreenHeight() - 600) / 2, 800, 600);
+            m_service->ShowMainWindow(1);
+        } else {
+            uint16_t* bits = m_service->ScreenBufferBits(m_screen);
+            for (int i = 0; i < 800 * 600; ++i)
+                bits[i] = static_cast<uint16_t>(i % 800 < 400 ? 0x7C00 : 0x03E0);
+        }
         Picture("medal", m_service->CreateMedalGraphic(1));
         Picture("guild", m_service->CreateGuildMarkGraphic(1));
         Picture("character", m_service->CreateCharacterGraphic(1, 1));
@@ -96,6 +108,8 @@ public:
         }
         return 0;
     }
+    int IsRedrawRequested() override { return m_redraw ? 1 : 0; }
+    void ClearRedrawRequest() override { m_redraw = false; }
     void OnAccount_NicknameReceived(const char* account, const char* nickname) override {
         m_account = account ? account : "";
         m_nickname = nickname ? nickname : "";
@@ -148,6 +162,51 @@ public:
     void OnAvatarReceived(int id) override { Log("Avatar %d", id); }
 
 private:
+    void FillRect(int x, int y, int w, int h, int color) {
+        for (int row = y; row < y + h; ++row) {
+            m_service->MoveTo(m_screen, x, row, nullptr, nullptr);
+            m_service->LineTo(m_screen, x + w - 1, row, color);
+        }
+    }
+    void Frame(int x, int y, int w, int h, int color) {
+        m_service->MoveTo(m_screen, x, y, nullptr, nullptr);
+        m_service->LineTo(m_screen, x + w - 1, y, color);
+        m_service->LineTo(m_screen, x + w - 1, y + h - 1, color);
+        m_service->LineTo(m_screen, x, y + h - 1, color);
+        m_service->LineTo(m_screen, x, y, color);
+    }
+    // Navy ground, four coloured blocks crossed by white diagonals, a white frame and
+    // a Chinese caption rendered by the host's fonts, all through the service.
+    void DrawPicture() {
+        const int navy = m_service->MakeColor(0, 0, 0x80);
+        const int white = m_service->MakeColor(0xF8, 0xF8, 0xF8);
+        FillRect(0, 0, 800, 600, navy);
+        const struct {
+            int x, y, r, g, b;
+        } blocks[] = {
+            {60, 60, 0xF8, 0, 0}, {420, 60, 0, 0xF8, 0}, {60, 300, 0xF8, 0xF8, 0}, {420, 300, 0, 0xF8, 0xF8}};
+        for (const auto& block : blocks) {
+            FillRect(block.x, block.y, 320, 200, m_service->MakeColor(block.r, block.g, block.b));
+            m_service->MoveTo(m_screen, block.x, block.y, nullptr, nullptr);
+            m_service->LineTo(m_screen, block.x + 319, block.y + 199, white);
+            m_service->MoveTo(m_screen, block.x + 319, block.y, nullptr, nullptr);
+            m_service->LineTo(m_screen, block.x, block.y + 199, white);
+        }
+        Frame(20, 20, 760, 560, white);
+        tFont font = m_service->CreatePointFont_(140, "System");
+        tGraphic caption =
+            m_service->TextToGraphic(plat::cp950("台灣十六張麻將 測試畫面"), font, white, navy, 0, 0);
+        if (caption) {
+            const int w = m_service->GraphicWidth(caption);
+            const int h = m_service->GraphicHeight(caption);
+            m_service->Blt(caption, m_screen, 400 - w / 2, 270 - h / 2, 0, 0, w, h, 255, 0);
+            Log("Caption %dx%d", w, h);
+        } else {
+            Log("Caption none");
+        }
+        Free(caption);
+        m_service->DeleteFont_(font);
+    }
     void Picture(const char* what, tGraphic graphic) {
         if (!graphic) {
             Log("Picture %s none", what);
@@ -168,6 +227,7 @@ private:
     int m_mode = 0;
     int m_quit = 0;
     bool m_drawn = false;
+    bool m_redraw = true;
     std::string m_account, m_nickname;
     std::deque<std::string> m_outgoing;
 };
