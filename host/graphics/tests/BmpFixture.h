@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-struct BmpSpec {
+struct BmpLayout {
     int32_t width = 1;
     int32_t height = 1;
     uint16_t bitCount = 8;
@@ -18,7 +18,7 @@ struct BmpSpec {
     int truncateBy = 0;                // bytes cut off the end
 };
 
-std::string MakeBmp(const BmpSpec& spec);
+std::string MakeBmp(const BmpLayout& layout);
 
 // A grey ramp: entry i = (i, i, i).
 std::vector<uint32_t> GreyRamp();

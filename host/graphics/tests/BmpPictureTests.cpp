@@ -18,9 +18,9 @@ namespace {
 
 constexpr uint32_t kGreen = 0x00FF00;
 
-std::string Write(const TempDir& dir, const std::string& name, const BmpSpec& spec) {
+std::string Write(const TempDir& dir, const std::string& name, const BmpLayout& layout) {
     const std::string path = dir.file(name);
-    writeFile(path, MakeBmp(spec));
+    writeFile(path, MakeBmp(layout));
     return path;
 }
 
@@ -33,13 +33,13 @@ std::vector<uint8_t> Bytes(const GraphicRecord* rec, size_t size) {
 
 TEST(BmpReader, RowsAreStoredBottomUpWithPaddedStride) {
     TempDir dir;
-    BmpSpec spec;
-    spec.width = 5;
-    spec.height = 3;
-    spec.palette = GreyRamp();
+    BmpLayout layout;
+    layout.width = 5;
+    layout.height = 3;
+    layout.palette = GreyRamp();
     for (int i = 0; i < 15; ++i)
-        spec.rows.push_back(static_cast<uint8_t>(10 + i));
-    const std::string path = Write(dir, "five.bmp", spec);
+        layout.rows.push_back(static_cast<uint8_t>(10 + i));
+    const std::string path = Write(dir, "five.bmp", layout);
     CBmpReader r;
     ASSERT_EQ(r.Open(path.c_str()), 1);
     EXPECT_EQ(r.Stride(), 8);
@@ -55,7 +55,7 @@ TEST(BmpReader, RowsAreStoredBottomUpWithPaddedStride) {
     std::vector<uint8_t> all(15);
     int w = 0, h = 0;
     ASSERT_EQ(r.ReadAllRows(path.c_str(), all.data(), all.size(), &w, &h), 1);
-    EXPECT_EQ(all, spec.rows);
+    EXPECT_EQ(all, layout.rows);
     EXPECT_EQ(r.ReadAllRows(path.c_str(), all.data(), 14, &w, &h), 0) << "a buffer too small is refused";
 }
 
@@ -67,10 +67,10 @@ TEST(BmpReader, PaletteCountComesFromTheGap) {
         int wantCount;
     } cases[] = {{1024, 256, 256}, {0, 0, 256}, {64, 16, 16}, {2000, 256, 256}};
     for (const auto& c : cases) {
-        BmpSpec spec;
-        spec.palette.assign(static_cast<size_t>(c.entries), 0x102030);
-        spec.paletteGapBytes = c.gap;
-        const std::string path = Write(dir, "gap.bmp", spec);
+        BmpLayout layout;
+        layout.palette.assign(static_cast<size_t>(c.entries), 0x102030);
+        layout.paletteGapBytes = c.gap;
+        const std::string path = Write(dir, "gap.bmp", layout);
         CBmpReader r;
         int w = 0, h = 0, bits = 0, count = 0;
         uint16_t palette[256];
@@ -86,9 +86,9 @@ TEST(BmpReader, PaletteCountComesFromTheGap) {
 
 TEST(BmpReader, PaletteModes) {
     TempDir dir;
-    BmpSpec spec;
-    spec.palette = {0xFFFFFF, kGreen, 0x08FC08};
-    const std::string path = Write(dir, "modes.bmp", spec);
+    BmpLayout layout;
+    layout.palette = {0xFFFFFF, kGreen, 0x08FC08};
+    const std::string path = Write(dir, "modes.bmp", layout);
     CBmpReader r;
     uint16_t p565[256], p555[256];
     ASSERT_EQ(r.Load(path.c_str(), nullptr, nullptr, nullptr, nullptr, p565, CBmpReader::kPalette565), 1);
@@ -104,7 +104,7 @@ TEST(BmpReader, PaletteModes) {
 TEST(BmpReader, MalformedFilesAreRefused) {
     TempDir dir;
     auto base = [] {
-        BmpSpec s;
+        BmpLayout s;
         s.width = 4;
         s.height = 2;
         s.palette = GreyRamp();
@@ -112,25 +112,25 @@ TEST(BmpReader, MalformedFilesAreRefused) {
     };
     struct Case {
         const char* what;
-        void (*bend)(BmpSpec&);
+        void (*bend)(BmpLayout&);
     } cases[] = {
-        {"no BM", [](BmpSpec& s) { s.magic = 0x4D43; }},
-        {"compressed", [](BmpSpec& s) { s.compression = 1; }},
-        {"two planes", [](BmpSpec& s) { s.planes = 2; }},
-        {"width 0", [](BmpSpec& s) { s.width = 0; }},
-        {"height 0", [](BmpSpec& s) { s.height = 0; }},
-        {"negative width", [](BmpSpec& s) { s.width = -4; }},
-        {"top-down", [](BmpSpec& s) { s.height = -2; }},
-        {"width 70000", [](BmpSpec& s) { s.width = 70000; }},
-        {"4 bits", [](BmpSpec& s) { s.bitCount = 4; }},
-        {"16 bits", [](BmpSpec& s) { s.bitCount = 16; }},
-        {"pixels cut short", [](BmpSpec& s) { s.truncateBy = 3; }},
-        {"headers only", [](BmpSpec& s) { s.truncateBy = 1024 + 16; }},
+        {"no BM", [](BmpLayout& s) { s.magic = 0x4D43; }},
+        {"compressed", [](BmpLayout& s) { s.compression = 1; }},
+        {"two planes", [](BmpLayout& s) { s.planes = 2; }},
+        {"width 0", [](BmpLayout& s) { s.width = 0; }},
+        {"height 0", [](BmpLayout& s) { s.height = 0; }},
+        {"negative width", [](BmpLayout& s) { s.width = -4; }},
+        {"top-down", [](BmpLayout& s) { s.height = -2; }},
+        {"width 70000", [](BmpLayout& s) { s.width = 70000; }},
+        {"4 bits", [](BmpLayout& s) { s.bitCount = 4; }},
+        {"16 bits", [](BmpLayout& s) { s.bitCount = 16; }},
+        {"pixels cut short", [](BmpLayout& s) { s.truncateBy = 3; }},
+        {"headers only", [](BmpLayout& s) { s.truncateBy = 1024 + 16; }},
     };
     for (const auto& c : cases) {
-        BmpSpec spec = base();
-        c.bend(spec);
-        const std::string path = Write(dir, "bad.bmp", spec);
+        BmpLayout layout = base();
+        c.bend(layout);
+        const std::string path = Write(dir, "bad.bmp", layout);
         CBmpReader r;
         EXPECT_EQ(r.Open(path.c_str()), 0) << c.what;
         EXPECT_EQ(Bmp8ToPic8(path.c_str(), nullptr), nullptr) << c.what;
@@ -145,27 +145,27 @@ TEST(BmpReader, MalformedFilesAreRefused) {
 
 TEST(BmpBuilders, Pic8IsThePaletteAndTheIndices) {
     TempDir dir;
-    BmpSpec spec;
-    spec.width = 3;
-    spec.height = 2;
-    spec.palette = {0xFFFFFF, 0x000000, 0xF80000};
-    spec.rows = {0, 1, 2, 2, 1, 0};
-    const std::string path = Write(dir, "pic8.bmp", spec);
+    BmpLayout layout;
+    layout.width = 3;
+    layout.height = 2;
+    layout.palette = {0xFFFFFF, 0x000000, 0xF80000};
+    layout.rows = {0, 1, 2, 2, 1, 0};
+    const std::string path = Write(dir, "pic8.bmp", layout);
     size_t size = 0;
     GraphicRecord* rec = Bmp8ToPic8(path.c_str(), &size);
     ASSERT_NE(rec, nullptr);
     ASSERT_EQ(size, 518u + 6);
     std::vector<uint8_t> want = {5, 0, 3, 0, 2, 0, 0xDF, 0xFF, 0, 0, 0x00, 0xF8};
     want.resize(518, 0);
-    for (uint8_t i : spec.rows)
+    for (uint8_t i : layout.rows)
         want.push_back(i);
     EXPECT_EQ(Bytes(rec, size), want);
     FreeGraphic(rec);
 
-    spec.bitCount = 24;
-    spec.palette.clear();
-    spec.rows.assign(18, 0x40);
-    const std::string rgb = Write(dir, "rgb.bmp", spec);
+    layout.bitCount = 24;
+    layout.palette.clear();
+    layout.rows.assign(18, 0x40);
+    const std::string rgb = Write(dir, "rgb.bmp", layout);
     CBmpReader r;
     int count = -1, bits = 0;
     EXPECT_EQ(r.Load(rgb.c_str(), nullptr, nullptr, &bits, &count, nullptr, 1), 1) << "24-bit files are parsed";
@@ -177,18 +177,18 @@ TEST(BmpBuilders, Pic8IsThePaletteAndTheIndices) {
 
 TEST(BmpBuilders, KeyColourMakesTheHighestMatchingIndexTransparent) {
     TempDir dir;
-    BmpSpec spec;
-    spec.width = 4;
-    spec.height = 3;
-    spec.palette.assign(256, 0x808080);
-    spec.palette[3] = kGreen;
-    spec.palette[9] = 0x05FA02; // the same stored form as pure green
-    spec.palette[7] = 0xFFFFFF;
+    BmpLayout layout;
+    layout.width = 4;
+    layout.height = 3;
+    layout.palette.assign(256, 0x808080);
+    layout.palette[3] = kGreen;
+    layout.palette[9] = 0x05FA02; // the same stored form as pure green
+    layout.palette[7] = 0xFFFFFF;
     // Index 9 is the key; 3 is another green that stays visible.
-    spec.rows = {9, 9, 9, 9,
+    layout.rows = {9, 9, 9, 9,
                  9, 7, 3, 9,
                  9, 9, 9, 9};
-    const std::string path = Write(dir, "keyed.bmp", spec);
+    const std::string path = Write(dir, "keyed.bmp", layout);
     size_t size = 0;
     int left = -1, top = -1;
     GraphicRecord* rec = Bmp8KeyColorToVov8(path.c_str(), 0, 255, 0, 1, &size, &left, &top);
@@ -216,12 +216,12 @@ TEST(BmpBuilders, KeyColourMakesTheHighestMatchingIndexTransparent) {
 
 TEST(BmpBuilders, AlphaComesFromTheAlphaPictureBlue) {
     TempDir dir;
-    BmpSpec color;
+    BmpLayout color;
     color.width = 3;
     color.height = 1;
     color.palette = {0x000000, 0xFFFFFF, 0xF80000};
     color.rows = {1, 2, 1};
-    BmpSpec alpha = color;
+    BmpLayout alpha = color;
     alpha.palette = GreyRamp();
     alpha.palette[200] = 0xFF00C8; // blue 200 whatever red and green say
     alpha.rows = {0, 100, 200};
@@ -247,12 +247,12 @@ TEST(BmpBuilders, AlphaComesFromTheAlphaPictureBlue) {
 
 TEST(BmpBuilders, KeyPixelMustLieInside) {
     TempDir dir;
-    BmpSpec spec;
-    spec.width = 3;
-    spec.height = 2;
-    spec.palette = GreyRamp();
-    spec.rows = {4, 4, 5, 4, 6, 4};
-    const std::string path = Write(dir, "kp.bmp", spec);
+    BmpLayout layout;
+    layout.width = 3;
+    layout.height = 2;
+    layout.palette = GreyRamp();
+    layout.rows = {4, 4, 5, 4, 6, 4};
+    const std::string path = Write(dir, "kp.bmp", layout);
     size_t size = 0;
     GraphicRecord* rec = Bmp8KeyPixelToVov8(path.c_str(), 0, 0, 1, &size);
     ASSERT_NE(rec, nullptr);

@@ -278,17 +278,17 @@ TEST_F(VovFolder, LookupByNameIgnoresCaseAndTakesTheEarlierPackage) {
 }
 
 TEST_F(VovFolder, BuilderOverloadsConvertOnceAndReportTheSize) {
-    BmpSpec spec;
-    spec.width = 2;
-    spec.height = 1;
-    spec.palette = {0x00FF00, 0xFFFFFF};
-    spec.rows = {0, 1};
+    BmpLayout layout;
+    layout.width = 2;
+    layout.height = 1;
+    layout.palette = {0x00FF00, 0xFFFFFF};
+    layout.rows = {0, 1};
     const std::string pic = dir.file("p.bmp");
-    writeFile(pic, MakeBmp(spec));
-    spec.palette = GreyRamp();
-    spec.rows = {255, 128};
+    writeFile(pic, MakeBmp(layout));
+    layout.palette = GreyRamp();
+    layout.rows = {255, 128};
     const std::string alpha = dir.file("pa.bmp");
-    writeFile(alpha, MakeBmp(spec));
+    writeFile(alpha, MakeBmp(layout));
 
     int size = 0;
     tGraphic g = service.MakeVov8(pic.c_str(), 0, 255, 0, 0, &size);
