@@ -99,11 +99,11 @@ inline bool LaneMixExact() {
         for (int l = 0; l < 32; ++l)
             for (int v = 0; v < 32; v += 8) {
                 alignas(16) uint16_t got[8];
-                _mm_store_si128(reinterpret_cast<__m128i*>(got),
-                                ScaleLanes(_mm_setr_epi16(short(v), short(v + 1), short(v + 2), short(v + 3),
-                                                          short(v + 4), short(v + 5), short(v + 6),
-                                                          short(v + 7)),
-                                           _mm_set1_epi16(short(l))));
+                _mm_store_si128(
+                    reinterpret_cast<__m128i*>(got),
+                    ScaleLanes(_mm_setr_epi16(short(v), short(v + 1), short(v + 2), short(v + 3),
+                                              short(v + 4), short(v + 5), short(v + 6), short(v + 7)),
+                               _mm_set1_epi16(short(l))));
                 for (int k = 0; k < 8; ++k)
                     if (got[k] != t.AlphaScaleTable[l][v + k])
                         return false;
@@ -278,6 +278,23 @@ template <int Step> inline void KeyedRow16(uint16_t* d, const uint8_t* s, int w,
 
 template <int Step> inline void CopyRow16(uint16_t* d, const uint8_t* s, int w) {
     if constexpr (Step == 1 && std::endian::native == std::endian::little) {
+#if defined(__SSE2__)
+        // Runs and sprite rows are short: copied in place, without the call.
+        if (w <= 64) {
+            int i = 0;
+            for (; w - i >= 8; i += 8)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * i)));
+            if (w - i >= 4) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i),
+                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + 2 * i)));
+                i += 4;
+            }
+            for (; i < w; ++i)
+                d[i] = rd16(s + 2 * i);
+            return;
+        }
+#endif
         std::memcpy(d, s, static_cast<size_t>(w) * 2);
     } else {
         int i = 0;

@@ -54,7 +54,9 @@ inline void AlphaPlaneRow(const AlphaTables& t, uint16_t* d, const uint8_t* plan
         const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi16(31);
         const __m128i lv = _mm_set1_epi16(static_cast<short>(level)), opaque = _mm_set1_epi8(31);
         auto eight = [&](int at) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(plane + at)); };
-        auto all = [](__m128i raw, __m128i v) { return (_mm_movemask_epi8(_mm_cmpeq_epi8(raw, v)) & 0xFF) == 0xFF; };
+        auto all = [](__m128i raw, __m128i v) {
+            return (_mm_movemask_epi8(_mm_cmpeq_epi8(raw, v)) & 0xFF) == 0xFF;
+        };
         while (w - i >= 8) {
             const __m128i raw = eight(i);
             if (all(raw, zero)) {
@@ -79,7 +81,8 @@ inline void AlphaPlaneRow(const AlphaTables& t, uint16_t* d, const uint8_t* plan
             const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
             const __m128i none = _mm_cmpeq_epi16(a, zero), whole = _mm_cmpeq_epi16(a, top);
             // Edges of sprites: levels 0 and 31 only need no mixing.
-            __m128i out = _mm_movemask_epi8(_mm_or_si128(none, whole)) == 0xFFFF ? src : MixLanes(src, old, a);
+            __m128i out =
+                _mm_movemask_epi8(_mm_or_si128(none, whole)) == 0xFFFF ? src : MixLanes(src, old, a);
             out = _mm_or_si128(_mm_and_si128(whole, src), _mm_andnot_si128(whole, out));
             out = _mm_or_si128(_mm_and_si128(none, old), _mm_andnot_si128(none, out));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(at), out);

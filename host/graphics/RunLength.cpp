@@ -77,13 +77,16 @@ inline void TranslucentRun(uint16_t* d, const uint8_t* p, int k, const Px& px, c
     constexpr unsigned S = PB + 1;
     int i = 0;
 #if defined(__SSE2__)
-    if (m.lanes) {
-        const __m128i top = _mm_set1_epi16(31), lv = _mm_set1_epi16(static_cast<short>(m.level));
+    if (m.lanes && k >= 8) {
         auto c = [&](const uint8_t* q) { return static_cast<short>(px.Color(Px::Raw(q))); };
+        auto colors8 = [&](const uint8_t* q) {
+            return _mm_setr_epi16(c(q), c(q + S), c(q + 2 * S), c(q + 3 * S), c(q + 4 * S), c(q + 5 * S),
+                                  c(q + 6 * S), c(q + 7 * S));
+        };
+        const __m128i top = _mm_set1_epi16(31), lv = _mm_set1_epi16(static_cast<short>(m.level));
         for (; k - i >= 8; i += 8) {
             const uint8_t* q = p + S * i;
-            const __m128i col = _mm_setr_epi16(c(q), c(q + S), c(q + 2 * S), c(q + 3 * S), c(q + 4 * S),
-                                               c(q + 5 * S), c(q + 6 * S), c(q + 7 * S));
+            const __m128i col = colors8(q);
             __m128i a = _mm_setr_epi16(q[PB], q[S + PB], q[2 * S + PB], q[3 * S + PB], q[4 * S + PB],
                                        q[5 * S + PB], q[6 * S + PB], q[7 * S + PB]);
             a = _mm_min_epi16(a, top);
@@ -113,8 +116,10 @@ inline void PaletteRun(uint16_t* d, const uint8_t* p, int k, const Rle8Pixels& p
         const uint8_t* pal = px.pal;
         for (; k - i >= 4; i += 4) {
             const uint32_t four = rd32(p + i);
-            const uint16_t c0 = rd16(pal + 2 * size_t{four & 0xFFu}), c1 = rd16(pal + 2 * size_t{(four >> 8) & 0xFFu}),
-                           c2 = rd16(pal + 2 * size_t{(four >> 16) & 0xFFu}), c3 = rd16(pal + 2 * size_t{four >> 24});
+            const uint16_t c0 = rd16(pal + 2 * size_t{four & 0xFFu}),
+                           c1 = rd16(pal + 2 * size_t{(four >> 8) & 0xFFu}),
+                           c2 = rd16(pal + 2 * size_t{(four >> 16) & 0xFFu}),
+                           c3 = rd16(pal + 2 * size_t{four >> 24});
             d[Step * i] = c0;
             d[Step * (i + 1)] = c1;
             d[Step * (i + 2)] = c2;
@@ -287,8 +292,8 @@ template <int Step, bool Opaque> inline void BlendRun(uint16_t* d, const uint8_t
             __m128i a = _mm_add_epi16(_mm_slli_epi16(_mm_srli_epi16(v, 12), 1), one);
             if constexpr (!Opaque)
                 a = ScaleLanes(a, lv);
-            const __m128i col = _mm_setr_epi16(c(i), c(i + 1), c(i + 2), c(i + 3), c(i + 4), c(i + 5), c(i + 6),
-                                               c(i + 7));
+            const __m128i col =
+                _mm_setr_epi16(c(i), c(i + 1), c(i + 2), c(i + 3), c(i + 4), c(i + 5), c(i + 6), c(i + 7));
             uint16_t* at = Dest8<Step>(d, i);
             const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
@@ -365,8 +370,8 @@ inline bool DrawWords(WordRunReader& rd, uint16_t* d, int n, const Mixing& m) {
             }
             break;
         default: // WORD_RUN_FILL
-            FillRun<Step>(d, k, t.Color4444Table[rd.fill & 0x0FFF], NibbleLevel<Opaque>(t, rd.fill >> 12, level),
-                          m);
+            FillRun<Step>(d, k, t.Color4444Table[rd.fill & 0x0FFF],
+                          NibbleLevel<Opaque>(t, rd.fill >> 12, level), m);
             break;
         }
         if (WordRunReader::HasWords(rd.kind))
