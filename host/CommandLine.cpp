@@ -8,30 +8,12 @@
 #include "CatchLog.h"
 #include "EntryCreate.h"
 #include "ModuleLog.h"
+#include "SplitTokens.h"
 #include "plat/Text.h"
 
 namespace {
 
 void LogLine(const char* line) { ModuleLog(line); }
-
-// Blanks and tabs separate the options; a line end does too, so a parameter line
-// read from a file with its line end still ends in a usable option.
-bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::vector<std::string> SplitTokens(std::string_view text) {
-    std::vector<std::string> tokens;
-    size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && IsSeparator(text[i]))
-            ++i;
-        size_t start = i;
-        while (i < text.size() && !IsSeparator(text[i]))
-            ++i;
-        if (i > start)
-            tokens.emplace_back(text.substr(start, i - start));
-    }
-    return tokens;
-}
 
 // Bytes of the character starting at pos: a Big5 pair counts as one character, so
 // a suffix is only ever matched on a character boundary.
@@ -87,9 +69,9 @@ int ParseCommandLine(const char* pszCmdLine, const LaunchTarget& into, const Roo
     return CatchLog(
         LogLine,
         [&] {
-            std::vector<std::string> tokens = SplitTokens(pszCmdLine);
+            std::vector<std::string_view> tokens = SplitTokens(pszCmdLine);
             for (size_t i = 0; i < tokens.size(); ++i) {
-                const std::string& token = tokens[i];
+                std::string_view token = tokens[i];
                 if (token == "-create")
                     into.nLaunchMode = EXECUTE_MODE_CREATE;
                 else if (token == "-detail")
@@ -99,7 +81,7 @@ int ParseCommandLine(const char* pszCmdLine, const LaunchTarget& into, const Roo
                 else if (token == "-match")
                     into.nLaunchMode = EXECUTE_MODE_MATCH;
                 else if (token == "-room" && i + 1 < tokens.size())
-                    SplitRoomName(tokens[++i].c_str(), into, suffixes);
+                    SplitRoomName(std::string(tokens[++i]).c_str(), into, suffixes);
             }
             return 0;
         },

@@ -9,6 +9,7 @@
 #include "LobbyNotices.h"
 #include "LobbyWindow.h"
 #include "ModuleLog.h"
+#include "SplitTokens.h"
 #include "plat/Text.h"
 
 namespace {
@@ -45,23 +46,6 @@ std::string_view RecordText(const plat::CopyData& record) {
         return {};
     const char* data = static_cast<const char*>(record.lpData);
     return std::string_view(data, strnlen(data, record.cbData));
-}
-
-bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::vector<std::string_view> Tokens(std::string_view text) {
-    std::vector<std::string_view> tokens;
-    size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && IsSeparator(text[i]))
-            ++i;
-        size_t start = i;
-        while (i < text.size() && !IsSeparator(text[i]))
-            ++i;
-        if (i > start)
-            tokens.push_back(text.substr(start, i - start));
-    }
-    return tokens;
 }
 
 // A lobby text into a host buffer: cut at a character boundary when it does not
@@ -185,7 +169,7 @@ void LobbyLink::OnEncodedNickname(const plat::CopyData& record) {
 void LobbyLink::OnRogueNames(const plat::CopyData& record) {
     if (record.cbData == 0)
         return;
-    for (std::string_view name : Tokens(RecordText(record)))
+    for (std::string_view name : SplitTokens(RecordText(record)))
         m_notices.AppendRogueList(std::string(name).c_str());
 }
 
@@ -212,16 +196,16 @@ void LobbyLink::OnTemperText(const plat::CopyData& record) {
     // The number, then the text: the rest of the record, so a text with blanks
     // stays whole.
     size_t pos = 0;
-    while (pos < text.size() && IsSeparator(text[pos]))
+    while (pos < text.size() && IsTokenSeparator(text[pos]))
         ++pos;
     size_t start = pos;
-    while (pos < text.size() && !IsSeparator(text[pos]))
+    while (pos < text.size() && !IsTokenSeparator(text[pos]))
         ++pos;
     int index = ToInt(text.substr(start, pos - start)) - 1;
-    while (pos < text.size() && IsSeparator(text[pos]))
+    while (pos < text.size() && IsTokenSeparator(text[pos]))
         ++pos;
     std::string_view rest = text.substr(pos);
-    while (!rest.empty() && IsSeparator(rest.back()))
+    while (!rest.empty() && IsTokenSeparator(rest.back()))
         rest.remove_suffix(1);
     std::string temper(rest);
     if (temper.empty() && index >= 0 && index < kTemperRequestCount) {
@@ -234,7 +218,7 @@ void LobbyLink::OnTemperText(const plat::CopyData& record) {
 void LobbyLink::OnGameInfo(const plat::CopyData& record) {
     if (record.cbData == 0)
         return;
-    std::vector<std::string_view> tokens = Tokens(RecordText(record));
+    std::vector<std::string_view> tokens = SplitTokens(RecordText(record));
     if (tokens.size() < 2 || tokens[0] != "GAMEINFO" || tokens[1] != "SERVCODE")
         return;
     m_szServCode[0] = '\0';

@@ -38,6 +38,18 @@ int LeadingNumber(const char* p) {
     return static_cast<int>(std::strtol(p, nullptr, 10));
 }
 
+// A name the broker writes into the caller's buffer, always terminated (empty when
+// the broker lacks the call); its length.
+template <class Fetch> int FetchName(Fetch fetch, int id, char* buffer, int length) {
+    if (!buffer || length <= 0)
+        return 0;
+    buffer[0] = '\0';
+    if (fetch)
+        fetch(id, buffer, length, kGameId);
+    buffer[length - 1] = '\0';
+    return static_cast<int>(std::strlen(buffer));
+}
+
 } // namespace
 
 MedalInfo ParseMedalDescription(const char* text, int maxSteps) {
@@ -183,17 +195,7 @@ tGraphic PlayerPictures::CreateGuildTrophyGraphic(int trophy) {
 
 int PlayerPictures::GetMedalName(int medal, char* buffer, int length) {
     return CatchLog(
-        WriteLine,
-        [&] {
-            const QorResBinding& broker = Broker();
-            if (!buffer || length <= 0)
-                return 0;
-            buffer[0] = '\0';
-            if (broker.resGetMedalName)
-                broker.resGetMedalName(medal, buffer, length, kGameId);
-            buffer[length - 1] = '\0';
-            return static_cast<int>(std::strlen(buffer));
-        },
+        WriteLine, [&] { return FetchName(Broker().resGetMedalName, medal, buffer, length); },
         "CServiceClientW32::GetMedalName(%d, %p, %d)", medal, static_cast<void*>(buffer), length);
 }
 
@@ -225,17 +227,7 @@ int PlayerPictures::GetMedalInfo(int medal, int* first, int* second, int* steps,
 
 int PlayerPictures::GetGuildName(int guild, char* buffer, int length) {
     return CatchLog(
-        WriteLine,
-        [&] {
-            const QorResBinding& broker = Broker();
-            if (!buffer || length <= 0)
-                return 0;
-            buffer[0] = '\0';
-            if (broker.resGetGuildName)
-                broker.resGetGuildName(guild, buffer, length, kGameId);
-            buffer[length - 1] = '\0';
-            return static_cast<int>(std::strlen(buffer));
-        },
+        WriteLine, [&] { return FetchName(Broker().resGetGuildName, guild, buffer, length); },
         "CServiceClientW32::GetGuildName(%d, %p, %d)", guild, static_cast<void*>(buffer), length);
 }
 

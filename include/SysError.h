@@ -3,10 +3,11 @@
 // into a buffer that is gone by the time the handler reads it. Default visibility
 // keeps one type identity across the host, the client and the broker.
 #include <cstdarg>
-#include <cstdio>
 #include <exception>
 #include <string>
 #include <utility>
+
+#include "FormatText.h"
 
 class __attribute__((visibility("default"))) SysError : public std::exception {
 public:
@@ -27,16 +28,7 @@ inline SysError SysError::Format(const char* format, ...) {
         return SysError("NULL");
     va_list args;
     va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    int length = std::vsnprintf(nullptr, 0, format, args);
+    std::string text = FormatTextV(format, args);
     va_end(args);
-    std::string text;
-    if (length > 0) {
-        text.resize(static_cast<size_t>(length) + 1);
-        std::vsnprintf(text.data(), text.size(), format, again);
-        text.resize(static_cast<size_t>(length));
-    }
-    va_end(again);
     return SysError(std::move(text));
 }

@@ -76,30 +76,33 @@ bool CGDialog::IsTabCandidate(const CGObject* object) {
     return object->IsVisible() == 1 && object->IsEnabled() != 0 && object->IsTabStop() == 1;
 }
 
+CGObject* CGDialog::FindTabStop(bool forward) {
+    int n = GetChildCount();
+    if (n == 0)
+        return nullptr;
+    if (!m_pFocusItem) {
+        CGObject* end = forward ? m_vChildren.front() : m_vChildren.back();
+        return IsUsable(end) ? end : nullptr;
+    }
+    auto it = std::find(m_vChildren.begin(), m_vChildren.end(), m_pFocusItem);
+    if (it == m_vChildren.end())
+        return nullptr;
+    int i = static_cast<int>(it - m_vChildren.begin());
+    for (int step = 1; step < n; ++step) {
+        int k = forward ? step : n - step;
+        CGObject* candidate = m_vChildren[static_cast<size_t>((i + k) % n)];
+        if (IsTabCandidate(candidate))
+            return candidate;
+    }
+    return nullptr;
+}
+
 void CGDialog::NextTabStopItem() {
     CatchLog(
         m_pLog,
         [&] {
-            int n = GetChildCount();
-            if (n == 0)
-                return;
-            if (!m_pFocusItem) {
-                CGObject* first = m_vChildren.front();
-                if (IsUsable(first))
-                    SetFocus(first);
-                return;
-            }
-            auto it = std::find(m_vChildren.begin(), m_vChildren.end(), m_pFocusItem);
-            if (it == m_vChildren.end())
-                return;
-            int i = static_cast<int>(it - m_vChildren.begin());
-            for (int k = 1; k < n; ++k) {
-                CGObject* candidate = m_vChildren[static_cast<size_t>((i + k) % n)];
-                if (IsTabCandidate(candidate)) {
-                    SetFocus(candidate);
-                    return;
-                }
-            }
+            if (CGObject* next = FindTabStop(true))
+                SetFocus(next);
         },
         "CGDialog::NextTabStopItem");
 }
@@ -108,26 +111,8 @@ void CGDialog::PreviousTabStopItem() {
     CatchLog(
         m_pLog,
         [&] {
-            int n = GetChildCount();
-            if (n == 0)
-                return;
-            if (!m_pFocusItem) {
-                CGObject* last = m_vChildren.back();
-                if (IsUsable(last))
-                    SetFocus(last);
-                return;
-            }
-            auto it = std::find(m_vChildren.begin(), m_vChildren.end(), m_pFocusItem);
-            if (it == m_vChildren.end())
-                return;
-            int i = static_cast<int>(it - m_vChildren.begin());
-            for (int k = n - 1; k >= 1; --k) {
-                CGObject* candidate = m_vChildren[static_cast<size_t>((i + k) % n)];
-                if (IsTabCandidate(candidate)) {
-                    SetFocus(candidate);
-                    return;
-                }
-            }
+            if (CGObject* previous = FindTabStop(false))
+                SetFocus(previous);
         },
         "CGDialog::PreviousTabStopItem");
 }

@@ -45,6 +45,9 @@ private:
     bool HasChild(const CGObject* object) const;
     static bool IsUsable(const CGObject* object);
     static bool IsTabCandidate(const CGObject* object);
+    // The tab stop after (before) the focus item, around the end; with no focus
+    // item, the first (last) child when usable.
+    CGObject* FindTabStop(bool forward);
 
     CGObject* m_pExtraImage1 = nullptr;
     CGObject* m_pExtraImage2 = nullptr;

@@ -38,13 +38,6 @@ void ClientLogLine(const char* line) {
     ClientLogPrintf("%s", line);
 }
 
-IServiceClient* Service() {
-    IServiceClient* service = nullptr;
-    if (!guiQueryService(&service) || !service)
-        throw SysError("guiQueryService fail!");
-    return service;
-}
-
 const void* Ptr(const void* p) {
     return p;
 }
@@ -222,7 +215,7 @@ CGObject* CreateGraphic(RCItemNode* item, CGObject* parent) {
     return CatchLog(
         ClientLogLine,
         [&]() -> CGObject* {
-            IServiceClient* service = Service();
+            IServiceClient* service = guiRequireService();
             if (!IsType(service, item, SIT_GRAPHIC))
                 return nullptr;
             Picture picture = LoadPicture(service, service->GetItemFile(item), Strength::NotRequired);
@@ -246,7 +239,7 @@ CGObject* CreatePushButton(RCItemNode* item, CGObject* parent) {
     return CatchLog(
         ClientLogLine,
         [&]() -> CGObject* {
-            IServiceClient* service = Service();
+            IServiceClient* service = guiRequireService();
             if (!IsType(service, item, SIT_PUSHBUTTON))
                 return nullptr;
             Picture picture = LoadPicture(service, service->GetItemFile(item), Strength::NotRequired);
@@ -272,7 +265,7 @@ CGObject* CreateStatic(RCItemNode* item, CGObject* parent) {
     return CatchLog(
         ClientLogLine,
         [&]() -> CGObject* {
-            IServiceClient* service = Service();
+            IServiceClient* service = guiRequireService();
             if (!IsType(service, item, SIT_STATIC))
                 return nullptr;
             Partial guard(MakeWidget<CGObject>(OBJ_STATIC));
@@ -288,7 +281,7 @@ CGObject* CreateAnimation(RCItemNode* item, CGObject* parent) {
     return CatchLog(
         ClientLogLine,
         [&]() -> CGObject* {
-            IServiceClient* service = Service();
+            IServiceClient* service = guiRequireService();
             if (!IsType(service, item, SIT_ANIMATION))
                 return nullptr;
             Picture picture = LoadPicture(service, service->GetItemFile(item), Strength::NotRequired);
@@ -314,7 +307,7 @@ CGObject* CreateText(RCItemNode* item, CGObject* parent) {
     return CatchLog(
         ClientLogLine,
         [&]() -> CGObject* {
-            IServiceClient* service = Service();
+            IServiceClient* service = guiRequireService();
             if (!IsType(service, item, SIT_TEXT))
                 return nullptr;
             Partial guard(MakeWidget<CGObject>(OBJ_TEXT));
@@ -331,7 +324,7 @@ CGObject* CreateMenu(RCItemNode* item, CGObject* parent) {
     return CatchLog(
         ClientLogLine,
         [&]() -> CGObject* {
-            IServiceClient* service = Service();
+            IServiceClient* service = guiRequireService();
             if (!IsType(service, item, SIT_MENU))
                 return nullptr;
             Partial guard(MakeWidget<CGObject>(OBJ_MENU));
@@ -347,7 +340,7 @@ CGObject* CreateCheckBox(RCItemNode* item, CGObject* parent) {
     return CatchLog(
         ClientLogLine,
         [&]() -> CGObject* {
-            IServiceClient* service = Service();
+            IServiceClient* service = guiRequireService();
             if (!IsType(service, item, SIT_CHECKBOX))
                 return nullptr;
             Picture picture = LoadPicture(service, service->GetItemFile(item), Strength::Required);
@@ -378,7 +371,7 @@ CGObject* CreateEditBox(RCItemNode* item, CGObject* parent) {
     return CatchLog(
         ClientLogLine,
         [&]() -> CGObject* {
-            IServiceClient* service = Service();
+            IServiceClient* service = guiRequireService();
             if (!IsType(service, item, SIT_EDITBOX))
                 return nullptr;
             Picture picture = LoadPicture(service, service->GetItemFile(item), Strength::Required);
@@ -416,7 +409,7 @@ CGObject* CreateSpin(RCItemNode* item, CGObject* parent) {
     return CatchLog(
         ClientLogLine,
         [&]() -> CGObject* {
-            IServiceClient* service = Service();
+            IServiceClient* service = guiRequireService();
             if (!IsType(service, item, SIT_SPIN))
                 return nullptr;
             Partial up(MakeArrow(service, service->GetItemFile(item), CGSpin::kUpArrowId, 0));
@@ -443,7 +436,7 @@ CGObject* CreateListBox(RCItemNode* item, CGObject* parent) {
     return CatchLog(
         ClientLogLine,
         [&]() -> CGObject* {
-            IServiceClient* service = Service();
+            IServiceClient* service = guiRequireService();
             if (!IsType(service, item, SIT_LISTBOX))
                 return nullptr;
             Picture picture = LoadPicture(service, service->GetItemFile(item), Strength::Optional);
@@ -480,7 +473,7 @@ CGObject* CreateViewer(RCItemNode* item, CGObject* parent) {
     return CatchLog(
         ClientLogLine,
         [&]() -> CGObject* {
-            IServiceClient* service = Service();
+            IServiceClient* service = guiRequireService();
             if (!IsType(service, item, SIT_VIEWER))
                 return nullptr;
             Partial guard(MakeWidget<CGObject>(OBJ_VIEWER));
@@ -543,7 +536,7 @@ CGObject* CreateDialog_(RCItemNode* item, CGObject* parent) {
     return CatchLog(
         ClientLogLine,
         [&]() -> CGObject* {
-            IServiceClient* service = Service();
+            IServiceClient* service = guiRequireService();
             if (!IsType(service, item, SIT_DIALOG))
                 return nullptr;
             auto* dialog = MakeWidget<CGDialog>(OBJ_DIALOG);
@@ -599,7 +592,7 @@ CGObject* BuildDialog(int id, CGObject* parent, GUIPROC proc) {
                         return dialog;
                     }
                 }
-                IServiceClient* service = Service();
+                IServiceClient* service = guiRequireService();
                 const char* name = service->GetProfileString(id);
                 if (!name)
                     return nullptr;

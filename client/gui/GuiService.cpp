@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "IServiceClient.h"
+#include "SysError.h"
 
 namespace {
 
@@ -23,6 +24,13 @@ int guiQueryService(IServiceClient** out) {
         return 0;
     *out = ServiceCopy();
     return 1;
+}
+
+IServiceClient* guiRequireService() {
+    IServiceClient* service = nullptr;
+    if (!guiQueryService(&service) || !service)
+        throw SysError("guiQueryService fail!");
+    return service;
 }
 
 IServiceClient* guiAttachService(IServiceClient* service) {

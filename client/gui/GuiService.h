@@ -6,6 +6,8 @@
 class IServiceClient;
 
 int guiQueryService(IServiceClient** out);
+// The attached service; throws when there is none.
+IServiceClient* guiRequireService();
 // Set together with the table client's own copy when the host attaches its
 // service; null keeps the current one. Answers the previous one.
 IServiceClient* guiAttachService(IServiceClient* service);

@@ -38,6 +38,24 @@ void SearchedLists(int layer, const CGObject* object, int* first, int* second) {
     }
 }
 
+// Takes object out of the first searched list holding it: that list, or null.
+std::vector<CGObject*>* TakeFromSearchedLists(int layer, CGObject* object) {
+    Layer& entry = LayerTable()[layer];
+    int lists[2];
+    SearchedLists(layer, object, &lists[0], &lists[1]);
+    for (int list : lists) {
+        if (list < 0)
+            continue;
+        auto& objects = entry.lists[list];
+        auto it = std::find(objects.begin(), objects.end(), object);
+        if (it != objects.end()) {
+            objects.erase(it);
+            return &objects;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void LayerTableAlloc() {
@@ -88,21 +106,11 @@ int LayerTop(int layer, CGObject* object) {
         [&] {
             if (!object || layer < 0 || layer >= LAYER_COUNT)
                 return 0;
-            Layer& entry = LayerTable()[layer];
-            int lists[2];
-            SearchedLists(layer, object, &lists[0], &lists[1]);
-            for (int list : lists) {
-                if (list < 0)
-                    continue;
-                auto& objects = entry.lists[list];
-                auto it = std::find(objects.begin(), objects.end(), object);
-                if (it != objects.end()) {
-                    objects.erase(it);
-                    objects.push_back(object);
-                    return 1;
-                }
-            }
-            return 0;
+            std::vector<CGObject*>* objects = TakeFromSearchedLists(layer, object);
+            if (!objects)
+                return 0;
+            objects->push_back(object);
+            return 1;
         },
         "LayerTop(%d, %p)", layer, static_cast<void*>(object));
 }
@@ -113,20 +121,7 @@ int RemoveFromLayer(int layer, CGObject* object) {
         [&] {
             if (!object || layer < 0 || layer >= LAYER_COUNT)
                 return 0;
-            Layer& entry = LayerTable()[layer];
-            int lists[2];
-            SearchedLists(layer, object, &lists[0], &lists[1]);
-            for (int list : lists) {
-                if (list < 0)
-                    continue;
-                auto& objects = entry.lists[list];
-                auto it = std::find(objects.begin(), objects.end(), object);
-                if (it != objects.end()) {
-                    objects.erase(it);
-                    return 1;
-                }
-            }
-            return 0;
+            return TakeFromSearchedLists(layer, object) ? 1 : 0;
         },
         "RemoveFromLayer(%d, %p)", layer, static_cast<void*>(object));
 }

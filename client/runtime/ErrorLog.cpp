@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "FormatText.h"
 #include "ModuleLog.h"
 #include "plat/Paths.h"
 
@@ -95,17 +96,8 @@ int WriteErrorLog(const char* format, ...) {
         return 0;
     va_list args;
     va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    int length = std::vsnprintf(nullptr, 0, format, args);
+    std::string text = FormatTextV(format, args);
     va_end(args);
-    std::string text;
-    if (length > 0) {
-        text.resize(static_cast<size_t>(length) + 1);
-        std::vsnprintf(text.data(), text.size(), format, again);
-        text.resize(static_cast<size_t>(length));
-    }
-    va_end(again);
     return ModuleErrorLog().WriteLine(text.c_str());
 }
 

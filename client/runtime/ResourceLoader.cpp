@@ -19,13 +19,6 @@ void ClientLogLine(const char* line) {
     ClientLogPrintf("%s", line);
 }
 
-IServiceClient* Service() {
-    IServiceClient* service = nullptr;
-    if (!guiQueryService(&service) || !service)
-        throw SysError("guiQueryService fail!");
-    return service;
-}
-
 // The handle table's callbacks take the object alone; the host's picture free
 // function is the same for every picture, so it is kept once here.
 GraphicFreeFn g_pfnGraphicFree = nullptr;
@@ -132,7 +125,7 @@ int ReadGraphicFile(Handle__ h, const char* file, int keyed, int crop) {
     return CatchLog(
         ClientLogLine,
         [&] {
-            IServiceClient* service = Service();
+            IServiceClient* service = guiRequireService();
             int size = 0;
             tGraphic graphic =
                 keyed == 1 ? service->MakeVov8(file, 0, 255, 0, crop, &size) : service->MakeVov8(file, &size);
@@ -147,7 +140,7 @@ int ReadGraphicFileWithAlpha(Handle__ h, const char* file, const char* alphaFile
     return CatchLog(
         ClientLogLine,
         [&] {
-            IServiceClient* service = Service();
+            IServiceClient* service = guiRequireService();
             int size = 0;
             tGraphic graphic = service->MakeVov8(file, alphaFile, crop, &size);
             if (!graphic)
@@ -167,7 +160,7 @@ Handle__ SmartReadResource(const char* name) {
                 ClientLogPrintf("SmartReadResource: %s refused!", name);
                 return NULL_HANDLE;
             }
-            IServiceClient* service = Service();
+            IServiceClient* service = guiRequireService();
             DataPaths paths;
             if (!BuildPaths(service, service->DataFolder(), name, &paths))
                 return NULL_HANDLE;
@@ -191,7 +184,7 @@ ResourceScript* SmartReadScript(const char* name) {
                 ClientLogPrintf("SmartReadScript: %s refused!", name);
                 return nullptr;
             }
-            IServiceClient* service = Service();
+            IServiceClient* service = guiRequireService();
             size_t maxPath = static_cast<size_t>(service->MaxPath());
             for (const char* folder : {service->DataFolder(), service->LocalDataFolder()}) {
                 if (!folder || std::strlen(folder) + std::strlen(name) + 2 >= maxPath)
@@ -212,7 +205,7 @@ Handle__ ReloadResource(CGObject* object) {
         [&]() -> Handle__ {
             if (!object)
                 return NULL_HANDLE;
-            IServiceClient* service = Service();
+            IServiceClient* service = guiRequireService();
             std::string alpha = object->GetAlphaFile();
             std::string path = object->GetGraphicFile();
             bool withAlpha = service->FileExists(alpha.c_str()) == 1;

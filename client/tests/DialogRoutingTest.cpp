@@ -176,6 +176,8 @@ TEST_F(DialogRouting, TabOrderKeysAndCharacters) {
     Inbox().clear();
     EXPECT_EQ(Key(GUIM_CHAR, 'x'), 0);
     EXPECT_TRUE(Inbox().empty());
+    Key(GUIM_KEYDOWN, KEY_UP); // no focus item: backwards starts at the last child
+    EXPECT_EQ(dialog->GetFocus(), c);
 }
 
 TEST_F(DialogRouting, EveryShowSendsInitDialogAndItemHelpers) {

@@ -262,3 +262,16 @@ TEST_F(GuiCore, SeparateTextWrapsBetweenCharactersAndNeverInsideOne) {
     EXPECT_EQ(SeparateText("abcdef", nullptr, 100, small, sizeof small), 3);
     EXPECT_STREQ(small, "abc");
 }
+
+TEST_F(GuiCore, RequireServiceThrowsOnceTheServiceIsGone) {
+    IServiceClient* attached = guiRequireService();
+    ASSERT_NE(attached, nullptr);
+    guiDetachService();
+    try {
+        guiRequireService();
+        ADD_FAILURE() << "no throw";
+    } catch (const SysError& e) {
+        EXPECT_STREQ(e.Text(), "guiQueryService fail!");
+    }
+    guiAttachService(attached);
+}

@@ -9,6 +9,7 @@
 #include <new>
 #include <utility>
 
+#include "FormatText.h"
 #include "ModuleLog.h"
 #include "SysError.h"
 #include "plat/Paths.h"
@@ -91,17 +92,8 @@ std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    va_list again;
-    va_copy(again, args);
-    int n = std::vsnprintf(nullptr, 0, fmt, args);
+    std::string out = FormatTextV(fmt, args);
     va_end(args);
-    std::string out;
-    if (n > 0) {
-        out.resize(static_cast<size_t>(n) + 1);
-        std::vsnprintf(out.data(), out.size(), fmt, again);
-        out.resize(static_cast<size_t>(n));
-    }
-    va_end(again);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "CGCheckBox.h"
 
 #include "CatchLog.h"
+#include "DefaultColors.h"
 #include "GuiMessages.h"
 #include "GuiPictures.h"
 #include "IServiceClient.h"
@@ -22,9 +23,7 @@ bool IsUsable(const CGObject* object) {
 CGCheckBox::CGCheckBox() {
     m_pfnProc = &CGCheckBoxProc;
     m_pfnClassProc = &CGCheckBoxProc;
-    if (IServiceClient* service = guiService())
-        SetColors(static_cast<uint16_t>(service->MakeColor(50, 50, 50)),
-                  static_cast<uint16_t>(service->MakeColor(0, 255, 0)));
+    guiSetDefaultColors(this);
 }
 
 CGCheckBox::~CGCheckBox() {
@@ -155,25 +154,9 @@ void CGCheckBox::SeparateText(const char* text) {
 
 std::string CGCheckBox::BuildDisplayText() {
     try {
-        IServiceClient* service = guiService();
-        if (m_vLines.empty() || !service)
-            return {};
-        int fallback =
-            MeasureSpaceHeight(service, m_pFont, "CGCheckBox::BuildDisplayText: REZEverar::GetTextExtent of ' ' fail!");
-        int total = 0;
-        std::string result;
-        for (const std::string& line : m_vLines) {
-            int h = MeasureLineHeight(service, m_pFont, line, fallback,
-                                      "CGCheckBox::BuildDisplayText: REZEverar::GetTextExtent of szLine fail!");
-            if (total + h > m_nHeight) {
-                if (result.empty())
-                    result = line;
-                break;
-            }
-            total += h;
-            result += line;
-        }
-        return result;
+        return FitTextLines(guiService(), m_pFont, m_vLines, m_nHeight,
+                            {"CGCheckBox::BuildDisplayText: REZEverar::GetTextExtent of ' ' fail!",
+                             "CGCheckBox::BuildDisplayText: REZEverar::GetTextExtent of szLine fail!"});
     } catch (const SysError&) {
         Log("CGCheckBox:BuildDisplayText catch exception!");
         throw;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CatchLog.h"
+#include "DefaultColors.h"
 #include "GuiMessages.h"
 #include "GuiPictures.h"
 #include "IServiceClient.h"
@@ -27,9 +28,7 @@ bool IsLeadByte(int byte) {
 CGEditBox::CGEditBox() {
     m_pfnProc = &CGEditBoxProc;
     m_pfnClassProc = &CGEditBoxProc;
-    if (IServiceClient* service = guiService())
-        SetColors(static_cast<uint16_t>(service->MakeColor(50, 50, 50)),
-                  static_cast<uint16_t>(service->MakeColor(0, 255, 0)));
+    guiSetDefaultColors(this);
 }
 
 CGEditBox::~CGEditBox() {

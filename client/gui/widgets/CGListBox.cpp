@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "CatchLog.h"
+#include "DefaultColors.h"
 #include "GuiGeometry.h"
 #include "GuiMessages.h"
 #include "GuiPictures.h"
@@ -22,9 +23,7 @@ namespace {
 CGListBox::CGListBox() {
     m_pfnProc = &CGListBoxProc;
     m_pfnClassProc = &CGListBoxProc;
-    if (IServiceClient* service = guiService())
-        SetColors(static_cast<uint16_t>(service->MakeColor(50, 50, 50)),
-                  static_cast<uint16_t>(service->MakeColor(0, 255, 0)));
+    guiSetDefaultColors(this);
 }
 
 CGListBox::~CGListBox() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CatchLog.h"
+#include "DefaultColors.h"
 #include "GuiMessages.h"
 #include "GuiPictures.h"
 #include "IServiceClient.h"
@@ -19,9 +20,7 @@ namespace {
 CGText::CGText() {
     m_pfnProc = &CGTextProc;
     m_pfnClassProc = &CGTextProc;
-    if (IServiceClient* service = guiService())
-        SetColors(static_cast<uint16_t>(service->MakeColor(50, 50, 50)),
-                  static_cast<uint16_t>(service->MakeColor(0, 255, 0)));
+    guiSetDefaultColors(this);
 }
 
 void CGText::OnInit() {
@@ -42,25 +41,9 @@ void CGText::SeparateText(const char* text) {
 
 std::string CGText::BuildDisplayText() {
     try {
-        IServiceClient* service = guiService();
-        if (m_vLines.empty() || !service)
-            return {};
-        int fallback =
-            MeasureSpaceHeight(service, m_pFont, "CGText::BuildDisplayText: REZEverar::GetTextExtent of ' ' fail!");
-        int total = 0;
-        std::string result;
-        for (const std::string& line : m_vLines) {
-            int h = MeasureLineHeight(service, m_pFont, line, fallback,
-                                      "CGText::BuildDisplayText: REZEverar::GetTextExtent of szLine fail!");
-            if (total + h > m_nHeight) {
-                if (result.empty())
-                    result = line;
-                break;
-            }
-            total += h;
-            result += line;
-        }
-        return result;
+        return FitTextLines(guiService(), m_pFont, m_vLines, m_nHeight,
+                            {"CGText::BuildDisplayText: REZEverar::GetTextExtent of ' ' fail!",
+                             "CGText::BuildDisplayText: REZEverar::GetTextExtent of szLine fail!"});
     } catch (const SysError&) {
         Log("CGText:BuildDisplayText catch exception!");
         throw;

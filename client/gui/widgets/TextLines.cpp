@@ -71,3 +71,23 @@ int MeasureSpaceHeight(IServiceClient* service, tFont font, const char* failText
         throw SysError(failText);
     return cy;
 }
+
+std::string FitTextLines(IServiceClient* service, tFont font, const std::vector<std::string>& lines, int height,
+                         const FitFailTexts& fail) {
+    if (lines.empty() || !service)
+        return {};
+    int fallback = MeasureSpaceHeight(service, font, fail.space);
+    int total = 0;
+    std::string result;
+    for (const std::string& line : lines) {
+        int h = MeasureLineHeight(service, font, line, fallback, fail.line);
+        if (total + h > height) {
+            if (result.empty())
+                result = line;
+            break;
+        }
+        total += h;
+        result += line;
+    }
+    return result;
+}

@@ -24,3 +24,13 @@ int MeasureLineHeight(IServiceClient* service, tFont font, const std::string& li
                       const char* failText);
 // The height of " " in the font.
 int MeasureSpaceHeight(IServiceClient* service, tFont font, const char* failText);
+
+struct FitFailTexts {
+    const char* space; // measuring " " failed
+    const char* line;  // measuring a line failed
+};
+
+// The lines from the first that fit in height, joined; a first line taller than
+// height is shown alone rather than nothing.
+std::string FitTextLines(IServiceClient* service, tFont font, const std::vector<std::string>& lines, int height,
+                         const FitFailTexts& fail);
