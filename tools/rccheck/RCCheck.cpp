@@ -22,9 +22,11 @@ bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// Text files of the runtime tree with a format of their own: the score templates.
+// Text files of the runtime tree with a format of their own: the score templates,
+// and the error log a run leaves in the working folder.
 bool isScoreTemplate(const std::string& fileName) {
-    for (const char* name : {"st_taiwan.txt", "st_char_flower.txt", "st_customize.txt", "st_lowerlimit.txt"})
+    for (const char* name :
+         {"st_taiwan.txt", "st_char_flower.txt", "st_customize.txt", "st_lowerlimit.txt", "errmsg.txt"})
         if (fileName == name)
             return true;
     return false;
