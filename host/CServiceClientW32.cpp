@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "CatchLog.h"
+#include "plat/Text.h"
 #include "CopyString.h"
 #include "ErrorLog.h"
 #include "HostLogs.h"
@@ -280,8 +281,23 @@ int CServiceClientW32::AvatarReceived(int id) {
     return m_avatarCache.AvatarReceived(id);
 }
 
-int CServiceClientW32::WCharToTCharCopy(char*, const char16_t*) {
-    return Placeholder("CServiceClientW32::WCharToTCharCopy", 0);
+// Names read from UTF-16 package tables; the caller's buffer holds 260 bytes, so the
+// text is cut there (never inside a Big5 pair) rather than copied past it.
+int CServiceClientW32::WCharToTCharCopy(char* dst, const char16_t* src) {
+    return CatchLog(
+        WriteLine,
+        [&] {
+            if (!dst || !src)
+                return 0;
+            std::string bytes;
+            for (const char16_t* p = src; *p; ++p) {
+                bytes.push_back(static_cast<char>(*p & 0xFF));
+                bytes.push_back(static_cast<char>(*p >> 8));
+            }
+            plat::copyCp950(dst, kWCharCopyCapacity, plat::utf16leToCp950(bytes));
+            return 1;
+        },
+        "CServiceClientW32::WCharToTCharCopy(%p, %p)", static_cast<void*>(dst), static_cast<const void*>(src));
 }
 
 CServiceClientW32& ServiceClient() {

@@ -249,7 +249,9 @@ public:
     AVATAR_CACHE* FindAvatarCache(int id);
     int RelineAvatar(int id);
     int AvatarReceived(int id);
+    // dst holds kWCharCopyCapacity bytes.
     int WCharToTCharCopy(char* dst, const char16_t* src);
+    static constexpr size_t kWCharCopyCapacity = 260;
     void AppendTemperData(int id, const char* text);
     void AppendRogueList(const char* name);
     // The temper texts and rogue names the lobby link fills.

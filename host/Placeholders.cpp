@@ -8,11 +8,9 @@
 
 namespace {
 
-// The host's own steps that are not built yet; the service object's operations
-// are added from its operation list.
-const PlaceholderEntry kHostSteps[] = {
-    {"CServiceClientW32::WCharToTCharCopy", "service object"},
-};
+// The host's own steps that are not built yet (none now); the service object's
+// operations are added from its operation list.
+const std::vector<PlaceholderEntry> kHostSteps;
 
 std::mutex g_logLock;
 std::vector<std::string>& Logged() {
@@ -24,7 +22,7 @@ std::vector<std::string>& Logged() {
 
 const std::vector<PlaceholderEntry>& PlaceholderTable() {
     static const std::vector<PlaceholderEntry> table = [] {
-        std::vector<PlaceholderEntry> rows(std::begin(kHostSteps), std::end(kHostSteps));
+        std::vector<PlaceholderEntry> rows = kHostSteps;
         for (const PlaceholderEntry& row : ServiceClientPlaceholderRows())
             rows.push_back(row);
         return rows;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <string>
 
 #include "CServiceClientW32.h"
 #include "ErrorLog.h"
@@ -167,6 +168,24 @@ TEST(ServiceClient, ClockAndTextCopies) {
     EXPECT_EQ(service.TCharToCharCopy(dst, ""), 1);
     EXPECT_STREQ(dst, "");
     EXPECT_EQ(service.GetScreenBuffer(), nullptr);
+}
+
+TEST(ServiceObject, WideTextsBecomeCp950WithinTheirBuffer) {
+    CServiceClientW32 service;
+    char dst[CServiceClientW32::kWCharCopyCapacity] = "keep";
+    EXPECT_EQ(service.WCharToTCharCopy(dst, nullptr), 0);
+    EXPECT_STREQ(dst, "keep");
+    EXPECT_EQ(service.WCharToTCharCopy(nullptr, u"x"), 0);
+
+    EXPECT_EQ(service.WCharToTCharCopy(dst, u"discard"), 1);
+    EXPECT_STREQ(dst, "discard");
+    EXPECT_EQ(service.WCharToTCharCopy(dst, u"\u7D30\u660E\u9AD4"), 1); // the Ming face's name
+    EXPECT_STREQ(dst, "\xB2\xD3\xA9\xFA\xC5\xE9");
+
+    // A name longer than the buffer is cut before the last whole character.
+    std::u16string longName(200, u'\u9EBB');
+    EXPECT_EQ(service.WCharToTCharCopy(dst, longName.c_str()), 1);
+    EXPECT_EQ(std::strlen(dst), 258u);
 }
 
 TEST(Placeholders, TableIsPrintedAndEveryRowLogsOnce) {
