@@ -23,21 +23,6 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-bool EqualAsciiNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 bool ReadWholeFile(const char* path, std::string* text) {
     CFileReader file;
     int64_t size = 0;
@@ -209,7 +194,7 @@ GraphicRecord* VovPackList::LoadVov8ByName(const char* name) {
         return nullptr;
     for (const auto& pack : m_packs)
         for (size_t i = 0; i < pack->names.size(); ++i)
-            if (EqualAsciiNoCase(pack->names[i], name))
+            if (plat::equalNoCase(pack->names[i], name))
                 return LoadOpenPackEntry(pack->pack.get(), static_cast<int>(i));
     return nullptr;
 }

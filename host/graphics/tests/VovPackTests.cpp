@@ -252,6 +252,17 @@ TEST_F(VovFolder, InitNeedsAllFive) {
     EXPECT_EQ(service.InitVovPack(dir.path().c_str()), 0) << "a corrupt package";
 }
 
+TEST_F(VovFolder, LookupByNameLeavesBig5TrailBytesAlone) {
+    WriteEmpty();
+    // C6 55 is one Big5 character; its trail byte is no 'U', so C6 75 is another name.
+    Write("discard", Package({kWhite}), "0 \"\xC6\x55.bmp\"\n-1 \"END\"\n");
+    ASSERT_EQ(service.InitVovPack(dir.path().c_str()), 1);
+    EXPECT_EQ(service.LoadVov8ByName("\xC6\x75.bmp"), nullptr);
+    GraphicRecord* rec = service.LoadVov8ByName("\xC6\x55.BMP");
+    ASSERT_NE(rec, nullptr);
+    FreeGraphic(rec);
+}
+
 TEST_F(VovFolder, LookupByNameIgnoresCaseAndTakesTheEarlierPackage) {
     WriteEmpty();
     Write("immediatesuccessor", Package({kWhite}), "0 \"Data\\a.bmp\"\n-1 \"END\"\n");
