@@ -7,6 +7,7 @@ namespace {
 constexpr int SUIT_FLOWER = 1;
 constexpr int SUIT_HONOUR = 2;
 constexpr int SUIT_WAN = 3;
+constexpr int SUIT_TON = 4;
 constexpr int SUIT_SUO = 5;
 constexpr int HONOUR_RANKS = 7;
 
@@ -28,7 +29,7 @@ int GetTileSuit(TileKind kind) {
     if (kind >= KIND_WAN_FIRST && kind < KIND_TON_FIRST)
         return SUIT_WAN;
     if (kind >= KIND_TON_FIRST && kind < KIND_SUO_FIRST)
-        return SUIT_WAN + 1;
+        return SUIT_TON;
     if (kind >= KIND_SUO_FIRST && kind <= KIND_LAST)
         return SUIT_SUO;
     return 0;
@@ -42,7 +43,7 @@ int GetTileRank(TileKind kind) {
         return kind - (KIND_WIND_FIRST - 1);
     case SUIT_WAN:
         return kind - (KIND_WAN_FIRST - 1);
-    case SUIT_WAN + 1:
+    case SUIT_TON:
         return kind - (KIND_TON_FIRST - 1);
     case SUIT_SUO:
         return kind - (KIND_SUO_FIRST - 1);
@@ -73,23 +74,23 @@ int HandRemoveTile(TileHand* hand, TileKind kind) {
     return 0;
 }
 
+// Insertion: the hands come nearly sorted (one tile added or removed), so this
+// is one pass of comparisons and one run of moves.
 void SortHand(TileHand* hand) {
     if (!HasSize(*hand) || hand->count < 2)
         return;
-    bool swapped = true;
-    while (swapped) {
-        swapped = false;
-        for (int j = hand->count - 1; j >= 1; --j) {
-            if (hand->tiles[j] < hand->tiles[j - 1]) {
-                std::swap(hand->tiles[j], hand->tiles[j - 1]);
-                swapped = true;
-            }
-        }
+    for (int i = 1; i < hand->count; ++i) {
+        TileKind kind = hand->tiles[i];
+        int j = i;
+        for (; j > 0 && hand->tiles[j - 1] > kind; --j)
+            hand->tiles[j] = hand->tiles[j - 1];
+        hand->tiles[j] = kind;
     }
 }
 
-// Greedy from the lowest rank: a leftover 1 or 4 must start one sequence, a 2 two
-// of them, a 3 is a triplet; the count of the rank itself is never lowered.
+// Greedy from the lowest rank: a 1 or a 4 must start one sequence, a 2 two of
+// them, a 3 is a triplet; the count of the rank itself is never lowered, and a
+// leftover at rank 8 or 9 meets the two zero entries.
 int TakeMelds(int* counts) {
     for (int r = 0; r < 9; ++r) {
         int c = counts[r];
@@ -127,10 +128,11 @@ int IsWinPattern(TileHand hand) {
     // Only sizes that can be sets and one pair; every tile must be taken below.
     if (!HasSize(hand) || hand.count % 3 != 2)
         return 0;
+    const TileKind* tile = hand.tiles;
+    const TileKind* const end = hand.tiles + hand.count;
     int counts[RANK_COUNT_SIZE] = {};
-    int i = 0;
-    while (i < hand.count && GetTileSuit(hand.tiles[i]) == SUIT_HONOUR)
-        ++counts[GetTileRank(hand.tiles[i++]) - 1];
+    while (tile < end && *tile >= KIND_WIND_FIRST && *tile < KIND_WAN_FIRST)
+        ++counts[*tile++ - KIND_WIND_FIRST];
     bool pair = false;
     for (int r = 0; r < HONOUR_RANKS; ++r) {
         // An honour cannot start a sequence: a single or a fourth copy is left over.
@@ -142,13 +144,13 @@ int IsWinPattern(TileHand hand) {
             pair = true;
         }
     }
-    for (int suit = SUIT_WAN; suit <= SUIT_SUO; ++suit) {
+    // The number suits in their sort order, WAN, TON, SUO: each a run of the hand.
+    for (TileKind first = KIND_WAN_FIRST; first <= KIND_SUO_FIRST; first += 9) {
         std::fill(counts, counts + RANK_COUNT_SIZE, 0);
-        int total = 0;
-        while (i < hand.count && GetTileSuit(hand.tiles[i]) == suit) {
-            ++counts[GetTileRank(hand.tiles[i++]) - 1];
-            ++total;
-        }
+        const TileKind* const start = tile;
+        while (tile < end && *tile >= first && *tile < first + 9)
+            ++counts[*tile++ - first];
+        auto total = tile - start;
         if (pair || total % 3 == 0) {
             if (!TakeMelds(counts))
                 return 0;
@@ -160,7 +162,7 @@ int IsWinPattern(TileHand hand) {
             return 0;
         }
     }
-    return i == hand.count ? 1 : 0;
+    return tile == end ? 1 : 0;
 }
 
 int IsWinWithTile(TileHand hand, TileKind kind) {
