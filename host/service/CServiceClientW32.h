@@ -10,12 +10,12 @@
 #include "FontService.h"
 #include "IServiceClient.h"
 #include "LobbyNotices.h"
-#include "graphics/GraphicServices.h"
 #include "Placeholders.h"
 #include "PlayerPictures.h"
 #include "ServiceClientOpList.h"
 #include "SoundService.h"
 #include "WindowServices.h"
+#include "graphics/GraphicServices.h"
 #include "plat/Sound.h"
 #include "plat/Window.h"
 

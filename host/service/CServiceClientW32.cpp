@@ -6,13 +6,13 @@
 #include <type_traits>
 
 #include "CatchLog.h"
-#include "plat/Text.h"
 #include "CopyString.h"
 #include "ErrorLog.h"
 #include "HostLogs.h"
 #include "ResourceScriptService.h"
 #include "StringTables.h"
 #include "plat/Clock.h"
+#include "plat/Text.h"
 
 namespace {
 
