@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "ObjectFactory.h"
+#include "AllObjectList.h"
 #include "plat/Text.h"
 
 namespace {
