@@ -211,15 +211,6 @@ void CMJ16::MessageEvent(const char*, int) {
 void CMJ16::UpdateSceneAnimation(int) {
     ClientPlaceholder("CMJ16::UpdateSceneAnimation");
 }
-int CMJ16::LoadBackground(const char*) {
-    return ClientPlaceholder("CMJ16::LoadBackground", 0);
-}
-int CMJ16::LoadLoadingBar() {
-    return ClientPlaceholder("CMJ16::LoadLoadingBar", 0);
-}
-int CMJ16::LoadRoomBackground(const char*, const char*) {
-    return ClientPlaceholder("CMJ16::LoadRoomBackground", 0);
-}
 int CMJ16::ScheduleInitResourceLoading() {
     return ClientPlaceholder("CMJ16::ScheduleInitResourceLoading", 0);
 }
