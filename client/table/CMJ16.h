@@ -210,9 +210,19 @@ public:
     int IsGameStateSynchronized();
     int IsAllUserRecordArrivied();
 
+    // Tile conversions that the table names as its own (TileCodes.h has the rest)
+    // and the two queries on the own tile lists (CMJ16Tiles.cpp).
+    static GraphicIndex TileCodeToGraphicIndex(int code);
+    static int TileCodeToFlowerSetGraphicIndex(int code);
+    static int FlowerCodeToLabel(int code, char* buffer);
+    // The place in the own seat's sprite sets of the first own hand tile with
+    // this code; -1 when the hand does not hold it.
+    int CodeToPrivateHandGraphicIndex(int code);
+    int GetShuffleGivenTileCount();
+
     // Tile layout scripts (CMJ16TileScripts.cpp): each reads one place, another
-    // seat's standing hand or the 84 discard slots; 1 read, 0 not (Part rules of
-    // counts and types). An item index beyond a table throws its setter's text.
+    // seat's standing hand or the 84 discard slots; 1 read, 0 not (each reader has
+    // its item minimum and types). An item index beyond a table throws its setter's text.
     int ReadPrivateHandScript(int seat, const char* name, int nPosition);
     int ReadExposedPrivateHandScript(int seat, const char* name, int nPosition);
     int ReadExposedSuitScript(int seat, const char* name, int nSuit, int nPosition);
@@ -450,6 +460,8 @@ public:
     TemperVector m_vTemper;
     CGObject* m_pPrivateHandHalo[17] = {};
     IntVector m_vShuffleTile;
+    // The own tile codes the server accepted for the private-hand shuffle.
+    IntVector m_vShuffleGivenTile;
     CAryE_<CGObject*> m_pPromptDiscardTile;
     CAryE_<CGObject*> m_pPromptDiscardFrame;
     int m_nPromptDiscardSeat = -1;

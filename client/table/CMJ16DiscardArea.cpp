@@ -24,16 +24,14 @@ constexpr int PROMPT_FADE_MS = 400;
 
 class ScriptHolder {
 public:
-    explicit ScriptHolder(ResourceScript* script) : m_pScript(script) {}
-    ~ScriptHolder() {
-        if (IServiceClient* service = guiRequireService())
-            service->CloseResourceScript(m_pScript);
-    }
+    ScriptHolder(IServiceClient* service, ResourceScript* script) : m_pService(service), m_pScript(script) {}
+    ~ScriptHolder() { m_pService->CloseResourceScript(m_pScript); }
     ScriptHolder(const ScriptHolder&) = delete;
     ScriptHolder& operator=(const ScriptHolder&) = delete;
     ResourceScript* get() const { return m_pScript; }
 
 private:
+    IServiceClient* m_pService;
     ResourceScript* m_pScript;
 };
 
@@ -79,7 +77,7 @@ int CMJ16::LoadPromptDiscardedTile() {
             IServiceClient* service = m_pIService;
             if (!service)
                 return 0;
-            ScriptHolder tiles(SmartReadScript("prompt_discard_unicode.txt"));
+            ScriptHolder tiles(service, SmartReadScript("prompt_discard_unicode.txt"));
             if (!tiles.get() || service->GetScriptItemCount(tiles.get()) != 4)
                 return 0;
             for (int seat = 0; seat < 4; ++seat) {
@@ -95,7 +93,7 @@ int CMJ16::LoadPromptDiscardedTile() {
                     DeleteGraphicObject(m_pPromptDiscardTile[seat]);
                 m_pPromptDiscardTile[seat] = tile;
             }
-            ScriptHolder frames(SmartReadScript("prompt_discard_frame.txt"));
+            ScriptHolder frames(service, SmartReadScript("prompt_discard_frame.txt"));
             if (!frames.get() || service->GetScriptItemCount(frames.get()) != 4)
                 return 0;
             for (int seat = 0; seat < 4; ++seat) {
@@ -136,13 +134,13 @@ void CMJ16::FadePromptDiscardTile() {
     if (seat == -1)
         return;
     if (seat >= 0 && seat < 4 && m_pPromptDiscardTile[seat])
-        guiSetTimer(this, PROMPT_TIMER_BASE + seat, PROMPT_FADE_MS);
+        guiSetTimer(this, PROMPT_TIMER_BASE + seat, PROMPT_FADE_MS, nullptr);
     m_nPromptDiscardSeat = -1;
 }
 
 void CMJ16::UpdateLastDiscardedTileGraphic(int bShow) {
-    for (int place : m_lstLastDiscardedPosition.items)
+    for (int place : m_lstLastDiscardedPosition)
         if (place >= 0 && place < DISCARD_PLACE_COUNT && m_nDiscardedTile[place] != NO_TILE)
-            RefreshDiscardedTileGraphic(place, TileGraphicIndex(m_nDiscardedTile[place]), bShow);
-    m_lstLastDiscardedPosition.items.clear();
+            RefreshDiscardedTileGraphic(place, TileCodeToGraphicIndex(m_nDiscardedTile[place]), bShow);
+    m_lstLastDiscardedPosition.clear();
 }
