@@ -1,4 +1,5 @@
 // Writes the runtime tree's data at build time from the UTF-8 sources in data/.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     ctx.table = ctx.run / "table";
+    const auto started = std::chrono::steady_clock::now();
     for (const auto& step : datagen::steps()) {
         try {
             step.fn(ctx);
@@ -58,5 +60,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    std::printf("datagen: %zu steps in %.2f s\n", datagen::steps().size(), took.count());
     return 0;
 }
