@@ -147,6 +147,15 @@ void CMJ16::ForgetObject(void* owner, CGObject* gone) {
     forget(client->m_pLoadingBar);
     forget(client->m_pBackground);
     forget(client->m_pGameSettingDlg);
+    forget(client->m_pCurrentThrowDice);
+    for (CGObject*& sprite : client->m_pThrowDice)
+        forget(sprite);
+    for (CGObject*& sprite : client->m_pDiceRotate)
+        forget(sprite);
+    for (CGObject*& sprite : client->m_pDice)
+        forget(sprite);
+    for (int i = 0; i < client->m_vWindTileForSequence.Size_(); ++i)
+        forget(client->m_vWindTileForSequence[i]);
     for (CGObject*& sprite : client->m_pDiscardTileGraphic)
         forget(sprite);
     for (auto& wall : client->m_StockpileTileGraphic)
