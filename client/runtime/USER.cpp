@@ -1,6 +1,6 @@
 #include "USER.h"
 
-#include "ObjectFactory.h"
+#include "AllObjectList.h"
 
 USER::USER() = default;
 
