@@ -2,34 +2,19 @@
 // arguments, the bounded output and the bare text with one log line on a mismatch.
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "CMJ16Log.h"
 #include "CheckedFormat.h"
 #include "FakeServiceClient.h"
-#include "IClientLog.h"
 #include "RCFormats.h"
+#include "ToolkitFixture.h"
 #include "plat/Text.h"
 
 namespace {
 
 using K = FormatArgKind;
-
-class Lines : public IClientLog {
-public:
-    void LogPrintf(const char* format, ...) override {
-        char text[8192];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(text, sizeof text, format, args);
-        va_end(args);
-        lines.push_back(text);
-    }
-    std::vector<std::string> lines;
-};
 
 class CheckedFormatTest : public testing::Test {
 protected:
@@ -38,7 +23,7 @@ protected:
         DetachClientLog();
         SetRCFormatUses(nullptr);
     }
-    Lines log;
+    toolkit_test::LineLog log;
 };
 
 struct CheckCase {
