@@ -231,7 +231,10 @@ void speech(const datagen::Context& ctx) {
     const auto began = std::chrono::steady_clock::now();
     const SpeechTexts texts(ctx.source / kTextsFile);
     // Beside the runtime tree, so that a fresh runtime tree is filled without speaking again.
-    const std::filesystem::path cache = ctx.run.parent_path() / "speech-cache";
+    std::filesystem::path run = ctx.run.lexically_normal();
+    if (!run.has_filename())
+        run = run.parent_path();
+    const std::filesystem::path cache = run.parent_path() / "speech-cache";
     const std::filesystem::path scratch = cache / "scratch";
     std::filesystem::create_directories(scratch);
     const std::string version = datagen::espeakVersion(scratch);
