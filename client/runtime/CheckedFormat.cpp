@@ -45,25 +45,25 @@ bool Digits(const char* text, size_t& at) {
 
 // One validated conversion with its argument; the piece holds no length modifier,
 // no '*' and no '%n', so the C library reads exactly the one argument given.
-int Print(char* out, size_t size, const std::string& spec, const FormatArg& arg) {
+int Print(char* out, size_t size, const std::string& piece, const FormatArg& arg) {
     switch (arg.Kind()) {
     case FormatArgKind::Int:
-        return std::snprintf(out, size, spec.c_str(), arg.Int());
+        return std::snprintf(out, size, piece.c_str(), arg.Int());
     case FormatArgKind::Double:
-        return std::snprintf(out, size, spec.c_str(), arg.Double());
+        return std::snprintf(out, size, piece.c_str(), arg.Double());
     case FormatArgKind::String:
-        return std::snprintf(out, size, spec.c_str(), arg.Text());
+        return std::snprintf(out, size, piece.c_str(), arg.Text());
     }
     return -1;
 }
 
-void Convert(std::string& out, const std::string& spec, const FormatArg& arg) {
-    const int n = Print(nullptr, 0, spec, arg);
+void Convert(std::string& out, const std::string& piece, const FormatArg& arg) {
+    const int n = Print(nullptr, 0, piece, arg);
     if (n <= 0)
         return;
     const size_t at = out.size();
     out.resize(at + static_cast<size_t>(n) + 1);
-    Print(out.data() + at, static_cast<size_t>(n) + 1, spec, arg);
+    Print(out.data() + at, static_cast<size_t>(n) + 1, piece, arg);
     out.resize(at + static_cast<size_t>(n));
 }
 
