@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -446,6 +447,12 @@ TEST_F(SoundServiceTest, TheShippedSoundsAllLoadAndTheSpeechClipsPlay) {
         if (n != 4)
             expectLoaded(service.PlaySoundEffect(n), "effect " + std::to_string(n));
     EXPECT_EQ(service.Registry().Count(), 4 + 26 + 2 * 4 * 59);
+    // Each voice and tone of voice says a tile name its own way.
+    std::set<std::string> spoken;
+    for (int g = 0; g < 2; ++g)
+        for (int t = 0; t < 4; ++t)
+            spoken.insert(readFile((table / "Sound/ChineseTrad" / SpeechFileName(g, t, 4)).string()));
+    EXPECT_EQ(spoken.size(), 8u);
     for (Handle__ h : handles)
         service.ReleaseSound(h);
     ClearStringTables();
