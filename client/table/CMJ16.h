@@ -286,6 +286,16 @@ public:
     void HideStockpileTileGraphic();
     void ResetHandTiles(int seat);
 
+    // Tile conversions that the table names as its own (TileCodes.h has the rest)
+    // and the two queries on the own tile lists (CMJ16Tiles.cpp).
+    static GraphicIndex TileCodeToGraphicIndex(int code);
+    static int TileCodeToFlowerSetGraphicIndex(int code);
+    static int FlowerCodeToLabel(int code, char* buffer);
+    // The place in the own seat's sprite sets of the first own hand tile with
+    // this code; -1 when the hand does not hold it.
+    int CodeToPrivateHandGraphicIndex(int code);
+    int GetShuffleGivenTileCount();
+
     // Draw pass (CMJ16Layers.cpp).
     int DrawLayers();
     void DrawObject(CGObject* object);
@@ -438,6 +448,8 @@ public:
     TemperVector m_vTemper;
     CGObject* m_pPrivateHandHalo[17] = {};
     IntVector m_vShuffleTile;
+    // The own tile codes the server accepted for the private-hand shuffle.
+    IntVector m_vShuffleGivenTile;
     CAryE_<CGObject*> m_pPromptDiscardTile;
     CAryE_<CGObject*> m_pPromptDiscardFrame;
     int m_nPromptDiscardSeat = -1;
