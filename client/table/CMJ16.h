@@ -7,10 +7,12 @@
 // static_cast<CMJ16*>(root).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "CAryE_.h"
 #include "CGObject.h"
 #include "CString_.h"
+#include "CheckedFormat.h"
 #include "Handle.h"
 #include "HandleList.h"
 #include "IClient.h"
@@ -218,6 +220,8 @@ public:
     void NotifyObject(CGObject* target, int code, intptr_t value0 = 0, intptr_t value1 = 0);
     // A numbered text of the host's string table ("" when it has none).
     std::string RCText(int id);
+    // A numbered text used as a format; its uses are listed in RCFormats.cpp.
+    std::string RCFormat(int id, const std::vector<FormatArg>& args);
     // A history line in the colour (red, green, blue), and one with a bracketed prefix.
     void AddHistory(const std::string& text, int red, int green, int blue);
     void AddBracketedHistory(const std::string& prefix, const std::string& body, int red, int green, int blue);
