@@ -300,6 +300,26 @@ TEST_F(Session, KickOutAcksAndLimitOutNamesTheUser) {
     EXPECT_EQ(History().back().text, "[RC77]:%s %d") << "a text that does not take the arguments shows bare";
 }
 
+TEST_F(Session, ScoreTemplateAndNextGame) {
+    std::string line = "103 172";
+    for (int i = 0; i < SCORE_TEMPLATE_COUNT; ++i)
+        line += " " + std::to_string(i == 57 ? 65537 : i * 10);
+    Handle({line});
+    EXPECT_EQ(g_GameSetting.nScoreTemplate[1], 10);
+    EXPECT_EQ(g_GameSetting.nScoreTemplate[57], 1) << "the low 16 bits";
+
+    SeatFour();
+    client->m_vPlayer[2].nMoneyWon = 300;
+    client->m_vPlayer[2].nScore = 3;
+    client->m_nPauseCount = 2;
+    bCycleLeave = 1;
+    Handle({"103 200"});
+    EXPECT_EQ(client->m_vPlayer[2].nMoneyWon, 0);
+    EXPECT_EQ(client->m_vPlayer[2].nScore, 0);
+    EXPECT_EQ(client->m_nPauseCount, 0);
+    EXPECT_EQ(bCycleLeave, 0);
+}
+
 TEST_F(Session, RequestsQueueTheirLines) {
     client->AcceptUser("acct1");
     client->RejectUser("acct2");
