@@ -7,10 +7,12 @@
 // static_cast<CMJ16*>(root).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "CAryE_.h"
 #include "CGObject.h"
 #include "CString_.h"
+#include "CheckedFormat.h"
 #include "Handle.h"
 #include "HandleList.h"
 #include "IClient.h"
@@ -265,22 +267,14 @@ public:
     int IsGameStateSynchronized();
     int IsAllUserRecordArrivied();
 
-    // Tile conversions that the table names as its own (TileCodes.h has the rest)
-    // and the two queries on the own tile lists (CMJ16Tiles.cpp).
-    static GraphicIndex TileCodeToGraphicIndex(int code);
-    static int TileCodeToFlowerSetGraphicIndex(int code);
-    static int FlowerCodeToLabel(int code, char* buffer);
-    // The place in the own seat's sprite sets of the first own hand tile with
-    // this code; -1 when the hand does not hold it.
-    int CodeToPrivateHandGraphicIndex(int code);
-    int GetShuffleGivenTileCount();
-
     // Received lines (CMJ16Messages.cpp): the class and code dispatch, the rejoin
     // filter, notices to the table's dialogs and history lines.
     // A notice (GUIM_NOTIFY from the GUI root) to a dialog or panel; none to an absent one.
     void NotifyObject(CGObject* target, int code, intptr_t value0 = 0, intptr_t value1 = 0);
     // A numbered text of the host's string table ("" when it has none).
     std::string RCText(int id);
+    // A numbered text used as a format; its uses are listed in RCFormats.cpp.
+    std::string RCFormat(int id, const std::vector<FormatArg>& args);
     // A history line in the colour (red, green, blue), and one with a bracketed prefix.
     void AddHistory(const std::string& text, int red, int green, int blue);
     void AddBracketedHistory(const std::string& prefix, const std::string& body, int red, int green, int blue);
@@ -432,6 +426,16 @@ public:
     int ScanBlendedPrivateHandGraphic(int seat, int nStart);
     // Pictures the standing hand keeps loaded: each pinned once, released at teardown.
     HandleList m_lstPinnedPictures;
+
+    // Tile conversions that the table names as its own (TileCodes.h has the rest)
+    // and the two queries on the own tile lists (CMJ16Tiles.cpp).
+    static GraphicIndex TileCodeToGraphicIndex(int code);
+    static int TileCodeToFlowerSetGraphicIndex(int code);
+    static int FlowerCodeToLabel(int code, char* buffer);
+    // The place in the own seat's sprite sets of the first own hand tile with
+    // this code; -1 when the hand does not hold it.
+    int CodeToPrivateHandGraphicIndex(int code);
+    int GetShuffleGivenTileCount();
 
     // Draw pass (CMJ16Layers.cpp).
     int DrawLayers();

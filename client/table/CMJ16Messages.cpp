@@ -11,6 +11,7 @@
 #include "GuiMessages.h"
 #include "IServiceClient.h"
 #include "MessageReader.h"
+#include "RCFormats.h"
 
 namespace {
 
@@ -209,6 +210,12 @@ std::string CMJ16::RCText(int id) {
     if (!m_pIService || m_pIService->LoadRCString(id, text, sizeof text) <= 0)
         return {};
     text[sizeof text - 1] = '\0';
+    return text;
+}
+
+std::string CMJ16::RCFormat(int id, const std::vector<FormatArg>& args) {
+    char text[MESSAGE_LINE_SIZE];
+    FormatRCString(m_pIService, id, text, sizeof text, args);
     return text;
 }
 

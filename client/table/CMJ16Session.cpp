@@ -16,7 +16,6 @@
 #include "GuiMessages.h"
 #include "IServiceClient.h"
 #include "MessageReader.h"
-#include "RCFormat.h"
 #include "USER.h"
 #include "plat/Text.h"
 
@@ -370,7 +369,7 @@ bool CMJ16::OnLimitOut(MessageReader& reader) {
     USER* user = QueryUser(account.c_str());
     if (!user)
         return false;
-    std::string body = FormatRCText(RCText(250), {user->szNickname, reader.Text()});
+    std::string body = RCFormat(250, {user->szNickname, reader.Text()});
     AddBracketedHistory(RCText(77), body, 0, 240, 0);
     return true;
 }

@@ -12,7 +12,6 @@
 #include "HandleTable.h"
 #include "IServiceClient.h"
 #include "MessageReader.h"
-#include "RCFormat.h"
 #include "USER.h"
 
 QUEST_REWARD vQuestReward[QUEST_REWARD_CAPACITY];
@@ -240,7 +239,7 @@ bool CMJ16::OnPlayerLeave(MessageReader& reader) {
         user->nKind == KIND_PLAYER)
         RebuildCandidates();
     if (RecordFilled(user) && RecordValue(user, 21) != kSilentCharacter)
-        AddBracketedHistory(RCText(77), FormatRCText(RCText(76), {user->szNickname}), 255, 255, 255);
+        AddBracketedHistory(RCText(77), RCFormat(76, {user->szNickname}), 255, 255, 255);
     if (!stays)
         RemoveUser(account.c_str());
     return true;
@@ -331,9 +330,9 @@ bool CMJ16::OnUserRecord(MessageReader& reader) {
     }
     if (RecordFilled(user) && character != kSilentCharacter) {
         if (user->nKind == KIND_PLAYER)
-            AddBracketedHistory(RCText(77), FormatRCText(RCText(237), {user->szNickname, ""}), 255, 255, 255);
+            AddBracketedHistory(RCText(77), RCFormat(237, {user->szNickname, ""}), 255, 255, 255);
         else if (user->nKind == KIND_OBSERVER)
-            AddBracketedHistory(RCText(77), FormatRCText(RCText(237), {user->szNickname, RCText(238)}), 255, 255,
+            AddBracketedHistory(RCText(77), RCFormat(237, {user->szNickname, RCText(238).c_str()}), 255, 255,
                                 255);
     }
     return true;

@@ -17,6 +17,7 @@
 
 #include "ClientExports.h"
 #include "FakeServiceClient.h"
+#include "FormatText.h"
 #include "GameOption.h"
 #include "IClientLog.h"
 #include "plat/Library.h"
@@ -30,12 +31,11 @@ constexpr int kLineSize = 4096;
 class PrintLog : public IClientLog {
 public:
     void LogPrintf(const char* format, ...) override {
-        char line[8192];
         va_list args;
         va_start(args, format);
-        std::vsnprintf(line, sizeof line, format, args);
+        std::string line = FormatTextV(format, args);
         va_end(args);
-        std::printf("log: %s\n", line);
+        std::printf("log: %s\n", line.c_str());
     }
 };
 

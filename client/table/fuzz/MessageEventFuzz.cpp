@@ -8,7 +8,9 @@
 #include "TableLineDriver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static TableLineDriver driver;
+    // Kept to the end of the process: the client's object lists are statics that
+    // may go before a static driver would.
+    static TableLineDriver& driver = *new TableLineDriver;
     driver.Restart();
     driver.Lines(std::string_view(reinterpret_cast<const char*>(data), size));
     driver.Pass();

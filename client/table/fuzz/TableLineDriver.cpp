@@ -7,6 +7,7 @@
 #include "CMJ16.h"
 #include "CMJ16Log.h"
 #include "FakeServiceClient.h"
+#include "FormatText.h"
 #include "GuiService.h"
 #include "IClientLog.h"
 
@@ -30,13 +31,13 @@ public:
 class FaultLog : public IClientLog {
 public:
     void LogPrintf(const char* format, ...) override {
-        char line[8192];
         va_list args;
         va_start(args, format);
-        std::vsnprintf(line, sizeof line, format, args);
+        std::string line = FormatTextV(format, args);
         va_end(args);
-        if (std::strstr(line, "catch exception!") || std::strstr(line, "catch unknow exception!"))
-            faults.emplace_back(line);
+        if (line.find("catch exception!") != std::string::npos ||
+            line.find("catch unknow exception!") != std::string::npos)
+            faults.push_back(std::move(line));
     }
     std::vector<std::string> faults;
 };

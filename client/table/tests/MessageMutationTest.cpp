@@ -38,8 +38,11 @@ std::vector<std::string> Tokens(const std::string& line) {
 
 std::string Join(const std::vector<std::string>& tokens) {
     std::string line;
-    for (size_t i = 0; i < tokens.size(); ++i)
-        line += (i ? " " : "") + tokens[i];
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (i)
+            line += ' ';
+        line += tokens[i];
+    }
     return line;
 }
 
@@ -80,44 +83,49 @@ public:
         return Join(tokens);
     }
 
-    std::string Mutate(const std::string& line) {
-        std::string out = line;
+    // Token changes first, on the line's tokens, then byte changes on the text.
+    std::string Mutate(const std::vector<std::string>& line) {
+        std::vector<std::string> tokens = line;
+        int byteChanges = 0;
         for (int n = 1 + Below(3); n > 0; --n) {
-            std::vector<std::string> tokens = Tokens(out);
             size_t at = static_cast<size_t>(Below(static_cast<int>(tokens.size())));
             switch (Below(9)) {
             case 0:
             case 1:
                 tokens[at] = Token();
-                out = Join(tokens);
                 break;
             case 2:
-                tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(at));
-                out = Join(tokens);
+                if (tokens.size() > 1)
+                    tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(at));
                 break;
             case 3:
                 tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(at), Token());
-                out = Join(tokens);
                 break;
             case 4:
                 tokens.resize(at + 1);
-                out = Join(tokens);
                 break;
             case 5:
+                if (tokens.size() > 1)
+                    tokens[1] = std::to_string(SC_FIRST + Below(SC_LAST - SC_FIRST + 1));
+                break;
+            default:
+                ++byteChanges;
+                break;
+            }
+        }
+        std::string out = Join(tokens);
+        for (; byteChanges > 0; --byteChanges) {
+            switch (Below(3)) {
+            case 0:
                 if (!out.empty())
                     out[static_cast<size_t>(Below(static_cast<int>(out.size())))] = static_cast<char>(m_random());
                 break;
-            case 6:
+            case 1:
                 out += ' ';
                 break;
-            case 7:
+            default:
                 if (!out.empty())
                     out.resize(static_cast<size_t>(Below(static_cast<int>(out.size()))));
-                break;
-            default:
-                if (tokens.size() > 1)
-                    tokens[1] = std::to_string(SC_FIRST + Below(SC_LAST - SC_FIRST + 1));
-                out = Join(tokens);
                 break;
             }
         }
@@ -131,10 +139,13 @@ private:
 TEST(MessageMutation, AMillionMutatedLinesNeverBreakTheDispatcher) {
     const std::vector<std::string> example = ExampleLines();
     ASSERT_FALSE(example.empty());
+    std::vector<std::vector<std::string>> exampleTokens;
+    for (const std::string& line : example)
+        exampleTokens.push_back(Tokens(line));
     Mutator mutator(20071219u);
     TableLineDriver driver;
     constexpr int kMutations = 1000000;
-    constexpr int kLinesPerTable = 2000;
+    constexpr int kLinesPerTable = 5000;
     for (int i = 0; i < kMutations; ++i) {
         // A fresh table now and then, brought to the state the example reaches.
         if (i % kLinesPerTable == 0) {
@@ -145,7 +156,7 @@ TEST(MessageMutation, AMillionMutatedLinesNeverBreakTheDispatcher) {
         if (mutator.Below(4) == 0)
             driver.Line(mutator.RandomLine());
         else
-            driver.Line(mutator.Mutate(example[static_cast<size_t>(mutator.Below(static_cast<int>(example.size())))]));
+            driver.Line(mutator.Mutate(exampleTokens[static_cast<size_t>(mutator.Below(static_cast<int>(example.size())))]));
         if (i % 64 == 0)
             driver.Pass();
         if (!driver.Faults().empty())

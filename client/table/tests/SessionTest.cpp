@@ -289,12 +289,35 @@ TEST_F(Session, KickOutAcksAndLimitOutNamesTheUser) {
     Handle({"103 168"});
     EXPECT_TRUE(Sent().empty());
 
-    service.rcStrings[250] = "%s: %s %d%%";
+    service.rcStrings[250] = "%s: %s";
     SeatFour();
-    Handle({"103 167 acct1 over the limit", "103 167 acct9 nobody"});
+    Handle({"103 167 acct1 over %d the limit", "103 167 acct9 nobody"});
     ASSERT_EQ(History().size(), 1u);
-    EXPECT_EQ(History()[0].text, "[RC77]:Nick1: over the limit %d%") << "only %s takes an argument";
+    EXPECT_EQ(History()[0].text, "[RC77]:Nick1: over %d the limit") << "the server's text is an argument";
     EXPECT_EQ(History()[0].colour, service.MakeColor(0, 240, 0));
+    service.rcStrings[250] = "%s %d";
+    Handle({"103 167 acct1 x"});
+    EXPECT_EQ(History().back().text, "[RC77]:%s %d") << "a text that does not take the arguments shows bare";
+}
+
+TEST_F(Session, ScoreTemplateAndNextGame) {
+    std::string line = "103 172";
+    for (int i = 0; i < SCORE_TEMPLATE_COUNT; ++i)
+        line += " " + std::to_string(i == 57 ? 65537 : i * 10);
+    Handle({line});
+    EXPECT_EQ(g_GameSetting.nScoreTemplate[1], 10);
+    EXPECT_EQ(g_GameSetting.nScoreTemplate[57], 1) << "the low 16 bits";
+
+    SeatFour();
+    client->m_vPlayer[2].nMoneyWon = 300;
+    client->m_vPlayer[2].nScore = 3;
+    client->m_nPauseCount = 2;
+    bCycleLeave = 1;
+    Handle({"103 200"});
+    EXPECT_EQ(client->m_vPlayer[2].nMoneyWon, 0);
+    EXPECT_EQ(client->m_vPlayer[2].nScore, 0);
+    EXPECT_EQ(client->m_nPauseCount, 0);
+    EXPECT_EQ(bCycleLeave, 0);
 }
 
 TEST_F(Session, RequestsQueueTheirLines) {

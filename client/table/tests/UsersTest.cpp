@@ -137,6 +137,12 @@ TEST_F(Users, RecordsReplaceKeepOrResetTheValues) {
     EXPECT_EQ(user->strRank, "Rank");
     Handle({"103 163 acct0 0 3 1 5"});
     EXPECT_EQ(user->vRecord[9], 3) << "a record the line cannot hold keeps the old one";
+    std::string pairs;
+    for (int i = 0; i < 35; ++i)
+        pairs += " 1 " + std::to_string(i);
+    Handle({"103 163 acct0 0 35" + pairs});
+    EXPECT_TRUE(Logged("CMJ16::MessageEvent: SC_USERRECORD format error(count)!")) << "more pairs than keys";
+    EXPECT_EQ(user->vRecord[1], 7);
     Handle({"103 163 acct0 1"});
     EXPECT_EQ(user->vRecord[1], 0);
     EXPECT_EQ(user->strRank, "RC3");
