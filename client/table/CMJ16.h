@@ -477,6 +477,7 @@ public:
 
 private:
     static void ForgetObject(void* owner, CGObject* gone);
+    int TakeAtWallEnd(int& seat, int& level, int& index, int& taken, bool front);
     static int EmptyModule(CMJ16* client, int key);
     void ReleaseTasks();
     void ReleaseTempersAndRegistry();

@@ -11,6 +11,7 @@
 #include "HandleTable.h"
 #include "IServiceClient.h"
 #include "LayerTable.h"
+#include "LayoutScript.h"
 #include "ObjectFactory.h"
 #include "ObjectKinds.h"
 #include "ResourceLoader.h"
@@ -22,12 +23,6 @@ namespace {
 
 void ClientLogLine(const char* line) {
     ClientLogPrintf("%s", line);
-}
-
-std::string DataPath(IServiceClient* service, const char* folder, const char* file, const char* ext) {
-    std::vector<char> buffer(static_cast<size_t>(service->MaxPath()) + 1, '\0');
-    service->MakePath(buffer.data(), nullptr, folder, file, ext);
-    return buffer.data();
 }
 
 // "比賽": the zone name of the race rooms, as the server sends it (CP950).
@@ -64,16 +59,11 @@ int CMJ16::LoadLoadingBar() {
             IServiceClient* service = m_pIService;
             if (!service)
                 return 0;
-            const std::string path = DataPath(service, service->DataFolder(), "loadingbar", "txt");
-            ResourceScript* script = service->OpenResourceScript(path.c_str());
-            if (!script)
+            const std::string path = MakeDataPath(service, service->DataFolder(), "loadingbar", "txt");
+            LayoutScript script(service, path);
+            if (!script.get())
                 return 0;
-            struct Closer {
-                IServiceClient* service;
-                ResourceScript* script;
-                ~Closer() { service->CloseResourceScript(script); }
-            } closer{service, script};
-            RCItemNode* item = service->GetScriptItemCount(script) == 1 ? service->GetScriptItem(script, 0) : nullptr;
+            RCItemNode* item = script.Count() == 1 ? script.Item(0) : nullptr;
             if (!item || service->GetItemType(item) != SIT_ANIMATION) {
                 ClientLogPrintf("CMJ16::LoadLoadingBar: %s must hold one ANIMATION item!", path.c_str());
                 return 0;
@@ -83,7 +73,7 @@ int CMJ16::LoadLoadingBar() {
                 ClientLogPrintf("CMJ16::LoadLoadingBar: item file %s refused!", file ? file : "NULL");
                 return 0;
             }
-            const std::string picture = DataPath(service, service->DataFolder(), file, nullptr);
+            const std::string picture = MakeDataPath(service, service->DataFolder(), file, nullptr);
             auto* bar = static_cast<CGAnimation*>(CreateObject(OBJ_ANIMATION));
             if (!bar)
                 throw SysError("Memory allocate fail!");
@@ -137,7 +127,7 @@ int CMJ16::LoadBackground(const char* fileName) {
             }
             // The new picture first: a failed load keeps the old one, and a reload
             // of the same file shares it instead of freeing it under the registry.
-            const std::string path = DataPath(service, service->LocalDataFolder(), fileName, nullptr);
+            const std::string path = MakeDataPath(service, service->LocalDataFolder(), fileName, nullptr);
             Handle__ h = LoadRegisteredPicture(path.c_str(), nullptr, 0);
             if (!IsValidHandle(h))
                 return 0;

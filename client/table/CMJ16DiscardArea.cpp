@@ -9,6 +9,7 @@
 #include "GuiTimers.h"
 #include "IServiceClient.h"
 #include "LayerTable.h"
+#include "LayoutScript.h"
 #include "ObjectFactory.h"
 #include "ResourceLoader.h"
 #include "SysError.h"
@@ -21,19 +22,6 @@ void ClientLogLine(const char* line) {
 
 constexpr int PROMPT_TIMER_BASE = 1027;
 constexpr int PROMPT_FADE_MS = 400;
-
-class ScriptHolder {
-public:
-    ScriptHolder(IServiceClient* service, ResourceScript* script) : m_pService(service), m_pScript(script) {}
-    ~ScriptHolder() { m_pService->CloseResourceScript(m_pScript); }
-    ScriptHolder(const ScriptHolder&) = delete;
-    ScriptHolder& operator=(const ScriptHolder&) = delete;
-    ResourceScript* get() const { return m_pScript; }
-
-private:
-    IServiceClient* m_pService;
-    ResourceScript* m_pScript;
-};
 
 } // namespace
 
@@ -77,11 +65,11 @@ int CMJ16::LoadPromptDiscardedTile() {
             IServiceClient* service = m_pIService;
             if (!service)
                 return 0;
-            ScriptHolder tiles(service, SmartReadScript("prompt_discard_unicode.txt"));
-            if (!tiles.get() || service->GetScriptItemCount(tiles.get()) != 4)
+            LayoutScript tiles(service, SmartReadScript("prompt_discard_unicode.txt"));
+            if (!tiles.get() || tiles.Count() != 4)
                 return 0;
             for (int seat = 0; seat < 4; ++seat) {
-                CGObject* tile = CreateAnimation(service->GetScriptItem(tiles.get(), seat), this);
+                CGObject* tile = CreateAnimation(tiles.Item(seat), this);
                 if (!tile)
                     return 0;
                 tile->Show(0);
@@ -93,11 +81,11 @@ int CMJ16::LoadPromptDiscardedTile() {
                     DeleteGraphicObject(m_pPromptDiscardTile[seat]);
                 m_pPromptDiscardTile[seat] = tile;
             }
-            ScriptHolder frames(service, SmartReadScript("prompt_discard_frame.txt"));
-            if (!frames.get() || service->GetScriptItemCount(frames.get()) != 4)
+            LayoutScript frames(service, SmartReadScript("prompt_discard_frame.txt"));
+            if (!frames.get() || frames.Count() != 4)
                 return 0;
             for (int seat = 0; seat < 4; ++seat) {
-                CGObject* frame = CreateGraphic(service->GetScriptItem(frames.get(), seat), this);
+                CGObject* frame = CreateGraphic(frames.Item(seat), this);
                 if (!frame)
                     return 0;
                 frame->Show(0);

@@ -19,6 +19,7 @@
 #include "HandleTable.h"
 #include "IServiceClient.h"
 #include "LayerTable.h"
+#include "LayoutScript.h"
 #include "ObjectFactory.h"
 #include "ObjectKinds.h"
 #include "ResourceLoader.h"
@@ -39,12 +40,6 @@ struct ScriptPaths {
     std::string strip; // N.bmp, the picture of a whole row
 };
 
-std::string Joined(IServiceClient* service, const char* dir, const char* name, const char* ext) {
-    std::vector<char> buffer(static_cast<size_t>(service->MaxPath()) + 1, '\0');
-    service->MakePath(buffer.data(), nullptr, dir, name, ext);
-    return buffer.data();
-}
-
 // False when a path would not fit the service's buffers.
 bool BuildScriptPaths(IServiceClient* service, const char* parent, const char* name, ScriptPaths* out) {
     const size_t maxPath = static_cast<size_t>(service->MaxPath());
@@ -53,30 +48,12 @@ bool BuildScriptPaths(IServiceClient* service, const char* parent, const char* n
         ClientLogPrintf("Layout script %s\\%s: path too long!", parent, name);
         return false;
     }
-    out->folder = Joined(service, parent, name, nullptr);
-    out->script = Joined(service, out->folder.c_str(), name, "txt");
-    out->alpha = Joined(service, out->folder.c_str(), (std::string(name) + "a").c_str(), "bmp");
-    out->strip = Joined(service, out->folder.c_str(), name, "bmp");
+    out->folder = MakeDataPath(service, parent, name, nullptr);
+    out->script = MakeDataPath(service, out->folder.c_str(), name, "txt");
+    out->alpha = MakeDataPath(service, out->folder.c_str(), (std::string(name) + "a").c_str(), "bmp");
+    out->strip = MakeDataPath(service, out->folder.c_str(), name, "bmp");
     return true;
 }
-
-// The script closes on every path once opened (the service accepts null).
-class OpenedScript {
-public:
-    OpenedScript(IServiceClient* service, const std::string& path)
-        : m_pService(service), m_pScript(service->OpenResourceScript(path.c_str())) {}
-    ~OpenedScript() { m_pService->CloseResourceScript(m_pScript); }
-    OpenedScript(const OpenedScript&) = delete;
-    OpenedScript& operator=(const OpenedScript&) = delete;
-
-    ResourceScript* get() const { return m_pScript; }
-    int Count() const { return m_pScript ? m_pService->GetScriptItemCount(m_pScript) : 0; }
-    RCItemNode* Item(int i) const { return m_pService->GetScriptItem(m_pScript, i); }
-
-private:
-    IServiceClient* m_pService;
-    ResourceScript* m_pScript;
-};
 
 // A sprite made for a place is deleted again unless it is handed on.
 class PendingSprite {
@@ -142,7 +119,7 @@ int ReadPlace(CMJ16* client, const PlaceRule& rule, const char* name, CGObject*&
     ScriptPaths paths;
     if (!service || !BuildScriptPaths(service, service->DataFolder(), name, &paths))
         return 0;
-    OpenedScript script(service, paths.script);
+    LayoutScript script(service, paths.script);
     if (!script.get() || script.Count() < rule.minimum)
         return 0;
     PendingSprite sprite;
@@ -155,7 +132,7 @@ int ReadPlace(CMJ16* client, const PlaceRule& rule, const char* name, CGObject*&
         const char* file = service->GetItemFile(item);
         if (!SafeItemFile(file, paths.script))
             continue;
-        const std::string picture = Joined(service, paths.folder.c_str(), file, nullptr);
+        const std::string picture = MakeDataPath(service, paths.folder.c_str(), file, nullptr);
         if (!sprite.get() && !slot) {
             CGObject* made = MakeSprite(type == SIT_PUSHBUTTON ? OBJ_TILEBUTTON : OBJ_IMAGE);
             sprite.Set(made);
@@ -283,7 +260,7 @@ int CMJ16::LoadPrivateHandsTiles(int seat, const char* name) {
             if (!IsValidHandle(strip))
                 return 0;
             HeldPicture held(strip);
-            OpenedScript script(service, paths.script);
+            LayoutScript script(service, paths.script);
             int result = 1;
             if (!script.get() || script.Count() < 17)
                 result = 0;
@@ -311,8 +288,8 @@ int CMJ16::LoadPrivateHandsTiles(int seat, const char* name) {
                         continue;
                     std::vector<char> base(static_cast<size_t>(service->MaxFName()) + 1, '\0');
                     service->SplitPath(file, nullptr, nullptr, base.data(), nullptr);
-                    graphicFile = Joined(service, paths.folder.c_str(), file, nullptr);
-                    alphaFile = Joined(service, paths.folder.c_str(), (std::string(base.data()) + "a").c_str(), "bmp");
+                    graphicFile = MakeDataPath(service, paths.folder.c_str(), file, nullptr);
+                    alphaFile = MakeDataPath(service, paths.folder.c_str(), (std::string(base.data()) + "a").c_str(), "bmp");
                     CGObject* image = MakeSprite(OBJ_IMAGE);
                     sprite.Set(image);
                     Handle__ picture = LoadRegisteredPicture(graphicFile.c_str(), alphaFile.c_str(), 0);
@@ -349,14 +326,14 @@ int CMJ16::ReadDiscardTilesScript() {
             IServiceClient* service = m_pIService;
             if (!service)
                 return 0;
-            const std::string parent = Joined(service, service->DataFolder(), "discard", nullptr);
+            const std::string parent = MakeDataPath(service, service->DataFolder(), "discard", nullptr);
             for (int s = 0; s < DISCARD_PLACE_COUNT; ++s) {
                 char name[16];
                 std::snprintf(name, sizeof name, "discard%02d", s + 1);
                 ScriptPaths paths;
                 if (!BuildScriptPaths(service, parent.c_str(), name, &paths))
                     return 0;
-                OpenedScript script(service, paths.script);
+                LayoutScript script(service, paths.script);
                 if (!script.get() || script.Count() < 34)
                     return 0;
                 CGObject* sprite = nullptr;
@@ -367,7 +344,7 @@ int CMJ16::ReadDiscardTilesScript() {
                     const char* file = service->GetItemFile(item);
                     if (!SafeItemFile(file, paths.script))
                         continue;
-                    const std::string picture = Joined(service, paths.folder.c_str(), file, nullptr);
+                    const std::string picture = MakeDataPath(service, paths.folder.c_str(), file, nullptr);
                     if (!sprite && !m_pDiscardTileGraphic[s]) {
                         sprite = MakeSprite(OBJ_IMAGE);
                         sprite->SetGraphic(NULL_HANDLE);

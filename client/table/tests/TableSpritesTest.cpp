@@ -248,6 +248,28 @@ TEST_F(TableSprites, WallEndsFollowTheRingAcrossTheWallBreaks) {
     EXPECT_EQ(std::make_tuple(client->m_nStockpileIteratorOfSeatEnd, client->m_nStockpileIteratorOfStackEnd,
                               client->m_nStockpileIteratorOfIndexEnd),
               std::make_tuple(3, 1, 17));
+
+    // An upper tile already gone: the lower one is taken and the front moves on.
+    client->ShowStockpileTileGraphic();
+    ASSERT_EQ(client->SetStockpileIterator(0, 4), 1);
+    client->GetStockpileTileGraphic(0, 1, 4)->bShown = 0;
+    EXPECT_EQ(client->RemoveOneInStockpileAtFront(), 0);
+    EXPECT_EQ(client->GetStockpileTileGraphic(0, 0, 4)->bShown, 0);
+    EXPECT_EQ(client->m_nStockpileIteratorOfIndexBegin, 5);
+    client->GetStockpileTileGraphic(0, 1, 5)->bShown = 0;
+    client->GetStockpileTileGraphic(0, 0, 5)->bShown = 0;
+    EXPECT_EQ(client->RemoveOneInStockpileAtFront(), -3);
+    EXPECT_TRUE(Logged("CMJ16::RemoveOneInStockpileAtFront: m_nStockpileIteratorOfSeatBegin=0 "
+                       "m_nStockpileIteratorOfStackBegin=0 m_nStockpileIteratorOfIndexBegin=5 is hided"));
+    client->m_nStockpileIteratorOfSeatEnd = 1;
+    client->m_nStockpileIteratorOfStackEnd = 0;
+    client->m_nStockpileIteratorOfIndexEnd = 2;
+    client->GetStockpileTileGraphic(1, 0, 2)->bShown = 0;
+    EXPECT_EQ(client->RemoveOneInStockpileAtRear(), -2);
+    EXPECT_TRUE(Logged("CMJ16::RemoveOneInStockpileAtRear: m_nStockpileIteratorOfSeatEnd=1 "
+                       "m_nStockpileIteratorOfStackEnd=0 m_nStockpileIteratorOfIndexEnd=2, "
+                       "m_nStockpileIteratorOfStackEnd should be Z_LEVEL1"));
+    EXPECT_EQ(client->m_nStockpileIteratorOfIndexEnd, 2);
 }
 
 TEST_F(TableSprites, FrontTakesVisitEveryWallPositionOnce) {
