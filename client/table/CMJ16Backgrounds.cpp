@@ -39,6 +39,8 @@ Handle__ CMJ16::LoadRegisteredPicture(const char* path, const char* alphaPath, i
     h = CreateHandle();
     const int loaded = alphaPath ? ReadGraphicFileWithAlpha(h, path, alphaPath, 0) : ReadGraphicFile(h, path, 1, crop);
     if (!loaded || !RegResource(path, alphaPath ? alphaPath : "", h)) {
+        ClientLogPrintf("CMJ16::LoadRegisteredPicture: %s%s%s cannot be loaded!", path, alphaPath ? " with " : "",
+                        alphaPath ? alphaPath : "");
         ReleaseHandle(h);
         return NULL_HANDLE;
     }
@@ -61,10 +63,10 @@ int CMJ16::LoadLoadingBar() {
                 return 0;
             const std::string path = MakeDataPath(service, service->DataFolder(), "loadingbar", "txt");
             LayoutScript script(service, path);
-            if (!script.get())
+            if (!script.Check("CMJ16::LoadLoadingBar", 1, 1))
                 return 0;
-            RCItemNode* item = script.Count() == 1 ? script.Item(0) : nullptr;
-            if (!item || service->GetItemType(item) != SIT_ANIMATION) {
+            RCItemNode* item = script.Item(0);
+            if (service->GetItemType(item) != SIT_ANIMATION) {
                 ClientLogPrintf("CMJ16::LoadLoadingBar: %s must hold one ANIMATION item!", path.c_str());
                 return 0;
             }
@@ -97,6 +99,7 @@ int CMJ16::LoadLoadingBar() {
             }
             bar->SetInterval(1000);
             if (!LayerPush(5, bar)) {
+                ClientLogPrintf("CMJ16::LoadLoadingBar: LayerPush(5) fail!");
                 DeleteGraphicObject(bar);
                 return 0;
             }

@@ -65,13 +65,17 @@ int CMJ16::LoadPromptDiscardedTile() {
             IServiceClient* service = m_pIService;
             if (!service)
                 return 0;
-            LayoutScript tiles(service, SmartReadScript("prompt_discard_unicode.txt"));
-            if (!tiles.get() || tiles.Count() != 4)
+            LayoutScript tiles(service, SmartReadScript("prompt_discard_unicode.txt"), "prompt_discard_unicode.txt");
+            if (!tiles.Check("CMJ16::LoadPromptDiscardedTile", 4, 4))
                 return 0;
             for (int seat = 0; seat < 4; ++seat) {
                 CGObject* tile = CreateAnimation(tiles.Item(seat), this);
-                if (!tile)
+                if (!tile) {
+                    ClientLogPrintf("CMJ16::LoadPromptDiscardedTile: prompt_discard_unicode.txt item %d is no "
+                                    "ANIMATION!",
+                                    seat);
                     return 0;
+                }
                 tile->Show(0);
                 if (!LayerPush(6, tile)) {
                     DeleteGraphicObject(tile);
@@ -81,13 +85,16 @@ int CMJ16::LoadPromptDiscardedTile() {
                     DeleteGraphicObject(m_pPromptDiscardTile[seat]);
                 m_pPromptDiscardTile[seat] = tile;
             }
-            LayoutScript frames(service, SmartReadScript("prompt_discard_frame.txt"));
-            if (!frames.get() || frames.Count() != 4)
+            LayoutScript frames(service, SmartReadScript("prompt_discard_frame.txt"), "prompt_discard_frame.txt");
+            if (!frames.Check("CMJ16::LoadPromptDiscardedTile", 4, 4))
                 return 0;
             for (int seat = 0; seat < 4; ++seat) {
                 CGObject* frame = CreateGraphic(frames.Item(seat), this);
-                if (!frame)
+                if (!frame) {
+                    ClientLogPrintf("CMJ16::LoadPromptDiscardedTile: prompt_discard_frame.txt item %d is no GRAPHIC!",
+                                    seat);
                     return 0;
+                }
                 frame->Show(0);
                 if (m_pPromptDiscardFrame[seat])
                     DeleteGraphicObject(m_pPromptDiscardFrame[seat]);

@@ -48,7 +48,7 @@ int LoadStockpileLevel(CMJ16* client, int seat, int z, const std::string& stem) 
         ~Held() { CMJ16::ReleaseRegisteredPicture(h); }
     } held{level};
     LayoutScript script(service, scriptPath);
-    if (!script.get() || script.Count() < WALL_STACKS)
+    if (!script.Check("CMJ16::LoadStockpileTiles", WALL_STACKS))
         return 0;
     for (int i = 0; i < script.Count(); ++i) {
         RCItemNode* item = script.Item(i);
@@ -95,8 +95,10 @@ int LoadStockpileLevel(CMJ16* client, int seat, int z, const std::string& stem) 
         sprite->SetHeight(service->GetItemHeight(item));
         sprite->SetParent(client);
         sprite->Show(0);
-        if (!LayerPush(1, sprite))
+        if (!LayerPush(1, sprite)) {
+            ClientLogPrintf("CMJ16::LoadStockpileTiles: %s LayerPush(1) fail!", scriptPath.c_str());
             return 0;
+        }
         // A stack beyond 17 throws here; the pending sprite leaves the layer as it goes.
         client->SetStockpileTileGraphic(seat, z, i, sprite);
         pending.sprite = nullptr;

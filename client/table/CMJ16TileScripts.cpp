@@ -106,6 +106,7 @@ bool SafeItemFile(const char* file, const std::string& script) {
 }
 
 struct PlaceRule {
+    const char* where;
     int minimum;
     bool pushButton; // the own standing hand: PUSHBUTTON items are used too
     int layer;
@@ -120,7 +121,7 @@ int ReadPlace(CMJ16* client, const PlaceRule& rule, const char* name, CGObject*&
     if (!service || !BuildScriptPaths(service, service->DataFolder(), name, &paths))
         return 0;
     LayoutScript script(service, paths.script);
-    if (!script.get() || script.Count() < rule.minimum)
+    if (!script.Check(rule.where, rule.minimum))
         return 0;
     PendingSprite sprite;
     const int count = script.Count();
@@ -153,7 +154,7 @@ int ReadPlace(CMJ16* client, const PlaceRule& rule, const char* name, CGObject*&
     }
     if (sprite.get()) {
         if (!LayerPush(rule.layer, sprite.get())) {
-            ClientLogPrintf("Layout script %s: LayerPush(%d) fail!", paths.script.c_str(), rule.layer);
+            ClientLogPrintf("%s: %s LayerPush(%d) fail!", rule.where, paths.script.c_str(), rule.layer);
             return 0;
         }
         slot = sprite.Release();
@@ -170,7 +171,7 @@ int CMJ16::ReadPrivateHandScript(int seat, const char* name, int nPosition) {
             if (nPosition < 0 || nPosition > 16)
                 return 0;
             PLAYER* player = QueryPlayer(seat);
-            return ReadPlace(this, {42, true, 3}, name, player->pPrivateHandsGraphic[nPosition],
+            return ReadPlace(this, {"CMJ16::ReadPrivateHandScript", 42, true, 3}, name, player->pPrivateHandsGraphic[nPosition],
                              [&](int kind, const GraphicReload& pair) {
                                  player->SetPrivateHandsGraphicReload(nPosition, kind, pair);
                              });
@@ -187,7 +188,7 @@ int CMJ16::ReadExposedPrivateHandScript(int seat, const char* name, int nPositio
             // The place is checked by the first record, before any sprite is stored.
             CGObject*& slot =
                 nPosition >= 0 && nPosition < 17 ? player->pExposedPrivateHandsGraphic[nPosition] : unused;
-            return ReadPlace(this, {42, false, 1}, name, slot, [&](int kind, const GraphicReload& pair) {
+            return ReadPlace(this, {"CMJ16::ReadExposedPrivateHandScript", 42, false, 1}, name, slot, [&](int kind, const GraphicReload& pair) {
                 player->SetExposedPrivateHandsGraphicReload(nPosition, kind, pair);
             });
         },
@@ -206,7 +207,7 @@ int CMJ16::ReadExposedSuitScript(int seat, const char* name, int nSuit, int nPos
                 return 0;
             }
             REVEALED_SUIT& suit = player->vRevealedSuit[nSuit];
-            return ReadPlace(this, {35, false, 1}, name, suit.pExposedSuitGraphic[nPosition],
+            return ReadPlace(this, {"CMJ16::ReadExposedSuitScript", 35, false, 1}, name, suit.pExposedSuitGraphic[nPosition],
                              [&](int kind, const GraphicReload& pair) {
                                  suit.SetExposedSuitGraphicReload(nPosition, kind, pair);
                              });
@@ -224,7 +225,7 @@ int CMJ16::ReadExposed4thOfQuadrupletScript(int seat, const char* name, int nSui
                 return 0;
             }
             REVEALED_SUIT& suit = player->vRevealedSuit[nSuit];
-            return ReadPlace(this, {34, false, 1}, name, suit.pExposed4thOfQuadrupletGraphic,
+            return ReadPlace(this, {"CMJ16::ReadExposed4thOfQuadrupletScript", 34, false, 1}, name, suit.pExposed4thOfQuadrupletGraphic,
                              [&](int kind, const GraphicReload& pair) {
                                  suit.SetExposed4thOfQuadrupletGraphicReload(kind, pair);
                              });
@@ -239,7 +240,7 @@ int CMJ16::ReadFlowersSuitScript(int seat, const char* name, int nPosition) {
             if (nPosition < 0 || nPosition > 7)
                 return 0;
             PLAYER* player = QueryPlayer(seat);
-            return ReadPlace(this, {8, false, 1}, name, player->pFlowersSuitGraphic[nPosition],
+            return ReadPlace(this, {"CMJ16::ReadFlowersSuitScript", 8, false, 1}, name, player->pFlowersSuitGraphic[nPosition],
                              [&](int kind, const GraphicReload& pair) {
                                  player->SetFlowersSuitGraphicReload(nPosition, kind, pair);
                              });
@@ -261,9 +262,7 @@ int CMJ16::LoadPrivateHandsTiles(int seat, const char* name) {
                 return 0;
             HeldPicture held(strip);
             LayoutScript script(service, paths.script);
-            int result = 1;
-            if (!script.get() || script.Count() < 17)
-                result = 0;
+            int result = script.Check("CMJ16::LoadPrivateHandsTiles", 17) ? 1 : 0;
             PLAYER* player = QueryPlayer(seat);
             for (int i = 0; result && i < script.Count(); ++i) {
                 RCItemNode* item = script.Item(i);
@@ -334,7 +333,7 @@ int CMJ16::ReadDiscardTilesScript() {
                 if (!BuildScriptPaths(service, parent.c_str(), name, &paths))
                     return 0;
                 LayoutScript script(service, paths.script);
-                if (!script.get() || script.Count() < 34)
+                if (!script.Check("CMJ16::ReadDiscardTilesScript", 34))
                     return 0;
                 CGObject* sprite = nullptr;
                 for (int i = 0; i < script.Count(); ++i) {
@@ -357,10 +356,14 @@ int CMJ16::ReadDiscardTilesScript() {
                     }
                     SetDiscardTileGraphicReload(s, i + 1, GraphicReload{picture.c_str(), paths.alpha.c_str()});
                 }
-                if (!sprite && !m_pDiscardTileGraphic[s])
+                if (!sprite && !m_pDiscardTileGraphic[s]) {
+                    ClientLogPrintf("CMJ16::ReadDiscardTilesScript: %s has no GRAPHIC item!", paths.script.c_str());
                     return 0;
-                if (sprite && !LayerPush(1, sprite))
+                }
+                if (sprite && !LayerPush(1, sprite)) {
+                    ClientLogPrintf("CMJ16::ReadDiscardTilesScript: %s LayerPush(1) fail!", paths.script.c_str());
                     return 0;
+                }
             }
             return 1;
         },

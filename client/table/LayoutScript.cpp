@@ -2,12 +2,14 @@
 
 #include <vector>
 
+#include "CMJ16Log.h"
 #include "IServiceClient.h"
 
 LayoutScript::LayoutScript(IServiceClient* service, const std::string& path)
-    : m_pService(service), m_pScript(service->OpenResourceScript(path.c_str())) {}
+    : m_pService(service), m_pScript(service->OpenResourceScript(path.c_str())), m_strPath(path) {}
 
-LayoutScript::LayoutScript(IServiceClient* service, ResourceScript* script) : m_pService(service), m_pScript(script) {}
+LayoutScript::LayoutScript(IServiceClient* service, ResourceScript* script, const char* name)
+    : m_pService(service), m_pScript(script), m_strPath(name ? name : "") {}
 
 LayoutScript::~LayoutScript() {
     m_pService->CloseResourceScript(m_pScript);
@@ -19,6 +21,23 @@ int LayoutScript::Count() const {
 
 RCItemNode* LayoutScript::Item(int index) const {
     return m_pService->GetScriptItem(m_pScript, index);
+}
+
+bool LayoutScript::Check(const char* where, int minimum, int exactly) const {
+    if (!m_pScript) {
+        ClientLogPrintf("%s: %s missing!", where, m_strPath.c_str());
+        return false;
+    }
+    const int count = Count();
+    if (exactly >= 0 && count != exactly) {
+        ClientLogPrintf("%s: %s has %d items, %d expected!", where, m_strPath.c_str(), count, exactly);
+        return false;
+    }
+    if (count < minimum) {
+        ClientLogPrintf("%s: %s has %d items, at least %d expected!", where, m_strPath.c_str(), count, minimum);
+        return false;
+    }
+    return true;
 }
 
 std::string MakeDataPath(IServiceClient* service, const char* dir, const char* name, const char* ext) {

@@ -11,8 +11,8 @@ class LayoutScript {
 public:
     // Opens path; get() is null when there is no such script.
     LayoutScript(IServiceClient* service, const std::string& path);
-    // Takes a script opened elsewhere (SmartReadScript).
-    LayoutScript(IServiceClient* service, ResourceScript* script);
+    // Takes a script opened elsewhere (SmartReadScript); name labels log lines.
+    LayoutScript(IServiceClient* service, ResourceScript* script, const char* name);
     ~LayoutScript();
     LayoutScript(const LayoutScript&) = delete;
     LayoutScript& operator=(const LayoutScript&) = delete;
@@ -21,10 +21,14 @@ public:
     // 0 without a script.
     int Count() const;
     RCItemNode* Item(int index) const;
+    // False, with one log line naming the script, when it is missing or holds fewer
+    // than minimum items (or other than exactly, when exactly >= 0).
+    bool Check(const char* where, int minimum, int exactly = -1) const;
 
 private:
     IServiceClient* m_pService;
     ResourceScript* m_pScript;
+    std::string m_strPath;
 };
 
 // dir\name.ext built by the service (ext null: the name as it is).

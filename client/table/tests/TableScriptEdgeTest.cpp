@@ -107,6 +107,8 @@ TEST_F(TableScripts, ItemsCountByIndexAndTheFirstUsedOneMakesThePlace) {
 
     Place("myown_ExposedPrivateHand02", 41);
     EXPECT_EQ(client->ReadExposedPrivateHandScript(0, "myown_ExposedPrivateHand02", 1), 0);
+    EXPECT_TRUE(Logged("CMJ16::ReadExposedPrivateHandScript: .\\Data\\Regular\\myown_ExposedPrivateHand02\\"
+                       "myown_ExposedPrivateHand02.txt has 41 items, at least 42 expected!"));
     Place("myown_ExposedPrivateHand03", 42, 42);
     EXPECT_EQ(client->ReadExposedPrivateHandScript(0, "myown_ExposedPrivateHand03", 2), 1);
     EXPECT_EQ(own->pExposedPrivateHandsGraphic[2], nullptr);
@@ -168,6 +170,7 @@ TEST_F(TableScripts, DiscardSlotsAreReadUpToTheFirstMissingOne) {
         Write(std::string("discard/") + name + "/" + name + ".txt", script);
     }
     EXPECT_EQ(client->ReadDiscardTilesScript(), 0);
+    EXPECT_TRUE(Logged("CMJ16::ReadDiscardTilesScript: .\\Data\\Regular\\discard\\discard11\\discard11.txt missing!"));
     for (int s = 0; s < 10; ++s)
         EXPECT_NE(client->GetDiscardTileGraphic(s), nullptr) << s;
     EXPECT_EQ(client->GetDiscardTileGraphic(10), nullptr);
@@ -188,6 +191,9 @@ TEST_F(TableScripts, AnotherSeatsStandingHandShowsOneFrameOfItsStripPerPlace) {
         script += Item("ANIMATION", -1, 10, 17, name + ".bmp");
     Write(name + "/" + name + ".txt", script);
     EXPECT_EQ(client->LoadPrivateHandsTiles(3, name.c_str()), 0);
+    EXPECT_TRUE(Logged("CMJ16::LoadRegisteredPicture: .\\Data\\Regular\\predecessorPrivateHand\\"
+                       "predecessorPrivateHand.bmp with .\\Data\\Regular\\predecessorPrivateHand\\"
+                       "predecessorPrivateHanda.bmp cannot be loaded!"));
     Picture(name + "/" + name, 30, 40 * 17);
     ASSERT_EQ(client->LoadPrivateHandsTiles(3, name.c_str()), 1);
     PLAYER* left = client->QueryPlayer(3);
@@ -237,6 +243,7 @@ TEST_F(TableScripts, LoadingBarAndPromptTakeExactlyTheirItems) {
     Picture("bar", 100, 90);
     Write("loadingbar.txt", Item("ANIMATION", -1, 10, 9, "bar.bmp") + Item("ANIMATION", -1, 10, 9, "bar.bmp"));
     EXPECT_EQ(client->LoadLoadingBar(), 0);
+    EXPECT_TRUE(Logged("CMJ16::LoadLoadingBar: .\\Data\\Regular\\loadingbar.txt has 2 items, 1 expected!"));
     Write("loadingbar.txt", Graphic(10, "bar.bmp"));
     EXPECT_EQ(client->LoadLoadingBar(), 0);
     EXPECT_EQ(client->m_pLoadingBar, nullptr);
@@ -253,6 +260,7 @@ TEST_F(TableScripts, LoadingBarAndPromptTakeExactlyTheirItems) {
     Write("prompt_discard_unicode.txt", tiles);
     Write("prompt_discard_frame.txt", Graphic(0, "prompt.bmp") + Graphic(0, "prompt.bmp") + Graphic(0, "prompt.bmp"));
     EXPECT_EQ(client->LoadPromptDiscardedTile(), 0);
+    EXPECT_TRUE(Logged("CMJ16::LoadPromptDiscardedTile: prompt_discard_frame.txt has 3 items, 4 expected!"));
     for (int seat = 0; seat < 4; ++seat) {
         EXPECT_NE(client->m_pPromptDiscardTile[seat], nullptr) << seat;
         EXPECT_EQ(client->m_pPromptDiscardFrame[seat], nullptr) << seat;
