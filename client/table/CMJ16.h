@@ -630,6 +630,7 @@ private:
     int FilePanelPolling();
 
     static void ForgetObject(void* owner, CGObject* gone);
+    int TakeAtWallEnd(int& seat, int& level, int& index, int& taken, bool front);
     static int EmptyModule(CMJ16* client, int key);
     static int EmptyInputModule(CMJ16* client, int x, int y);
     void ReleaseTasks();

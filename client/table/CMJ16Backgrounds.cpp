@@ -11,6 +11,7 @@
 #include "HandleTable.h"
 #include "IServiceClient.h"
 #include "LayerTable.h"
+#include "LayoutScript.h"
 #include "ObjectFactory.h"
 #include "ObjectKinds.h"
 #include "ResourceLoader.h"
@@ -22,12 +23,6 @@ namespace {
 
 void ClientLogLine(const char* line) {
     ClientLogPrintf("%s", line);
-}
-
-std::string DataPath(IServiceClient* service, const char* folder, const char* file, const char* ext) {
-    std::vector<char> buffer(static_cast<size_t>(service->MaxPath()) + 1, '\0');
-    service->MakePath(buffer.data(), nullptr, folder, file, ext);
-    return buffer.data();
 }
 
 // "比賽": the zone name of the race rooms, as the server sends it (CP950).
@@ -44,6 +39,8 @@ Handle__ CMJ16::LoadRegisteredPicture(const char* path, const char* alphaPath, i
     h = CreateHandle();
     const int loaded = alphaPath ? ReadGraphicFileWithAlpha(h, path, alphaPath, 0) : ReadGraphicFile(h, path, 1, crop);
     if (!loaded || !RegResource(path, alphaPath ? alphaPath : "", h)) {
+        ClientLogPrintf("CMJ16::LoadRegisteredPicture: %s%s%s cannot be loaded!", path, alphaPath ? " with " : "",
+                        alphaPath ? alphaPath : "");
         ReleaseHandle(h);
         return NULL_HANDLE;
     }
@@ -64,17 +61,12 @@ int CMJ16::LoadLoadingBar() {
             IServiceClient* service = m_pIService;
             if (!service)
                 return 0;
-            const std::string path = DataPath(service, service->DataFolder(), "loadingbar", "txt");
-            ResourceScript* script = service->OpenResourceScript(path.c_str());
-            if (!script)
+            const std::string path = MakeDataPath(service, service->DataFolder(), "loadingbar", "txt");
+            LayoutScript script(service, path);
+            if (!script.Check("CMJ16::LoadLoadingBar", 1, 1))
                 return 0;
-            struct Closer {
-                IServiceClient* service;
-                ResourceScript* script;
-                ~Closer() { service->CloseResourceScript(script); }
-            } closer{service, script};
-            RCItemNode* item = service->GetScriptItemCount(script) == 1 ? service->GetScriptItem(script, 0) : nullptr;
-            if (!item || service->GetItemType(item) != SIT_ANIMATION) {
+            RCItemNode* item = script.Item(0);
+            if (service->GetItemType(item) != SIT_ANIMATION) {
                 ClientLogPrintf("CMJ16::LoadLoadingBar: %s must hold one ANIMATION item!", path.c_str());
                 return 0;
             }
@@ -83,7 +75,7 @@ int CMJ16::LoadLoadingBar() {
                 ClientLogPrintf("CMJ16::LoadLoadingBar: item file %s refused!", file ? file : "NULL");
                 return 0;
             }
-            const std::string picture = DataPath(service, service->DataFolder(), file, nullptr);
+            const std::string picture = MakeDataPath(service, service->DataFolder(), file, nullptr);
             auto* bar = static_cast<CGAnimation*>(CreateObject(OBJ_ANIMATION));
             if (!bar)
                 throw SysError("Memory allocate fail!");
@@ -107,6 +99,7 @@ int CMJ16::LoadLoadingBar() {
             }
             bar->SetInterval(1000);
             if (!LayerPush(5, bar)) {
+                ClientLogPrintf("CMJ16::LoadLoadingBar: LayerPush(5) fail!");
                 DeleteGraphicObject(bar);
                 return 0;
             }
@@ -137,7 +130,7 @@ int CMJ16::LoadBackground(const char* fileName) {
             }
             // The new picture first: a failed load keeps the old one, and a reload
             // of the same file shares it instead of freeing it under the registry.
-            const std::string path = DataPath(service, service->LocalDataFolder(), fileName, nullptr);
+            const std::string path = MakeDataPath(service, service->LocalDataFolder(), fileName, nullptr);
             Handle__ h = LoadRegisteredPicture(path.c_str(), nullptr, 0);
             if (!IsValidHandle(h))
                 return 0;

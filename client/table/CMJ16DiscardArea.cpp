@@ -9,6 +9,7 @@
 #include "GuiTimers.h"
 #include "IServiceClient.h"
 #include "LayerTable.h"
+#include "LayoutScript.h"
 #include "ObjectFactory.h"
 #include "ResourceLoader.h"
 #include "SysError.h"
@@ -21,19 +22,6 @@ void ClientLogLine(const char* line) {
 
 constexpr int PROMPT_TIMER_BASE = 1027;
 constexpr int PROMPT_FADE_MS = 400;
-
-class ScriptHolder {
-public:
-    ScriptHolder(IServiceClient* service, ResourceScript* script) : m_pService(service), m_pScript(script) {}
-    ~ScriptHolder() { m_pService->CloseResourceScript(m_pScript); }
-    ScriptHolder(const ScriptHolder&) = delete;
-    ScriptHolder& operator=(const ScriptHolder&) = delete;
-    ResourceScript* get() const { return m_pScript; }
-
-private:
-    IServiceClient* m_pService;
-    ResourceScript* m_pScript;
-};
 
 } // namespace
 
@@ -77,13 +65,17 @@ int CMJ16::LoadPromptDiscardedTile() {
             IServiceClient* service = m_pIService;
             if (!service)
                 return 0;
-            ScriptHolder tiles(service, SmartReadScript("prompt_discard_unicode.txt"));
-            if (!tiles.get() || service->GetScriptItemCount(tiles.get()) != 4)
+            LayoutScript tiles(service, SmartReadScript("prompt_discard_unicode.txt"), "prompt_discard_unicode.txt");
+            if (!tiles.Check("CMJ16::LoadPromptDiscardedTile", 4, 4))
                 return 0;
             for (int seat = 0; seat < 4; ++seat) {
-                CGObject* tile = CreateAnimation(service->GetScriptItem(tiles.get(), seat), this);
-                if (!tile)
+                CGObject* tile = CreateAnimation(tiles.Item(seat), this);
+                if (!tile) {
+                    ClientLogPrintf("CMJ16::LoadPromptDiscardedTile: prompt_discard_unicode.txt item %d is no "
+                                    "ANIMATION!",
+                                    seat);
                     return 0;
+                }
                 tile->Show(0);
                 if (!LayerPush(6, tile)) {
                     DeleteGraphicObject(tile);
@@ -93,13 +85,16 @@ int CMJ16::LoadPromptDiscardedTile() {
                     DeleteGraphicObject(m_pPromptDiscardTile[seat]);
                 m_pPromptDiscardTile[seat] = tile;
             }
-            ScriptHolder frames(service, SmartReadScript("prompt_discard_frame.txt"));
-            if (!frames.get() || service->GetScriptItemCount(frames.get()) != 4)
+            LayoutScript frames(service, SmartReadScript("prompt_discard_frame.txt"), "prompt_discard_frame.txt");
+            if (!frames.Check("CMJ16::LoadPromptDiscardedTile", 4, 4))
                 return 0;
             for (int seat = 0; seat < 4; ++seat) {
-                CGObject* frame = CreateGraphic(service->GetScriptItem(frames.get(), seat), this);
-                if (!frame)
+                CGObject* frame = CreateGraphic(frames.Item(seat), this);
+                if (!frame) {
+                    ClientLogPrintf("CMJ16::LoadPromptDiscardedTile: prompt_discard_frame.txt item %d is no GRAPHIC!",
+                                    seat);
                     return 0;
+                }
                 frame->Show(0);
                 if (m_pPromptDiscardFrame[seat])
                     DeleteGraphicObject(m_pPromptDiscardFrame[seat]);

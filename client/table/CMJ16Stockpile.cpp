@@ -12,6 +12,7 @@
 #include "HandleTable.h"
 #include "IServiceClient.h"
 #include "LayerTable.h"
+#include "LayoutScript.h"
 #include "ObjectFactory.h"
 #include "ObjectKinds.h"
 #include "ResourceLoader.h"
@@ -28,22 +29,16 @@ constexpr int WALL_LEVELS = 2;
 constexpr int WALL_STACKS = 18;
 constexpr int WALL_TILES = WALL_COUNT * WALL_LEVELS * WALL_STACKS;
 
-std::string Joined(IServiceClient* service, const char* dir, const char* name, const char* ext) {
-    std::vector<char> buffer(static_cast<size_t>(service->MaxPath()) + 1, '\0');
-    service->MakePath(buffer.data(), nullptr, dir, name, ext);
-    return buffer.data();
-}
-
 // One level of one wall: the strip the ANIMATION items share, and one sprite per
 // stack item. 0 on the first failure; the sprites stored so far stay.
 int LoadStockpileLevel(CMJ16* client, int seat, int z, const std::string& stem) {
     IServiceClient* service = client->m_pIService;
     if (!service)
         return 0;
-    const std::string folder = Joined(service, service->DataFolder(), stem.c_str(), nullptr);
-    const std::string strip = Joined(service, folder.c_str(), stem.c_str(), "bmp");
-    const std::string alpha = Joined(service, folder.c_str(), (stem + "a").c_str(), "bmp");
-    const std::string scriptPath = Joined(service, folder.c_str(), stem.c_str(), "txt");
+    const std::string folder = MakeDataPath(service, service->DataFolder(), stem.c_str(), nullptr);
+    const std::string strip = MakeDataPath(service, folder.c_str(), stem.c_str(), "bmp");
+    const std::string alpha = MakeDataPath(service, folder.c_str(), (stem + "a").c_str(), "bmp");
+    const std::string scriptPath = MakeDataPath(service, folder.c_str(), stem.c_str(), "txt");
     Handle__ level = client->LoadRegisteredPicture(strip.c_str(), alpha.c_str(), 0);
     if (!IsValidHandle(level))
         return 0;
@@ -52,17 +47,11 @@ int LoadStockpileLevel(CMJ16* client, int seat, int z, const std::string& stem) 
         Handle__ h;
         ~Held() { CMJ16::ReleaseRegisteredPicture(h); }
     } held{level};
-    ResourceScript* script = service->OpenResourceScript(scriptPath.c_str());
-    struct Closer {
-        IServiceClient* service;
-        ResourceScript* script;
-        ~Closer() { service->CloseResourceScript(script); }
-    } closer{service, script};
-    if (!script || service->GetScriptItemCount(script) < WALL_STACKS)
+    LayoutScript script(service, scriptPath);
+    if (!script.Check("CMJ16::LoadStockpileTiles", WALL_STACKS))
         return 0;
-    const int count = service->GetScriptItemCount(script);
-    for (int i = 0; i < count; ++i) {
-        RCItemNode* item = service->GetScriptItem(script, i);
+    for (int i = 0; i < script.Count(); ++i) {
+        RCItemNode* item = script.Item(i);
         const ScriptItemType type = service->GetItemType(item);
         if (type != SIT_GRAPHIC && type != SIT_ANIMATION)
             continue;
@@ -82,7 +71,7 @@ int LoadStockpileLevel(CMJ16* client, int seat, int z, const std::string& stem) 
                 ClientLogPrintf("Layout script %s: item file %s refused!", scriptPath.c_str(), file ? file : "NULL");
                 return 0;
             }
-            const std::string picture = Joined(service, folder.c_str(), file, nullptr);
+            const std::string picture = MakeDataPath(service, folder.c_str(), file, nullptr);
             Handle__ h = client->LoadRegisteredPicture(picture.c_str(), nullptr, 1);
             if (!IsValidHandle(h))
                 return 0;
@@ -106,8 +95,10 @@ int LoadStockpileLevel(CMJ16* client, int seat, int z, const std::string& stem) 
         sprite->SetHeight(service->GetItemHeight(item));
         sprite->SetParent(client);
         sprite->Show(0);
-        if (!LayerPush(1, sprite))
+        if (!LayerPush(1, sprite)) {
+            ClientLogPrintf("CMJ16::LoadStockpileTiles: %s LayerPush(1) fail!", scriptPath.c_str());
             return 0;
+        }
         // A stack beyond 17 throws here; the pending sprite leaves the layer as it goes.
         client->SetStockpileTileGraphic(seat, z, i, sprite);
         pending.sprite = nullptr;
@@ -228,46 +219,8 @@ int CMJ16::RemoveOneInStockpileAtFront() {
     return CatchLog(
         ClientLogLine,
         [&] {
-            if (GetStockpileRemain() <= 0)
-                return -1;
-            const int w = m_nStockpileIteratorOfSeatBegin, i = m_nStockpileIteratorOfIndexBegin;
-            int z = m_nStockpileIteratorOfStackBegin;
-            StockpileTileGraphic* place = GetStockpileTileGraphic(w, z, i);
-            if (!place->bShown) {
-                if (z == Z_LEVEL1) {
-                    place = GetStockpileTileGraphic(w, Z_LEVEL0, i);
-                    if (!place->bShown) {
-                        ClientLogPrintf("CMJ16::RemoveOneInStockpileAtFront: m_nStockpileIteratorOfSeatBegin=%d "
-                                        "m_nStockpileIteratorOfStackBegin=%d m_nStockpileIteratorOfIndexBegin=%d "
-                                        "is hided",
-                                        w, Z_LEVEL0, i);
-                        return -3;
-                    }
-                    z = Z_LEVEL0;
-                } else {
-                    ClientLogPrintf("CMJ16::RemoveOneInStockpileAtFront: m_nStockpileIteratorOfSeatBegin=%d "
-                                    "m_nStockpileIteratorOfStackBegin=%d m_nStockpileIteratorOfIndexBegin=%d, "
-                                    "m_nStockpileIteratorOfStackBegin should be Z_LEVEL1",
-                                    w, z, i);
-                    return -2;
-                }
-            }
-            place->bShown = 0;
-            if (place->pGraphic)
-                place->pGraphic->Show(0);
-            int nw = w, ni = i;
-            if (z == Z_LEVEL0)
-                ++ni;
-            const int nz = z == Z_LEVEL0 ? Z_LEVEL1 : Z_LEVEL0;
-            if (ni >= WALL_STACKS) {
-                ni = 0;
-                nw = (w + 3) % WALL_COUNT;
-            }
-            m_nStockpileIteratorOfSeatBegin = nw;
-            m_nStockpileIteratorOfStackBegin = nz;
-            m_nStockpileIteratorOfIndexBegin = ni;
-            ++m_nStockpileTakenFromFront;
-            return 0;
+            return TakeAtWallEnd(m_nStockpileIteratorOfSeatBegin, m_nStockpileIteratorOfStackBegin,
+                                 m_nStockpileIteratorOfIndexBegin, m_nStockpileTakenFromFront, true);
         },
         "CMJ16::RemoveOneInStockpileAtFront");
 }
@@ -276,45 +229,55 @@ int CMJ16::RemoveOneInStockpileAtRear() {
     return CatchLog(
         ClientLogLine,
         [&] {
-            if (GetStockpileRemain() <= 0)
-                return -1;
-            const int w = m_nStockpileIteratorOfSeatEnd, i = m_nStockpileIteratorOfIndexEnd;
-            int z = m_nStockpileIteratorOfStackEnd;
-            StockpileTileGraphic* place = GetStockpileTileGraphic(w, z, i);
-            if (!place->bShown) {
-                if (z == Z_LEVEL1) {
-                    place = GetStockpileTileGraphic(w, Z_LEVEL0, i);
-                    if (!place->bShown) {
-                        ClientLogPrintf("CMJ16::RemoveOneInStockpileAtRear: m_nStockpileIteratorOfSeatEnd=%d "
-                                        "m_nStockpileIteratorOfStackEnd=%d m_nStockpileIteratorOfIndexEnd=%d is hided",
-                                        w, Z_LEVEL0, i);
-                        return -3;
-                    }
-                    z = Z_LEVEL0;
-                } else {
-                    ClientLogPrintf("CMJ16::RemoveOneInStockpileAtRear: m_nStockpileIteratorOfSeatEnd=%d "
-                                    "m_nStockpileIteratorOfStackEnd=%d m_nStockpileIteratorOfIndexEnd=%d, "
-                                    "m_nStockpileIteratorOfStackEnd should be Z_LEVEL1",
-                                    w, z, i);
-                    return -2;
-                }
-            }
-            place->bShown = 0;
-            if (place->pGraphic)
-                place->pGraphic->Show(0);
-            int nw = w, ni = i;
-            if (z == Z_LEVEL0)
-                --ni;
-            const int nz = z == Z_LEVEL0 ? Z_LEVEL1 : Z_LEVEL0;
-            if (ni < 0) {
-                ni = WALL_STACKS - 1;
-                nw = (w + 1) % WALL_COUNT;
-            }
-            m_nStockpileIteratorOfSeatEnd = nw;
-            m_nStockpileIteratorOfStackEnd = nz;
-            m_nStockpileIteratorOfIndexEnd = ni;
-            ++m_nStockpileTakenFromRear;
-            return 0;
+            return TakeAtWallEnd(m_nStockpileIteratorOfSeatEnd, m_nStockpileIteratorOfStackEnd,
+                                 m_nStockpileIteratorOfIndexEnd, m_nStockpileTakenFromRear, false);
         },
         "CMJ16::RemoveOneInStockpileAtRear");
+}
+
+// The front goes forward along the ring and the rear backward; the upper tile of a
+// stack goes before the lower one. A failed take moves nothing.
+int CMJ16::TakeAtWallEnd(int& seat, int& level, int& index, int& taken, bool front) {
+    if (GetStockpileRemain() <= 0)
+        return -1;
+    const char* where = front ? "RemoveOneInStockpileAtFront" : "RemoveOneInStockpileAtRear";
+    const char* end = front ? "Begin" : "End";
+    const int w = seat, i = index;
+    int z = level;
+    StockpileTileGraphic* place = GetStockpileTileGraphic(w, z, i);
+    if (!place->bShown) {
+        if (z != Z_LEVEL1) {
+            ClientLogPrintf("CMJ16::%s: m_nStockpileIteratorOfSeat%s=%d m_nStockpileIteratorOfStack%s=%d "
+                            "m_nStockpileIteratorOfIndex%s=%d, m_nStockpileIteratorOfStack%s should be Z_LEVEL1",
+                            where, end, w, end, z, end, i, end);
+            return -2;
+        }
+        place = GetStockpileTileGraphic(w, Z_LEVEL0, i);
+        if (!place->bShown) {
+            ClientLogPrintf("CMJ16::%s: m_nStockpileIteratorOfSeat%s=%d m_nStockpileIteratorOfStack%s=%d "
+                            "m_nStockpileIteratorOfIndex%s=%d is hided",
+                            where, end, w, end, Z_LEVEL0, end, i);
+            return -3;
+        }
+        // The upper tile went some other way: the lower one is taken.
+        z = Z_LEVEL0;
+    }
+    place->bShown = 0;
+    if (place->pGraphic)
+        place->pGraphic->Show(0);
+    int nw = w, ni = i;
+    if (z == Z_LEVEL0)
+        ni += front ? 1 : -1;
+    if (ni >= WALL_STACKS) {
+        ni = 0;
+        nw = (w + 3) % WALL_COUNT;
+    } else if (ni < 0) {
+        ni = WALL_STACKS - 1;
+        nw = (w + 1) % WALL_COUNT;
+    }
+    seat = nw;
+    level = z == Z_LEVEL0 ? Z_LEVEL1 : Z_LEVEL0;
+    index = ni;
+    ++taken;
+    return 0;
 }

@@ -44,6 +44,7 @@ int SwapPicture(CGObject* sprite, const GraphicReload& pair, int bShow) {
         h = CreateHandle();
         if (!ReadGraphicFileWithAlpha(h, path, pair.strAlphaFile.c_str(), 0) ||
             !RegResource(path, pair.strAlphaFile.c_str(), h)) {
+            ClientLogPrintf("Tile picture %s with %s cannot be loaded!", path, pair.strAlphaFile.c_str());
             ReleaseHandle(h);
             return 0;
         }

@@ -19,6 +19,7 @@
 #include "HandleTable.h"
 #include "IServiceClient.h"
 #include "LayerTable.h"
+#include "LayoutScript.h"
 #include "ObjectFactory.h"
 #include "ObjectKinds.h"
 #include "ResourceLoader.h"
@@ -39,12 +40,6 @@ struct ScriptPaths {
     std::string strip; // N.bmp, the picture of a whole row
 };
 
-std::string Joined(IServiceClient* service, const char* dir, const char* name, const char* ext) {
-    std::vector<char> buffer(static_cast<size_t>(service->MaxPath()) + 1, '\0');
-    service->MakePath(buffer.data(), nullptr, dir, name, ext);
-    return buffer.data();
-}
-
 // False when a path would not fit the service's buffers.
 bool BuildScriptPaths(IServiceClient* service, const char* parent, const char* name, ScriptPaths* out) {
     const size_t maxPath = static_cast<size_t>(service->MaxPath());
@@ -53,30 +48,12 @@ bool BuildScriptPaths(IServiceClient* service, const char* parent, const char* n
         ClientLogPrintf("Layout script %s\\%s: path too long!", parent, name);
         return false;
     }
-    out->folder = Joined(service, parent, name, nullptr);
-    out->script = Joined(service, out->folder.c_str(), name, "txt");
-    out->alpha = Joined(service, out->folder.c_str(), (std::string(name) + "a").c_str(), "bmp");
-    out->strip = Joined(service, out->folder.c_str(), name, "bmp");
+    out->folder = MakeDataPath(service, parent, name, nullptr);
+    out->script = MakeDataPath(service, out->folder.c_str(), name, "txt");
+    out->alpha = MakeDataPath(service, out->folder.c_str(), (std::string(name) + "a").c_str(), "bmp");
+    out->strip = MakeDataPath(service, out->folder.c_str(), name, "bmp");
     return true;
 }
-
-// The script closes on every path once opened (the service accepts null).
-class OpenedScript {
-public:
-    OpenedScript(IServiceClient* service, const std::string& path)
-        : m_pService(service), m_pScript(service->OpenResourceScript(path.c_str())) {}
-    ~OpenedScript() { m_pService->CloseResourceScript(m_pScript); }
-    OpenedScript(const OpenedScript&) = delete;
-    OpenedScript& operator=(const OpenedScript&) = delete;
-
-    ResourceScript* get() const { return m_pScript; }
-    int Count() const { return m_pScript ? m_pService->GetScriptItemCount(m_pScript) : 0; }
-    RCItemNode* Item(int i) const { return m_pService->GetScriptItem(m_pScript, i); }
-
-private:
-    IServiceClient* m_pService;
-    ResourceScript* m_pScript;
-};
 
 // A sprite made for a place is deleted again unless it is handed on.
 class PendingSprite {
@@ -129,6 +106,7 @@ bool SafeItemFile(const char* file, const std::string& script) {
 }
 
 struct PlaceRule {
+    const char* where;
     int minimum;
     bool pushButton; // the own standing hand: PUSHBUTTON items are used too
     int layer;
@@ -142,8 +120,8 @@ int ReadPlace(CMJ16* client, const PlaceRule& rule, const char* name, CGObject*&
     ScriptPaths paths;
     if (!service || !BuildScriptPaths(service, service->DataFolder(), name, &paths))
         return 0;
-    OpenedScript script(service, paths.script);
-    if (!script.get() || script.Count() < rule.minimum)
+    LayoutScript script(service, paths.script);
+    if (!script.Check(rule.where, rule.minimum))
         return 0;
     PendingSprite sprite;
     const int count = script.Count();
@@ -155,7 +133,7 @@ int ReadPlace(CMJ16* client, const PlaceRule& rule, const char* name, CGObject*&
         const char* file = service->GetItemFile(item);
         if (!SafeItemFile(file, paths.script))
             continue;
-        const std::string picture = Joined(service, paths.folder.c_str(), file, nullptr);
+        const std::string picture = MakeDataPath(service, paths.folder.c_str(), file, nullptr);
         if (!sprite.get() && !slot) {
             CGObject* made = MakeSprite(type == SIT_PUSHBUTTON ? OBJ_TILEBUTTON : OBJ_IMAGE);
             sprite.Set(made);
@@ -176,7 +154,7 @@ int ReadPlace(CMJ16* client, const PlaceRule& rule, const char* name, CGObject*&
     }
     if (sprite.get()) {
         if (!LayerPush(rule.layer, sprite.get())) {
-            ClientLogPrintf("Layout script %s: LayerPush(%d) fail!", paths.script.c_str(), rule.layer);
+            ClientLogPrintf("%s: %s LayerPush(%d) fail!", rule.where, paths.script.c_str(), rule.layer);
             return 0;
         }
         slot = sprite.Release();
@@ -193,7 +171,7 @@ int CMJ16::ReadPrivateHandScript(int seat, const char* name, int nPosition) {
             if (nPosition < 0 || nPosition > 16)
                 return 0;
             PLAYER* player = QueryPlayer(seat);
-            return ReadPlace(this, {42, true, 3}, name, player->pPrivateHandsGraphic[nPosition],
+            return ReadPlace(this, {"CMJ16::ReadPrivateHandScript", 42, true, 3}, name, player->pPrivateHandsGraphic[nPosition],
                              [&](int kind, const GraphicReload& pair) {
                                  player->SetPrivateHandsGraphicReload(nPosition, kind, pair);
                              });
@@ -210,7 +188,7 @@ int CMJ16::ReadExposedPrivateHandScript(int seat, const char* name, int nPositio
             // The place is checked by the first record, before any sprite is stored.
             CGObject*& slot =
                 nPosition >= 0 && nPosition < 17 ? player->pExposedPrivateHandsGraphic[nPosition] : unused;
-            return ReadPlace(this, {42, false, 1}, name, slot, [&](int kind, const GraphicReload& pair) {
+            return ReadPlace(this, {"CMJ16::ReadExposedPrivateHandScript", 42, false, 1}, name, slot, [&](int kind, const GraphicReload& pair) {
                 player->SetExposedPrivateHandsGraphicReload(nPosition, kind, pair);
             });
         },
@@ -229,7 +207,7 @@ int CMJ16::ReadExposedSuitScript(int seat, const char* name, int nSuit, int nPos
                 return 0;
             }
             REVEALED_SUIT& suit = player->vRevealedSuit[nSuit];
-            return ReadPlace(this, {35, false, 1}, name, suit.pExposedSuitGraphic[nPosition],
+            return ReadPlace(this, {"CMJ16::ReadExposedSuitScript", 35, false, 1}, name, suit.pExposedSuitGraphic[nPosition],
                              [&](int kind, const GraphicReload& pair) {
                                  suit.SetExposedSuitGraphicReload(nPosition, kind, pair);
                              });
@@ -247,7 +225,7 @@ int CMJ16::ReadExposed4thOfQuadrupletScript(int seat, const char* name, int nSui
                 return 0;
             }
             REVEALED_SUIT& suit = player->vRevealedSuit[nSuit];
-            return ReadPlace(this, {34, false, 1}, name, suit.pExposed4thOfQuadrupletGraphic,
+            return ReadPlace(this, {"CMJ16::ReadExposed4thOfQuadrupletScript", 34, false, 1}, name, suit.pExposed4thOfQuadrupletGraphic,
                              [&](int kind, const GraphicReload& pair) {
                                  suit.SetExposed4thOfQuadrupletGraphicReload(kind, pair);
                              });
@@ -262,7 +240,7 @@ int CMJ16::ReadFlowersSuitScript(int seat, const char* name, int nPosition) {
             if (nPosition < 0 || nPosition > 7)
                 return 0;
             PLAYER* player = QueryPlayer(seat);
-            return ReadPlace(this, {8, false, 1}, name, player->pFlowersSuitGraphic[nPosition],
+            return ReadPlace(this, {"CMJ16::ReadFlowersSuitScript", 8, false, 1}, name, player->pFlowersSuitGraphic[nPosition],
                              [&](int kind, const GraphicReload& pair) {
                                  player->SetFlowersSuitGraphicReload(nPosition, kind, pair);
                              });
@@ -283,10 +261,8 @@ int CMJ16::LoadPrivateHandsTiles(int seat, const char* name) {
             if (!IsValidHandle(strip))
                 return 0;
             HeldPicture held(strip);
-            OpenedScript script(service, paths.script);
-            int result = 1;
-            if (!script.get() || script.Count() < 17)
-                result = 0;
+            LayoutScript script(service, paths.script);
+            int result = script.Check("CMJ16::LoadPrivateHandsTiles", 17) ? 1 : 0;
             PLAYER* player = QueryPlayer(seat);
             for (int i = 0; result && i < script.Count(); ++i) {
                 RCItemNode* item = script.Item(i);
@@ -311,8 +287,8 @@ int CMJ16::LoadPrivateHandsTiles(int seat, const char* name) {
                         continue;
                     std::vector<char> base(static_cast<size_t>(service->MaxFName()) + 1, '\0');
                     service->SplitPath(file, nullptr, nullptr, base.data(), nullptr);
-                    graphicFile = Joined(service, paths.folder.c_str(), file, nullptr);
-                    alphaFile = Joined(service, paths.folder.c_str(), (std::string(base.data()) + "a").c_str(), "bmp");
+                    graphicFile = MakeDataPath(service, paths.folder.c_str(), file, nullptr);
+                    alphaFile = MakeDataPath(service, paths.folder.c_str(), (std::string(base.data()) + "a").c_str(), "bmp");
                     CGObject* image = MakeSprite(OBJ_IMAGE);
                     sprite.Set(image);
                     Handle__ picture = LoadRegisteredPicture(graphicFile.c_str(), alphaFile.c_str(), 0);
@@ -349,15 +325,15 @@ int CMJ16::ReadDiscardTilesScript() {
             IServiceClient* service = m_pIService;
             if (!service)
                 return 0;
-            const std::string parent = Joined(service, service->DataFolder(), "discard", nullptr);
+            const std::string parent = MakeDataPath(service, service->DataFolder(), "discard", nullptr);
             for (int s = 0; s < DISCARD_PLACE_COUNT; ++s) {
                 char name[16];
                 std::snprintf(name, sizeof name, "discard%02d", s + 1);
                 ScriptPaths paths;
                 if (!BuildScriptPaths(service, parent.c_str(), name, &paths))
                     return 0;
-                OpenedScript script(service, paths.script);
-                if (!script.get() || script.Count() < 34)
+                LayoutScript script(service, paths.script);
+                if (!script.Check("CMJ16::ReadDiscardTilesScript", 34))
                     return 0;
                 CGObject* sprite = nullptr;
                 for (int i = 0; i < script.Count(); ++i) {
@@ -367,7 +343,7 @@ int CMJ16::ReadDiscardTilesScript() {
                     const char* file = service->GetItemFile(item);
                     if (!SafeItemFile(file, paths.script))
                         continue;
-                    const std::string picture = Joined(service, paths.folder.c_str(), file, nullptr);
+                    const std::string picture = MakeDataPath(service, paths.folder.c_str(), file, nullptr);
                     if (!sprite && !m_pDiscardTileGraphic[s]) {
                         sprite = MakeSprite(OBJ_IMAGE);
                         sprite->SetGraphic(NULL_HANDLE);
@@ -380,10 +356,14 @@ int CMJ16::ReadDiscardTilesScript() {
                     }
                     SetDiscardTileGraphicReload(s, i + 1, GraphicReload{picture.c_str(), paths.alpha.c_str()});
                 }
-                if (!sprite && !m_pDiscardTileGraphic[s])
+                if (!sprite && !m_pDiscardTileGraphic[s]) {
+                    ClientLogPrintf("CMJ16::ReadDiscardTilesScript: %s has no GRAPHIC item!", paths.script.c_str());
                     return 0;
-                if (sprite && !LayerPush(1, sprite))
+                }
+                if (sprite && !LayerPush(1, sprite)) {
+                    ClientLogPrintf("CMJ16::ReadDiscardTilesScript: %s LayerPush(1) fail!", paths.script.c_str());
                     return 0;
+                }
             }
             return 1;
         },

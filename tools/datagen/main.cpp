@@ -8,6 +8,12 @@
 
 #include "DataGen.h"
 
+// fontconfig keeps its configuration for the life of the process (the tile glyphs
+// find their font through it): not a leak of ours under the sanitizer builds.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace datagen {
 
 std::vector<Step>& steps() {

@@ -41,27 +41,6 @@ struct SetCopy {
     }
 };
 
-std::string bmp(int w, int h, int bits) {
-    std::string s(54 + (bits == 8 ? 1024 : 0), '\0');
-    const int stride = ((w * bits / 8) + 3) & ~3;
-    auto put = [&s](size_t at, uint32_t v, int n) {
-        for (int i = 0; i < n; ++i)
-            s[at + i] = static_cast<char>(v >> (8 * i));
-    };
-    s[0] = 'B';
-    s[1] = 'M';
-    put(2, static_cast<uint32_t>(s.size() + stride * h), 4);
-    put(10, static_cast<uint32_t>(s.size()), 4);
-    put(14, 40, 4);
-    put(18, static_cast<uint32_t>(w), 4);
-    put(22, static_cast<uint32_t>(h), 4);
-    put(26, 1, 2);
-    put(28, static_cast<uint32_t>(bits), 2);
-    put(46, bits == 8 ? 256 : 0, 4);
-    s.append(static_cast<size_t>(stride) * h, '\0');
-    return s;
-}
-
 TEST(TableDataCheck, GeneratedSetIsWhole) {
     const auto problems = CheckTableData(kTable);
     EXPECT_TRUE(problems.empty()) << (problems.empty() ? "" : FormatTableProblem(problems[0]));
@@ -85,8 +64,8 @@ TEST(TableDataCheck, NamesTheBrokenFile) {
         {"a 24-bit picture", picture, picture + ": 24 bits per pixel; the table loads 8-bit palette pictures only"},
     };
     set.replace(script, text);
-    set.replace(alpha, bmp(25, 32, 8));
-    set.replace(picture, bmp(22, 30, 24));
+    set.replace(alpha, tilehall::test::bmpFile(25, 32));
+    set.replace(picture, tilehall::test::bmpFile(22, 30, 24));
     const auto problems = set.problems();
     for (const Case& c : cases) {
         bool found = false;
