@@ -13,7 +13,7 @@
 #include "GuiMessages.h"
 #include "IServiceClient.h"
 #include "MessageReader.h"
-#include "RCFormat.h"
+#include "RCFormats.h"
 #include "USER.h"
 
 int g_nRiseStakeIndex = 0;
@@ -263,7 +263,8 @@ bool CMJ16::OnSeatWind(MessageReader& reader) {
             windText = RCText(50 + wind[i]);
         else
             ClientLogPrintf("CMJ16::MessageEvent: SC_SEATWIND wind=%d is no wind!", wind[i]);
-        const std::string line = FormatRCText(RCText(311), {windText});
+        char line[MESSAGE_LINE_SIZE];
+        FormatRCString(m_pIService, 311, line, sizeof line, {windText.c_str()});
         AddBracketedHistory(RCText(241), line, 0, 220, 0);
         break;
     }

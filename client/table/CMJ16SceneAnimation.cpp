@@ -21,6 +21,7 @@
 #include "LayerTable.h"
 #include "ObjectFactory.h"
 #include "ObjectKinds.h"
+#include "RCFormats.h"
 #include "ResourceLoader.h"
 #include "ResourceRegistry.h"
 #include "SysError.h"
@@ -125,31 +126,6 @@ template <int N> void LoadAnimations(const ScopedScript& script, CGObject* paren
         LayerPush(2, sprite);
         out[i] = sprite;
     }
-}
-
-// A numbered text with one count in it. The text is data: one %d and %% are all
-// it may hold, so it never makes a printf read what it was not given.
-std::string FormatCountText(const std::string& format, int id, int value) {
-    std::string out;
-    bool used = false;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%') {
-            out += format[i];
-            continue;
-        }
-        if (i + 1 < format.size() && format[i + 1] == '%') {
-            out += '%';
-            ++i;
-        } else if (i + 1 < format.size() && format[i + 1] == 'd' && !used) {
-            out += std::to_string(value);
-            used = true;
-            ++i;
-        } else {
-            ClientLogPrintf("CMJ16::UpdateSceneAnimation: RC text %d holds a bad format!", id);
-            return {};
-        }
-    }
-    return out;
 }
 
 } // namespace
@@ -407,10 +383,15 @@ void CMJ16::SceneReadyToPlay() {
         return;
     }
     const int green = m_pIService ? m_pIService->MakeColor(0, 240, 0) : 0;
-    if (nTokenLeft <= 0)
-        AddMessageHistroy(FormatCountText(RCText(239), 239, nTokenTotal).c_str(), green);
-    if (money < ITEM_MONEY_THRESHOLD)
-        AddMessageHistroy(FormatCountText(RCText(240), 240, ITEM_MONEY_THRESHOLD).c_str(), green);
+    char line[MESSAGE_LINE_SIZE];
+    if (nTokenLeft <= 0) {
+        FormatRCString(m_pIService, 239, line, sizeof line, {static_cast<int>(nTokenTotal)});
+        AddMessageHistroy(line, green);
+    }
+    if (money < ITEM_MONEY_THRESHOLD) {
+        FormatRCString(m_pIService, 240, line, sizeof line, {ITEM_MONEY_THRESHOLD});
+        AddMessageHistroy(line, green);
+    }
     NotifyServerItemSelected();
 }
 

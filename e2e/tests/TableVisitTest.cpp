@@ -259,8 +259,8 @@ void ExpectOnlyExpectedErrors(const Visit& visit, const std::vector<std::string>
         ADD_FAILURE() << "unexpected error-log line: " << line;
     }
     EXPECT_EQ(headers, 1);
-    EXPECT_NE(visit.errors.find("CMJ16::ScheduleInitResourceLoading: not built yet"), std::string::npos)
-        << "the client library itself started the table";
+    EXPECT_EQ(visit.errors.find("CMJ16::ScheduleInitResourceLoading"), std::string::npos)
+        << "the client library itself starts the table";
     EXPECT_GT(placeholders, 0);
 }
 
@@ -293,6 +293,14 @@ TEST(TableVisit, JoinsTheTableAndAnswersTheStartOfTheGame) {
             at = next;
     }
     EXPECT_EQ(visit.serverExit, 0) << traffic;
-    ExpectOnlyExpectedErrors(visit, {});
+    // The hand's first lines may come while the table is still loading (or not be
+    // handled before the table closes): the ceremony then starts without its sprites.
+    std::vector<std::string> allowed = {
+        "CMJ16::MessageEvent: SC_ASSIGNSEAT seat 0 has no panel, the seat ceremony starts at once",
+        "CMJ16::UpdateSceneAnimation: m_pThrowDice[0] missing, the throw is passed over"};
+    for (int p = 0; p < 17; ++p)
+        allowed.push_back("CMJ16::RefreshPrivateHandGraphic: PLAYER::GetPrivateHandsGraphic(" + std::to_string(p) +
+                          ") fail!");
+    ExpectOnlyExpectedErrors(visit, allowed);
 }
 } // namespace

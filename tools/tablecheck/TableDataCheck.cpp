@@ -76,6 +76,7 @@ private:
     void Seat(int seat);
     void LoadingBar();
     void Prompt();
+    void DealScene();
     void Backgrounds();
     void Packages();
 
@@ -307,6 +308,58 @@ void Checker::Prompt() {
     }
 }
 
+// The deal scene's scripts: all ANIMATION items inside the screen whose strips
+// hold every frame; the throws carry the ids the table listens to.
+void Checker::DealScene() {
+    struct {
+        const char* script;
+        int items;
+        int minFrames;
+        int firstId; // ID_STATIC: not checked
+    } const parts[] = {{"throw_dice_unicode.txt", 4, 1, 2500},
+                       {"dice_rotate_unicode.txt", 3, 1, ID_STATIC},
+                       {"dice_unicode.txt", 3, 6, ID_STATIC},
+                       {"wind_4_sequence_unicode.txt", 4, 5, ID_STATIC}};
+    for (const auto& part : parts) {
+        const std::string rel = std::string("Data/Regular/") + part.script;
+        const auto items = Script(rel);
+        if (!items)
+            continue;
+        if (static_cast<int>(items->size()) < part.items) {
+            Problem(rel, std::to_string(items->size()) + " items, " + std::to_string(part.items) + " expected");
+            continue;
+        }
+        for (int i = 0; i < part.items; ++i) {
+            const Item& it = (*items)[i];
+            const std::string which = "item " + std::to_string(i);
+            if (it.nKind != RCK_ANIMATION) {
+                Problem(rel, which + " is " + typeName(it.nKind) + ", ANIMATION expected");
+                continue;
+            }
+            InsideScreen(rel, i, it);
+            if (part.firstId != ID_STATIC && it.nId != part.firstId + i)
+                Problem(rel, which + " has id " + std::to_string(it.nId) + ", " + std::to_string(part.firstId + i) +
+                                 " expected");
+            if (it.nParam5 < part.minFrames) {
+                Problem(rel, which + " has fewer than " + std::to_string(part.minFrames) + " frames");
+                continue;
+            }
+            const std::string picture = "Data/Regular/" + it.szFile;
+            const auto size = Picture(picture);
+            if (size && (size->w < it.nW || size->h < it.nH * it.nParam5))
+                Problem(picture, "smaller than the frames of " + which + " of " + rel);
+            // The alpha picture is optional (keyed otherwise) but must match when there.
+            const std::string alpha = picture.substr(0, picture.size() - 4) + "a.bmp";
+            std::error_code ec;
+            if (size && fs::is_regular_file(m_root / alpha, ec)) {
+                const auto alphaSize = Picture(alpha);
+                if (alphaSize && !(*alphaSize == *size))
+                    Problem(alpha, "size differs from " + picture);
+            }
+        }
+    }
+}
+
 void Checker::Backgrounds() {
     for (const char* name : {"opening.bmp", "backfree.bmp", "backp.bmp", "backguild.bmp", "backgamble.bmp",
                              "backgrand.bmp", "backrisestake.bmp", "backtoken.bmp", "celebrity.bmp", "backact.bmp",
@@ -332,6 +385,7 @@ std::vector<TableDataProblem> Checker::Run() {
         Place("Data/Regular/discard/", "discard" + two(s), {34, 1});
     LoadingBar();
     Prompt();
+    DealScene();
     Backgrounds();
     Packages();
     return m_problems;
