@@ -102,13 +102,7 @@ int main(int argc, char** argv) {
 
     tilehall::test::FakeServiceClient service;
     // Numbered texts read as their number, so a history line shows which text it took.
-    service.onLoadRCString = [](int id, char* buffer, int length) {
-        if (!buffer || length <= 0)
-            return 0;
-        return std::snprintf(buffer, static_cast<size_t>(length), "RC%d", id) > 0
-                   ? static_cast<int>(std::strlen(buffer))
-                   : 0;
-    };
+    service.rcNumbered = true;
     PrintLog log;
     IClient* client = load();
     if (!client) {

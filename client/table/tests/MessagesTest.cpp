@@ -1,10 +1,12 @@
 // The dispatcher: classes and codes, the rejoin filter, format errors, caught
 // handler failures, text fields and history lines.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ClientPlaceholders.h"
 #include "GameProtocol.h"
+#include "MessageReader.h"
 #include "SysError.h"
 #include "TableHarness.h"
 
@@ -153,6 +155,48 @@ TEST_F(Messages, ALineWithoutItsTerminatorIsReadOnlyToItsLength) {
     client->MessageEvent(bytes, 10);
     ASSERT_EQ(History().size(), 1u);
     EXPECT_EQ(History()[0].text, "[RC77]:ab");
+}
+
+TEST_F(Messages, TheReaderBoundsCountsAndIndexesByTheLine) {
+    std::string line = "3 a b c 7 ";
+    std::string buffer = line + '\0' + '\0';
+    MessageReader reader(&service, buffer.data(), static_cast<int>(line.size()) + 1);
+    reader.SetName("SC_TEST");
+    EXPECT_EQ(reader.TokensLeft(), 5);
+    EXPECT_EQ(reader.Count(3, 1, "count"), 3);
+    EXPECT_STREQ(reader.Text(), "a b c 7 ") << "the text is not consumed";
+    EXPECT_EQ(reader.String(), "a");
+    EXPECT_EQ(reader.Count(1, 1, "n"), 0) << "\"b\" reads as 0";
+    EXPECT_EQ(reader.String(), "c");
+    EXPECT_EQ(reader.Index(7, 8, "seat"), 7);
+    EXPECT_TRUE(reader.BytesRemain()) << "the trailing blank";
+    EXPECT_EQ(reader.Int(), 7);
+    EXPECT_FALSE(reader.BytesRemain());
+    EXPECT_EQ(reader.Int(), 0) << "a missing int";
+    EXPECT_STREQ(reader.Text(), "");
+    struct Bad {
+        std::function<void()> read;
+        const char* text;
+    };
+    const Bad bad[] = {
+        {[&] { reader.Index(8, 8, "seat"); }, "CMJ16::MessageEvent: SC_TEST format error(seat)!"},
+        {[&] { reader.Index(-1, 8, "seat"); }, "CMJ16::MessageEvent: SC_TEST format error(seat)!"},
+        {[&] { reader.Need(1, "tiles"); }, "CMJ16::MessageEvent: SC_TEST format error(tiles)!"},
+        {[&] { reader.RequireString("account"); }, "CMJ16::MessageEvent: SC_TEST format error(account)!"},
+    };
+    for (const Bad& b : bad) {
+        try {
+            b.read();
+            ADD_FAILURE() << b.text;
+        } catch (const MessageFormatError& error) {
+            EXPECT_STREQ(error.Text(), b.text);
+        }
+    }
+    std::string counts = "5 1 2 3 4";
+    MessageReader tooMany(&service, counts.data(), static_cast<int>(counts.size()) + 1);
+    EXPECT_THROW(tooMany.Count(10, 1, "count"), MessageFormatError) << "five items, four tokens";
+    MessageReader pairs(&service, counts.data(), static_cast<int>(counts.size()) + 1);
+    EXPECT_THROW(pairs.Count(4, 1, "count"), MessageFormatError) << "above the capacity";
 }
 
 TEST_F(Messages, HandlersOfTheTablesLifeNeverAskForAFrame) {

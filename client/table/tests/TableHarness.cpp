@@ -155,14 +155,7 @@ void TableHarness::Handle(const std::vector<std::string>& lines) {
 }
 
 void TableHarness::StartJoined() {
-    service.onLoadRCString = [this](int id, char* buffer, int length) {
-        auto it = service.rcStrings.find(id);
-        std::string text = it != service.rcStrings.end() ? it->second : "RC" + std::to_string(id);
-        if (!buffer || length <= 0)
-            return 0;
-        std::snprintf(buffer, static_cast<size_t>(length), "%s", text.c_str());
-        return static_cast<int>(std::strlen(buffer));
-    };
+    service.rcNumbered = true;
     client->ExecuteMode(2);
     client->OnAccount_NicknameReceived("acct0", "Nick0");
     client->OnEncodenicknameReceived("ENC0");

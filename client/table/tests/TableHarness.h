@@ -47,7 +47,7 @@ protected:
     // Received lines, each handled in a pass of its own.
     void Handle(const std::vector<std::string>& lines);
     // The client as the host starts it in join mode for account acct0 ("Nick0"),
-    // with the string table's texts reading "RC<id>".
+    // with the texts the string table lacks reading "RC<id>".
     void StartJoined();
     const std::vector<HarnessClient::HistoryLine>& History() const { return m_client->history; }
     void ClearSent() { m_sent.clear(); }
