@@ -103,6 +103,8 @@ void CMJ16::ReleaseState() {
             m_pLoadingBar = nullptr;
             ReleaseTasks();
             ReleaseTempersAndRegistry();
+            // The registry's release dropped the pins with every other reference.
+            m_lstPinnedPictures.items.clear();
         },
         "CMJ16::ReleaseState");
 }

@@ -15,22 +15,6 @@ namespace datagen {
 
 namespace {
 
-enum Ink : uint8_t {
-    Key = 0,
-    Paper,
-    PaperShade,
-    Edge,
-    Back,
-    BackLight,
-    BackDark,
-    Body,
-    // Four levels each, lightest first; the last is the pure ink.
-    Black = 16,
-    Red = 20,
-    Green = 24,
-    Blue = 28,
-    Gold = 32,
-};
 
 constexpr uint32_t kPaper = 0xF3EEDD;
 
@@ -61,62 +45,7 @@ Palette makePalette() {
     return p;
 }
 
-constexpr uint8_t full(Ink ramp) { return static_cast<uint8_t>(ramp + 3); }
 
-struct Surface {
-    int w, h;
-    std::vector<uint8_t> px, alpha;
-    Surface(int width, int height)
-        : w(width), h(height), px(static_cast<size_t>(width) * height, Key),
-          alpha(static_cast<size_t>(width) * height, 0) {}
-
-    void dot(int x, int y, uint8_t ink) {
-        if (x < 0 || y < 0 || x >= w || y >= h)
-            return;
-        px[static_cast<size_t>(y) * w + x] = ink;
-        alpha[static_cast<size_t>(y) * w + x] = ink == Key ? 0 : 255;
-    }
-    void fill(int x, int y, int cw, int ch, uint8_t ink) {
-        for (int j = y; j < y + ch; ++j)
-            for (int i = x; i < x + cw; ++i)
-                dot(i, j, ink);
-    }
-    void frame(int x, int y, int cw, int ch, uint8_t ink) {
-        fill(x, y, cw, 1, ink);
-        fill(x, y + ch - 1, cw, 1, ink);
-        fill(x, y, 1, ch, ink);
-        fill(x + cw - 1, y, 1, ch, ink);
-    }
-    void disc(double cx, double cy, double r, uint8_t ink) {
-        for (int y = static_cast<int>(cy - r - 1); y <= static_cast<int>(cy + r + 1); ++y)
-            for (int x = static_cast<int>(cx - r - 1); x <= static_cast<int>(cx + r + 1); ++x) {
-                double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
-                if (dx * dx + dy * dy <= r * r)
-                    dot(x, y, ink);
-            }
-    }
-    void roundCorners(int r) {
-        for (int j = 0; j < r; ++j)
-            for (int i = 0; i < r - j; ++i) {
-                dot(i, j, Key);
-                dot(w - 1 - i, j, Key);
-                dot(i, h - 1 - j, Key);
-                dot(w - 1 - i, h - 1 - j, Key);
-            }
-    }
-    void blit(const Surface& from, int x0, int y0) {
-        for (int y = 0; y < from.h; ++y)
-            for (int x = 0; x < from.w; ++x) {
-                size_t s = static_cast<size_t>(y) * from.w + x;
-                if (from.alpha[s])
-                    dot(x0 + x, y0 + y, from.px[s]);
-            }
-    }
-    void glyph(char32_t c, double cx, double cy, int size, Ink ramp) {
-        MingGlyphs::instance().draw(px, alpha, w, h, c, static_cast<int>(std::lround(cx)),
-                                    static_cast<int>(std::lround(cy)), size, ramp);
-    }
-};
 
 // The face's top toward facing: Up keeps it, Down turns it half round, Left and
 // Right a quarter.
@@ -387,6 +316,11 @@ TilePicture stackFrames(const TilePicture& frame, int count) {
 std::string tileBmp(const TilePicture& picture) { return bmp8(picture.w, picture.h, tilePalette(), picture.px); }
 
 std::string tileAlphaBmp(const TilePicture& picture) { return alphaTwin(picture.w, picture.h, picture.alpha); }
+
+void Surface::glyph(char32_t c, double cx, double cy, int size, Ink ramp) {
+    MingGlyphs::instance().draw(px, alpha, w, h, c, static_cast<int>(std::lround(cx)), static_cast<int>(std::lround(cy)),
+                                size, ramp);
+}
 
 struct MingGlyphs::Impl {
     FT_Library library = nullptr;

@@ -1,5 +1,6 @@
 #include "TableDataCheck.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -17,7 +18,7 @@ namespace {
 constexpr int kScreenW = 800, kScreenH = 600;
 
 struct Item {
-    int nKind, nId, nX, nY, nW, nH, nParam5, nParam6;
+    int nKind, nId, nX, nY, nW, nH, nParam5, nParam6, dwStyle;
     std::string szFile;
 };
 
@@ -76,7 +77,10 @@ private:
     void Seat(int seat);
     void LoadingBar();
     void Prompt();
-    void DealScene();
+    // A scene script of the data folder: count items (at least, or exactly), each of
+    // type, with frames frames at least (ANIMATION) and its picture in the folder.
+    std::optional<std::vector<Item>> Scene(const char* script, int count, bool exactly, int type, int frames);
+    void SceneScripts();
     void Backgrounds();
     void Packages();
 
@@ -104,7 +108,7 @@ std::optional<std::vector<Item>> Checker::Script(const std::string& rel) {
     for (int i = 0; i < rc.GetItemCount(); ++i) {
         const RCItem* it = rc.GetItem(i);
         items.push_back({it->nKind, it->nId, it->nX, it->nY, it->nWidth, it->nHeight, it->nParam5, it->nParam6,
-                         it->szFile});
+                         it->dwStyle, it->szFile});
     }
     return items;
 }
@@ -308,55 +312,66 @@ void Checker::Prompt() {
     }
 }
 
-// The deal scene's scripts: all ANIMATION items inside the screen whose strips
-// hold every frame; the throws carry the ids the table listens to.
-void Checker::DealScene() {
-    struct {
-        const char* script;
-        int items;
-        int minFrames;
-        int firstId; // ID_STATIC: not checked
-    } const parts[] = {{"throw_dice_unicode.txt", 4, 1, 2500},
-                       {"dice_rotate_unicode.txt", 3, 1, ID_STATIC},
-                       {"dice_unicode.txt", 3, 6, ID_STATIC},
-                       {"wind_4_sequence_unicode.txt", 4, 5, ID_STATIC}};
-    for (const auto& part : parts) {
-        const std::string rel = std::string("Data/Regular/") + part.script;
-        const auto items = Script(rel);
-        if (!items)
-            continue;
-        if (static_cast<int>(items->size()) < part.items) {
-            Problem(rel, std::to_string(items->size()) + " items, " + std::to_string(part.items) + " expected");
+std::optional<std::vector<Item>> Checker::Scene(const char* script, int count, bool exactly, int type,
+                                                int frames) {
+    const std::string rel = std::string("Data/Regular/") + script;
+    auto items = Script(rel);
+    if (!items)
+        return std::nullopt;
+    const int n = static_cast<int>(items->size());
+    if (exactly ? n != count : n < count) {
+        Problem(rel, std::to_string(n) + " items, " + (exactly ? "" : "at least ") + std::to_string(count) +
+                         " expected");
+        return std::nullopt;
+    }
+    for (int i = 0; i < n; ++i) {
+        const Item& it = (*items)[i];
+        if (type >= 0 && it.nKind != type) {
+            Problem(rel, "item " + std::to_string(i) + " is " + typeName(it.nKind) + ", " + typeName(type) +
+                             " expected");
             continue;
         }
-        for (int i = 0; i < part.items; ++i) {
-            const Item& it = (*items)[i];
-            const std::string which = "item " + std::to_string(i);
-            if (it.nKind != RCK_ANIMATION) {
-                Problem(rel, which + " is " + typeName(it.nKind) + ", ANIMATION expected");
-                continue;
-            }
-            InsideScreen(rel, i, it);
-            if (part.firstId != ID_STATIC && it.nId != part.firstId + i)
-                Problem(rel, which + " has id " + std::to_string(it.nId) + ", " + std::to_string(part.firstId + i) +
-                                 " expected");
-            if (it.nParam5 < part.minFrames) {
-                Problem(rel, which + " has fewer than " + std::to_string(part.minFrames) + " frames");
-                continue;
-            }
-            const std::string picture = "Data/Regular/" + it.szFile;
-            const auto size = Picture(picture);
-            if (size && (size->w < it.nW || size->h < it.nH * it.nParam5))
-                Problem(picture, "smaller than the frames of " + which + " of " + rel);
-            // The alpha picture is optional (keyed otherwise) but must match when there.
-            const std::string alpha = picture.substr(0, picture.size() - 4) + "a.bmp";
-            std::error_code ec;
-            if (size && fs::is_regular_file(m_root / alpha, ec)) {
-                const auto alphaSize = Picture(alpha);
-                if (alphaSize && !(*alphaSize == *size))
-                    Problem(alpha, "size differs from " + picture);
-            }
-        }
+        InsideScreen(rel, i, it);
+        if (it.nKind == RCK_ANIMATION && it.nParam5 < frames)
+            Problem(rel, "item " + std::to_string(i) + " has " + std::to_string(it.nParam5) + " frames, " +
+                             std::to_string(frames) + " expected at least");
+        if (it.szFile.empty())
+            continue;
+        const std::string picture = "Data/Regular/" + it.szFile;
+        const auto size = Picture(picture);
+        const int rows = it.nKind == RCK_ANIMATION ? it.nParam5 : it.nKind == RCK_PUSHBUTTON ? it.nParam6 : 1;
+        if (size && (size->w < it.nW || size->h < it.nH * std::max(1, rows)))
+            Problem(picture, "smaller than item " + std::to_string(i) + " of " + rel);
+    }
+    return items;
+}
+
+void Checker::SceneScripts() {
+    if (auto throws = Scene("throw_dice_unicode.txt", 4, false, RCK_ANIMATION, 1))
+        for (int seat = 0; seat < 4; ++seat)
+            if ((*throws)[seat].nId != 2500 + seat)
+                Problem("Data/Regular/throw_dice_unicode.txt", "item " + std::to_string(seat) + " has id " +
+                                                                   std::to_string((*throws)[seat].nId) + ", " +
+                                                                   std::to_string(2500 + seat) + " expected");
+    Scene("dice_rotate_unicode.txt", 3, true, RCK_ANIMATION, 1);
+    // Resting die n shows face n + 1 in frame n.
+    Scene("dice_unicode.txt", 3, true, RCK_ANIMATION, 6);
+    Scene("wind_4_sequence_unicode.txt", 4, true, RCK_ANIMATION, 5);
+    Scene("turn_arrow.txt", 4, true, RCK_GRAPHIC, 1);
+    for (const char* trace : {"curtain_primary_trace_down.txt", "curtain_primary_trace_up.txt",
+                              "curtain_secondary_trace_down.txt", "curtain_secondary_trace_up.txt"})
+        Scene(trace, 1, false, -1, 1);
+    Scene("temper_ex_data_unicode.txt", 1, false, RCK_GRAPHIC, 1);
+    if (auto draw = Scene("active_draw.txt", 1, false, -1, 1))
+        if ((*draw)[0].nKind != RCK_PUSHBUTTON || (*draw)[0].nId != 2667)
+            Problem("Data/Regular/active_draw.txt", "item 0 must be PUSHBUTTON 2667");
+    if (auto icons = Scene("systemsetting_icon_unicode.txt", 2, true, RCK_PUSHBUTTON, 1)) {
+        const Item& setting = (*icons)[0];
+        const Item& option = (*icons)[1];
+        if (setting.nId != 2609 || !(setting.dwStyle & GS_VISIBLE))
+            Problem("Data/Regular/systemsetting_icon_unicode.txt", "item 0 must be 2609 and visible");
+        if (option.nId != 2610 || (option.dwStyle & GS_VISIBLE))
+            Problem("Data/Regular/systemsetting_icon_unicode.txt", "item 1 must be 2610 and not visible");
     }
 }
 
@@ -385,7 +400,7 @@ std::vector<TableDataProblem> Checker::Run() {
         Place("Data/Regular/discard/", "discard" + two(s), {34, 1});
     LoadingBar();
     Prompt();
-    DealScene();
+    SceneScripts();
     Backgrounds();
     Packages();
     return m_problems;

@@ -96,14 +96,14 @@ TEST(TableDataCheck, DealSceneScriptsNameTheirFaults) {
     };
     // A throw with the wrong id, three wind tiles, resting dice with five faces.
     set.replace("Data/Regular/throw_dice_unicode.txt",
-                utf16("ANIMATION \"\",2500,290,300,220,150,10,\"throw_dice0.bmp\"\r\n"
-                      "ANIMATION \"\",2500,430,205,220,150,10,\"throw_dice1.bmp\"\r\n"
-                      "ANIMATION \"\",2502,290,140,220,150,10,\"throw_dice2.bmp\"\r\n"
-                      "ANIMATION \"\",2503,150,205,220,150,10,\"throw_dice3.bmp\"\r\n"));
+                utf16("ANIMATION \"\",2500,290,300,220,150,10,\"throw_dice.bmp\"\r\n"
+                      "ANIMATION \"\",2500,430,205,220,150,10,\"throw_dice.bmp\"\r\n"
+                      "ANIMATION \"\",2502,290,140,220,150,10,\"throw_dice.bmp\"\r\n"
+                      "ANIMATION \"\",2503,150,205,220,150,10,\"throw_dice.bmp\"\r\n"));
     set.replace("Data/Regular/wind_4_sequence_unicode.txt",
-                utf16("ANIMATION \"\",-1,383,330,34,46,5,\"wind_sequence0.bmp\"\r\n"
-                      "ANIMATION \"\",-1,480,283,46,34,5,\"wind_sequence1.bmp\"\r\n"
-                      "ANIMATION \"\",-1,383,174,34,46,5,\"wind_sequence2.bmp\"\r\n"));
+                utf16("ANIMATION \"\",-1,383,330,34,46,5,\"wind_sequence.bmp\"\r\n"
+                      "ANIMATION \"\",-1,480,283,46,34,5,\"wind_sequence.bmp\"\r\n"
+                      "ANIMATION \"\",-1,383,174,34,46,5,\"wind_sequence.bmp\"\r\n"));
     set.replace("Data/Regular/dice_unicode.txt", utf16("ANIMATION \"\",-1,358,262,24,24,5,\"dice.bmp\"\r\n"
                                                        "ANIMATION \"\",-1,388,262,24,24,6,\"dice.bmp\"\r\n"
                                                        "ANIMATION \"\",-1,418,262,24,24,6,\"dice.bmp\"\r\n"));
@@ -112,7 +112,7 @@ TEST(TableDataCheck, DealSceneScriptsNameTheirFaults) {
     for (const std::string expected :
          {"Data/Regular/throw_dice_unicode.txt: item 1 has id 2500, 2501 expected",
           "Data/Regular/wind_4_sequence_unicode.txt: 3 items, 4 expected",
-          "Data/Regular/dice_unicode.txt: item 0 has fewer than 6 frames",
+          "Data/Regular/dice_unicode.txt: item 0 has 5 frames, 6 expected at least",
           "Data/Regular/dice_rotate_unicode.txt: missing"})
         EXPECT_NE(std::find(problems.begin(), problems.end(), expected), problems.end()) << expected;
 }
