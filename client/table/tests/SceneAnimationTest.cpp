@@ -344,5 +344,30 @@ TEST_F(Scene, TheRoundsPlaceAndTheDrawingWallFollowTheSeats) {
     EXPECT_EQ(client->GetSequenceToBeginDrawFromStockpile(), 3);
 }
 
+TEST_F(Scene, APanelsFoldNoticeContinuesOnlyWhenEveryPanelIsFolded) {
+    CGObject* folds[4];
+    for (int seat = 0; seat < 4; ++seat) {
+        auto* panel = static_cast<CGObject*>(CreateObject(OBJ_DIALOG));
+        folds[seat] = Animation(2001, 5);
+        panel->AddChild(folds[seat]);
+        client->QueryPlayer(seat)->pPersonalInfoDlg = panel;
+    }
+    GUINOTIFY notify;
+    notify.nCode = 1;
+    auto notice = [&] {
+        client->m_eSceneAnimationStep = 48;
+        client->m_eNextSceneAnimationStep = 14;
+        guiSendMessage(client.get(), GUIM_NOTIFY, 2300, guiPtrL(&notify));
+        return client->m_eSceneAnimationStep;
+    };
+    client->m_bSceneAnimationStopped = 0;
+    guiSendMessage(folds[2], GUIM_ANIMATION_SETFRAME, 4, 0);
+    EXPECT_EQ(notice(), 48) << "seat 2's panel is still open";
+    guiSendMessage(folds[2], GUIM_ANIMATION_SETFRAME, 0, 0);
+    EXPECT_EQ(notice(), 14);
+    client->m_bSceneAnimationStopped = 1;
+    EXPECT_EQ(notice(), 48) << "a stopped scene is not woken";
+}
+
 } // namespace
 } // namespace table_test
