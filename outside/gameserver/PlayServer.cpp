@@ -1,0 +1,233 @@
+#include "PlayServer.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "GameProtocol.h"
+#include "plat/Text.h"
+
+namespace gameserver {
+
+namespace {
+
+uint64_t nowMs() {
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+std::string readable(const std::string& cp950) {
+    std::string text = plat::cp950ToUtf8(cp950);
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = '?';
+    return text;
+}
+
+} // namespace
+
+PlayServer::PlayServer(PlayOptions options)
+    : options_(std::move(options)),
+      game_(options_.table, [this](int seat, const std::string& line) { send(seat, line); },
+            [this](const std::string& text) { note(text); }) {}
+
+PlayServer::~PlayServer() {
+    for (auto& c : connections_)
+        if (c.fd >= 0)
+            ::close(c.fd);
+    if (listener_ >= 0)
+        ::close(listener_);
+}
+
+bool PlayServer::listen(std::string* error) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    int one = 1;
+    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(options_.port));
+    socklen_t len = sizeof a;
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::listen(listener_, 8) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+        if (error)
+            *error = std::string("cannot listen on 127.0.0.1:") + std::to_string(options_.port) + ": " +
+                     std::strerror(errno);
+        return false;
+    }
+    port_ = ntohs(a.sin_port);
+    return true;
+}
+
+void PlayServer::note(const std::string& text) {
+    if (options_.traffic)
+        *options_.traffic << "(" << text << ")" << std::endl;
+}
+
+std::string PlayServer::who(const Connection& c) const {
+    return c.seat >= 0 ? game_.account(c.seat) : "connection " + std::to_string(c.fd);
+}
+
+void PlayServer::run() {
+    while (!game_.finished()) {
+        uint64_t now = nowMs();
+        game_.tick(now);
+        uint64_t due = game_.nextDue();
+        int wait = due == UINT64_MAX ? 500 : static_cast<int>(std::min<uint64_t>(due > now ? due - now : 0, 500));
+        service(wait);
+        for (auto& c : connections_)
+            if (c.closed && c.fd >= 0) {
+                ::close(c.fd);
+                c.fd = -1;
+                if (c.seat >= 0)
+                    game_.leave(c.seat, nowMs());
+            }
+        connections_.erase(std::remove_if(connections_.begin(), connections_.end(),
+                                          [](const Connection& c) { return c.fd < 0; }),
+                           connections_.end());
+    }
+    note("the table closes");
+    for (auto& c : connections_)
+        close(c);
+}
+
+void PlayServer::service(int timeoutMs) {
+    std::vector<pollfd> fds;
+    fds.push_back({listener_, POLLIN, 0});
+    for (auto& c : connections_)
+        if (!c.closed)
+            fds.push_back({c.fd, POLLIN, 0});
+    if (::poll(fds.data(), fds.size(), std::max(0, timeoutMs)) <= 0)
+        return;
+    if (fds[0].revents & POLLIN) {
+        int fd;
+        while ((fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0) {
+            int one = 1;
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            Connection c;
+            c.fd = fd;
+            connections_.push_back(c);
+            note("a connection came in");
+        }
+    }
+    // Reading may add lines to the table, which may send; the list does not change meanwhile.
+    for (size_t i = 0; i < connections_.size(); ++i)
+        if (!connections_[i].closed)
+            readFrom(connections_[i]);
+}
+
+void PlayServer::readFrom(Connection& c) {
+    char chunk[8192];
+    for (;;) {
+        ssize_t n = ::recv(c.fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        if (n <= 0) {
+            note(who(c) + " closed the connection");
+            c.closed = true;
+            return;
+        }
+        for (ssize_t i = 0; i < n && !c.closed; ++i) {
+            char ch = chunk[i];
+            if (ch != '\n') {
+                if (c.partial.size() >= kMaxLineText) {
+                    c.overlong = true;
+                    continue;
+                }
+                c.partial.push_back(ch);
+                continue;
+            }
+            if (!c.partial.empty() && c.partial.back() == '\r')
+                c.partial.pop_back();
+            std::string line;
+            line.swap(c.partial);
+            if (c.overlong) {
+                note(who(c) + ": a line over " + std::to_string(kMaxLineText) + " bytes is dropped");
+                c.overlong = false;
+                continue;
+            }
+            take(c, line);
+        }
+    }
+}
+
+void PlayServer::take(Connection& c, const std::string& line) {
+    if (options_.verbose && options_.traffic)
+        *options_.traffic << who(c) << " -> " << readable(line) << std::endl;
+    if (c.seat >= 0) {
+        game_.receive(c.seat, line, nowMs());
+        if (line == std::to_string(QUIT_REQUEST) || line == std::to_string(DISCONNECT_REQUEST))
+            close(c);
+        return;
+    }
+    std::vector<std::string> t;
+    for (size_t start = 0;;) {
+        size_t blank = line.find(' ', start);
+        t.push_back(line.substr(start, blank - start));
+        if (blank == std::string::npos)
+            break;
+        start = blank + 1;
+    }
+    if (t[0] == std::to_string(SERVICE_CODE))
+        return;
+    if (t.size() != 4 || t[0] != std::to_string(JOIN_REQUEST) || t[1] != GAME_CODE || t[2].empty() ||
+        t[3].empty()) {
+        note(who(c) + ": refused `" + readable(line) + "`: a join request comes first");
+        return;
+    }
+    int seat = game_.join(t[2], t[3], nowMs());
+    if (seat < 0) {
+        close(c);
+        return;
+    }
+    // A lost connection of the same seat that is still open is replaced.
+    for (auto& other : connections_)
+        if (&other != &c && other.seat == seat)
+            other.seat = -1, other.closed = true;
+    c.seat = seat;
+}
+
+void PlayServer::send(int seat, const std::string& line) {
+    for (auto& c : connections_) {
+        if (c.seat != seat || c.closed)
+            continue;
+        if (options_.verbose && options_.traffic)
+            *options_.traffic << who(c) << " <- " << readable(line) << std::endl;
+        std::string wire = line + "\n";
+        size_t done = 0;
+        uint64_t giveUp = nowMs() + 5000;
+        while (done < wire.size()) {
+            ssize_t n = ::send(c.fd, wire.data() + done, wire.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                done += static_cast<size_t>(n);
+                continue;
+            }
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) && nowMs() < giveUp) {
+                pollfd p{c.fd, POLLOUT, 0};
+                ::poll(&p, 1, 50);
+                continue;
+            }
+            note(who(c) + ": the line cannot be sent; the connection is dropped");
+            c.closed = true;
+            break;
+        }
+    }
+}
+
+void PlayServer::close(Connection& c) {
+    if (c.fd >= 0)
+        ::shutdown(c.fd, SHUT_RDWR);
+    c.closed = true;
+}
+
+} // namespace gameserver
