@@ -110,6 +110,35 @@ bool TableGame::inHand() const {
     }
 }
 
+std::string TableGame::awaited(int seat) const {
+    if (seat < 0 || seat > 3 || !waiting_[seat])
+        return "";
+    switch (phase_) {
+    case Phase::WaitStart:
+        return "start";
+    case Phase::SeatCeremony:
+        return "seats";
+    case Phase::DealWait:
+        return "deal";
+    case Phase::Flowers:
+        return "flower";
+    case Phase::Draw:
+        return "draw";
+    case Phase::Turn:
+        return "turn";
+    case Phase::Claim:
+        return "claim";
+    case Phase::RobKong:
+        return "rob";
+    case Phase::HandOver:
+        return "hand";
+    case Phase::CycleOver:
+        return "cycle";
+    default:
+        return "";
+    }
+}
+
 // ---- lines ----
 
 // Every seat is told what its client would see; the caller drops what has no connection.
@@ -970,7 +999,6 @@ int TableGame::join(const std::string& account, const std::string& nickname, uin
         }
         if (!seat.autoPlay)
             toOthers(s, Line(SC_AUTO) << static_cast<long>(s) << 0L);
-        tick(now);
         return s;
     }
     if (phase_ != Phase::Joining) {

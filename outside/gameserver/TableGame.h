@@ -69,6 +69,10 @@ public:
     int turnSeat() const { return turn_; }
     int tilesLeft() const { return static_cast<int>(wall_.tilesLeft()); }
     bool inHand() const;
+    int lastDiscard() const { return lastDiscard_; }
+    // What the table waits for from the seat: "start", "seats", "deal", "flower",
+    // "draw", "turn", "claim", "rob", "hand", "cycle", or "" for nothing.
+    std::string awaited(int seat) const;
 
 private:
     enum class Phase {

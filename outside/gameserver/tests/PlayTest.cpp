@@ -41,28 +41,6 @@ KindCounts counts(const std::string& text) {
     return c;
 }
 
-// Physical codes for kinds: copy n of a kind.
-int codeOf(int kind, int copy = 0) {
-    if (kind >= kFirstNumber) {
-        int suit = (kind - kFirstNumber) / 9, rank = (kind - kFirstNumber) % 9 + 1;
-        return suit * 64 + rank * 4 + copy;
-    }
-    if (kind >= kFirstDragon)
-        return 320 + (kind - kFirstDragon) * 4 + copy;
-    return 256 + (kind - kFirstWind) * 4 + copy;
-}
-
-std::vector<int> codes(const std::string& text) {
-    std::map<int, int> used;
-    std::vector<int> out;
-    std::istringstream in(text);
-    for (std::string t; in >> t;) {
-        int k = kindOf(t);
-        out.push_back(codeOf(k, used[k]++));
-    }
-    return out;
-}
-
 std::vector<std::string> tokens(const std::string& line) {
     std::vector<std::string> t;
     std::istringstream in(line);
