@@ -6,13 +6,13 @@
 
 #include "GameProtocol.h"
 #include "MessageIndex.h"
+#include "TileCode.h"
 #include "plat/Text.h"
 
 namespace gameserver {
 
 namespace {
 
-constexpr int kNoTile = 1024;
 constexpr int kFullHand = 16;
 
 // A server line: "103 <code>" and its fields, one blank apart.
@@ -202,7 +202,7 @@ void TableGame::stateLines(int seat) {
                                      << seats_[s].flowers);
         std::vector<int> shown = seats_[s].hand;
         if (s != seat)
-            std::fill(shown.begin(), shown.end(), kNoTile);
+            std::fill(shown.begin(), shown.end(), NO_TILE);
         to(seat, Line(SC_LISTHAND) << static_cast<long>(s) << static_cast<long>(shown.size()) << shown);
     }
     if (!waiting_[seat])
