@@ -77,7 +77,7 @@ std::string PlayServer::who(const Connection& c) const {
 }
 
 void PlayServer::run() {
-    while (!game_.finished()) {
+    while (!game_.finished() && !stopping_) {
         uint64_t now = nowMs();
         game_.tick(now);
         uint64_t due = game_.nextDue();
@@ -185,16 +185,14 @@ void PlayServer::take(Connection& c, const std::string& line) {
         note(who(c) + ": refused `" + readable(line) + "`: a join request comes first");
         return;
     }
-    int seat = game_.join(t[2], t[3], nowMs());
-    if (seat < 0) {
+    // The connection takes the seat before the join, so the join's answer reaches it.
+    c.seat = game_.seatFor(t[2]);
+    if (c.seat < 0 || game_.join(t[2], t[3], nowMs()) != c.seat) {
+        c.seat = -1;
+        if (game_.seatFor(t[2]) < 0)
+            note(who(c) + ": refused `" + readable(line) + "`: no seat for the account");
         close(c);
-        return;
     }
-    // A lost connection of the same seat that is still open is replaced.
-    for (auto& other : connections_)
-        if (&other != &c && other.seat == seat)
-            other.seat = -1, other.closed = true;
-    c.seat = seat;
 }
 
 void PlayServer::send(int seat, const std::string& line) {

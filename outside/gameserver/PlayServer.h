@@ -3,6 +3,7 @@
 // join requests, seats them at one table with computer players, carries the
 // lines between the connections and the table, and gives a seat whose connection
 // is lost to a computer player until the same account joins again.
+#include <atomic>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -30,8 +31,10 @@ public:
 
     bool listen(std::string* error);
     int port() const { return port_; }
-    // Plays until the table closes (the cycles are played, or every person left at a cycle's end).
+    // Plays until the table closes (the cycles are played, or every person left at a cycle's end)
+    // or stop is called (from any thread).
     void run();
+    void stop() { stopping_ = true; }
 
 private:
     struct Connection {
@@ -55,6 +58,7 @@ private:
     int listener_ = -1;
     int port_ = 0;
     std::vector<Connection> connections_;
+    std::atomic<bool> stopping_{false};
 };
 
 } // namespace gameserver

@@ -978,6 +978,18 @@ void TableGame::cycleOver() {
 
 // ---- people ----
 
+int TableGame::seatFor(const std::string& account) const {
+    for (int s = 0; s < 4; ++s)
+        if (seats_[s].account == account)
+            return seats_[s].person && !seats_[s].connected ? s : -1;
+    if (phase_ != Phase::Joining)
+        return -1;
+    for (int s = 0; s < options_.people; ++s)
+        if (!seats_[s].joined)
+            return s;
+    return -1;
+}
+
 int TableGame::join(const std::string& account, const std::string& nickname, uint64_t now) {
     now_ = std::max(now_, now);
     for (int s = 0; s < 4; ++s) {

@@ -47,6 +47,8 @@ public:
     // The same account joining again after a lost connection gets its seat back
     // and the state of the hand.
     int join(const std::string& account, const std::string& nickname, uint64_t now);
+    // The seat join would give the account, or -1; the caller binds its connection first.
+    int seatFor(const std::string& account) const;
     // The person's connection is gone: a computer plays the seat until a rejoin.
     void leave(int seat, uint64_t now);
     // One line from the person at the seat.

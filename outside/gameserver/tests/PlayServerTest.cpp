@@ -1,0 +1,106 @@
+// The playing server over real loopback connections through the network
+// component stand-in: the join comes first, one connection per account, a lost
+// connection and the rejoin with the hand's state.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "CMJServer.h"
+#include "GameProtocol.h"
+#include "PlayServer.h"
+
+using namespace gameserver;
+
+namespace {
+
+class Person {
+public:
+    bool connect(int port) { return net_.Connect("127.0.0.1", port) == 1; }
+    void send(const std::string& line) {
+        net_.SendOutMessage(line.c_str(), static_cast<int>(line.size() + 1));
+        net_.Update();
+    }
+    // Reads lines until one satisfies the test; false after the timeout or when the server closes.
+    bool until(const std::function<bool(const std::string&)>& test, int timeoutMs = 5000) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        char buffer[4096];
+        while (std::chrono::steady_clock::now() < deadline) {
+            net_.Update();
+            int n = sizeof buffer;
+            if (net_.GetReceiveMessage(buffer, &n) > 0) {
+                lines.emplace_back(buffer, static_cast<size_t>(n - 1));
+                if (test(lines.back()))
+                    return true;
+                continue;
+            }
+            if (net_.IsFinished())
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    bool finished() {
+        net_.Update();
+        return net_.IsFinished() != 0;
+    }
+    std::vector<std::string> lines;
+
+private:
+    CMJServer net_;
+};
+
+bool is(const std::string& line, int code) {
+    std::string head = std::to_string(SESSION_DATA) + " " + std::to_string(code);
+    return line == head || line.rfind(head + " ", 0) == 0;
+}
+
+} // namespace
+
+TEST(PlayServer, JoinsLosesAndRejoinsAPersonOverLoopback) {
+    PlayOptions options;
+    options.table.seed = 3;
+    options.table.people = 1;
+    options.table.computerMs = 50; // slow enough that the hand is still on at the rejoin
+    options.table.decisionMs = 1000;
+    options.table.sceneMs = 1000;
+    PlayServer server(options);
+    std::string error;
+    ASSERT_TRUE(server.listen(&error)) << error;
+    std::thread running([&] { server.run(); });
+
+    {
+        Person p;
+        ASSERT_TRUE(p.connect(server.port()));
+        p.send("103 122 4"); // before the join: refused, the connection stays
+        p.send(std::string("104 ") + GAME_CODE + " acct0 Nick0");
+        ASSERT_TRUE(p.until([](const std::string& l) { return l == std::string("107 ") + PROTOCOL_TAG + " x"; }));
+        Person twin; // the same account a second time is turned away
+        ASSERT_TRUE(twin.connect(server.port()));
+        twin.send(std::string("104 ") + GAME_CODE + " acct0 Nick0");
+        EXPECT_FALSE(twin.until([](const std::string&) { return true; }, 2000));
+        EXPECT_TRUE(twin.finished());
+        p.send("103 108");
+        ASSERT_TRUE(p.until([](const std::string& l) { return is(l, SC_DEALTILE); }));
+    } // the connection is cut in the middle of the hand
+
+    Person back;
+    ASSERT_TRUE(back.connect(server.port()));
+    back.send(std::string("104 ") + GAME_CODE + " acct0 Nick0");
+    ASSERT_TRUE(back.until([](const std::string& l) { return is(l, SC_LISTHAND) && l.rfind(" 3 ") == 7; }))
+        << (back.lines.empty() ? "" : back.lines.back());
+    bool round = false, seats = false, stock = false;
+    for (const auto& l : back.lines) {
+        round = round || is(l, SC_LISTROUND);
+        seats = seats || (is(l, SC_LISTSEAT) && l.find(" acct0 cpu1 cpu2 cpu3") != std::string::npos);
+        stock = stock || is(l, SC_LISTSTOCKPILE);
+    }
+    EXPECT_TRUE(round && seats && stock);
+    // It plays on: the next turn of the hand reaches the rejoined client.
+    EXPECT_TRUE(back.until([](const std::string& l) { return is(l, SC_TURN) || is(l, SC_HUPAI) || is(l, SC_LIUJU); }));
+    back.send("105");
+    server.stop();
+    running.join();
+}
