@@ -85,10 +85,9 @@ void PlayServer::run() {
         service(wait);
         for (auto& c : connections_)
             if (c.closed && c.fd >= 0) {
+                close(c);
                 ::close(c.fd);
                 c.fd = -1;
-                if (c.seat >= 0)
-                    game_.leave(c.seat, nowMs());
             }
         connections_.erase(std::remove_if(connections_.begin(), connections_.end(),
                                           [](const Connection& c) { return c.fd < 0; }),
@@ -134,7 +133,7 @@ void PlayServer::readFrom(Connection& c) {
             return;
         if (n <= 0) {
             note(who(c) + " closed the connection");
-            c.closed = true;
+            close(c);
             return;
         }
         for (ssize_t i = 0; i < n && !c.closed; ++i) {
@@ -185,6 +184,14 @@ void PlayServer::take(Connection& c, const std::string& line) {
         note(who(c) + ": refused `" + readable(line) + "`: a join request comes first");
         return;
     }
+    // A join for a seat whose connection is still open replaces that connection: a
+    // client that lost its network comes back before the old connection is seen to end.
+    int held = game_.personSeat(t[2]);
+    for (auto& other : connections_)
+        if (&other != &c && held >= 0 && other.seat == held && !other.closed) {
+            note(who(other) + ": the connection is replaced by a new one");
+            close(other);
+        }
     // The connection takes the seat before the join, so the join's answer reaches it.
     c.seat = game_.seatFor(t[2]);
     if (c.seat < 0 || game_.join(t[2], t[3], nowMs()) != c.seat) {
@@ -216,6 +223,7 @@ void PlayServer::send(int seat, const std::string& line) {
                 continue;
             }
             note(who(c) + ": the line cannot be sent; the connection is dropped");
+            // The seat is given up from the main loop: this send may run inside the table.
             c.closed = true;
             break;
         }
@@ -223,9 +231,14 @@ void PlayServer::send(int seat, const std::string& line) {
 }
 
 void PlayServer::close(Connection& c) {
-    if (c.fd >= 0)
+    if (c.fd >= 0 && !c.closed)
         ::shutdown(c.fd, SHUT_RDWR);
     c.closed = true;
+    if (c.seat >= 0) {
+        int seat = c.seat;
+        c.seat = -1;
+        game_.leave(seat, nowMs());
+    }
 }
 
 } // namespace gameserver

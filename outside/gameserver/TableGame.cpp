@@ -155,7 +155,7 @@ void TableGame::toOthers(int seat, const std::string& line) {
             to(s, line);
 }
 
-void TableGame::playerList() {
+void TableGame::playerList(int onlySeat) {
     Line list(SC_PLAYERLIST);
     std::vector<int> present;
     for (int s = 0; s < 4; ++s)
@@ -164,7 +164,10 @@ void TableGame::playerList() {
     list << static_cast<long>(present.size()) << 0L << 0L;
     for (int s : present)
         list << seats_[s].account << seats_[s].nickname;
-    toAll(list);
+    if (onlySeat >= 0)
+        to(onlySeat, list);
+    else
+        toAll(list);
 }
 
 void TableGame::joinLines(int seat) {
@@ -791,7 +794,10 @@ void TableGame::openClaims() {
 void TableGame::resolveClaims() {
     int s = servedClaim(answers_, discarder_);
     if (s < 0) {
-        beginTurn((discarder_ + 1) % 4);
+        if (wallCanGive(static_cast<int>(wall_.tilesLeft())))
+            beginTurn((discarder_ + 1) % 4);
+        else
+            drawnHand();
         return;
     }
     std::vector<int> codes = answerCodes_[s];
@@ -990,6 +996,13 @@ int TableGame::seatFor(const std::string& account) const {
     return -1;
 }
 
+int TableGame::personSeat(const std::string& account) const {
+    for (int s = 0; s < 4; ++s)
+        if (seats_[s].person && seats_[s].joined && seats_[s].account == account)
+            return s;
+    return -1;
+}
+
 int TableGame::join(const std::string& account, const std::string& nickname, uint64_t now) {
     now_ = std::max(now_, now);
     for (int s = 0; s < 4; ++s) {
@@ -1003,7 +1016,10 @@ int TableGame::join(const std::string& account, const std::string& nickname, uin
         seat.connected = true;
         log_(account + " is back at seat " + std::to_string(s));
         joinLines(s);
-        playerList();
+        playerList(s);
+        // Back at the cycle's result: the person came back to play on.
+        if (phase_ == Phase::CycleOver)
+            playOn_[s] = true;
         if (phase_ != Phase::Joining && phase_ != Phase::WaitStart) {
             to(s, Line(SC_STARTGAME));
             if (inHand())

@@ -49,6 +49,8 @@ public:
     int join(const std::string& account, const std::string& nickname, uint64_t now);
     // The seat join would give the account, or -1; the caller binds its connection first.
     int seatFor(const std::string& account) const;
+    // The person's seat that holds the account, connected or not; -1 for none.
+    int personSeat(const std::string& account) const;
     // The person's connection is gone: a computer plays the seat until a rejoin.
     void leave(int seat, uint64_t now);
     // One line from the person at the seat.
@@ -114,7 +116,7 @@ private:
     void toOthers(int seat, const std::string& line);
     void joinLines(int seat);
     void stateLines(int seat);
-    void playerList();
+    void playerList(int onlySeat = -1); // -1: to every seat
 
     // Waiting for answers
     void await(std::array<bool, 4> seats, int ms);

@@ -70,6 +70,14 @@ TEST(PlayServer, JoinsLosesAndRejoinsAPersonOverLoopback) {
     std::string error;
     ASSERT_TRUE(server.listen(&error)) << error;
     std::thread running([&] { server.run(); });
+    struct Stop {
+        PlayServer& server;
+        std::thread& running;
+        ~Stop() {
+            server.stop();
+            running.join();
+        }
+    } stop{server, running};
 
     {
         Person p;
@@ -77,20 +85,28 @@ TEST(PlayServer, JoinsLosesAndRejoinsAPersonOverLoopback) {
         p.send("103 122 4"); // before the join: refused, the connection stays
         p.send(std::string("104 ") + GAME_CODE + " acct0 Nick0");
         ASSERT_TRUE(p.until([](const std::string& l) { return l == std::string("107 ") + PROTOCOL_TAG + " x"; }));
-        Person twin; // the same account a second time is turned away
-        ASSERT_TRUE(twin.connect(server.port()));
-        twin.send(std::string("104 ") + GAME_CODE + " acct0 Nick0");
-        EXPECT_FALSE(twin.until([](const std::string&) { return true; }, 2000));
-        EXPECT_TRUE(twin.finished());
-        p.send("103 108");
-        ASSERT_TRUE(p.until([](const std::string& l) { return is(l, SC_DEALTILE); }));
+        Person stranger; // the one person's seat is taken
+        ASSERT_TRUE(stranger.connect(server.port()));
+        stranger.send(std::string("104 ") + GAME_CODE + " acct9 Nick9");
+        EXPECT_FALSE(stranger.until([](const std::string&) { return true; }, 2000));
+        EXPECT_TRUE(stranger.finished());
+        // The same account on a new connection takes the seat over, as a client back
+        // from a lost network does before its old connection is seen to end.
+        Person again;
+        ASSERT_TRUE(again.connect(server.port()));
+        again.send(std::string("104 ") + GAME_CODE + " acct0 Nick0");
+        ASSERT_TRUE(again.until([](const std::string& l) { return l == std::string("107 ") + PROTOCOL_TAG + " x"; }));
+        EXPECT_FALSE(p.until([](const std::string&) { return false; }, 2000));
+        EXPECT_TRUE(p.finished());
+        again.send("103 108");
+        ASSERT_TRUE(again.until([](const std::string& l) { return is(l, SC_DEALTILE); }));
     } // the connection is cut in the middle of the hand
 
     Person back;
     ASSERT_TRUE(back.connect(server.port()));
     back.send(std::string("104 ") + GAME_CODE + " acct0 Nick0");
-    ASSERT_TRUE(back.until([](const std::string& l) { return is(l, SC_LISTHAND) && l.rfind(" 3 ") == 7; }))
-        << (back.lines.empty() ? "" : back.lines.back());
+    auto listHandOf3 = [](const std::string& l) { return is(l, SC_LISTHAND) && l.compare(7, 3, " 3 ") == 0; };
+    ASSERT_TRUE(back.until(listHandOf3)) << ::testing::PrintToString(back.lines);
     bool round = false, seats = false, stock = false;
     for (const auto& l : back.lines) {
         round = round || is(l, SC_LISTROUND);
@@ -101,6 +117,4 @@ TEST(PlayServer, JoinsLosesAndRejoinsAPersonOverLoopback) {
     // It plays on: the next turn of the hand reaches the rejoined client.
     EXPECT_TRUE(back.until([](const std::string& l) { return is(l, SC_TURN) || is(l, SC_HUPAI) || is(l, SC_LIUJU); }));
     back.send("105");
-    server.stop();
-    running.join();
 }
