@@ -15,6 +15,7 @@
 #include "MessageIndex.h"
 #include "Scoring.h"
 #include "TableGame.h"
+#include "TableRules.h"
 
 using namespace gameserver;
 
@@ -298,4 +299,16 @@ TEST_F(PersonTable, ACutConnectionIsPlayedByTheComputerAndTheRejoinGetsTheTable)
     // The game goes on with the person playing again.
     ASSERT_TRUE(playUntil([&] { return !game->inHand(); }, 1, 20000));
     EXPECT_GE(game->handsPlayed(), 1);
+}
+
+TEST_F(PersonTable, NobodyWinsTheHandIsDrawnAtTheTilesKeptBackAndTheBankerStays) {
+    // Four people who only ever let the newest tile go and pass every claim.
+    open(4, 13);
+    ASSERT_TRUE(playUntil([&] { return game->drawnHands() == 1; }, 4, 20000));
+    EXPECT_EQ(game->tilesLeft(), kTilesKeptBack);
+    EXPECT_EQ(linesOf(2, SC_LIUJU).back(), cs(SC_LIUJU, {0}));
+    std::vector<std::string> money = tokens(linesOf(2, SC_MONEY).back());
+    EXPECT_EQ(money, tokens(cs(SC_MONEY, {0, 0, 0, 0, 0, 0, 0, 0})));
+    ASSERT_TRUE(playUntil([&] { return linesOf(0, SC_NEWHAND).size() == 2; }, 4));
+    EXPECT_EQ(linesOf(0, SC_NEWHAND).back(), cs(SC_NEWHAND, {0, 1, 0, 0})); // banker 0 again, once more
 }
