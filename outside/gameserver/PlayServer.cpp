@@ -1,11 +1,7 @@
 #include "PlayServer.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
-#include <cerrno>
-#include <chrono>
 #include <climits>
-#include <cstring>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -13,24 +9,13 @@
 #include <unistd.h>
 
 #include "GameProtocol.h"
-#include "plat/Text.h"
+#include "Loopback.h"
 
 namespace gameserver {
 
 namespace {
 
-uint64_t nowMs() {
-    using namespace std::chrono;
-    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-std::string readable(const std::string& cp950) {
-    std::string text = plat::cp950ToUtf8(cp950);
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20)
-            c = '?';
-    return text;
-}
+uint64_t nowMs() { return monotonicMs(); }
 
 } // namespace
 
@@ -48,23 +33,8 @@ PlayServer::~PlayServer() {
 }
 
 bool PlayServer::listen(std::string* error) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    int one = 1;
-    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<uint16_t>(options_.port));
-    socklen_t len = sizeof a;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::listen(listener_, 8) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
-        if (error)
-            *error = std::string("cannot listen on 127.0.0.1:") + std::to_string(options_.port) + ": " +
-                     std::strerror(errno);
-        return false;
-    }
-    port_ = ntohs(a.sin_port);
-    return true;
+    listener_ = listenLoopback(options_.port, &port_, error);
+    return listener_ >= 0;
 }
 
 void PlayServer::note(const std::string& text) {
@@ -162,26 +132,19 @@ void PlayServer::readFrom(Connection& c) {
 
 void PlayServer::take(Connection& c, const std::string& line) {
     if (options_.verbose && options_.traffic)
-        *options_.traffic << who(c) << " -> " << readable(line) << std::endl;
+        *options_.traffic << who(c) << " -> " << readableLine(line) << std::endl;
     if (c.seat >= 0) {
         game_.receive(c.seat, line, nowMs());
         if (line == std::to_string(QUIT_REQUEST) || line == std::to_string(DISCONNECT_REQUEST))
             close(c);
         return;
     }
-    std::vector<std::string> t;
-    for (size_t start = 0;;) {
-        size_t blank = line.find(' ', start);
-        t.push_back(line.substr(start, blank - start));
-        if (blank == std::string::npos)
-            break;
-        start = blank + 1;
-    }
+    std::vector<std::string> t = splitAtBlanks(line);
     if (t[0] == std::to_string(SERVICE_CODE))
         return;
     if (t.size() != 4 || t[0] != std::to_string(JOIN_REQUEST) || t[1] != GAME_CODE || t[2].empty() ||
         t[3].empty()) {
-        note(who(c) + ": refused `" + readable(line) + "`: a join request comes first");
+        note(who(c) + ": refused `" + readableLine(line) + "`: a join request comes first");
         return;
     }
     // A join for a seat whose connection is still open replaces that connection: a
@@ -197,7 +160,7 @@ void PlayServer::take(Connection& c, const std::string& line) {
     if (c.seat < 0 || game_.join(t[2], t[3], nowMs()) != c.seat) {
         c.seat = -1;
         if (game_.seatFor(t[2]) < 0)
-            note(who(c) + ": refused `" + readable(line) + "`: no seat for the account");
+            note(who(c) + ": refused `" + readableLine(line) + "`: no seat for the account");
         close(c);
     }
 }
@@ -207,25 +170,11 @@ void PlayServer::send(int seat, const std::string& line) {
         if (c.seat != seat || c.closed)
             continue;
         if (options_.verbose && options_.traffic)
-            *options_.traffic << who(c) << " <- " << readable(line) << std::endl;
-        std::string wire = line + "\n";
-        size_t done = 0;
-        uint64_t giveUp = nowMs() + 5000;
-        while (done < wire.size()) {
-            ssize_t n = ::send(c.fd, wire.data() + done, wire.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (n > 0) {
-                done += static_cast<size_t>(n);
-                continue;
-            }
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) && nowMs() < giveUp) {
-                pollfd p{c.fd, POLLOUT, 0};
-                ::poll(&p, 1, 50);
-                continue;
-            }
+            *options_.traffic << who(c) << " <- " << readableLine(line) << std::endl;
+        if (!sendAll(c.fd, line + "\n")) {
             note(who(c) + ": the line cannot be sent; the connection is dropped");
             // The seat is given up from the main loop: this send may run inside the table.
             c.closed = true;
-            break;
         }
     }
 }

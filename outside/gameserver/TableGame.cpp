@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "GameProtocol.h"
+#include "Loopback.h"
 #include "MessageIndex.h"
 #include "TileCode.h"
 #include "plat/Text.h"
@@ -39,18 +40,6 @@ public:
 private:
     std::string text_;
 };
-
-std::vector<std::string> tokensOf(const std::string& line) {
-    std::vector<std::string> tokens;
-    size_t start = 0;
-    for (;;) {
-        size_t blank = line.find(' ', start);
-        tokens.push_back(line.substr(start, blank - start));
-        if (blank == std::string::npos)
-            return tokens;
-        start = blank + 1;
-    }
-}
 
 int optionBit(int id) { return 1 << id; }
 
@@ -819,27 +808,21 @@ void TableGame::resolveClaims() {
     }
 }
 
-void TableGame::claimSequence(int seat, int c1, int c2) {
-    takeFromHand(seat, c1);
-    takeFromHand(seat, c2);
-    discards_.pop_back();
-    claimMade_ = true;
-    seats_[seat].melds.push_back({Meld::Type::Sequence, {c1, lastDiscard_, c2}});
-    turn_ = seat;
-    toAll(Line(SC_TURN) << static_cast<long>(seat));
-    toAll(Line(SC_CHIPAI) << static_cast<long>(c1) << static_cast<long>(c2));
-    offerTurn(seat, false);
-}
+void TableGame::claimSequence(int seat, int c1, int c2) { claimMeld(seat, Meld::Type::Sequence, c1, c2); }
 
-void TableGame::claimTriplet(int seat, int c1, int c2) {
+void TableGame::claimTriplet(int seat, int c1, int c2) { claimMeld(seat, Meld::Type::Triplet, c1, c2); }
+
+// A sequence or triplet of two hand tiles and the discard, shown with the discard in the middle.
+void TableGame::claimMeld(int seat, Meld::Type type, int c1, int c2) {
     takeFromHand(seat, c1);
     takeFromHand(seat, c2);
     discards_.pop_back();
     claimMade_ = true;
-    seats_[seat].melds.push_back({Meld::Type::Triplet, {c1, lastDiscard_, c2}});
+    seats_[seat].melds.push_back({type, {c1, lastDiscard_, c2}});
     turn_ = seat;
     toAll(Line(SC_TURN) << static_cast<long>(seat));
-    toAll(Line(SC_PENGPAI) << static_cast<long>(c1) << static_cast<long>(c2));
+    toAll(Line(type == Meld::Type::Sequence ? SC_CHIPAI : SC_PENGPAI) << static_cast<long>(c1)
+                                                                       << static_cast<long>(c2));
     offerTurn(seat, false);
 }
 
@@ -1076,18 +1059,14 @@ void TableGame::leave(int seat, uint64_t now) {
 }
 
 void TableGame::refuse(int seat, const std::string& line, const std::string& why) {
-    std::string shown = plat::cp950ToUtf8(line);
-    for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 0x20)
-            c = '?';
-    log_(seats_[seat].account + ": refused `" + shown + "`: " + why);
+    log_(seats_[seat].account + ": refused `" + readableLine(line) + "`: " + why);
 }
 
 void TableGame::receive(int seat, const std::string& line, uint64_t now) {
     now_ = std::max(now_, now);
     if (seat < 0 || seat > 3 || !seats_[seat].connected)
         return;
-    std::vector<std::string> tokens = tokensOf(line);
+    std::vector<std::string> tokens = splitAtBlanks(line);
     if (std::string problem = checkMessage(Direction::FromClient, tokens); !problem.empty()) {
         refuse(seat, line, problem);
         return;

@@ -146,6 +146,7 @@ private:
     void resolveClaims();
     void claimSequence(int seat, int c1, int c2);
     void claimTriplet(int seat, int c1, int c2);
+    void claimMeld(int seat, Meld::Type type, int c1, int c2);
     void claimKong(int seat, int c1, int c2, int c3);
     void win(int winner, int loser, int tile, bool selfDrawn);
     void drawnHand();
