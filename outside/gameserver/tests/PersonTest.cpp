@@ -12,6 +12,7 @@
 
 #include "GameProtocol.h"
 #include "HandRules.h"
+#include "Loopback.h"
 #include "MessageIndex.h"
 #include "Scoring.h"
 #include "TableGame.h"
@@ -21,13 +22,6 @@ using namespace gameserver;
 
 namespace {
 
-std::vector<std::string> tokens(const std::string& line) {
-    std::vector<std::string> t;
-    std::istringstream in(line);
-    for (std::string s; in >> s;)
-        t.push_back(s);
-    return t;
-}
 
 std::string cs(int code, std::vector<int> fields = {}) {
     std::string line = std::to_string(SESSION_DATA) + " " + std::to_string(code);
@@ -54,7 +48,7 @@ protected:
         game = std::make_unique<TableGame>(
             o,
             [this](int seat, const std::string& line) {
-                ASSERT_EQ(checkMessage(Direction::ToClient, tokens(line)), "") << line;
+                ASSERT_EQ(checkMessage(Direction::ToClient, splitAtBlanks(line)), "") << line;
                 sent[seat].push_back(line);
             },
             [this](const std::string& text) { log.push_back(text); });
@@ -139,12 +133,12 @@ TEST_F(PersonTable, JoiningSeatsThePersonWithThreeComputers) {
     EXPECT_TRUE(startsWith(lines[2], SC_SCORETEMPLATE));
     EXPECT_EQ(lines[3], cs(SC_PLAYERTYPE, {0}));
     EXPECT_EQ(lines[4], std::to_string(SESSION_DATA) + " " + std::to_string(SC_CHIEF) + " acct0");
-    EXPECT_EQ(tokens(lines[5]).size(), 5u + 8u);
-    EXPECT_EQ(tokens(lines[5])[5], "acct0");
+    EXPECT_EQ(splitAtBlanks(lines[5]).size(), 5u + 8u);
+    EXPECT_EQ(splitAtBlanks(lines[5])[5], "acct0");
     say(0, std::to_string(SESSION_DATA) + " " + std::to_string(CS_QUERYRECORD) +
                " cpu2 33 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 33");
     ASSERT_TRUE(startsWith(sent[0].back(), SC_USERRECORD));
-    EXPECT_EQ(tokens(sent[0].back())[2], "cpu2");
+    EXPECT_EQ(splitAtBlanks(sent[0].back())[2], "cpu2");
     // The same account cannot sit twice; a stranger finds the table full.
     EXPECT_EQ(game->join("acct0", "Nick0", now), -1);
     EXPECT_EQ(game->join("other", "Other", now), -1);
@@ -250,9 +244,9 @@ TEST_F(PersonTable, AnAddedKongIsRobbedByTheSeatWaitingOnItsTile) {
     EXPECT_EQ(linesOf(0, SC_BUGANG).back(), cs(SC_BUGANG, {87}));
     ASSERT_FALSE(linesOf(0, SC_HUPAI).empty());
     EXPECT_EQ(linesOf(0, SC_HUPAI).back(), cs(SC_HUPAI, {2})); // no tile: it is the kong's fourth
-    std::vector<std::string> bonus = tokens(linesOf(0, SC_BONUS).back());
+    std::vector<std::string> bonus = splitAtBlanks(linesOf(0, SC_BONUS).back());
     EXPECT_EQ(bonus[3 + QIANGGANG], "1");
-    std::vector<std::string> money = tokens(linesOf(0, SC_MONEY).back());
+    std::vector<std::string> money = splitAtBlanks(linesOf(0, SC_MONEY).back());
     EXPECT_GT(std::stol(money[4]), 0);  // seat 2 is paid
     EXPECT_LT(std::stol(money[3]), 0);  // by the seat whose kong was robbed
     EXPECT_EQ(std::stol(money[2]), 0);
@@ -274,8 +268,8 @@ TEST_F(PersonTable, ACutConnectionIsPlayedByTheComputerAndTheRejoinGetsTheTable)
     const auto& lines = sent[0];
     auto line = [&](int code, int seq = -1) {
         for (const auto& l : lines)
-            if (startsWith(l, code) && (seq < 0 || tokens(l)[2] == std::to_string(seq)))
-                return tokens(l);
+            if (startsWith(l, code) && (seq < 0 || splitAtBlanks(l)[2] == std::to_string(seq)))
+                return splitAtBlanks(l);
         ADD_FAILURE() << "no line " << code << " for " << seq;
         return std::vector<std::string>{};
     };
@@ -307,8 +301,8 @@ TEST_F(PersonTable, NobodyWinsTheHandIsDrawnAtTheTilesKeptBackAndTheBankerStays)
     ASSERT_TRUE(playUntil([&] { return game->drawnHands() == 1; }, 4, 20000));
     EXPECT_EQ(game->tilesLeft(), kTilesKeptBack);
     EXPECT_EQ(linesOf(2, SC_LIUJU).back(), cs(SC_LIUJU, {0}));
-    std::vector<std::string> money = tokens(linesOf(2, SC_MONEY).back());
-    EXPECT_EQ(money, tokens(cs(SC_MONEY, {0, 0, 0, 0, 0, 0, 0, 0})));
+    std::vector<std::string> money = splitAtBlanks(linesOf(2, SC_MONEY).back());
+    EXPECT_EQ(money, splitAtBlanks(cs(SC_MONEY, {0, 0, 0, 0, 0, 0, 0, 0})));
     ASSERT_TRUE(playUntil([&] { return linesOf(0, SC_NEWHAND).size() == 2; }, 4));
     EXPECT_EQ(linesOf(0, SC_NEWHAND).back(), cs(SC_NEWHAND, {0, 1, 0, 0})); // banker 0 again, once more
 }

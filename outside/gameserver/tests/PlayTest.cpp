@@ -12,6 +12,7 @@
 #include "ComputerPlayer.h"
 #include "GameProtocol.h"
 #include "HandRules.h"
+#include "Loopback.h"
 #include "MessageIndex.h"
 #include "Scoring.h"
 #include "TableGame.h"
@@ -41,13 +42,6 @@ KindCounts counts(const std::string& text) {
     return c;
 }
 
-std::vector<std::string> tokens(const std::string& line) {
-    std::vector<std::string> t;
-    std::istringstream in(line);
-    for (std::string s; in >> s;)
-        t.push_back(s);
-    return t;
-}
 
 } // namespace
 
@@ -293,7 +287,7 @@ TEST(TableGame, FourComputersPlayAWholeCycleTheSameWayTwice) {
     std::vector<std::pair<int, int>> roundStarts; // round wind, banker
     int lastRound = -1;
     for (const std::string& l : first.lines) {
-        std::vector<std::string> t = tokens(l);
+        std::vector<std::string> t = splitAtBlanks(l);
         if (t[0] != "0" || t[2] != std::to_string(SC_NEWHAND))
             continue;
         int round = std::stoi(t[5]);
@@ -314,7 +308,7 @@ TEST(TableGame, ManySeedsPlayByTheProtocolAndBalance) {
         TableGame* game = nullptr;
         Recorded r = playComputers(seed, 1, 1, &game);
         for (const std::string& l : r.lines) {
-            std::vector<std::string> t = tokens(l);
+            std::vector<std::string> t = splitAtBlanks(l);
             t.erase(t.begin());
             ASSERT_EQ(checkMessage(Direction::ToClient, t), "") << l;
             int code = t.size() > 1 ? std::stoi(t[1]) : 0;
