@@ -306,3 +306,38 @@ TEST_F(PersonTable, NobodyWinsTheHandIsDrawnAtTheTilesKeptBackAndTheBankerStays)
     ASSERT_TRUE(playUntil([&] { return linesOf(0, SC_NEWHAND).size() == 2; }, 4));
     EXPECT_EQ(linesOf(0, SC_NEWHAND).back(), cs(SC_NEWHAND, {0, 1, 0, 0})); // banker 0 again, once more
 }
+
+TEST_F(PersonTable, AReadyHandIsDeclaredWithItsDiscardAndThenOnlyLetsTheDrawnTileGo) {
+    // The banker holds five sets, a lone 7 bamboo and a north wind: without the wind he waits on the 7.
+    open(1, 17, [](Wall& w, int hand) {
+        if (hand == 0)
+            w.setHand("0", {4, 8, 12, 16, 20, 24, 28, 32, 36, 68, 72, 76, 144, 148, 152, 156, 268});
+    });
+    ASSERT_TRUE(playUntil([&] { return game->awaited(0) == "turn"; }, 1));
+    std::string offer = linesOf(0, SC_MAHJONGOPTION).back();
+    std::vector<std::string> t = splitAtBlanks(offer);
+    int mask = std::stoi(t[2]);
+    EXPECT_TRUE(mask & (1 << MJO_READY)) << offer;
+    EXPECT_TRUE(mask & (1 << MJO_READY_SHOWN)) << offer;
+    say(0, cs(CS_DECLAREWINPATTERN, {5}));
+    EXPECT_TRUE(logged("refused `103 130 5`"));
+    say(0, cs(CS_DECLAREWINPATTERN, {3}));
+    say(0, cs(CS_DISCARD, {268}));
+    const auto& seen = sent[1];
+    ASSERT_GE(seen.size(), 2u);
+    auto drop = std::find(seen.begin(), seen.end(), cs(SC_DROPTILE, {268}));
+    ASSERT_NE(drop, seen.end());
+    ASSERT_NE(drop + 1, seen.end());
+    EXPECT_EQ(*(drop + 1), cs(SC_TINGPAI, {1}));
+    // At the next own turn only the drawn tile may go.
+    ASSERT_TRUE(playUntil([&] { return game->awaited(0) == "turn" || !game->inHand(); }, 1));
+    if (!game->inHand())
+        GTEST_SKIP() << "the hand ended before the next own turn";
+    std::vector<int> hand = game->handOf(0);
+    size_t before = log.size();
+    say(0, cs(CS_DISCARD, {hand.front()}));
+    ASSERT_EQ(log.size(), before + 1) << ::testing::PrintToString(log);
+    EXPECT_NE(log.back().find("a ready hand lets go only the tile it drew"), std::string::npos);
+    say(0, cs(CS_DISCARD, {hand.back()}));
+    EXPECT_NE(game->awaited(0), "turn");
+}
