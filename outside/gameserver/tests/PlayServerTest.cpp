@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
 #include <functional>
 #include <string>
 #include <thread>
@@ -11,6 +15,7 @@
 #include "CMJServer.h"
 #include "GameProtocol.h"
 #include "PlayServer.h"
+#include "TestEnv.h"
 
 using namespace gameserver;
 
@@ -117,4 +122,29 @@ TEST(PlayServer, JoinsLosesAndRejoinsAPersonOverLoopback) {
     // It plays on: the next turn of the hand reaches the rejoined client.
     EXPECT_TRUE(back.until([](const std::string& l) { return is(l, SC_TURN) || is(l, SC_HUPAI) || is(l, SC_LIUJU); }));
     back.send("105");
+}
+
+namespace {
+
+int runPlaying(const std::string& args, std::string* out) {
+    tilehall::test::TempDir dir;
+    std::string file = dir.path() + "/out";
+    int status = std::system((std::string(GAMESERVER_EXE) + " --play " + args + " >" + file + " 2>&1").c_str());
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    *out = text.str();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+TEST(GameServerProgram, PlaysACycleOfComputersAndChecksItsArguments) {
+    std::string out;
+    EXPECT_EQ(runPlaying("--people 0 --cycles 1 --seed 5 --port 0", &out), 0) << out;
+    EXPECT_NE(out.find("(playing, seed 5)"), std::string::npos) << out;
+    EXPECT_NE(out.find(" wins "), std::string::npos) << out;
+    EXPECT_NE(out.find("(the table closes)"), std::string::npos) << out;
+    for (const char* bad : {"--rounds 9", "--people 5", "--seed x", "--decision-timeout 0", "some.txt", "--check"})
+        EXPECT_EQ(runPlaying(bad, &out), 2) << bad;
 }
