@@ -207,6 +207,7 @@ public:
     const char* GetMyAccount();
     const char* GetChiefAccount();
     int GetPlayerType();
+    int IsPrivateGame();
     int GetRoundWind();
     int IsMyTurn();
     int IsGameInProgress();
