@@ -369,5 +369,24 @@ TEST_F(Scene, APanelsFoldNoticeContinuesOnlyWhenEveryPanelIsFolded) {
     EXPECT_EQ(notice(), 48) << "a stopped scene is not woken";
 }
 
+TEST_F(Scene, WithEveryPanelTheCeremonyWaitsUntilTheyAllStandUnfolded) {
+    CGObject* folds[4];
+    for (int seat = 0; seat < 4; ++seat) {
+        auto* panel = static_cast<CGObject*>(CreateObject(OBJ_DIALOG));
+        folds[seat] = Animation(2001, 5);
+        panel->AddChild(folds[seat]);
+        client->QueryPlayer(seat)->pPersonalInfoDlg = panel;
+        guiSendMessage(folds[seat], GUIM_ANIMATION_SETFRAME, seat == 1 ? 2 : 4, 0);
+    }
+    SeatTable();
+    EXPECT_EQ(client->m_eSceneAnimationStep, 48);
+    EXPECT_EQ(client->m_eNextSceneAnimationStep, 0);
+    Passes(10);
+    EXPECT_EQ(client->m_eSceneAnimationStep, 48) << "seat 1's panel is still unfolding";
+    guiSendMessage(folds[1], GUIM_ANIMATION_SETFRAME, 4, 0);
+    Passes(10);
+    EXPECT_EQ(client->m_eSceneAnimationStep, 0) << "the poll and the next-step task start the ceremony";
+}
+
 } // namespace
 } // namespace table_test
