@@ -388,5 +388,23 @@ TEST_F(Scene, WithEveryPanelTheCeremonyWaitsUntilTheyAllStandUnfolded) {
     EXPECT_EQ(client->m_eSceneAnimationStep, 0) << "the poll and the next-step task start the ceremony";
 }
 
+TEST_F(Scene, AnEmptyWallIsLoggedWithTheStepsNameAndTheDealGoesOn) {
+    SeatTable();
+    client->m_nStockpileTakenFromFront = 144;
+    struct Row {
+        int step;
+        const char* name;
+    };
+    for (const Row& row : {Row{28, "BANKER_TAKE_1ST_SET_TILE"}, Row{33, "BANKERS_IMMEDIATE_SUCCESSOR_TAKE_2ST_SET_TILE"},
+                           Row{38, "BANKERS_OPPOSITION_TAKE_3ST_SET_TILE"},
+                           Row{43, "BANKERS_PREDECESSOR_TAKE_4ST_SET_TILE"}, Row{44, "BANKER_DRAW_TILE"}}) {
+        client->StartSceneAnimation(row.step);
+        client->UpdateGraphic();
+        EXPECT_TRUE(Logged(std::string("RemoveOneInStockpileAtFront fail at ") + row.name + "!")) << row.step;
+        EXPECT_EQ(client->m_eSceneAnimationStep, row.step + 1) << "no wait";
+    }
+    EXPECT_EQ(Sounds(3), 0);
+}
+
 } // namespace
 } // namespace table_test
