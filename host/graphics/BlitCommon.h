@@ -7,13 +7,41 @@
 #include <cstring>
 
 #include "AlphaTables.h"
+#include "Graphic.h"
 #include "RecordBytes.h"
 
-#if defined(__SSE2__)
+#if defined(__AVX2__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-namespace blit {
+// The blitters are built once for SSE2 and once for AVX2 (BlitKernels.h); each build keeps
+// its helpers in its own namespace so the linker never mixes the two.
+#if defined(__AVX2__)
+#define TILEHALL_BLIT_SET avx2
+#else
+#define TILEHALL_BLIT_SET sse2
+#endif
+
+#define TILEHALL_BLIT_PARAMS                                                                             \
+    const GraphicRecord *rec, uint16_t *dst, int pitch, int dx, int dy, int sx, int sy, int w, int h,    \
+        uint8_t alpha, uint8_t flags
+
+namespace blit::TILEHALL_BLIT_SET {
+
+// The blit entries of this build; the unqualified ones of Blitters.h and RunLength.h
+// forward to the build in use.
+void BltPlain16(TILEHALL_BLIT_PARAMS);
+void BltKeyed16(TILEHALL_BLIT_PARAMS);
+void BltPlain8(TILEHALL_BLIT_PARAMS);
+void BltKeyed8(TILEHALL_BLIT_PARAMS);
+void BltPic16Alpha(TILEHALL_BLIT_PARAMS);
+void BltPic8Alpha(TILEHALL_BLIT_PARAMS);
+void BltArgb4444(TILEHALL_BLIT_PARAMS);
+void BltRle16(TILEHALL_BLIT_PARAMS);
+void BltRle8(TILEHALL_BLIT_PARAMS);
+void BltArgb4444Rle(TILEHALL_BLIT_PARAMS);
 
 // Global opacity: alpha byte >> 3; below level 1 nothing is drawn, level 31 is opaque.
 constexpr unsigned LevelOf(uint8_t alpha) {
@@ -307,4 +335,8 @@ template <int Step> inline void CopyRow16(uint16_t* d, const uint8_t* s, int w) 
     }
 }
 
-} // namespace blit
+} // namespace blit::TILEHALL_BLIT_SET
+
+namespace blit {
+using namespace TILEHALL_BLIT_SET;
+}

@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "BlitCommon.h"
+#include "BlitKernels.h"
 #include "RecordBytes.h"
 
 using namespace blit;
@@ -109,6 +110,8 @@ inline void AlphaPlaneRow(const AlphaTables& t, uint16_t* d, const uint8_t* plan
 }
 
 } // namespace
+
+namespace blit::TILEHALL_BLIT_SET {
 
 void BltPlain16(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w,
                 int h, uint8_t alpha, uint8_t flags) {
@@ -311,3 +314,8 @@ void BltArgb4444(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int d
         });
     });
 }
+
+const BlitKernelTable kKernels = {BltPlain16, BltKeyed16, BltRle16,     BltPlain8,      BltKeyed8,
+                                  BltRle8,    BltPic16Alpha, BltPic8Alpha, BltArgb4444Rle, BltArgb4444};
+
+} // namespace blit::TILEHALL_BLIT_SET

@@ -385,6 +385,8 @@ inline bool DrawWords(WordRunReader& rd, uint16_t* d, int n, const Mixing& m) {
 
 } // namespace
 
+namespace blit::TILEHALL_BLIT_SET {
+
 void BltRle16(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w, int h,
               uint8_t alpha, uint8_t flags) {
     const uint8_t* b = RecordBytes(r);
@@ -429,6 +431,10 @@ void BltArgb4444Rle(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, in
     else
         mirror ? rows(Back{}, std::false_type{}) : rows(Fwd{}, std::false_type{});
 }
+
+} // namespace blit::TILEHALL_BLIT_SET
+
+#if !defined(TILEHALL_BLIT_KERNELS_ONLY)
 
 void ConvertRle16To555(GraphicRecord* r) {
     uint8_t* b = RecordBytes(r);
@@ -512,3 +518,5 @@ bool WordRunStreamCovers(const uint8_t* s, size_t len, uint64_t pixels) {
     }
     return true;
 }
+
+#endif

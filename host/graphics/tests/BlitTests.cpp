@@ -6,6 +6,7 @@
 
 #include "graphics/BlitCommon.h"
 #include "graphics/GraphicEngine.h"
+#include "KernelSets.h"
 #include "RecordFactory.h"
 #include "ReferenceRenderer.h"
 
@@ -91,21 +92,8 @@ void RunDifferential(uint16_t id, bool terminators, unsigned seed, int rounds) {
     }
 }
 
-} // namespace
-
-TEST(BlitDifferential, EveryFormatMatchesTheReference) {
-    for (int f = 0; f < kPictureFormatCount; ++f) {
-        SCOPED_TRACE(kPictureFormats[f]);
-        RunDifferential(kPictureFormats[f], false, 1000u + f, 3000);
-    }
-}
-
-TEST(BlitDifferential, WordRunTerminatorsEndTheDrawing) {
-    RunDifferential(GF_ARGB4444_RLE, true, 77, 4000);
-}
-
-TEST(BlitDifferential, WideRowsTakeTheGroupedPaths) {
-    // Rows long enough for the four-at-a-time and word-copy paths on every format.
+// Rows long enough for the grouped and vector paths on every format.
+void WideRows() {
     std::mt19937 rng(5);
     for (int f = 0; f < kPictureFormatCount; ++f) {
         for (int round = 0; round < 60; ++round) {
@@ -121,6 +109,37 @@ TEST(BlitDifferential, WideRowsTakeTheGroupedPaths) {
             ASSERT_EQ(FirstDifference(got, want), "") << "format " << kPictureFormats[f];
         }
     }
+}
+
+} // namespace
+
+TEST(BlitDifferential, EveryFormatMatchesTheReference) {
+    ForEachKernelSet([] {
+        for (int f = 0; f < kPictureFormatCount; ++f) {
+            SCOPED_TRACE(kPictureFormats[f]);
+            RunDifferential(kPictureFormats[f], false, 1000u + f, 3000);
+        }
+    });
+}
+
+TEST(BlitDifferential, WordRunTerminatorsEndTheDrawing) {
+    ForEachKernelSet([] { RunDifferential(GF_ARGB4444_RLE, true, 77, 4000); });
+}
+
+TEST(BlitDifferential, WideRowsTakeTheGroupedPaths) {
+    ForEachKernelSet([] { WideRows(); });
+}
+
+TEST(BlitKernelChoice, BothSetsRunWhereTheCpuAllows) {
+    EXPECT_TRUE(BlitKernelsAvailable(BlitKernelSet::Sse2));
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    EXPECT_EQ(BlitKernelsAvailable(BlitKernelSet::Avx2), __builtin_cpu_supports("avx2") != 0);
+#endif
+    const BlitKernelSet was = ActiveBlitKernels();
+    ASSERT_TRUE(UseBlitKernels(BlitKernelSet::Sse2));
+    EXPECT_EQ(ActiveBlitKernels(), BlitKernelSet::Sse2);
+    UseBlitKernels(was);
 }
 
 TEST(AlphaTablesTest, SpotValues) {

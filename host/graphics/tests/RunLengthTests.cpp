@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/GraphicEngine.h"
+#include "KernelSets.h"
 #include "RecordFactory.h"
 #include "ReferenceRenderer.h"
 
@@ -135,9 +136,7 @@ RecordBytesBuf Pic8AlphaTwin(const RecordBytesBuf& rle, const Bytes& idx, const 
     return r;
 }
 
-} // namespace
-
-TEST(RleRoundTrip, EncodedPicturesDrawLikeTheirSource) {
+void RoundTrips() {
     std::mt19937 rng(21);
     for (int round = 0; round < 600; ++round) {
         const int w = Rand(rng, 1, 70), h = Rand(rng, 1, 6);
@@ -210,6 +209,12 @@ TEST(RleRoundTrip, EncodedPicturesDrawLikeTheirSource) {
         ref::Blit(k8.rec(), want, 0, 0, sx, sy, cw, ch, a, flags);
         ASSERT_EQ(got.px, want.px) << "8-bit keyed round " << round;
     }
+}
+
+} // namespace
+
+TEST(RleRoundTrip, EncodedPicturesDrawLikeTheirSource) {
+    ForEachKernelSet(RoundTrips);
 }
 
 namespace {
