@@ -142,6 +142,93 @@ inline bool LaneMixExact() {
 }
 #endif
 
+#if defined(__AVX2__)
+inline __m256i Reverse16(__m256i v) {
+    const __m256i words = _mm256_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1, 14, 15, 12, 13,
+                                           10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
+    return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, words), _MM_SHUFFLE(1, 0, 3, 2));
+}
+template <int Step> inline __m256i InDestOrder16(__m256i v) {
+    if constexpr (Step == 1)
+        return v;
+    else
+        return Reverse16(v);
+}
+template <int Step> inline __m256i Load16(const uint8_t* s, int i) {
+    return InDestOrder16<Step>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 2 * i)));
+}
+template <int Step> inline uint16_t* Dest16(uint16_t* d, int i) {
+    return Step == 1 ? d + i : d - i - 15;
+}
+inline __m256i LoadDest(const uint16_t* at) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+inline void StoreDest(uint16_t* at, __m256i v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), v);
+}
+inline __m256i ScaleLanes(__m256i v, __m256i l) {
+    return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(v, l), _mm256_set1_epi16(15)),
+                              _mm256_set1_epi16(2115));
+}
+inline __m256i ScaleColorLanes(__m256i px, __m256i l) {
+    const __m256i five = _mm256_set1_epi16(31);
+    const __m256i r = ScaleLanes(_mm256_and_si256(_mm256_srli_epi16(px, 10), five), l);
+    const __m256i g = ScaleLanes(_mm256_and_si256(_mm256_srli_epi16(px, 5), five), l);
+    const __m256i b = ScaleLanes(_mm256_and_si256(px, five), l);
+    const __m256i out = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, 10), _mm256_slli_epi16(g, 5)), b);
+    return _mm256_andnot_si256(_mm256_srai_epi16(px, 15), out);
+}
+inline __m256i MixLanes(__m256i s, __m256i d, __m256i l) {
+    return _mm256_add_epi16(ScaleColorLanes(s, l), ScaleColorLanes(d, _mm256_sub_epi16(_mm256_set1_epi16(31), l)));
+}
+inline __m256i Select(__m256i mask, __m256i yes, __m256i no) {
+    return _mm256_blendv_epi8(no, yes, mask);
+}
+#endif
+
+#if defined(__SSE2__)
+inline __m128i Select(__m128i mask, __m128i yes, __m128i no) {
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+// Row kernels over blocks of N pixels for rows of N or more: every block reads the
+// destination as it was before the row, and the last block, which overlaps the one
+// before it, is computed first and stored last, so no pixel is mixed twice and no scalar
+// tail remains. at(i) computes block i, put(i, v) stores it.
+template <int N, class At, class Put> inline void OverlappedBlocks(int w, At&& at, Put&& put) {
+    const auto last = at(w - N);
+    for (int i = 0; i + N < w; i += N)
+        put(i, at(i));
+    put(w - N, last);
+}
+#endif
+
+// The 12 colour bits of an ARGB4444 word as RGB555, as Color4444Table holds them.
+constexpr uint16_t Color4444(uint16_t v) {
+    return static_cast<uint16_t>(((v & 0x0F00u) << 3) | ((v & 0x00F0u) << 2) | ((v & 0x000Fu) << 1));
+}
+#if defined(__SSE2__)
+inline __m128i Color4444Lanes(__m128i v) {
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x0F00)), 3),
+                                     _mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x00F0)), 2)),
+                        _mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x000F)), 1));
+}
+// Level 2a + 1 of each word's alpha nibble.
+inline __m128i NibbleLevelLanes(__m128i v) {
+    return _mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(v, 12), 1), _mm_set1_epi16(1));
+}
+#endif
+#if defined(__AVX2__)
+inline __m256i Color4444Lanes(__m256i v) {
+    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(v, _mm256_set1_epi16(0x0F00)), 3),
+                                           _mm256_slli_epi16(_mm256_and_si256(v, _mm256_set1_epi16(0x00F0)), 2)),
+                           _mm256_slli_epi16(_mm256_and_si256(v, _mm256_set1_epi16(0x000F)), 1));
+}
+inline __m256i NibbleLevelLanes(__m256i v) {
+    return _mm256_or_si256(_mm256_slli_epi16(_mm256_srli_epi16(v, 12), 1), _mm256_set1_epi16(1));
+}
+#endif
+
 // Mixing at one global level without the table lookups, for whole rows: for each level
 // 1..30 constants that give AlphaScaleTable[l][v] for every field v, red and green scaled
 // in place as ((field + bias) * scale) >> 16, blue as (v * mul + bias) >> 11. They are
@@ -227,6 +314,30 @@ inline __m128i ScaleFields(__m128i px, const VectorLevel& k) {
 }
 #endif
 
+#if defined(__AVX2__)
+struct VectorLevel16 {
+    __m256i scale, redBias, greenBias, blueMul, blueBias;
+    explicit VectorLevel16(const LevelConstants& k)
+        : scale(_mm256_set1_epi16(static_cast<short>(k.scale))),
+          redBias(_mm256_set1_epi16(static_cast<short>(k.redBias))),
+          greenBias(_mm256_set1_epi16(static_cast<short>(k.greenBias))),
+          blueMul(_mm256_set1_epi16(static_cast<short>(k.blueMul))),
+          blueBias(_mm256_set1_epi16(static_cast<short>(k.blueBias))) {}
+};
+
+inline __m256i ScaleFields(__m256i px, const VectorLevel16& k) {
+    const __m256i red = _mm256_set1_epi16(0x7C00), green = _mm256_set1_epi16(0x03E0),
+                  blue = _mm256_set1_epi16(0x001F);
+    const __m256i r = _mm256_and_si256(
+        _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_and_si256(px, red), k.redBias), k.scale), red);
+    const __m256i g = _mm256_and_si256(
+        _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_and_si256(px, green), k.greenBias), k.scale), green);
+    const __m256i b = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(px, blue), k.blueMul), k.blueBias), 11);
+    return _mm256_andnot_si256(_mm256_srai_epi16(px, 15), _mm256_or_si256(_mm256_or_si256(r, g), b));
+}
+#endif
+
 // Global-alpha rows: the i-th pixel read (16-bit words at s) lands on d[Step * i]; pixels
 // equal to key are left when keyed.
 class GlobalMixer {
@@ -238,28 +349,51 @@ public:
           vector_(ConstantsOf(level).exact && ConstantsOf(31 - level).exact), vs_(ConstantsOf(level)),
           vd_(ConstantsOf(31 - level))
 #endif
+#if defined(__AVX2__)
+          ,
+          ws_(ConstantsOf(level)), wd_(ConstantsOf(31 - level))
+#endif
     {
     }
 
     template <int Step, bool Keyed> void Row(uint16_t* d, const uint8_t* s, int w, uint16_t key) const {
-        int i = 0;
-#if defined(__SSE2__)
-        if (vector_) {
-            const __m128i k = _mm_set1_epi16(static_cast<short>(key));
-            for (; w - i >= 8; i += 8) {
-                const __m128i src = Load8<Step>(s, i);
-                uint16_t* at = Dest8<Step>(d, i);
-                const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-                __m128i out = _mm_add_epi16(ScaleFields(src, vs_), ScaleFields(old, vd_));
-                if constexpr (Keyed) {
-                    const __m128i keep = _mm_cmpeq_epi16(src, k);
-                    out = _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, out));
-                }
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(at), out);
-            }
+#if defined(__AVX2__)
+        if (vector_ && w >= 16) {
+            const __m256i k = _mm256_set1_epi16(static_cast<short>(key));
+            OverlappedBlocks<16>(
+                w,
+                [&](int i) {
+                    const __m256i src = Load16<Step>(s, i);
+                    const __m256i old = LoadDest(Dest16<Step>(d, i));
+                    const __m256i out = _mm256_add_epi16(ScaleFields(src, ws_), ScaleFields(old, wd_));
+                    if constexpr (Keyed)
+                        return Select(_mm256_cmpeq_epi16(src, k), old, out);
+                    else
+                        return out;
+                },
+                [&](int i, __m256i v) { StoreDest(Dest16<Step>(d, i), v); });
+            return;
         }
 #endif
-        for (; i < w; ++i) {
+#if defined(__SSE2__)
+        if (vector_ && w >= 8) {
+            const __m128i k = _mm_set1_epi16(static_cast<short>(key));
+            OverlappedBlocks<8>(
+                w,
+                [&](int i) {
+                    const __m128i src = Load8<Step>(s, i);
+                    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dest8<Step>(d, i)));
+                    const __m128i out = _mm_add_epi16(ScaleFields(src, vs_), ScaleFields(old, vd_));
+                    if constexpr (Keyed)
+                        return Select(_mm_cmpeq_epi16(src, k), old, out);
+                    else
+                        return out;
+                },
+                [&](int i, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), v); });
+            return;
+        }
+#endif
+        for (int i = 0; i < w; ++i) {
             const uint16_t v = rd16(s + 2 * i);
             uint16_t* p = d + Step * i;
             if (!Keyed || v != key)
@@ -274,65 +408,96 @@ private:
     bool vector_;
     VectorLevel vs_, vd_;
 #endif
+#if defined(__AVX2__)
+    VectorLevel16 ws_, wd_;
+#endif
 };
 
-// Opaque keyed row: eight pixels at a time where the CPU allows.
+// Opaque keyed row. Keying is idempotent, so the last block may simply overlap.
 template <int Step> inline void KeyedRow16(uint16_t* d, const uint8_t* s, int w, uint16_t key) {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i k = _mm_set1_epi16(static_cast<short>(key));
-    for (; w - i >= 8; i += 8) {
-        const __m128i src = Load8<Step>(s, i);
-        const __m128i keep = _mm_cmpeq_epi16(src, k);
-        const int m = _mm_movemask_epi8(keep);
-        if (m == 0xFFFF)
-            continue;
-        uint16_t* at = Dest8<Step>(d, i);
-        if (m == 0) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), src);
-            continue;
-        }
-        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
-                         _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, src)));
+#if defined(__AVX2__)
+    if (w >= 16) {
+        const __m256i k = _mm256_set1_epi16(static_cast<short>(key));
+        auto block = [&](int i) {
+            const __m256i src = Load16<Step>(s, i);
+            const __m256i keep = _mm256_cmpeq_epi16(src, k);
+            const int m = _mm256_movemask_epi8(keep);
+            if (m == -1)
+                return;
+            uint16_t* at = Dest16<Step>(d, i);
+            StoreDest(at, m == 0 ? src : Select(keep, LoadDest(at), src));
+        };
+        int i = 0;
+        for (; i + 16 < w; i += 16)
+            block(i);
+        block(w - 16);
+        return;
     }
 #endif
-    for (; i < w; ++i) {
+#if defined(__SSE2__)
+    if (w >= 8) {
+        const __m128i k = _mm_set1_epi16(static_cast<short>(key));
+        auto block = [&](int i) {
+            const __m128i src = Load8<Step>(s, i);
+            const __m128i keep = _mm_cmpeq_epi16(src, k);
+            const int m = _mm_movemask_epi8(keep);
+            if (m == 0xFFFF)
+                return;
+            uint16_t* at = Dest8<Step>(d, i);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                             m == 0 ? src : Select(keep, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), src));
+        };
+        int i = 0;
+        for (; i + 8 < w; i += 8)
+            block(i);
+        block(w - 8);
+        return;
+    }
+#endif
+    for (int i = 0; i < w; ++i) {
         const uint16_t v = rd16(s + 2 * i);
         if (v != key)
             d[Step * i] = v;
     }
 }
 
+// Copies rows and runs; short ones with overlapping vector stores in place of the call
+// and the scalar tail.
 template <int Step> inline void CopyRow16(uint16_t* d, const uint8_t* s, int w) {
     if constexpr (Step == 1 && std::endian::native == std::endian::little) {
-#if defined(__SSE2__)
-        // Runs and sprite rows are short: copied in place, without the call.
-        if (w <= 64) {
-            int i = 0;
-            for (; w - i >= 8; i += 8)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
-                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * i)));
-            if (w - i >= 4) {
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i),
-                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + 2 * i)));
-                i += 4;
-            }
-            for (; i < w; ++i)
-                d[i] = rd16(s + 2 * i);
+        if (w > 64) {
+            std::memcpy(d, s, static_cast<size_t>(w) * 2);
             return;
         }
-#endif
-        std::memcpy(d, s, static_cast<size_t>(w) * 2);
-    } else {
-        int i = 0;
-#if defined(__SSE2__)
-        for (; w - i >= 8; i += 8)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), Load8<Step>(s, i));
-#endif
-        for (; i < w; ++i)
-            d[Step * i] = rd16(s + 2 * i);
     }
+#if defined(__AVX2__)
+    if (w >= 16) {
+        int i = 0;
+        for (; i + 16 < w; i += 16)
+            StoreDest(Dest16<Step>(d, i), Load16<Step>(s, i));
+        StoreDest(Dest16<Step>(d, w - 16), Load16<Step>(s, w - 16));
+        return;
+    }
+#endif
+#if defined(__SSE2__)
+    if (w >= 8) {
+        int i = 0;
+        for (; i + 8 < w; i += 8)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), Load8<Step>(s, i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, w - 8)), Load8<Step>(s, w - 8));
+        return;
+    }
+    if constexpr (Step == 1) {
+        if (w >= 4) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + w - 4),
+                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + 2 * (w - 4))));
+            return;
+        }
+    }
+#endif
+    for (int i = 0; i < w; ++i)
+        d[Step * i] = rd16(s + 2 * i);
 }
 
 } // namespace blit::TILEHALL_BLIT_SET

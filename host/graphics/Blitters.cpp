@@ -301,10 +301,38 @@ void BltArgb4444(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int d
     const Header g = ReadHeader(b, alpha, flags);
     const uint8_t* px = b + rec::ArgbData;
     const AlphaTables& t = GetAlphaTables();
+#if defined(__SSE2__)
+    const bool lanes = LaneMixExact();
+#endif
     WithStep(g.mirror, [&](auto step) {
         constexpr int S = decltype(step)::value;
         ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
             const uint8_t* s = px + 2 * k;
+#if defined(__AVX2__)
+            if (lanes && w >= 16) {
+                OverlappedBlocks<16>(
+                    w,
+                    [&](int i) {
+                        const __m256i v = Load16<S>(s, i);
+                        return MixLanes(Color4444Lanes(v), LoadDest(Dest16<S>(d, i)), NibbleLevelLanes(v));
+                    },
+                    [&](int i, __m256i v) { StoreDest(Dest16<S>(d, i), v); });
+                return;
+            }
+#endif
+#if defined(__SSE2__)
+            if (lanes && w >= 8) {
+                OverlappedBlocks<8>(
+                    w,
+                    [&](int i) {
+                        const __m128i v = Load8<S>(s, i);
+                        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dest8<S>(d, i)));
+                        return MixLanes(Color4444Lanes(v), old, NibbleLevelLanes(v));
+                    },
+                    [&](int i, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<S>(d, i)), v); });
+                return;
+            }
+#endif
             for (int i = 0; i < w; ++i) {
                 const uint16_t v = rd16(s + 2 * i);
                 const unsigned a = v >> 12;

@@ -282,26 +282,40 @@ template <bool Opaque> inline unsigned NibbleLevel(const AlphaTables& t, unsigne
 
 // k ARGB4444 words from p, each mixed at its nibble's level.
 template <int Step, bool Opaque> inline void BlendRun(uint16_t* d, const uint8_t* p, int k, const Mixing& m) {
-    int i = 0;
-#if defined(__SSE2__)
-    if (m.lanes) {
-        const __m128i one = _mm_set1_epi16(1), lv = _mm_set1_epi16(static_cast<short>(m.level));
-        auto c = [&](int at) { return static_cast<short>(m.t.Color4444Table[rd16(p + 2 * at) & 0x0FFF]); };
-        for (; k - i >= 8; i += 8) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * i));
-            __m128i a = _mm_add_epi16(_mm_slli_epi16(_mm_srli_epi16(v, 12), 1), one);
-            if constexpr (!Opaque)
-                a = ScaleLanes(a, lv);
-            const __m128i col =
-                _mm_setr_epi16(c(i), c(i + 1), c(i + 2), c(i + 3), c(i + 4), c(i + 5), c(i + 6), c(i + 7));
-            uint16_t* at = Dest8<Step>(d, i);
-            const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
-                             MixLanes(InDestOrder<Step>(col), old, InDestOrder<Step>(a)));
-        }
+#if defined(__AVX2__)
+    if (m.lanes && k >= 16) {
+        const __m256i lv = _mm256_set1_epi16(static_cast<short>(m.level));
+        OverlappedBlocks<16>(
+            k,
+            [&](int i) {
+                const __m256i v = Load16<Step>(p, i);
+                __m256i a = NibbleLevelLanes(v);
+                if constexpr (!Opaque)
+                    a = ScaleLanes(a, lv);
+                return MixLanes(Color4444Lanes(v), LoadDest(Dest16<Step>(d, i)), a);
+            },
+            [&](int i, __m256i v) { StoreDest(Dest16<Step>(d, i), v); });
+        return;
     }
 #endif
-    for (; i < k; ++i) {
+#if defined(__SSE2__)
+    if (m.lanes && k >= 8) {
+        const __m128i lv = _mm_set1_epi16(static_cast<short>(m.level));
+        OverlappedBlocks<8>(
+            k,
+            [&](int i) {
+                const __m128i v = Load8<Step>(p, i);
+                __m128i a = NibbleLevelLanes(v);
+                if constexpr (!Opaque)
+                    a = ScaleLanes(a, lv);
+                const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dest8<Step>(d, i)));
+                return MixLanes(Color4444Lanes(v), old, a);
+            },
+            [&](int i, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), v); });
+        return;
+    }
+#endif
+    for (int i = 0; i < k; ++i) {
         uint16_t* q = d + Step * i;
         const uint16_t v = rd16(p + 2 * i);
         *q = Mix(m.t, NibbleLevel<Opaque>(m.t, v >> 12, m.level), m.t.Color4444Table[v & 0x0FFF], *q);
@@ -310,26 +324,36 @@ template <int Step, bool Opaque> inline void BlendRun(uint16_t* d, const uint8_t
 
 // k pixels of one colour at one level.
 template <int Step> inline void FillRun(uint16_t* d, int k, uint16_t col, unsigned c, const Mixing& m) {
-    int i = 0;
     if (c == 31) {
-        for (; i < k; ++i)
+        for (int i = 0; i < k; ++i)
             d[Step * i] = col;
         return;
     }
-#if defined(__SSE2__)
-    if (m.lanes) {
-        const __m128i l = _mm_set1_epi16(static_cast<short>(c)), s = _mm_set1_epi16(static_cast<short>(col));
-        for (; k - i >= 8; i += 8) {
-            uint16_t* at = Dest8<Step>(d, i);
-            const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), MixLanes(s, old, l));
-        }
+    // A fill mixes the same colour into every pixel: the direction does not matter.
+    uint16_t* first = Step == 1 ? d : d - (k - 1);
+#if defined(__AVX2__)
+    if (m.lanes && k >= 16) {
+        const __m256i l = _mm256_set1_epi16(static_cast<short>(c)), s = _mm256_set1_epi16(static_cast<short>(col));
+        OverlappedBlocks<16>(
+            k, [&](int i) { return MixLanes(s, LoadDest(first + i), l); },
+            [&](int i, __m256i v) { StoreDest(first + i, v); });
+        return;
     }
 #endif
-    for (; i < k; ++i) {
-        uint16_t* q = d + Step * i;
-        *q = Mix(m.t, c, col, *q);
+#if defined(__SSE2__)
+    if (m.lanes && k >= 8) {
+        const __m128i l = _mm_set1_epi16(static_cast<short>(c)), s = _mm_set1_epi16(static_cast<short>(col));
+        OverlappedBlocks<8>(
+            k,
+            [&](int i) {
+                return MixLanes(s, _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + i)), l);
+            },
+            [&](int i, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(first + i), v); });
+        return;
     }
+#endif
+    for (int i = 0; i < k; ++i)
+        first[i] = Mix(m.t, c, col, first[i]);
 }
 
 template <int Step, bool Opaque>
