@@ -500,6 +500,63 @@ template <int Step> inline void CopyRow16(uint16_t* d, const uint8_t* s, int w) 
         d[Step * i] = rd16(s + 2 * i);
 }
 
+// Palette colours of n indices, the i-th landing on d[Step * i]: four lookups go out as
+// one 64-bit store.
+inline uint64_t Packed4(const uint8_t* pal, uint32_t four, int step) {
+    const uint64_t c0 = rd16(pal + 2 * size_t{four & 0xFFu}), c1 = rd16(pal + 2 * size_t{(four >> 8) & 0xFFu}),
+                   c2 = rd16(pal + 2 * size_t{(four >> 16) & 0xFFu}), c3 = rd16(pal + 2 * size_t{four >> 24});
+    return step == 1 ? c0 | c1 << 16 | c2 << 32 | c3 << 48 : c3 | c2 << 16 | c1 << 32 | c0 << 48;
+}
+
+template <int Step> inline void Store4(uint16_t* d, int i, uint64_t packed) {
+    std::memcpy(Step == 1 ? d + i : d - i - 3, &packed, 8);
+}
+
+template <int Step> inline void PaletteRow(uint16_t* d, const uint8_t* idx, const uint8_t* pal, int n) {
+    int i = 0;
+    if constexpr (std::endian::native == std::endian::little)
+        for (; n - i >= 4; i += 4)
+            Store4<Step>(d, i, Packed4(pal, rd32(idx + i), Step));
+    for (; i < n; ++i)
+        d[Step * i] = rd16(pal + 2 * size_t{idx[i]});
+}
+
+// The same, leaving the pixels whose index is key.
+template <int Step> inline void KeyedPaletteRow(uint16_t* d, const uint8_t* idx, const uint8_t* pal, int n, uint8_t key) {
+    const uint32_t key4 = key * 0x01010101u;
+    int i = 0;
+    for (; n - i >= 4; i += 4) {
+        const uint32_t four = rd32(idx + i);
+        const uint32_t x = four ^ key4;
+        if (x == 0)
+            continue;
+        // No byte of x zero: no key among the four.
+        if constexpr (std::endian::native == std::endian::little)
+            if (((x - 0x01010101u) & ~x & 0x80808080u) == 0) {
+                Store4<Step>(d, i, Packed4(pal, four, Step));
+                continue;
+            }
+        for (int q = i; q < i + 4; ++q)
+            if (idx[q] != key)
+                d[Step * q] = rd16(pal + 2 * size_t{idx[q]});
+    }
+    for (; i < n; ++i)
+        if (idx[i] != key)
+            d[Step * i] = rd16(pal + 2 * size_t{idx[i]});
+}
+
+// Palette colours of n indices mixed at the mixer's level, through a buffer of 64.
+template <int Step>
+inline void MixedPaletteRow(const GlobalMixer& mix, uint16_t* d, const uint8_t* idx, const uint8_t* pal, int n) {
+    uint8_t colors[2 * 64];
+    for (int i = 0; i < n; i += 64) {
+        const int k = n - i < 64 ? n - i : 64;
+        for (int q = 0; q < k; ++q)
+            std::memcpy(colors + 2 * q, pal + 2 * size_t{idx[i + q]}, 2);
+        mix.Row<Step, false>(d + Step * i, colors, k, 0);
+    }
+}
+
 } // namespace blit::TILEHALL_BLIT_SET
 
 namespace blit {

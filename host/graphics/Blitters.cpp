@@ -162,20 +162,14 @@ void BltPlain8(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy,
     const Header g = ReadHeader(b, alpha, flags);
     const uint8_t* pal = b + rec::Pic8Palette;
     const uint8_t* idx = b + rec::Pic8Indices;
-    const AlphaTables& t = GetAlphaTables();
+    const GlobalMixer mix(GetAlphaTables(), g.level);
     WithStep(g.mirror, [&](auto step) {
         constexpr int S = decltype(step)::value;
         ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
-            const uint8_t* s = idx + k;
-            if (g.level == 31) {
-                for (int i = 0; i < w; ++i)
-                    d[S * i] = rd16(pal + 2 * s[i]);
-            } else {
-                const uint16_t* src = t.AlphaColorTable[g.level];
-                const uint16_t* dd = t.AlphaColorTable[31 - g.level];
-                for (int i = 0; i < w; ++i)
-                    d[S * i] = static_cast<uint16_t>(src[rd16(pal + 2 * s[i])] + dd[d[S * i]]);
-            }
+            if (g.level == 31)
+                PaletteRow<S>(d, idx + k, pal, w);
+            else
+                MixedPaletteRow<S>(mix, d, idx + k, pal, w);
         });
     });
 }
@@ -187,7 +181,6 @@ void BltKeyed8(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy,
     const uint8_t* b = RecordBytes(r);
     const Header g = ReadHeader(b, alpha, flags);
     const uint8_t key = b[rec::Pic8KeyIndex];
-    const uint32_t key4 = key * 0x01010101u;
     const uint8_t* pal = b + rec::Pic8KeyPalette;
     const uint8_t* idx = b + rec::Pic8KeyIndices;
     const AlphaTables& t = GetAlphaTables();
@@ -196,18 +189,7 @@ void BltKeyed8(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy,
         ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
             const uint8_t* s = idx + k;
             if (g.level == 31) {
-                int i = 0;
-                // Keyed areas are usually wide: test four indices at once.
-                for (; w - i >= 4; i += 4) {
-                    if (rd32(s + i) == key4)
-                        continue;
-                    for (int q = i; q < i + 4; ++q)
-                        if (s[q] != key)
-                            d[S * q] = rd16(pal + 2 * s[q]);
-                }
-                for (; i < w; ++i)
-                    if (s[i] != key)
-                        d[S * i] = rd16(pal + 2 * s[i]);
+                KeyedPaletteRow<S>(d, s, pal, w, key);
             } else {
                 const uint16_t* src = t.AlphaColorTable[g.level];
                 const uint16_t* dd = t.AlphaColorTable[31 - g.level];
@@ -263,6 +245,7 @@ void BltPic8Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int 
     const uint8_t* idx = b + rec::Pic8AlphaIndices;
     const uint8_t* plane = b + rd32(b + rec::AlphaOffset);
     const AlphaTables& t = GetAlphaTables();
+    const GlobalMixer mix(t, g.level);
     WithStep(g.mirror, [&](auto step) {
         constexpr int S = decltype(step)::value;
         ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
@@ -278,12 +261,10 @@ void BltPic8Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int 
             const int pix8 = 0;
 #endif
             auto full = [&](int i, int n) {
-                const uint16_t* src = t.AlphaColorTable[g.level];
-                const uint16_t* dd = t.AlphaColorTable[31 - g.level];
-                for (int q = i; q < i + n; ++q) {
-                    uint16_t* p = d + S * q;
-                    *p = g.level == 31 ? pix(q) : static_cast<uint16_t>(src[pix(q)] + dd[*p]);
-                }
+                if (g.level == 31)
+                    PaletteRow<S>(d + S * i, s + i, pal, n);
+                else
+                    MixedPaletteRow<S>(mix, d + S * i, s + i, pal, n);
             };
             if (g.level == 31)
                 AlphaPlaneRow<S, true>(t, d, plane + k, w, 31, pix, pix8, full);

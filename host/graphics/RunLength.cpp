@@ -69,37 +69,79 @@ struct Mixing {
     }
 };
 
+#if defined(__AVX2__)
+// Eight 3-byte (colour, alpha) records from q as colour and alpha lanes, in reading order;
+// reads exactly the 24 bytes.
+inline void Records8(const uint8_t* q, __m128i& col, __m128i& a) {
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 8));
+    col = _mm_or_si128(
+        _mm_shuffle_epi8(lo, _mm_setr_epi8(0, 1, 3, 4, 6, 7, 9, 10, 12, 13, -1, -1, -1, -1, -1, -1)),
+        _mm_shuffle_epi8(hi, _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 7, 8, 10, 11, 13, 14)));
+    a = _mm_or_si128(
+        _mm_shuffle_epi8(lo, _mm_setr_epi8(2, -1, 5, -1, 8, -1, 11, -1, 14, -1, -1, -1, -1, -1, -1, -1)),
+        _mm_shuffle_epi8(hi, _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 9, -1, 12, -1, 15, -1)));
+}
+#endif
+
 // k translucent pixels from p, each its colour then its alpha byte; every level is mixed,
 // 0 and 31 included.
 template <bool Wide, int Step, bool Opaque, class Px>
 inline void TranslucentRun(uint16_t* d, const uint8_t* p, int k, const Px& px, const Mixing& m) {
     constexpr unsigned PB = ByteRunReader<Wide>::PB;
     constexpr unsigned S = PB + 1;
-    int i = 0;
-#if defined(__SSE2__)
-    if (m.lanes && k >= 8) {
-        auto c = [&](const uint8_t* q) { return static_cast<short>(px.Color(Px::Raw(q))); };
-        auto colors8 = [&](const uint8_t* q) {
-            return _mm_setr_epi16(c(q), c(q + S), c(q + 2 * S), c(q + 3 * S), c(q + 4 * S), c(q + 5 * S),
-                                  c(q + 6 * S), c(q + 7 * S));
-        };
-        const __m128i top = _mm_set1_epi16(31), lv = _mm_set1_epi16(static_cast<short>(m.level));
-        for (; k - i >= 8; i += 8) {
-            const uint8_t* q = p + S * i;
-            const __m128i col = colors8(q);
-            __m128i a = _mm_setr_epi16(q[PB], q[S + PB], q[2 * S + PB], q[3 * S + PB], q[4 * S + PB],
-                                       q[5 * S + PB], q[6 * S + PB], q[7 * S + PB]);
-            a = _mm_min_epi16(a, top);
-            if constexpr (!Opaque)
-                a = ScaleLanes(a, lv);
-            uint16_t* at = Dest8<Step>(d, i);
-            const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
-                             MixLanes(InDestOrder<Step>(col), old, InDestOrder<Step>(a)));
+#if defined(__AVX2__)
+    if constexpr (Wide) {
+        if (m.lanes && k >= 16) {
+            const __m256i top = _mm256_set1_epi16(31), lv = _mm256_set1_epi16(static_cast<short>(m.level));
+            OverlappedBlocks<16>(
+                k,
+                [&](int i) {
+                    __m128i c0, a0, c1, a1;
+                    Records8(p + S * i, c0, a0);
+                    Records8(p + S * (i + 8), c1, a1);
+                    __m256i a = _mm256_min_epi16(_mm256_set_m128i(a1, a0), top);
+                    if constexpr (!Opaque)
+                        a = ScaleLanes(a, lv);
+                    return MixLanes(InDestOrder16<Step>(_mm256_set_m128i(c1, c0)), LoadDest(Dest16<Step>(d, i)),
+                                    InDestOrder16<Step>(a));
+                },
+                [&](int i, __m256i v) { StoreDest(Dest16<Step>(d, i), v); });
+            return;
         }
     }
 #endif
-    for (p += S * i; i < k; ++i, p += S) {
+#if defined(__SSE2__)
+    if (m.lanes && k >= 8) {
+        auto c = [&](const uint8_t* q) { return static_cast<short>(px.Color(Px::Raw(q))); };
+        const __m128i top = _mm_set1_epi16(31), lv = _mm_set1_epi16(static_cast<short>(m.level));
+        OverlappedBlocks<8>(
+            k,
+            [&](int i) {
+                const uint8_t* q = p + S * i;
+                __m128i col, a;
+#if defined(__AVX2__)
+                if constexpr (Wide) {
+                    Records8(q, col, a);
+                } else
+#endif
+                {
+                    col = _mm_setr_epi16(c(q), c(q + S), c(q + 2 * S), c(q + 3 * S), c(q + 4 * S), c(q + 5 * S),
+                                         c(q + 6 * S), c(q + 7 * S));
+                    a = _mm_setr_epi16(q[PB], q[S + PB], q[2 * S + PB], q[3 * S + PB], q[4 * S + PB],
+                                       q[5 * S + PB], q[6 * S + PB], q[7 * S + PB]);
+                }
+                a = _mm_min_epi16(a, top);
+                if constexpr (!Opaque)
+                    a = ScaleLanes(a, lv);
+                const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dest8<Step>(d, i)));
+                return MixLanes(InDestOrder<Step>(col), old, InDestOrder<Step>(a));
+            },
+            [&](int i, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), v); });
+        return;
+    }
+#endif
+    for (int i = 0; i < k; ++i, p += S) {
         unsigned a = ClampLevel(p[PB]);
         if constexpr (!Opaque)
             a = m.t.AlphaScaleTable[m.level][a];
@@ -111,29 +153,10 @@ inline void TranslucentRun(uint16_t* d, const uint8_t* p, int k, const Px& px, c
 // Palette runs: k indices from p.
 template <int Step, bool Opaque>
 inline void PaletteRun(uint16_t* d, const uint8_t* p, int k, const Rle8Pixels& px, const Mixing& m) {
-    if constexpr (Opaque) {
-        int i = 0;
-        const uint8_t* pal = px.pal;
-        for (; k - i >= 4; i += 4) {
-            const uint32_t four = rd32(p + i);
-            const uint16_t c0 = rd16(pal + 2 * size_t{four & 0xFFu}),
-                           c1 = rd16(pal + 2 * size_t{(four >> 8) & 0xFFu}),
-                           c2 = rd16(pal + 2 * size_t{(four >> 16) & 0xFFu}),
-                           c3 = rd16(pal + 2 * size_t{four >> 24});
-            d[Step * i] = c0;
-            d[Step * (i + 1)] = c1;
-            d[Step * (i + 2)] = c2;
-            d[Step * (i + 3)] = c3;
-        }
-        for (; i < k; ++i)
-            d[Step * i] = px.Color(p[i]);
-    } else {
-        // Runs hold at most 64 pixels: their colours fit one buffer for the row mixer.
-        uint8_t colors[2 * 64];
-        for (int i = 0; i < k; ++i)
-            wr16(colors + 2 * i, px.Color(p[i]));
-        m.mix.Row<Step, false>(d, colors, k, 0);
-    }
+    if constexpr (Opaque)
+        PaletteRow<Step>(d, p, px.pal, k);
+    else
+        MixedPaletteRow<Step>(m.mix, d, p, px.pal, k);
 }
 
 template <bool Wide, int Step, bool Opaque, class Px>
@@ -168,6 +191,8 @@ inline void DrawBytes(ByteRunReader<Wide>& rd, uint16_t* d, int n, const Px& px,
                     KeyedRow16<Step>(d, p, k, px.key);
                 else
                     m.mix.Row<Step, true>(d, p, k, px.key);
+            } else if constexpr (Opaque) {
+                KeyedPaletteRow<Step>(d, p, px.pal, k, px.key);
             } else {
                 for (int i = 0; i < k; ++i) {
                     const auto raw = Px::Raw(p + PB * i);
