@@ -23,6 +23,7 @@
 
 #include "graphics/BlitKernels.h"
 #include "graphics/GraphicEngine.h"
+#include "graphics/PictureCache.h"
 
 namespace {
 
@@ -110,9 +111,12 @@ uint16_t To4444(uint16_t c, uint8_t a) {
     return static_cast<uint16_t>((nib << 12) | (((c >> 11) & 15) << 8) | (((c >> 6) & 15) << 4) | ((c >> 1) & 15));
 }
 
+// Built as bytes, then held as the program holds its pictures: a block of its own that the
+// engine tracks, as its allocators and package loads leave every record.
 struct Record {
     std::vector<uint8_t> bytes;
-    const GraphicRecord* rec() const { return reinterpret_cast<const GraphicRecord*>(bytes.data()); }
+    std::shared_ptr<GraphicRecord> held;
+    const GraphicRecord* rec() const { return held.get(); }
     void u8(uint8_t v) { bytes.push_back(v); }
     void u16(uint16_t v) {
         u8(static_cast<uint8_t>(v));
@@ -138,7 +142,11 @@ Record Loaded(Record r) {
         std::fprintf(stderr, "blit_compare: built an invalid record of format %u\n", rd16(r.bytes.data()));
         std::abort();
     }
-    ConvertGraphicTo555(reinterpret_cast<GraphicRecord*>(r.bytes.data()));
+    auto* block = static_cast<GraphicRecord*>(std::malloc(r.bytes.size()));
+    std::memcpy(block, r.bytes.data(), r.bytes.size());
+    TrackPicture(block);
+    ConvertGraphicTo555(block);
+    r.held.reset(block, FreeGraphic);
     return r;
 }
 

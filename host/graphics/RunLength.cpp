@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "BlitCommon.h"
+#include "PictureCache.h"
 #include "RecordBytes.h"
 
 using namespace blit;
@@ -217,6 +218,7 @@ inline void DrawBytes(ByteRunReader<Wide>& rd, uint16_t* d, int n, const Px& px,
 struct RunGeometry {
     uint64_t first;   // pixels before the first drawn one
     uint64_t between; // pixels from the end of one drawn row to the start of the next
+    int r0, s0;       // first picture row read, and the pixels skipped at the start of each
     uint16_t* row0;   // destination of the first pixel read
     ptrdiff_t rowStep;
 };
@@ -229,6 +231,8 @@ inline RunGeometry Geometry(uint16_t* dst, int pitch, int dx, int dy, int sx, in
     RunGeometry g;
     g.first = static_cast<uint64_t>(r0) * static_cast<uint64_t>(W) + static_cast<uint64_t>(s0);
     g.between = static_cast<uint64_t>(s0) + static_cast<uint64_t>(s1);
+    g.r0 = r0;
+    g.s0 = s0;
     g.row0 = DestRow(dst, pitch, flip ? dy + h - 1 : dy) + dx + (mirror ? w - 1 : 0);
     g.rowStep = flip ? -static_cast<ptrdiff_t>(pitch) : pitch;
     return g;
@@ -236,6 +240,58 @@ inline RunGeometry Geometry(uint16_t* dst, int pitch, int dx, int dy, int sx, in
 
 inline uint16_t* NextRow(uint16_t* row, ptrdiff_t step) {
     return reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(row) + step);
+}
+
+// Skips longer than this go through the picture's row index, where it has one.
+constexpr uint64_t kRowJump = 64;
+
+inline bool WantsRowIndex(const RunGeometry& g) {
+    return g.r0 > 0 || g.between > kRowJump;
+}
+
+// The reader's states of the row index, found by walking the stream once with Skip.
+template <class Reader, class Save>
+bool BuildRowStarts(const uint8_t* stream, int W, int H, Reader rd, RunRowIndex& out, Save&& save) {
+    constexpr int step = RunRowIndex::kColumnStep;
+    out.perRow = W > step ? (W + step - 1) / step : 1;
+    out.rows.resize(static_cast<size_t>(H) * static_cast<size_t>(out.perRow));
+    size_t k = 0;
+    for (int row = 0; row < H; ++row)
+        for (int c = 0; c < out.perRow; ++c) {
+            if (row || c)
+                rd.Skip(static_cast<uint64_t>(c ? step : W - (out.perRow - 1) * step));
+            const auto offset = static_cast<uint64_t>(rd.p - stream);
+            if (offset > UINT32_MAX)
+                return false;
+            out.rows[k++] = save(rd, static_cast<uint32_t>(offset));
+        }
+    return true;
+}
+
+// The state nearest before pixel s0 of picture row r, and what is left to skip.
+inline const RunRowStart& NearestState(const RunRowIndex& index, int r, int s0, uint64_t& rest) {
+    const int c = s0 / RunRowIndex::kColumnStep < index.perRow ? s0 / RunRowIndex::kColumnStep : index.perRow - 1;
+    rest = static_cast<uint64_t>(s0 - c * RunRowIndex::kColumnStep);
+    return index.rows[static_cast<size_t>(r) * static_cast<size_t>(index.perRow) + static_cast<size_t>(c)];
+}
+
+template <bool Wide> bool BuildByteRowStarts(const GraphicRecord* r, RunRowIndex& out) {
+    const uint8_t* b = RecordBytes(r);
+    const uint8_t* stream = b + (Wide ? rec::Rle16Stream : rec::Rle8Stream);
+    return BuildRowStarts(stream, rd16(b + rec::Width), rd16(b + rec::Height), ByteRunReader<Wide>{stream}, out,
+                          [](const ByteRunReader<Wide>& rd, uint32_t at) {
+                              return RunRowStart{at, static_cast<uint16_t>(rd.left), static_cast<uint8_t>(rd.cls), 0};
+                          });
+}
+
+// Moves the reader to the first pixel read of picture row r: the row's start, then s0.
+template <bool Wide> void Seek(ByteRunReader<Wide>& rd, const uint8_t* stream, const RunRowIndex& index, int r, int s0) {
+    uint64_t rest = 0;
+    const RunRowStart& at = NearestState(index, r, s0, rest);
+    rd.p = stream + at.offset;
+    rd.left = at.left;
+    rd.cls = at.kind;
+    rd.Skip(rest);
 }
 
 template <bool Wide, class Px>
@@ -248,14 +304,18 @@ void BltByteRuns(const uint8_t* b, const uint8_t* stream, const Px& px, uint16_t
     const Mixing m(GetAlphaTables(), LevelOf(alpha));
     const RunGeometry g = Geometry(dst, pitch, dx, dy, sx, sy, w, h, W, H, mirror, flip);
     ByteRunReader<Wide> rd{stream};
-    rd.Skip(g.first);
+    const RunRowIndex* index = WantsRowIndex(g) ? RowIndexOf(reinterpret_cast<const GraphicRecord*>(b),
+                                                             BuildByteRowStarts<Wide>)
+                                                : nullptr;
     auto rows = [&](auto step, auto opaque) {
         constexpr int S = decltype(step)::value;
         constexpr bool O = decltype(opaque)::value;
         uint16_t* row = g.row0;
         for (int j = 0; j < h; ++j) {
-            if (j)
-                rd.Skip(g.between);
+            if (index && (j == 0 || g.between > kRowJump))
+                Seek(rd, stream, *index, g.r0 + j, g.s0);
+            else
+                rd.Skip(j ? g.between : g.first);
             DrawBytes<Wide, S, O>(rd, row, w, px, m);
             row = NextRow(row, g.rowStep);
         }
@@ -299,6 +359,16 @@ struct WordRunReader {
         }
     }
 };
+
+bool BuildWordRowStarts(const GraphicRecord* r, RunRowIndex& out) {
+    const uint8_t* b = RecordBytes(r);
+    const uint8_t* stream = b + rec::ArgbData;
+    return BuildRowStarts(stream, rd16(b + rec::Width), rd16(b + rec::Height), WordRunReader{stream}, out,
+                          [](const WordRunReader& rd, uint32_t at) {
+                              return RunRowStart{at, static_cast<uint16_t>(rd.left), static_cast<uint8_t>(rd.kind),
+                                                 rd.fill};
+                          });
+}
 
 // Level of an ARGB4444 pixel's nibble a, combined with the global level when not opaque.
 template <bool Opaque> inline unsigned NibbleLevel(const AlphaTables& t, unsigned a, unsigned level) {
@@ -459,15 +529,25 @@ void BltArgb4444Rle(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, in
     const bool mirror = flags & 1, flip = flags & 2;
     const Mixing m(GetAlphaTables(), LevelOf(alpha));
     const RunGeometry g = Geometry(dst, pitch, dx, dy, sx, sy, w, h, W, H, mirror, flip);
-    WordRunReader rd{b + rec::ArgbData};
-    rd.Skip(g.first);
+    const uint8_t* stream = b + rec::ArgbData;
+    WordRunReader rd{stream};
+    const RunRowIndex* index = WantsRowIndex(g) ? RowIndexOf(r, BuildWordRowStarts) : nullptr;
     auto rows = [&](auto step, auto opaque) {
         constexpr int S = decltype(step)::value;
         constexpr bool O = decltype(opaque)::value;
         uint16_t* row = g.row0;
         for (int j = 0; j < h; ++j) {
-            if (j)
-                rd.Skip(g.between);
+            if (index && (j == 0 || g.between > kRowJump)) {
+                uint64_t rest = 0;
+                const RunRowStart& at = NearestState(*index, g.r0 + j, g.s0, rest);
+                rd.p = stream + at.offset;
+                rd.left = at.left;
+                rd.kind = at.kind;
+                rd.fill = at.fill;
+                rd.Skip(rest);
+            } else {
+                rd.Skip(j ? g.between : g.first);
+            }
             if (!DrawWords<S, O>(rd, row, w, m))
                 return;
             row = NextRow(row, g.rowStep);
