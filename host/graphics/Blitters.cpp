@@ -34,9 +34,9 @@ inline Header ReadHeader(const uint8_t* b, uint8_t alpha, uint8_t flags) {
 // gives the colour of the i-th pixel read, pix8(i) the eight from the i-th in reading
 // order, plane the alpha bytes of the row, and full(i, n) draws n pixels from the i-th
 // whose level is 31 (at the global level).
-template <int Step, bool Opaque, class Pix, class Pix8, class Full>
+template <int Step, bool Opaque, class Pix, class Pix8, class Pix16, class Full>
 inline void AlphaPlaneRow(const AlphaTables& t, uint16_t* d, const uint8_t* plane, int w, unsigned level,
-                          Pix&& pix, [[maybe_unused]] Pix8&& pix8, Full&& full) {
+                          Pix&& pix, [[maybe_unused]] Pix8&& pix8, [[maybe_unused]] Pix16&& pix16, Full&& full) {
     auto one = [&](int i) {
         unsigned a = ClampLevel(plane[i]);
         if constexpr (!Opaque)
@@ -50,6 +50,49 @@ inline void AlphaPlaneRow(const AlphaTables& t, uint16_t* d, const uint8_t* plan
             *p = Mix(t, a, pix(i), *p);
     };
     int i = 0;
+#if defined(__AVX2__)
+    // Sixteen levels at a time; the last block, overlapping, is computed from the row as
+    // it was and stored last, as every pixel depends only on its source, level and the
+    // destination before the row.
+    if (LaneMixExact() && w >= 16) {
+        const __m256i zero = _mm256_setzero_si256(), top = _mm256_set1_epi16(31);
+        const __m256i lv = _mm256_set1_epi16(static_cast<short>(level));
+        auto raw16 = [&](int at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(plane + at)); };
+        auto all16 = [](__m128i raw, __m128i v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(raw, v)) == 0xFFFF; };
+        auto mixed = [&](int at) {
+            __m256i a = _mm256_min_epi16(_mm256_cvtepu8_epi16(raw16(at)), top);
+            if constexpr (!Opaque)
+                a = ScaleLanes(a, lv);
+            a = InDestOrder16<Step>(a);
+            const __m256i src = InDestOrder16<Step>(pix16(at));
+            const __m256i old = LoadDest(Dest16<Step>(d, at));
+            const __m256i none = _mm256_cmpeq_epi16(a, zero), whole = _mm256_cmpeq_epi16(a, top);
+            __m256i out = _mm256_movemask_epi8(_mm256_or_si256(none, whole)) == -1 ? src : MixLanes(src, old, a);
+            return Select(none, old, Select(whole, src, out));
+        };
+        const __m128i none8 = _mm_setzero_si128(), opaque8 = _mm_set1_epi8(31);
+        const __m256i last = mixed(w - 16);
+        while (i + 16 < w) {
+            const __m128i raw = raw16(i);
+            if (all16(raw, none8)) {
+                i += 16;
+                continue;
+            }
+            if (all16(raw, opaque8)) {
+                int e = i + 16;
+                while (w - e >= 16 && all16(raw16(e), opaque8))
+                    e += 16;
+                full(i, e - i);
+                i = e;
+                continue;
+            }
+            StoreDest(Dest16<Step>(d, i), mixed(i));
+            i += 16;
+        }
+        StoreDest(Dest16<Step>(d, w - 16), last);
+        return;
+    }
+#endif
 #if defined(__SSE2__)
     if (LaneMixExact()) {
         const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi16(31);
@@ -221,6 +264,11 @@ void BltPic16Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int
 #else
             const int pix8 = 0;
 #endif
+#if defined(__AVX2__)
+            auto pix16 = [s](int i) { return Load16<1>(s, i); };
+#else
+            const int pix16 = 0;
+#endif
             auto full = [&](int i, int n) {
                 if (g.level == 31)
                     CopyRow16<S>(d + S * i, s + 2 * i, n);
@@ -228,9 +276,9 @@ void BltPic16Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int
                     mix.Row<S, false>(d + S * i, s + 2 * i, n, 0);
             };
             if (g.level == 31)
-                AlphaPlaneRow<S, true>(t, d, plane + k, w, 31, pix, pix8, full);
+                AlphaPlaneRow<S, true>(t, d, plane + k, w, 31, pix, pix8, pix16, full);
             else
-                AlphaPlaneRow<S, false>(t, d, plane + k, w, g.level, pix, pix8, full);
+                AlphaPlaneRow<S, false>(t, d, plane + k, w, g.level, pix, pix8, pix16, full);
         });
     });
 }
@@ -260,6 +308,15 @@ void BltPic8Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int 
 #else
             const int pix8 = 0;
 #endif
+#if defined(__AVX2__)
+            auto pix16 = [s, pal](int i) {
+                alignas(32) uint16_t colors[16];
+                PaletteRow<1>(colors, s + i, pal, 16);
+                return _mm256_load_si256(reinterpret_cast<const __m256i*>(colors));
+            };
+#else
+            const int pix16 = 0;
+#endif
             auto full = [&](int i, int n) {
                 if (g.level == 31)
                     PaletteRow<S>(d + S * i, s + i, pal, n);
@@ -267,9 +324,9 @@ void BltPic8Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int 
                     MixedPaletteRow<S>(mix, d + S * i, s + i, pal, n);
             };
             if (g.level == 31)
-                AlphaPlaneRow<S, true>(t, d, plane + k, w, 31, pix, pix8, full);
+                AlphaPlaneRow<S, true>(t, d, plane + k, w, 31, pix, pix8, pix16, full);
             else
-                AlphaPlaneRow<S, false>(t, d, plane + k, w, g.level, pix, pix8, full);
+                AlphaPlaneRow<S, false>(t, d, plane + k, w, g.level, pix, pix8, pix16, full);
         });
     });
 }

@@ -14,13 +14,13 @@ uint16_t Color(std::mt19937& rng) {
     return static_cast<uint16_t>(Rand(rng, 0, 0x7FFF));
 }
 
-// Alpha levels in stretches, so four-at-a-time tests meet all-0 and all-31 groups; a few
-// bytes above 31 come from careless files.
+// Alpha levels in stretches, so the grouped tests of four, eight and sixteen meet all-0
+// and all-31 groups; a few bytes above 31 come from careless files.
 std::vector<uint8_t> AlphaPlane(size_t n, std::mt19937& rng) {
     std::vector<uint8_t> a;
     while (a.size() < n) {
         const int kind = Rand(rng, 0, 9);
-        const int len = Rand(rng, 1, 9);
+        const int len = Rand(rng, 0, 3) ? Rand(rng, 1, 9) : Rand(rng, 10, 60);
         for (int k = 0; k < len && a.size() < n; ++k)
             a.push_back(kind < 3    ? 0
                         : kind < 6  ? 31
