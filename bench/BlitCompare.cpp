@@ -6,7 +6,7 @@
 // median of the per-round ratios, so a busy machine slows all of them alike. The run ends
 // in one table: variant, engine, SDL2, ratio, goal, met.
 //
-//   blit_compare [rounds]          (default 21 rounds)
+//   blit_compare [rounds] [part]   (default 21 rounds; part: only variants containing it)
 #include <SDL.h>
 
 #include <algorithm>
@@ -732,6 +732,7 @@ std::vector<Job> AllJobs() {
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 21;
+    const std::string part = argc > 2 ? argv[2] : "";
     EngineInit();
     // Wake the core up before the first round counts.
     for (const auto t0 = std::chrono::steady_clock::now();
@@ -743,6 +744,8 @@ int main(int argc, char** argv) {
     std::printf("| variant | engine us | SDL2 us | ratio | goal | met |\n|---|---|---|---|---|---|\n");
     int met = 0, missed = 0, refused = 0;
     for (Job& job : AllJobs()) {
+        if (job.variant.find(part) == std::string::npos)
+            continue;
         const Result r = Measure(job, rounds);
         if (!r.agree.ok()) {
             ++refused;
@@ -753,7 +756,7 @@ int main(int argc, char** argv) {
         }
         const bool ok = r.ratio <= job.goal;
         ok ? ++met : ++missed;
-        std::printf("| %s | %.1f | %.1f | %.2f | %s | %s |\n", job.variant.c_str(), r.engineUs, r.sdlUs, r.ratio,
+        std::printf("| %s | %.1f | %.1f | %.3f | %s | %s |\n", job.variant.c_str(), r.engineUs, r.sdlUs, r.ratio,
                     job.goalText.c_str(), ok ? "yes" : "no");
         std::fflush(stdout);
     }

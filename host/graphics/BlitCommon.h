@@ -154,8 +154,16 @@ template <int Step> inline __m256i InDestOrder16(__m256i v) {
     else
         return Reverse16(v);
 }
+// Mirrored loads reverse each half by one shuffle and swap the halves on insertion.
 template <int Step> inline __m256i Load16(const uint8_t* s, int i) {
-    return InDestOrder16<Step>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 2 * i)));
+    if constexpr (Step == 1) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 2 * i));
+    } else {
+        const __m128i words = _mm_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
+        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * i));
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * i + 16));
+        return _mm256_set_m128i(_mm_shuffle_epi8(lo, words), _mm_shuffle_epi8(hi, words));
+    }
 }
 template <int Step> inline uint16_t* Dest16(uint16_t* d, int i) {
     return Step == 1 ? d + i : d - i - 15;
@@ -342,16 +350,17 @@ inline __m256i ScaleFields(__m256i px, const VectorLevel16& k) {
 // equal to key are left when keyed.
 class GlobalMixer {
 public:
+    // Opaque blits never mix: at level 31 nothing is looked up or set up.
     GlobalMixer(const AlphaTables& t, unsigned level)
         : src_(t.AlphaColorTable[level]), dst_(t.AlphaColorTable[31 - level])
 #if defined(__SSE2__)
           ,
-          vector_(ConstantsOf(level).exact && ConstantsOf(31 - level).exact), vs_(ConstantsOf(level)),
-          vd_(ConstantsOf(31 - level))
+          vector_(level < 31 && ConstantsOf(level).exact && ConstantsOf(31 - level).exact),
+          vs_(Of(level)), vd_(Of(31 - level))
 #endif
 #if defined(__AVX2__)
           ,
-          ws_(ConstantsOf(level)), wd_(ConstantsOf(31 - level))
+          ws_(Of(level)), wd_(Of(31 - level))
 #endif
     {
     }
@@ -402,6 +411,11 @@ public:
     }
 
 private:
+    static const LevelConstants& Of(unsigned level) {
+        static constexpr LevelConstants none{};
+        return level > 0 && level < 31 ? ConstantsOf(level) : none;
+    }
+
     const uint16_t* src_;
     const uint16_t* dst_;
 #if defined(__SSE2__)

@@ -60,10 +60,12 @@ inline void AlphaPlaneRow(const AlphaTables& t, uint16_t* d, const uint8_t* plan
         auto raw16 = [&](int at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(plane + at)); };
         auto all16 = [](__m128i raw, __m128i v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(raw, v)) == 0xFFFF; };
         auto mixed = [&](int at) {
-            __m256i a = _mm256_min_epi16(_mm256_cvtepu8_epi16(raw16(at)), top);
+            __m128i raw = raw16(at);
+            if constexpr (Step == -1)
+                raw = _mm_shuffle_epi8(raw, _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0));
+            __m256i a = _mm256_min_epi16(_mm256_cvtepu8_epi16(raw), top);
             if constexpr (!Opaque)
                 a = ScaleLanes(a, lv);
-            a = InDestOrder16<Step>(a);
             const __m256i src = InDestOrder16<Step>(pix16(at));
             const __m256i old = LoadDest(Dest16<Step>(d, at));
             const __m256i none = _mm256_cmpeq_epi16(a, zero), whole = _mm256_cmpeq_epi16(a, top);
