@@ -354,6 +354,9 @@ void BltArgb4444(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int d
                     w,
                     [&](int i) {
                         const __m256i v = Load16<S>(s, i);
+                        // Nibble 15 is level 31: a block of them is its colours.
+                        if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_srai_epi16(v, 12), _mm256_set1_epi16(-1))) == -1)
+                            return Color4444Lanes(v);
                         return MixLanes(Color4444Lanes(v), LoadDest(Dest16<S>(d, i)), NibbleLevelLanes(v));
                     },
                     [&](int i, __m256i v) { StoreDest(Dest16<S>(d, i), v); });
@@ -366,6 +369,8 @@ void BltArgb4444(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int d
                     w,
                     [&](int i) {
                         const __m128i v = Load8<S>(s, i);
+                        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srai_epi16(v, 12), _mm_set1_epi16(-1))) == 0xFFFF)
+                            return Color4444Lanes(v);
                         const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dest8<S>(d, i)));
                         return MixLanes(Color4444Lanes(v), old, NibbleLevelLanes(v));
                     },

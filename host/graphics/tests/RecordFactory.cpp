@@ -153,8 +153,13 @@ RecordBytesBuf MakeRandomRecord(uint16_t id, int w, int h, std::mt19937& rng, bo
         WordRuns(r, n, withTerminators, rng);
         break;
     case GF_ARGB4444:
-        for (size_t i = 0; i < n; ++i)
-            r.u16(static_cast<uint16_t>(Rand(rng, 0, 0xFFFF)));
+        // Stretches of opaque words among random ones, as the blocks of all nibble 15 are
+        // copied without mixing.
+        for (size_t i = 0; i < n;) {
+            const bool opaque = Rand(rng, 0, 2) == 0;
+            for (int k = Rand(rng, 1, 40); k > 0 && i < n; --k, ++i)
+                r.u16(static_cast<uint16_t>(opaque ? 0xF000 | Rand(rng, 0, 0x0FFF) : Rand(rng, 0, 0xFFFF)));
+        }
         break;
     default:
         break;
