@@ -28,6 +28,14 @@
     const GraphicRecord *rec, uint16_t *dst, int pitch, int dx, int dy, int sx, int sy, int w, int h,    \
         uint8_t alpha, uint8_t flags
 
+// Row kernels run once per run of a stream: inlined, they cost no call and no register
+// spill around it.
+#if defined(__GNUC__)
+#define TILEHALL_ROW_KERNEL [[gnu::always_inline]] inline
+#else
+#define TILEHALL_ROW_KERNEL inline
+#endif
+
 namespace blit::TILEHALL_BLIT_SET {
 
 // The blit entries of this build; the unqualified ones of Blitters.h and RunLength.h
@@ -365,7 +373,8 @@ public:
     {
     }
 
-    template <int Step, bool Keyed> void Row(uint16_t* d, const uint8_t* s, int w, uint16_t key) const {
+    template <int Step, bool Keyed>
+    TILEHALL_ROW_KERNEL void Row(uint16_t* d, const uint8_t* s, int w, uint16_t key) const {
 #if defined(__AVX2__)
         if (vector_ && w >= 16) {
             const __m256i k = _mm256_set1_epi16(static_cast<short>(key));
@@ -428,7 +437,7 @@ private:
 };
 
 // Opaque keyed row. Keying is idempotent, so the last block may simply overlap.
-template <int Step> inline void KeyedRow16(uint16_t* d, const uint8_t* s, int w, uint16_t key) {
+template <int Step> TILEHALL_ROW_KERNEL void KeyedRow16(uint16_t* d, const uint8_t* s, int w, uint16_t key) {
 #if defined(__AVX2__)
     if (w >= 16) {
         const __m256i k = _mm256_set1_epi16(static_cast<short>(key));
@@ -477,7 +486,7 @@ template <int Step> inline void KeyedRow16(uint16_t* d, const uint8_t* s, int w,
 
 // Copies rows and runs; short ones with overlapping vector stores in place of the call
 // and the scalar tail.
-template <int Step> inline void CopyRow16(uint16_t* d, const uint8_t* s, int w) {
+template <int Step> TILEHALL_ROW_KERNEL void CopyRow16(uint16_t* d, const uint8_t* s, int w) {
     if constexpr (Step == 1 && std::endian::native == std::endian::little) {
         if (w > 64) {
             std::memcpy(d, s, static_cast<size_t>(w) * 2);
@@ -526,7 +535,7 @@ template <int Step> inline void Store4(uint16_t* d, int i, uint64_t packed) {
     std::memcpy(Step == 1 ? d + i : d - i - 3, &packed, 8);
 }
 
-template <int Step> inline void PaletteRow(uint16_t* d, const uint8_t* idx, const uint8_t* pal, int n) {
+template <int Step> TILEHALL_ROW_KERNEL void PaletteRow(uint16_t* d, const uint8_t* idx, const uint8_t* pal, int n) {
     int i = 0;
     if constexpr (std::endian::native == std::endian::little)
         for (; n - i >= 4; i += 4)
@@ -536,7 +545,7 @@ template <int Step> inline void PaletteRow(uint16_t* d, const uint8_t* idx, cons
 }
 
 // The same, leaving the pixels whose index is key.
-template <int Step> inline void KeyedPaletteRow(uint16_t* d, const uint8_t* idx, const uint8_t* pal, int n, uint8_t key) {
+template <int Step> TILEHALL_ROW_KERNEL void KeyedPaletteRow(uint16_t* d, const uint8_t* idx, const uint8_t* pal, int n, uint8_t key) {
     const uint32_t key4 = key * 0x01010101u;
     int i = 0;
     for (; n - i >= 4; i += 4) {

@@ -161,8 +161,10 @@ inline void PaletteRun(uint16_t* d, const uint8_t* p, int k, const Rle8Pixels& p
 }
 
 template <bool Wide, int Step, bool Opaque, class Px>
-inline void DrawBytes(ByteRunReader<Wide>& rd, uint16_t* d, int n, const Px& px, const Mixing& m) {
+inline void DrawBytes(ByteRunReader<Wide>& reader, uint16_t* d, int n, const Px& px, const Mixing& m) {
     constexpr unsigned PB = ByteRunReader<Wide>::PB;
+    // A local copy stays in registers across the runs.
+    ByteRunReader<Wide> rd = reader;
     while (n > 0) {
         if (!rd.left)
             rd.Load();
@@ -211,6 +213,7 @@ inline void DrawBytes(ByteRunReader<Wide>& rd, uint16_t* d, int n, const Px& px,
         d += Step * k;
         n -= k;
     }
+    reader = rd;
 }
 
 // The rectangle's walk over a stream: skip to its first pixel, then for each row draw w
