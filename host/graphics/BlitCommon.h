@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "AlphaTables.h"
 #include "Graphic.h"
+#include "PictureCache.h"
 #include "RecordBytes.h"
 
 #if defined(__AVX2__)
@@ -50,6 +52,10 @@ void BltArgb4444(TILEHALL_BLIT_PARAMS);
 void BltRle16(TILEHALL_BLIT_PARAMS);
 void BltRle8(TILEHALL_BLIT_PARAMS);
 void BltArgb4444Rle(TILEHALL_BLIT_PARAMS);
+
+// The two reading directions as types, so the row loops are made once for each.
+using Fwd = std::integral_constant<int, 1>;
+using Back = std::integral_constant<int, -1>;
 
 // Global opacity: alpha byte >> 3; below level 1 nothing is drawn, level 31 is opaque.
 constexpr unsigned LevelOf(uint8_t alpha) {
@@ -577,6 +583,25 @@ inline void MixedPaletteRow(const GlobalMixer& mix, uint16_t* d, const uint8_t* 
         for (int q = 0; q < k; ++q)
             std::memcpy(colors + 2 * q, pal + 2 * size_t{idx[i + q]}, 2);
         mix.Row<Step, false>(d + Step * i, colors, k, 0);
+    }
+}
+
+// Blits of rows this wide or wider take the picture's spans, where it has them; shorter
+// ones scan their rows, which costs less than finding the spans.
+constexpr int kSpanRows = 64;
+
+// Calls act(kind, i, n) for the stretches of picture row r between columns c0 and c0 + w:
+// i is the reading index of the first of them (0 at c0), n how many.
+template <class Act> TILEHALL_ROW_KERNEL void ForEachSpan(const SpanIndex& sp, size_t r, int c0, int w, Act&& act) {
+    const PictureSpan* s = sp.spans.data() + sp.rowFirst[r];
+    const PictureSpan* e = sp.spans.data() + sp.rowFirst[r + 1];
+    const int c1 = c0 + w;
+    while (s != e && s->start + s->length <= c0)
+        ++s;
+    for (; s != e && s->start < c1; ++s) {
+        const int a = s->start > c0 ? s->start : c0;
+        const int b = s->start + s->length < c1 ? s->start + s->length : c1;
+        act(s->kind, a - c0, b - a);
     }
 }
 

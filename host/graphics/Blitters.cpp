@@ -10,8 +10,6 @@ using namespace blit;
 
 namespace {
 
-using Fwd = std::integral_constant<int, 1>;
-using Back = std::integral_constant<int, -1>;
 
 template <class F> inline void WithStep(bool mirror, F&& f) {
     if (mirror)
@@ -187,14 +185,24 @@ void BltKeyed16(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy
     const uint16_t key = rd16(b + rec::Pic16KeyKey);
     const uint8_t* px = b + rec::Pic16KeyPixels;
     const GlobalMixer mix(GetAlphaTables(), g.level);
+    const SpanIndex* spans = w >= kSpanRows ? SpansOf(r) : nullptr;
     WithStep(g.mirror, [&](auto step) {
         constexpr int S = decltype(step)::value;
+        auto part = [&](uint16_t* d, const uint8_t* s, int n, bool keyed) {
+            if (g.level == 31)
+                keyed ? KeyedRow16<S>(d, s, n, key) : CopyRow16<S>(d, s, n);
+            else
+                keyed ? mix.Row<S, true>(d, s, n, key) : mix.Row<S, false>(d, s, n, 0);
+        };
         ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
             const uint8_t* s = px + 2 * k;
-            if (g.level == 31)
-                KeyedRow16<S>(d, s, w, key);
-            else
-                mix.Row<S, true>(d, s, w, key);
+            if (!spans)
+                return part(d, s, w, true);
+            const size_t W = static_cast<size_t>(g.W);
+            ForEachSpan(*spans, k / W, static_cast<int>(k % W), w, [&](SpanKind kind, int i, int n) {
+                if (kind != SPAN_SKIP)
+                    part(d + S * i, s + 2 * i, n, kind == SPAN_MIXED);
+            });
         });
     });
 }
@@ -229,19 +237,32 @@ void BltKeyed8(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy,
     const uint8_t* pal = b + rec::Pic8KeyPalette;
     const uint8_t* idx = b + rec::Pic8KeyIndices;
     const AlphaTables& t = GetAlphaTables();
+    const GlobalMixer mix(t, g.level);
+    const SpanIndex* spans = w >= kSpanRows ? SpansOf(r) : nullptr;
     WithStep(g.mirror, [&](auto step) {
         constexpr int S = decltype(step)::value;
-        ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
-            const uint8_t* s = idx + k;
+        auto part = [&](uint16_t* d, const uint8_t* s, int n, bool keyed) {
             if (g.level == 31) {
-                KeyedPaletteRow<S>(d, s, pal, w, key);
+                keyed ? KeyedPaletteRow<S>(d, s, pal, n, key) : PaletteRow<S>(d, s, pal, n);
+            } else if (!keyed) {
+                MixedPaletteRow<S>(mix, d, s, pal, n);
             } else {
                 const uint16_t* src = t.AlphaColorTable[g.level];
                 const uint16_t* dd = t.AlphaColorTable[31 - g.level];
-                for (int i = 0; i < w; ++i)
+                for (int i = 0; i < n; ++i)
                     if (s[i] != key)
                         d[S * i] = static_cast<uint16_t>(src[rd16(pal + 2 * s[i])] + dd[d[S * i]]);
             }
+        };
+        ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
+            const uint8_t* s = idx + k;
+            if (!spans)
+                return part(d, s, w, true);
+            const size_t W = static_cast<size_t>(g.W);
+            ForEachSpan(*spans, k / W, static_cast<int>(k % W), w, [&](SpanKind kind, int i, int n) {
+                if (kind != SPAN_SKIP)
+                    part(d + S * i, s + i, n, kind == SPAN_MIXED);
+            });
         });
     });
 }
@@ -256,10 +277,10 @@ void BltPic16Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int
     const uint8_t* plane = b + rd32(b + rec::AlphaOffset);
     const AlphaTables& t = GetAlphaTables();
     const GlobalMixer mix(t, g.level);
+    const SpanIndex* spans = w >= kSpanRows ? SpansOf(r) : nullptr;
     WithStep(g.mirror, [&](auto step) {
         constexpr int S = decltype(step)::value;
-        ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
-            const uint8_t* s = px + 2 * k;
+        auto part = [&](uint16_t* d, const uint8_t* s, const uint8_t* a, int len) {
             auto pix = [s](int i) { return rd16(s + 2 * i); };
 #if defined(__SSE2__)
             auto pix8 = [s](int i) { return Load8<1>(s, i); };
@@ -277,10 +298,22 @@ void BltPic16Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int
                 else
                     mix.Row<S, false>(d + S * i, s + 2 * i, n, 0);
             };
-            if (g.level == 31)
-                AlphaPlaneRow<S, true>(t, d, plane + k, w, 31, pix, pix8, pix16, full);
+            if (a == nullptr)
+                full(0, len);
+            else if (g.level == 31)
+                AlphaPlaneRow<S, true>(t, d, a, len, 31, pix, pix8, pix16, full);
             else
-                AlphaPlaneRow<S, false>(t, d, plane + k, w, g.level, pix, pix8, pix16, full);
+                AlphaPlaneRow<S, false>(t, d, a, len, g.level, pix, pix8, pix16, full);
+        };
+        ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
+            const uint8_t* s = px + 2 * k;
+            if (!spans)
+                return part(d, s, plane + k, w);
+            const size_t W = static_cast<size_t>(g.W);
+            ForEachSpan(*spans, k / W, static_cast<int>(k % W), w, [&](SpanKind kind, int i, int n) {
+                if (kind != SPAN_SKIP)
+                    part(d + S * i, s + 2 * i, kind == SPAN_MIXED ? plane + k + i : nullptr, n);
+            });
         });
     });
 }
@@ -296,10 +329,10 @@ void BltPic8Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int 
     const uint8_t* plane = b + rd32(b + rec::AlphaOffset);
     const AlphaTables& t = GetAlphaTables();
     const GlobalMixer mix(t, g.level);
+    const SpanIndex* spans = w >= kSpanRows ? SpansOf(r) : nullptr;
     WithStep(g.mirror, [&](auto step) {
         constexpr int S = decltype(step)::value;
-        ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
-            const uint8_t* s = idx + k;
+        auto part = [&](uint16_t* d, const uint8_t* s, const uint8_t* a, int len) {
             auto pix = [s, pal](int i) { return rd16(pal + 2 * s[i]); };
 #if defined(__SSE2__)
             auto pix8 = [pix](int i) {
@@ -325,10 +358,22 @@ void BltPic8Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int 
                 else
                     MixedPaletteRow<S>(mix, d + S * i, s + i, pal, n);
             };
-            if (g.level == 31)
-                AlphaPlaneRow<S, true>(t, d, plane + k, w, 31, pix, pix8, pix16, full);
+            if (a == nullptr)
+                full(0, len);
+            else if (g.level == 31)
+                AlphaPlaneRow<S, true>(t, d, a, len, 31, pix, pix8, pix16, full);
             else
-                AlphaPlaneRow<S, false>(t, d, plane + k, w, g.level, pix, pix8, pix16, full);
+                AlphaPlaneRow<S, false>(t, d, a, len, g.level, pix, pix8, pix16, full);
+        };
+        ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
+            const uint8_t* s = idx + k;
+            if (!spans)
+                return part(d, s, plane + k, w);
+            const size_t W = static_cast<size_t>(g.W);
+            ForEachSpan(*spans, k / W, static_cast<int>(k % W), w, [&](SpanKind kind, int i, int n) {
+                if (kind != SPAN_SKIP)
+                    part(d + S * i, s + i, kind == SPAN_MIXED ? plane + k + i : nullptr, n);
+            });
         });
     });
 }

@@ -1,16 +1,55 @@
 #include "PictureCache.h"
 
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
 
+#include "RecordBytes.h"
+
 namespace {
+
+// What a tracked record has; each part null until built.
+struct Kept {
+    std::unique_ptr<RunRowIndex> rows;
+    std::unique_ptr<SpanIndex> spans;
+};
 
 struct Cache {
     std::mutex lock;
-    // A tracked record maps to its index, null until one is built.
-    std::unordered_map<const GraphicRecord*, std::unique_ptr<RunRowIndex>> entries;
+    std::unordered_map<const GraphicRecord*, Kept> entries;
 };
+
+template <class Classify> void BuildSpans(int W, int H, Classify&& kindAt, SpanIndex& out) {
+    out.rowFirst.assign(1, 0);
+    out.spans.clear();
+    for (int y = 0; y < H; ++y) {
+        const size_t first = out.spans.size();
+        auto add = [&](int start, int length, SpanKind kind) {
+            if (kind != SPAN_MIXED && length < SpanIndex::kMinSpan)
+                kind = SPAN_MIXED;
+            if (out.spans.size() > first && out.spans.back().kind == kind && kind == SPAN_MIXED) {
+                out.spans.back().length = static_cast<uint16_t>(out.spans.back().length + length);
+                return;
+            }
+            out.spans.push_back({static_cast<uint16_t>(start), static_cast<uint16_t>(length), kind});
+        };
+        int x = 0;
+        while (x < W) {
+            const SpanKind k = kindAt(y, x);
+            int e = x + 1;
+            while (e < W && kindAt(y, e) == k)
+                ++e;
+            add(x, e - x, k);
+            x = e;
+        }
+        out.rowFirst.push_back(static_cast<uint32_t>(out.spans.size()));
+    }
+}
+
+SpanKind LevelKind(uint8_t a) {
+    return a == 0 ? SPAN_SKIP : a >= 31 ? SPAN_COPY : SPAN_MIXED;
+}
 
 Cache& TheCache() {
     static Cache c;
@@ -24,7 +63,7 @@ void TrackPicture(const GraphicRecord* rec) {
         return;
     Cache& c = TheCache();
     std::lock_guard<std::mutex> hold(c.lock);
-    c.entries[rec].reset();
+    c.entries[rec] = Kept{};
 }
 
 void ForgetPicture(const GraphicRecord* rec) {
@@ -40,7 +79,7 @@ void RefreshPicture(const GraphicRecord* rec) {
     std::lock_guard<std::mutex> hold(c.lock);
     const auto it = c.entries.find(rec);
     if (it != c.entries.end())
-        it->second.reset();
+        it->second = Kept{};
 }
 
 const RunRowIndex* RowIndexOf(const GraphicRecord* rec, RunRowIndexBuilder build) {
@@ -49,11 +88,61 @@ const RunRowIndex* RowIndexOf(const GraphicRecord* rec, RunRowIndexBuilder build
     const auto it = c.entries.find(rec);
     if (it == c.entries.end())
         return nullptr;
-    if (!it->second) {
+    if (!it->second.rows) {
+        // Sized here, so the builders, built once per kernel set, only fill it in.
         auto index = std::make_unique<RunRowIndex>();
+        const uint8_t* b = RecordBytes(rec);
+        const int W = rd16(b + rec::Width), H = rd16(b + rec::Height);
+        constexpr int step = RunRowIndex::kColumnStep;
+        index->perRow = W > step ? (W + step - 1) / step : 1;
+        index->rows.resize(static_cast<size_t>(H) * static_cast<size_t>(index->perRow));
         if (!build(rec, *index))
             return nullptr;
-        it->second = std::move(index);
+        it->second.rows = std::move(index);
     }
-    return it->second.get();
+    return it->second.rows.get();
+}
+
+const SpanIndex* SpansOf(const GraphicRecord* rec) {
+    Cache& c = TheCache();
+    std::lock_guard<std::mutex> hold(c.lock);
+    const auto it = c.entries.find(rec);
+    if (it == c.entries.end())
+        return nullptr;
+    if (!it->second.spans) {
+        auto spans = std::make_unique<SpanIndex>();
+        if (!BuildPictureSpans(rec, *spans))
+            return nullptr;
+        it->second.spans = std::move(spans);
+    }
+    return it->second.spans.get();
+}
+
+bool BuildPictureSpans(const GraphicRecord* r, SpanIndex& out) {
+    const uint8_t* b = RecordBytes(r);
+    const int W = rd16(b + rec::Width), H = rd16(b + rec::Height);
+    const size_t w = static_cast<size_t>(W);
+    auto at = [w](int y, int x) { return static_cast<size_t>(y) * w + static_cast<size_t>(x); };
+    switch (r->id) {
+    case GF_PIC16_KEY: {
+        const uint16_t key = rd16(b + rec::Pic16KeyKey);
+        const uint8_t* px = b + rec::Pic16KeyPixels;
+        BuildSpans(W, H, [&](int y, int x) { return rd16(px + 2 * at(y, x)) == key ? SPAN_SKIP : SPAN_COPY; }, out);
+        return true;
+    }
+    case GF_PIC8_KEY: {
+        const uint8_t key = b[rec::Pic8KeyIndex];
+        const uint8_t* idx = b + rec::Pic8KeyIndices;
+        BuildSpans(W, H, [&](int y, int x) { return idx[at(y, x)] == key ? SPAN_SKIP : SPAN_COPY; }, out);
+        return true;
+    }
+    case GF_PIC16_ALPHA:
+    case GF_PIC8_ALPHA: {
+        const uint8_t* plane = b + rd32(b + rec::AlphaOffset);
+        BuildSpans(W, H, [&](int y, int x) { return LevelKind(plane[at(y, x)]); }, out);
+        return true;
+    }
+    default:
+        return false;
+    }
 }

@@ -252,12 +252,11 @@ inline bool WantsRowIndex(const RunGeometry& g) {
     return g.r0 > 0 || g.between > kRowJump;
 }
 
-// The reader's states of the row index, found by walking the stream once with Skip.
+// The reader's states of the row index, found by walking the stream once with Skip. Only
+// fills the index in: containers grow in the one build of PictureCache, never here.
 template <class Reader, class Save>
 bool BuildRowStarts(const uint8_t* stream, int W, int H, Reader rd, RunRowIndex& out, Save&& save) {
     constexpr int step = RunRowIndex::kColumnStep;
-    out.perRow = W > step ? (W + step - 1) / step : 1;
-    out.rows.resize(static_cast<size_t>(H) * static_cast<size_t>(out.perRow));
     size_t k = 0;
     for (int row = 0; row < H; ++row)
         for (int c = 0; c < out.perRow; ++c) {
@@ -323,8 +322,6 @@ void BltByteRuns(const uint8_t* b, const uint8_t* stream, const Px& px, uint16_t
             row = NextRow(row, g.rowStep);
         }
     };
-    using Fwd = std::integral_constant<int, 1>;
-    using Back = std::integral_constant<int, -1>;
     using Op = std::true_type;
     using Gl = std::false_type;
     if (m.level == 31)
@@ -556,8 +553,6 @@ void BltArgb4444Rle(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, in
             row = NextRow(row, g.rowStep);
         }
     };
-    using Fwd = std::integral_constant<int, 1>;
-    using Back = std::integral_constant<int, -1>;
     if (m.level == 31)
         mirror ? rows(Back{}, std::true_type{}) : rows(Fwd{}, std::true_type{});
     else

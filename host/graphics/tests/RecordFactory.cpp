@@ -94,8 +94,12 @@ RecordBytesBuf MakeRandomRecord(uint16_t id, int w, int h, std::mt19937& rng, bo
     case GF_PIC16_KEY: {
         const uint16_t key = Color(rng);
         r.u16(key);
-        for (size_t i = 0; i < n; ++i)
-            r.u16(Rand(rng, 0, 2) == 0 ? key : Color(rng));
+        // Single keys among colours, and stretches of either long enough to be spans.
+        for (size_t i = 0; i < n;) {
+            const int kind = Rand(rng, 0, 3);
+            for (int k = kind < 2 ? 1 : Rand(rng, 1, 50); k > 0 && i < n; --k, ++i)
+                r.u16(kind == 0 || kind == 2 ? key : Color(rng));
+        }
         break;
     }
     case GF_PIC16_RLE: {
@@ -118,11 +122,11 @@ RecordBytesBuf MakeRandomRecord(uint16_t id, int w, int h, std::mt19937& rng, bo
         if (id == GF_PIC8_RLE) {
             ByteRuns(r, n, false, key, rng);
         } else {
-            // Stretches of the key, so whole groups of four are skipped as well.
+            // Stretches of the key, so whole groups of four and spans are skipped as well.
             size_t i = 0;
             while (i < n) {
                 const bool keyed = Rand(rng, 0, 1);
-                for (int k = Rand(rng, 1, 9); k > 0 && i < n; --k, ++i)
+                for (int k = Rand(rng, 0, 3) ? Rand(rng, 1, 9) : Rand(rng, 10, 50); k > 0 && i < n; --k, ++i)
                     r.u8(keyed ? key : static_cast<uint8_t>(Rand(rng, 0, 255)));
             }
         }
