@@ -6,7 +6,7 @@
 // median of the per-round ratios, so a busy machine slows all of them alike. The run ends
 // in one table: variant, engine, SDL2, ratio, goal, met.
 //
-//   blit_compare [rounds] [part]   (default 21 rounds; part: only variants containing it)
+//   blit_compare [rounds] [part]   (default 31 rounds; part: only variants containing it)
 #include <SDL.h>
 
 #include <algorithm>
@@ -485,7 +485,7 @@ Result Measure(Job& job, int rounds) {
     };
     std::vector<int> reps(fns.size(), 1);
     for (size_t f = 0; f < fns.size(); ++f)
-        while (batch(fns[f], reps[f]) * reps[f] < 0.002)
+        while (batch(fns[f], reps[f]) * reps[f] < 0.004)
             reps[f] *= 2;
     std::vector<double> ratio, eng, sdl;
     std::vector<double> t(fns.size());
@@ -731,7 +731,7 @@ std::vector<Job> AllJobs() {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 21;
+    const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 31;
     const std::string part = argc > 2 ? argv[2] : "";
     EngineInit();
     // Wake the core up before the first round counts.

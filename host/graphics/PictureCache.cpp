@@ -82,40 +82,42 @@ void RefreshPicture(const GraphicRecord* rec) {
         it->second = Kept{};
 }
 
-const RunRowIndex* RowIndexOf(const GraphicRecord* rec, RunRowIndexBuilder build) {
+namespace {
+
+// The part of a tracked record's entry, made by build on first use; null for records not
+// tracked or when build fails.
+template <class T, class Build> const T* PartOf(const GraphicRecord* rec, std::unique_ptr<T> Kept::*part, Build&& build) {
     Cache& c = TheCache();
     std::lock_guard<std::mutex> hold(c.lock);
     const auto it = c.entries.find(rec);
     if (it == c.entries.end())
         return nullptr;
-    if (!it->second.rows) {
+    std::unique_ptr<T>& slot = it->second.*part;
+    if (!slot) {
+        auto made = std::make_unique<T>();
+        if (!build(*made))
+            return nullptr;
+        slot = std::move(made);
+    }
+    return slot.get();
+}
+
+} // namespace
+
+const RunRowIndex* RowIndexOf(const GraphicRecord* rec, RunRowIndexBuilder build) {
+    return PartOf(rec, &Kept::rows, [&](RunRowIndex& index) {
         // Sized here, so the builders, built once per kernel set, only fill it in.
-        auto index = std::make_unique<RunRowIndex>();
         const uint8_t* b = RecordBytes(rec);
         const int W = rd16(b + rec::Width), H = rd16(b + rec::Height);
         constexpr int step = RunRowIndex::kColumnStep;
-        index->perRow = W > step ? (W + step - 1) / step : 1;
-        index->rows.resize(static_cast<size_t>(H) * static_cast<size_t>(index->perRow));
-        if (!build(rec, *index))
-            return nullptr;
-        it->second.rows = std::move(index);
-    }
-    return it->second.rows.get();
+        index.perRow = W > step ? (W + step - 1) / step : 1;
+        index.rows.resize(static_cast<size_t>(H) * static_cast<size_t>(index.perRow));
+        return build(rec, index);
+    });
 }
 
 const SpanIndex* SpansOf(const GraphicRecord* rec) {
-    Cache& c = TheCache();
-    std::lock_guard<std::mutex> hold(c.lock);
-    const auto it = c.entries.find(rec);
-    if (it == c.entries.end())
-        return nullptr;
-    if (!it->second.spans) {
-        auto spans = std::make_unique<SpanIndex>();
-        if (!BuildPictureSpans(rec, *spans))
-            return nullptr;
-        it->second.spans = std::move(spans);
-    }
-    return it->second.spans.get();
+    return PartOf(rec, &Kept::spans, [&](SpanIndex& spans) { return BuildPictureSpans(rec, spans); });
 }
 
 bool BuildPictureSpans(const GraphicRecord* r, SpanIndex& out) {
