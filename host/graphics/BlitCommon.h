@@ -543,9 +543,15 @@ template <int Step> inline void Store4(uint16_t* d, int i, uint64_t packed) {
 
 template <int Step> TILEHALL_ROW_KERNEL void PaletteRow(uint16_t* d, const uint8_t* idx, const uint8_t* pal, int n) {
     int i = 0;
-    if constexpr (std::endian::native == std::endian::little)
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; n - i >= 8; i += 8) {
+            const uint64_t eight = static_cast<uint64_t>(rd32(idx + i)) | static_cast<uint64_t>(rd32(idx + i + 4)) << 32;
+            Store4<Step>(d, i, Packed4(pal, static_cast<uint32_t>(eight), Step));
+            Store4<Step>(d, i + 4, Packed4(pal, static_cast<uint32_t>(eight >> 32), Step));
+        }
         for (; n - i >= 4; i += 4)
             Store4<Step>(d, i, Packed4(pal, rd32(idx + i), Step));
+    }
     for (; i < n; ++i)
         d[Step * i] = rd16(pal + 2 * size_t{idx[i]});
 }
