@@ -225,11 +225,8 @@ template <int N, class At, class Put> inline void OverlappedBlocks(int w, At&& a
 }
 #endif
 
-// The 12 colour bits of an ARGB4444 word as RGB555, as Color4444Table holds them.
-constexpr uint16_t Color4444(uint16_t v) {
-    return static_cast<uint16_t>(((v & 0x0F00u) << 3) | ((v & 0x00F0u) << 2) | ((v & 0x000Fu) << 1));
-}
 #if defined(__SSE2__)
+// The 12 colour bits of ARGB4444 words as RGB555, as Color4444Table holds them.
 inline __m128i Color4444Lanes(__m128i v) {
     return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x0F00)), 3),
                                      _mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x00F0)), 2)),

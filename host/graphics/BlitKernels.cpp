@@ -28,12 +28,23 @@ bool CpuHas(BlitKernelSet set) {
 #endif
 }
 
-// The environment's choice, then the build's, then the best the CPU runs.
-BlitKernelSet Choose() {
-    const char* env = std::getenv("TILEHALL_BLIT_KERNELS");
-    if (env && std::strcmp(env, "sse2") == 0)
+std::atomic<const BlitKernelTable*> active{nullptr};
+
+const BlitKernelTable& Active() {
+    const BlitKernelTable* t = active.load(std::memory_order_relaxed);
+    if (!t) {
+        t = TableOf(ChooseBlitKernels(std::getenv("TILEHALL_BLIT_KERNELS")));
+        active.store(t, std::memory_order_relaxed);
+    }
+    return *t;
+}
+
+} // namespace
+
+BlitKernelSet ChooseBlitKernels(const char* setting) {
+    if (setting && std::strcmp(setting, "sse2") == 0)
         return BlitKernelSet::Sse2;
-    if (env && std::strcmp(env, "avx2") == 0 && BlitKernelsAvailable(BlitKernelSet::Avx2))
+    if (setting && std::strcmp(setting, "avx2") == 0 && BlitKernelsAvailable(BlitKernelSet::Avx2))
         return BlitKernelSet::Avx2;
 #if defined(TILEHALL_BLIT_FORCE_SSE2)
     return BlitKernelSet::Sse2;
@@ -41,19 +52,6 @@ BlitKernelSet Choose() {
     return BlitKernelsAvailable(BlitKernelSet::Avx2) ? BlitKernelSet::Avx2 : BlitKernelSet::Sse2;
 #endif
 }
-
-std::atomic<const BlitKernelTable*> active{nullptr};
-
-const BlitKernelTable& Active() {
-    const BlitKernelTable* t = active.load(std::memory_order_relaxed);
-    if (!t) {
-        t = TableOf(Choose());
-        active.store(t, std::memory_order_relaxed);
-    }
-    return *t;
-}
-
-} // namespace
 
 bool BlitKernelsAvailable(BlitKernelSet set) {
     return TableOf(set) && CpuHas(set);

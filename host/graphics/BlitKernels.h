@@ -23,6 +23,10 @@ extern const BlitKernelTable kKernels;
 
 // Whether this build holds the set and this CPU can run it.
 bool BlitKernelsAvailable(BlitKernelSet set);
+// The set a program starts with for the value of "TILEHALL_BLIT_KERNELS" (null when unset):
+// "sse2" forces SSE2, "avx2" AVX2 where available; anything else leaves the build's default,
+// the best set the CPU runs unless the build chose SSE2.
+BlitKernelSet ChooseBlitKernels(const char* setting);
 BlitKernelSet ActiveBlitKernels();
 // Makes set the one in use; false, and nothing changed, when it is not available.
 bool UseBlitKernels(BlitKernelSet set);

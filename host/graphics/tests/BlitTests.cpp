@@ -175,6 +175,11 @@ TEST(BlitKernelChoice, BothSetsRunWhereTheCpuAllows) {
     ASSERT_TRUE(UseBlitKernels(BlitKernelSet::Sse2));
     EXPECT_EQ(ActiveBlitKernels(), BlitKernelSet::Sse2);
     UseBlitKernels(was);
+
+    EXPECT_EQ(ChooseBlitKernels("sse2"), BlitKernelSet::Sse2);
+    EXPECT_EQ(ChooseBlitKernels("avx2"),
+              BlitKernelsAvailable(BlitKernelSet::Avx2) ? BlitKernelSet::Avx2 : BlitKernelSet::Sse2);
+    EXPECT_EQ(ChooseBlitKernels("fastest"), ChooseBlitKernels(nullptr)) << "an unknown value changes nothing";
 }
 
 TEST(AlphaTablesTest, SpotValues) {
