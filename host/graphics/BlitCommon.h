@@ -217,7 +217,7 @@ inline __m128i Select(__m128i mask, __m128i yes, __m128i no) {
 // destination as it was before the row, and the last block, which overlaps the one
 // before it, is computed first and stored last, so no pixel is mixed twice and no scalar
 // tail remains. at(i) computes block i, put(i, v) stores it.
-template <int N, class At, class Put> inline void OverlappedBlocks(int w, At&& at, Put&& put) {
+template <int N, class At, class Put> TILEHALL_ROW_KERNEL void OverlappedBlocks(int w, At&& at, Put&& put) {
     const auto last = at(w - N);
     for (int i = 0; i + N < w; i += N)
         put(i, at(i));
