@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 
 #include "RecordBytes.h"
@@ -63,7 +64,12 @@ void TrackPicture(const GraphicRecord* rec) {
         return;
     Cache& c = TheCache();
     std::lock_guard<std::mutex> hold(c.lock);
-    c.entries[rec] = Kept{};
+    try {
+        c.entries[rec] = Kept{};
+    } catch (const std::bad_alloc&) {
+        // Untracked, the record is drawn from its own bytes alone.
+        c.entries.erase(rec);
+    }
 }
 
 void ForgetPicture(const GraphicRecord* rec) {
@@ -94,10 +100,15 @@ template <class T, class Build> const T* PartOf(const GraphicRecord* rec, std::u
         return nullptr;
     std::unique_ptr<T>& slot = it->second.*part;
     if (!slot) {
-        auto made = std::make_unique<T>();
-        if (!build(*made))
+        try {
+            auto made = std::make_unique<T>();
+            if (!build(*made))
+                return nullptr;
+            slot = std::move(made);
+        } catch (const std::bad_alloc&) {
+            // Without the part the blit walks the record itself.
             return nullptr;
-        slot = std::move(made);
+        }
     }
     return slot.get();
 }
