@@ -34,8 +34,10 @@
 // spill around it.
 #if defined(__GNUC__)
 #define TILEHALL_ROW_KERNEL [[gnu::always_inline]] inline
+#define TILEHALL_BLOCK __attribute__((always_inline))
 #else
 #define TILEHALL_ROW_KERNEL inline
+#define TILEHALL_BLOCK
 #endif
 
 namespace blit::TILEHALL_BLIT_SET {
@@ -116,12 +118,12 @@ template <int Step> inline uint16_t* Dest8(uint16_t* d, int i) {
 
 // AlphaScaleTable[l][v] for lanes l, v of 0..31: l*v/31 rounded half up, as (l*v + 15) / 31
 // by a multiply. LaneMixExact checks it against the table once.
-inline __m128i ScaleLanes(__m128i v, __m128i l) {
+TILEHALL_ROW_KERNEL __m128i ScaleLanes(__m128i v, __m128i l) {
     return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(v, l), _mm_set1_epi16(15)), _mm_set1_epi16(2115));
 }
 
 // AlphaColorTable[l][c] with each lane's own level; words with bit 15 set give 0.
-inline __m128i ScaleColorLanes(__m128i px, __m128i l) {
+TILEHALL_ROW_KERNEL __m128i ScaleColorLanes(__m128i px, __m128i l) {
     const __m128i five = _mm_set1_epi16(31);
     const __m128i r = ScaleLanes(_mm_and_si128(_mm_srli_epi16(px, 10), five), l);
     const __m128i g = ScaleLanes(_mm_and_si128(_mm_srli_epi16(px, 5), five), l);
@@ -131,7 +133,7 @@ inline __m128i ScaleColorLanes(__m128i px, __m128i l) {
 }
 
 // Mix(t, l, s, d) lane by lane, for every level 0..31.
-inline __m128i MixLanes(__m128i s, __m128i d, __m128i l) {
+TILEHALL_ROW_KERNEL __m128i MixLanes(__m128i s, __m128i d, __m128i l) {
     return _mm_add_epi16(ScaleColorLanes(s, l), ScaleColorLanes(d, _mm_sub_epi16(_mm_set1_epi16(31), l)));
 }
 
@@ -168,15 +170,17 @@ template <int Step> inline __m256i InDestOrder16(__m256i v) {
     else
         return Reverse16(v);
 }
+inline __m128i Reverse8Shuffle(__m128i v) {
+    return _mm_shuffle_epi8(v, _mm_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1));
+}
 // Mirrored loads reverse each half by one shuffle and swap the halves on insertion.
 template <int Step> inline __m256i Load16(const uint8_t* s, int i) {
     if constexpr (Step == 1) {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 2 * i));
     } else {
-        const __m128i words = _mm_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
         const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * i));
         const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * i + 16));
-        return _mm256_set_m128i(_mm_shuffle_epi8(lo, words), _mm_shuffle_epi8(hi, words));
+        return _mm256_set_m128i(Reverse8Shuffle(lo), Reverse8Shuffle(hi));
     }
 }
 template <int Step> inline uint16_t* Dest16(uint16_t* d, int i) {
@@ -188,11 +192,11 @@ inline __m256i LoadDest(const uint16_t* at) {
 inline void StoreDest(uint16_t* at, __m256i v) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), v);
 }
-inline __m256i ScaleLanes(__m256i v, __m256i l) {
+TILEHALL_ROW_KERNEL __m256i ScaleLanes(__m256i v, __m256i l) {
     return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(v, l), _mm256_set1_epi16(15)),
                               _mm256_set1_epi16(2115));
 }
-inline __m256i ScaleColorLanes(__m256i px, __m256i l) {
+TILEHALL_ROW_KERNEL __m256i ScaleColorLanes(__m256i px, __m256i l) {
     const __m256i five = _mm256_set1_epi16(31);
     const __m256i r = ScaleLanes(_mm256_and_si256(_mm256_srli_epi16(px, 10), five), l);
     const __m256i g = ScaleLanes(_mm256_and_si256(_mm256_srli_epi16(px, 5), five), l);
@@ -200,7 +204,7 @@ inline __m256i ScaleColorLanes(__m256i px, __m256i l) {
     const __m256i out = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, 10), _mm256_slli_epi16(g, 5)), b);
     return _mm256_andnot_si256(_mm256_srai_epi16(px, 15), out);
 }
-inline __m256i MixLanes(__m256i s, __m256i d, __m256i l) {
+TILEHALL_ROW_KERNEL __m256i MixLanes(__m256i s, __m256i d, __m256i l) {
     return _mm256_add_epi16(ScaleColorLanes(s, l), ScaleColorLanes(d, _mm256_sub_epi16(_mm256_set1_epi16(31), l)));
 }
 inline __m256i Select(__m256i mask, __m256i yes, __m256i no) {
@@ -321,7 +325,7 @@ struct VectorLevel {
 };
 
 // AlphaColorTable[l][c] for eight pixels; words with bit 15 set give 0, as in the table.
-inline __m128i ScaleFields(__m128i px, const VectorLevel& k) {
+TILEHALL_ROW_KERNEL __m128i ScaleFields(__m128i px, const VectorLevel& k) {
     const __m128i red = _mm_set1_epi16(0x7C00), green = _mm_set1_epi16(0x03E0), blue = _mm_set1_epi16(0x001F);
     const __m128i r =
         _mm_and_si128(_mm_mulhi_epu16(_mm_add_epi16(_mm_and_si128(px, red), k.redBias), k.scale), red);
@@ -344,7 +348,7 @@ struct VectorLevel16 {
           blueBias(_mm256_set1_epi16(static_cast<short>(k.blueBias))) {}
 };
 
-inline __m256i ScaleFields(__m256i px, const VectorLevel16& k) {
+TILEHALL_ROW_KERNEL __m256i ScaleFields(__m256i px, const VectorLevel16& k) {
     const __m256i red = _mm256_set1_epi16(0x7C00), green = _mm256_set1_epi16(0x03E0),
                   blue = _mm256_set1_epi16(0x001F);
     const __m256i r = _mm256_and_si256(
@@ -383,7 +387,7 @@ public:
             const __m256i k = _mm256_set1_epi16(static_cast<short>(key));
             OverlappedBlocks<16>(
                 w,
-                [&](int i) {
+                [&](int i) TILEHALL_BLOCK {
                     const __m256i src = Load16<Step>(s, i);
                     const __m256i old = LoadDest(Dest16<Step>(d, i));
                     const __m256i out = _mm256_add_epi16(ScaleFields(src, ws_), ScaleFields(old, wd_));
@@ -392,7 +396,7 @@ public:
                     else
                         return out;
                 },
-                [&](int i, __m256i v) { StoreDest(Dest16<Step>(d, i), v); });
+                [&](int i, __m256i v) TILEHALL_BLOCK { StoreDest(Dest16<Step>(d, i), v); });
             return;
         }
 #endif
@@ -401,7 +405,7 @@ public:
             const __m128i k = _mm_set1_epi16(static_cast<short>(key));
             OverlappedBlocks<8>(
                 w,
-                [&](int i) {
+                [&](int i) TILEHALL_BLOCK {
                     const __m128i src = Load8<Step>(s, i);
                     const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dest8<Step>(d, i)));
                     const __m128i out = _mm_add_epi16(ScaleFields(src, vs_), ScaleFields(old, vd_));
@@ -410,7 +414,7 @@ public:
                     else
                         return out;
                 },
-                [&](int i, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), v); });
+                [&](int i, __m128i v) TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), v); });
             return;
         }
 #endif
@@ -444,7 +448,7 @@ template <int Step> TILEHALL_ROW_KERNEL void KeyedRow16(uint16_t* d, const uint8
 #if defined(__AVX2__)
     if (w >= 16) {
         const __m256i k = _mm256_set1_epi16(static_cast<short>(key));
-        auto block = [&](int i) {
+        auto block = [&](int i) TILEHALL_BLOCK {
             const __m256i src = Load16<Step>(s, i);
             const __m256i keep = _mm256_cmpeq_epi16(src, k);
             const int m = _mm256_movemask_epi8(keep);
@@ -463,7 +467,7 @@ template <int Step> TILEHALL_ROW_KERNEL void KeyedRow16(uint16_t* d, const uint8
 #if defined(__SSE2__)
     if (w >= 8) {
         const __m128i k = _mm_set1_epi16(static_cast<short>(key));
-        auto block = [&](int i) {
+        auto block = [&](int i) TILEHALL_BLOCK {
             const __m128i src = Load8<Step>(s, i);
             const __m128i keep = _mm_cmpeq_epi16(src, k);
             const int m = _mm_movemask_epi8(keep);
@@ -528,13 +532,13 @@ template <int Step> TILEHALL_ROW_KERNEL void CopyRow16(uint16_t* d, const uint8_
 
 // Palette colours of n indices, the i-th landing on d[Step * i]: four lookups go out as
 // one 64-bit store.
-inline uint64_t Packed4(const uint8_t* pal, uint32_t four, int step) {
+TILEHALL_ROW_KERNEL uint64_t Packed4(const uint8_t* pal, uint32_t four, int step) {
     const uint64_t c0 = rd16(pal + 2 * size_t{four & 0xFFu}), c1 = rd16(pal + 2 * size_t{(four >> 8) & 0xFFu}),
                    c2 = rd16(pal + 2 * size_t{(four >> 16) & 0xFFu}), c3 = rd16(pal + 2 * size_t{four >> 24});
     return step == 1 ? c0 | c1 << 16 | c2 << 32 | c3 << 48 : c3 | c2 << 16 | c1 << 32 | c0 << 48;
 }
 
-template <int Step> inline void Store4(uint16_t* d, int i, uint64_t packed) {
+template <int Step> TILEHALL_ROW_KERNEL void Store4(uint16_t* d, int i, uint64_t packed) {
     std::memcpy(Step == 1 ? d + i : d - i - 3, &packed, 8);
 }
 

@@ -35,7 +35,7 @@ inline Header ReadHeader(const uint8_t* b, uint8_t alpha, uint8_t flags) {
 template <int Step, bool Opaque, class Pix, class Pix8, class Pix16, class Full>
 inline void AlphaPlaneRow(const AlphaTables& t, uint16_t* d, const uint8_t* plane, int w, unsigned level,
                           Pix&& pix, [[maybe_unused]] Pix8&& pix8, [[maybe_unused]] Pix16&& pix16, Full&& full) {
-    auto one = [&](int i) {
+    auto one = [&](int i) TILEHALL_BLOCK {
         unsigned a = ClampLevel(plane[i]);
         if constexpr (!Opaque)
             a = t.AlphaScaleTable[level][a];
@@ -55,9 +55,9 @@ inline void AlphaPlaneRow(const AlphaTables& t, uint16_t* d, const uint8_t* plan
     if (LaneMixExact() && w >= 16) {
         const __m256i zero = _mm256_setzero_si256(), top = _mm256_set1_epi16(31);
         const __m256i lv = _mm256_set1_epi16(static_cast<short>(level));
-        auto raw16 = [&](int at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(plane + at)); };
+        auto raw16 = [&](int at) TILEHALL_BLOCK { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(plane + at)); };
         auto all16 = [](__m128i raw, __m128i v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(raw, v)) == 0xFFFF; };
-        auto mixed = [&](int at) {
+        auto mixed = [&](int at) TILEHALL_BLOCK {
             __m128i raw = raw16(at);
             if constexpr (Step == -1)
                 raw = _mm_shuffle_epi8(raw, _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0));
@@ -97,7 +97,7 @@ inline void AlphaPlaneRow(const AlphaTables& t, uint16_t* d, const uint8_t* plan
     if (LaneMixExact()) {
         const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi16(31);
         const __m128i lv = _mm_set1_epi16(static_cast<short>(level)), opaque = _mm_set1_epi8(31);
-        auto eight = [&](int at) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(plane + at)); };
+        auto eight = [&](int at) TILEHALL_BLOCK { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(plane + at)); };
         auto all = [](__m128i raw, __m128i v) {
             return (_mm_movemask_epi8(_mm_cmpeq_epi8(raw, v)) & 0xFF) == 0xFF;
         };
@@ -397,14 +397,14 @@ void BltArgb4444(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int d
             if (lanes && w >= 16) {
                 OverlappedBlocks<16>(
                     w,
-                    [&](int i) {
+                    [&](int i) TILEHALL_BLOCK {
                         const __m256i v = Load16<S>(s, i);
                         // Nibble 15 is level 31: a block of them is its colours.
                         if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_srai_epi16(v, 12), _mm256_set1_epi16(-1))) == -1)
                             return Color4444Lanes(v);
                         return MixLanes(Color4444Lanes(v), LoadDest(Dest16<S>(d, i)), NibbleLevelLanes(v));
                     },
-                    [&](int i, __m256i v) { StoreDest(Dest16<S>(d, i), v); });
+                    [&](int i, __m256i v) TILEHALL_BLOCK { StoreDest(Dest16<S>(d, i), v); });
                 return;
             }
 #endif
@@ -412,14 +412,14 @@ void BltArgb4444(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int d
             if (lanes && w >= 8) {
                 OverlappedBlocks<8>(
                     w,
-                    [&](int i) {
+                    [&](int i) TILEHALL_BLOCK {
                         const __m128i v = Load8<S>(s, i);
                         if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srai_epi16(v, 12), _mm_set1_epi16(-1))) == 0xFFFF)
                             return Color4444Lanes(v);
                         const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dest8<S>(d, i)));
                         return MixLanes(Color4444Lanes(v), old, NibbleLevelLanes(v));
                     },
-                    [&](int i, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<S>(d, i)), v); });
+                    [&](int i, __m128i v) TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<S>(d, i)), v); });
                 return;
             }
 #endif

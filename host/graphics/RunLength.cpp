@@ -97,17 +97,21 @@ inline void TranslucentRun(uint16_t* d, const uint8_t* p, int k, const Px& px, c
             const __m256i top = _mm256_set1_epi16(31), lv = _mm256_set1_epi16(static_cast<short>(m.level));
             OverlappedBlocks<16>(
                 k,
-                [&](int i) {
+                [&](int i) TILEHALL_BLOCK {
                     __m128i c0, a0, c1, a1;
                     Records8(p + S * i, c0, a0);
                     Records8(p + S * (i + 8), c1, a1);
-                    __m256i a = _mm256_min_epi16(_mm256_set_m128i(a1, a0), top);
+                    // Mirrored: each half reversed by one shuffle, the halves swapped.
+                    const __m256i col = Step == 1 ? _mm256_set_m128i(c1, c0)
+                                                  : _mm256_set_m128i(Reverse8Shuffle(c0), Reverse8Shuffle(c1));
+                    __m256i a = Step == 1 ? _mm256_set_m128i(a1, a0)
+                                          : _mm256_set_m128i(Reverse8Shuffle(a0), Reverse8Shuffle(a1));
+                    a = _mm256_min_epi16(a, top);
                     if constexpr (!Opaque)
                         a = ScaleLanes(a, lv);
-                    return MixLanes(InDestOrder16<Step>(_mm256_set_m128i(c1, c0)), LoadDest(Dest16<Step>(d, i)),
-                                    InDestOrder16<Step>(a));
+                    return MixLanes(col, LoadDest(Dest16<Step>(d, i)), a);
                 },
-                [&](int i, __m256i v) { StoreDest(Dest16<Step>(d, i), v); });
+                [&](int i, __m256i v) TILEHALL_BLOCK { StoreDest(Dest16<Step>(d, i), v); });
             return;
         }
     }
@@ -118,7 +122,7 @@ inline void TranslucentRun(uint16_t* d, const uint8_t* p, int k, const Px& px, c
         const __m128i top = _mm_set1_epi16(31), lv = _mm_set1_epi16(static_cast<short>(m.level));
         OverlappedBlocks<8>(
             k,
-            [&](int i) {
+            [&](int i) TILEHALL_BLOCK {
                 const uint8_t* q = p + S * i;
                 __m128i col, a;
 #if defined(__AVX2__)
@@ -138,7 +142,7 @@ inline void TranslucentRun(uint16_t* d, const uint8_t* p, int k, const Px& px, c
                 const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dest8<Step>(d, i)));
                 return MixLanes(InDestOrder<Step>(col), old, InDestOrder<Step>(a));
             },
-            [&](int i, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), v); });
+            [&](int i, __m128i v) TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), v); });
         return;
     }
 #endif
@@ -382,14 +386,14 @@ template <int Step, bool Opaque> inline void BlendRun(uint16_t* d, const uint8_t
         const __m256i lv = _mm256_set1_epi16(static_cast<short>(m.level));
         OverlappedBlocks<16>(
             k,
-            [&](int i) {
+            [&](int i) TILEHALL_BLOCK {
                 const __m256i v = Load16<Step>(p, i);
                 __m256i a = NibbleLevelLanes(v);
                 if constexpr (!Opaque)
                     a = ScaleLanes(a, lv);
                 return MixLanes(Color4444Lanes(v), LoadDest(Dest16<Step>(d, i)), a);
             },
-            [&](int i, __m256i v) { StoreDest(Dest16<Step>(d, i), v); });
+            [&](int i, __m256i v) TILEHALL_BLOCK { StoreDest(Dest16<Step>(d, i), v); });
         return;
     }
 #endif
@@ -398,7 +402,7 @@ template <int Step, bool Opaque> inline void BlendRun(uint16_t* d, const uint8_t
         const __m128i lv = _mm_set1_epi16(static_cast<short>(m.level));
         OverlappedBlocks<8>(
             k,
-            [&](int i) {
+            [&](int i) TILEHALL_BLOCK {
                 const __m128i v = Load8<Step>(p, i);
                 __m128i a = NibbleLevelLanes(v);
                 if constexpr (!Opaque)
@@ -406,7 +410,7 @@ template <int Step, bool Opaque> inline void BlendRun(uint16_t* d, const uint8_t
                 const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dest8<Step>(d, i)));
                 return MixLanes(Color4444Lanes(v), old, a);
             },
-            [&](int i, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), v); });
+            [&](int i, __m128i v) TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), v); });
         return;
     }
 #endif
@@ -430,8 +434,8 @@ template <int Step> inline void FillRun(uint16_t* d, int k, uint16_t col, unsign
     if (m.lanes && k >= 16) {
         const __m256i l = _mm256_set1_epi16(static_cast<short>(c)), s = _mm256_set1_epi16(static_cast<short>(col));
         OverlappedBlocks<16>(
-            k, [&](int i) { return MixLanes(s, LoadDest(first + i), l); },
-            [&](int i, __m256i v) { StoreDest(first + i, v); });
+            k, [&](int i) TILEHALL_BLOCK { return MixLanes(s, LoadDest(first + i), l); },
+            [&](int i, __m256i v) TILEHALL_BLOCK { StoreDest(first + i, v); });
         return;
     }
 #endif
@@ -440,10 +444,10 @@ template <int Step> inline void FillRun(uint16_t* d, int k, uint16_t col, unsign
         const __m128i l = _mm_set1_epi16(static_cast<short>(c)), s = _mm_set1_epi16(static_cast<short>(col));
         OverlappedBlocks<8>(
             k,
-            [&](int i) {
+            [&](int i) TILEHALL_BLOCK {
                 return MixLanes(s, _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + i)), l);
             },
-            [&](int i, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(first + i), v); });
+            [&](int i, __m128i v) TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(first + i), v); });
         return;
     }
 #endif
