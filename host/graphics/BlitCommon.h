@@ -178,9 +178,7 @@ template <int Step> inline __m256i Load16(const uint8_t* s, int i) {
     if constexpr (Step == 1) {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 2 * i));
     } else {
-        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * i));
-        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * i + 16));
-        return _mm256_set_m128i(Reverse8Shuffle(lo), Reverse8Shuffle(hi));
+        return Reverse16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 2 * i)));
     }
 }
 template <int Step> inline uint16_t* Dest16(uint16_t* d, int i) {
