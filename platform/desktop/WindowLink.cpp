@@ -454,6 +454,18 @@ bool linkRemoteAlive(const WindowPtr& w) {
            ::lstat(pathFor(dir, w->linkId, "sock").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
+bool copyDataSendable(const void* data, uint32_t size) {
+    if (size > kMaxCopyDataBytes) {
+        logLine("window link: a record of %u bytes is over the limit of %u, not sent", size, kMaxCopyDataBytes);
+        return false;
+    }
+    if (size && !data) {
+        logLine("window link: a record of %u bytes without data is not sent", size);
+        return false;
+    }
+    return true;
+}
+
 bool linkPost(const WindowPtr& target, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     Fd fd(connectTo(target, kPostTimeoutMs));
     if (fd.fd < 0)
@@ -466,10 +478,8 @@ bool linkSendCopyData(const WindowPtr& target, WindowHandle from, uintptr_t code
                       uint32_t size, uint32_t timeoutMs, intptr_t* result) {
     if (result)
         *result = 0;
-    if (size > kMaxCopyDataBytes || (size && !data)) {
-        logLine("window link: a record of %u bytes is not sent", size);
+    if (!copyDataSendable(data, size))
         return false;
-    }
     const uint32_t start = waitClockMs();
     const bool forever = timeoutMs == UINT32_MAX;
     int connectMs = forever ? 0 : static_cast<int>(std::max<uint32_t>(timeoutMs, 1));
@@ -568,7 +578,7 @@ bool sendCopyDataTimeout(WindowHandle target, WindowHandle from, uintptr_t code,
         return false;
     if (w->remote)
         return detail::linkSendCopyData(w, from, code, data, size, timeoutMs, result);
-    if (size > kMaxCopyDataBytes || (size && !data))
+    if (!detail::copyDataSendable(data, size))
         return false;
     CopyData record{code, size, size ? const_cast<void*>(data) : nullptr};
     intptr_t r = detail::callProc(w, WM_COPYDATA, windowToParam(from), reinterpret_cast<intptr_t>(&record));

@@ -72,6 +72,8 @@ void linkService(uint32_t threadId);
 // Descriptors to wait on for this thread's windows.
 std::vector<int> linkListenFds(uint32_t threadId);
 bool linkRemoteAlive(const WindowPtr& w);
+// False, with a line saying why, for a record no peer may be sent.
+bool copyDataSendable(const void* data, uint32_t size);
 bool linkPost(const WindowPtr& target, uint32_t message, uintptr_t wParam, intptr_t lParam);
 bool linkSendCopyData(const WindowPtr& target, WindowHandle from, uintptr_t code, const void* data,
                       uint32_t size, uint32_t timeoutMs, intptr_t* result);
