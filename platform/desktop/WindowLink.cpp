@@ -427,11 +427,15 @@ std::vector<int> linkListenFds(uint32_t threadId) {
     return fds;
 }
 
-void linkService(uint32_t threadId) {
+void linkService(uint32_t threadId, int replyFd) {
+    auto replied = [replyFd] {
+        pollfd p{replyFd, POLLIN, 0};
+        return replyFd >= 0 && ::poll(&p, 1, 0) > 0;
+    };
     for (const WindowPtr& w : allWindows()) {
         if (w->threadId != threadId)
             continue;
-        while (w->alive) {
+        while (w->alive && !replied()) {
             int listenFd;
             {
                 std::lock_guard lock(registryMutex());
@@ -513,8 +517,10 @@ bool linkSendCopyData(const WindowPtr& target, WindowHandle from, uintptr_t code
                 *result = static_cast<intptr_t>(getLe(reply + 8, 8));
             return true;
         }
-        // Records for this thread's windows, the answers to this request among them.
-        linkService(self);
+        // Records for this thread's windows, the answers to this request among them;
+        // once the reply is there, what arrived after it waits for the next pump, so
+        // a record the receiver sends after answering never comes inside the request.
+        linkService(self, fd.fd);
     }
 }
 

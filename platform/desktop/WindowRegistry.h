@@ -68,7 +68,8 @@ void linkOpen(const WindowPtr& w);
 void linkClose(const WindowPtr& w);
 void linkTitleChanged(const WindowPtr& w);
 // Accepts and handles what other processes sent to this thread's windows.
-void linkService(uint32_t threadId);
+// Within a send, replyFd is the request's connection: it stops once the reply is there.
+void linkService(uint32_t threadId, int replyFd = -1);
 // Descriptors to wait on for this thread's windows.
 std::vector<int> linkListenFds(uint32_t threadId);
 bool linkRemoteAlive(const WindowPtr& w);
