@@ -110,7 +110,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "Received Message: Buffer size not enough!(nSizeReceive=0 nSize=5000)"},
         PumpFault{"ReceiveMismatch", true, 5000, 4096,
                   "Received Message: Buffer size not enough!(nSizeReceive=5000 nSize=4096)"},
-        PumpFault{"SendMismatch", false, 5000, 4096, "Sended Message: Buffer size not enough!(nSizeSend=5000 nSize=4096)"}),
+        PumpFault{"SendMismatch", false, 5000, 4096, "Sended Message: Buffer size not enough!(nSizeSend=5000 nSize=4096)"},
+        // A component reporting more than the buffer holds is never read past it.
+        PumpFault{"ReceiveBeyondTheBuffer", true, 5000, 5000,
+                  "Received Message: Buffer size not enough!(nSizeReceive=5000 nSize=5000)"},
+        PumpFault{"ReceiveNegative", true, -1, -1,
+                  "Received Message: Buffer size not enough!(nSizeReceive=-1 nSize=-1)"},
+        PumpFault{"SendBeyondTheBuffer", false, 4097, 4097,
+                  "Sended Message: Buffer size not enough!(nSizeSend=4097 nSize=4097)"}),
     [](const testing::TestParamInfo<PumpFault>& info) { return std::string(info.param.name); });
 
 TEST(Pump, WithoutBothComponentsDoesNothing) {
