@@ -78,6 +78,8 @@ const std::vector<ClientPlaceholderEntry> kTable = {
     {"CMJ16::QueryUser", "players, seats and users"},
     {"CMJ16::ClearUserList", "players, seats and users"},
     {"SCORE_DETAIL", "score detail dialog"},
+    {"dialog 1027", "game setting dialog"},
+    {"dialog 1028", "score detail dialog"},
     {"GameSettingProc", "game setting dialog"},
     {"ScoreDetailProc", "score detail dialog"},
     {"DiscardModule", "tile input modules"},

@@ -10,6 +10,7 @@
 #include "ClientExports.h"
 #include "ClientPlaceholders.h"
 #include "GuiDialogStack.h"
+#include "GuiService.h"
 #include "HandleTable.h"
 #include "ObjectFactory.h"
 #include "ObjectKinds.h"
@@ -172,6 +173,22 @@ TEST_F(ClientInterface, DetailModeSizesTheWindowToTheScoreDialog) {
     EXPECT_EQ(service.calls.count("LoadActiveGameScore"), 1);
     EXPECT_EQ(Placeholders()[0], "CMJ16::LoadBackground");
     EXPECT_EQ(Placeholders()[1], "SCORE_DETAIL");
+}
+
+TEST_F(ClientInterface, AStartDialogWithoutItsScriptIsAPlaceholderAndTheTableGoesOn) {
+    guiSetDialogCreator([](int, CGObject*, GUIPROC) -> CGObject* { return nullptr; });
+    client->ExecuteMode(1);
+    ASSERT_EQ(client->OnInitial(), 1);
+    EXPECT_EQ(client->m_pGameSettingDlg, nullptr);
+    EXPECT_EQ(service.calls.count("ShowMainWindow"), 1);
+    EXPECT_NE(std::find(Placeholders().begin(), Placeholders().end(), "dialog 1027"), Placeholders().end());
+    EXPECT_TRUE(Logged("dialog 1027: not built yet"));
+
+    client->ExecuteMode(4);
+    ASSERT_EQ(client->OnInitial(), 1);
+    EXPECT_NE(std::find(Placeholders().begin(), Placeholders().end(), "dialog 1028"), Placeholders().end());
+    EXPECT_EQ(service.calls.argsOf("CreateScreenBuffer").back(), "800, 600, 992");
+    EXPECT_EQ(service.calls.argsOf("MoveMainWindow"), (std::vector<std::string>{"112, 84, 800, 600"}));
 }
 
 TEST_F(ClientInterface, JoinRequestThenKeepAliveAfterMoreThanSixtySeconds) {
