@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "AllObjectList.h"
 #include "ErrorLog.h"
-#include "ObjectFactory.h"
 #include "SysError.h"
 
 CPackage::~CPackage() {

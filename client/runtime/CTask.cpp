@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "AllObjectList.h"
 #include "ErrorLog.h"
 #include "HandleTable.h"
-#include "ObjectFactory.h"
 #include "SysError.h"
 
 CTask::~CTask() {

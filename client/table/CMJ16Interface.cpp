@@ -5,7 +5,6 @@
 #include "CGToolTip.h"
 #include "CMJ16.h"
 #include "CMJ16Log.h"
-#include "CMJ16Objects.h"
 #include "CTask.h"
 #include "CatchLog.h"
 #include "ClientPlaceholders.h"
@@ -17,6 +16,7 @@
 #include "HandleTable.h"
 #include "IServiceClient.h"
 #include "JobRecords.h"
+#include "ObjectFactory.h"
 #include "ObjectKinds.h"
 #include "SysError.h"
 #include "plat/Text.h"
@@ -101,7 +101,7 @@ IClientLog* CMJ16::AttachLogInterface(IClientLog* log) {
 }
 
 IClientLog* CMJ16::GetLogInterface() {
-    return ClientLog();
+    return AttachedClientLog();
 }
 
 IServiceClient* CMJ16::AttachServiceClientInterface(IServiceClient* service) {

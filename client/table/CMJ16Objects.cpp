@@ -1,5 +1,3 @@
-#include "CMJ16Objects.h"
-
 #include "CGObject.h"
 #include "CMJ16.h"
 #include "CMJ16Fonts.h"
@@ -11,50 +9,6 @@
 #include "ObjectFactory.h"
 #include "ObjectKinds.h"
 #include "SysError.h"
-
-namespace {
-
-void ClientLogLine(const char* line) {
-    ClientLogPrintf("%s", line);
-}
-
-HandleFreeCallback FreeCallbackOf(int kind) {
-    if (kind >= OBJ_IMAGE && kind <= OBJ_TOOLTIP)
-        return &HandleGraphicObjectFreeCallback;
-    if (kind == OBJ_TASK)
-        return &HandleTaskObjectFreeCallback;
-    if (kind == OBJ_PACKAGE)
-        return &HandlePackageObjectFreeCallback;
-    if (kind == OBJ_USER)
-        return &HandleUserObjectFreeCallback;
-    if (IsJobKind(kind))
-        return &HandleJobObjectFreeCallback;
-    // Viewers and medal animations are deleted at teardown.
-    return nullptr;
-}
-
-} // namespace
-
-Handle__ CreateObjectWithHandle(int kind) {
-    return CatchLog(
-        ClientLogLine,
-        [&] {
-            void* object = CreateObject(kind);
-            if (!object)
-                throw SysError("Memory allocate fail!");
-            HandleFreeCallback callback = FreeCallbackOf(kind);
-            Handle__ handle = CreateHandle();
-            if (!IsValidHandle(handle)) {
-                if (callback)
-                    callback(object);
-                ClientLogPrintf("CreateObjectWithHandle: CreateHandle fail!");
-                return handle;
-            }
-            SetHandleData(handle, object, callback);
-            return handle;
-        },
-        "CreateObjectWithHandle(%d)", kind);
-}
 
 void CMJ16::DeleteAllObjects() {
     auto& jobs = JobObjectList();

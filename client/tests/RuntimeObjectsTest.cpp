@@ -5,12 +5,12 @@
 
 #include "BSpline.h"
 #include "CMJ16Fonts.h"
-#include "CMJ16Objects.h"
 #include "CPackage.h"
 #include "CTask.h"
 #include "HandleTable.h"
 #include "JobRecords.h"
 #include "LayerTable.h"
+#include "ObjectFactory.h"
 #include "SysError.h"
 #include "TaskBuilders.h"
 #include "ToolkitFixture.h"

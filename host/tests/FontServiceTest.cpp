@@ -300,5 +300,4 @@ TEST(FontRules, TheServiceObjectAnswersThroughItsInterface) {
     EXPECT_GT(cx, 0);
     EXPECT_EQ(client.IsLocalCharacterCode("\xA4\xA4", 2, 1), 1);
     EXPECT_EQ(client.DeleteFont_(f), 1);
-    EXPECT_FALSE(IsPlaceholder("CServiceClientW32::ToolTipGraphic"));
 }

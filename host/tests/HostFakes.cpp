@@ -1,7 +1,6 @@
 #include "HostFakes.h"
 
 #include "ClientExports.h"
-#include "Placeholders.h"
 #include "ServerExports.h"
 #include "TraceClient.h"
 

@@ -7,7 +7,6 @@
 #include "HostGlobals.h"
 #include "HostLobbyLink.h"
 #include "HostSeam.h"
-#include "Placeholders.h"
 #include "plat/MessageQueue.h"
 #include "plat/Text.h"
 
@@ -64,13 +63,6 @@ TEST_F(HostLobbyLinkTest, WithoutALobbyRequestsAnswer0) {
     EXPECT_EQ(HostSteps().LobbyRequest(28, nullptr, 0), 0);
     EXPECT_EQ(ServiceClient().LobbyRequestMatch(), 0);
     EXPECT_EQ(ServiceClient().LobbyRequestEncodeNickname(), 1);
-}
-
-TEST_F(HostLobbyLinkTest, BuiltStepsLeaveThePlaceholderTable) {
-    for (const char* built : {"ParseCommandLine", "ParseGameOption", "LobbyRequest",
-                              "CServiceClientW32::LobbyNotifyWindow", "CServiceClientW32::GetRogue",
-                              "CServiceClientW32::GetTemperData", "CServiceClientW32::OpenWithExplorer"})
-        EXPECT_FALSE(IsPlaceholder(built)) << built;
 }
 
 } // namespace

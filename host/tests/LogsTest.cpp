@@ -1,9 +1,9 @@
-#include <filesystem>
 // The host's logs, the trace client, the tokenizer, the string table and the
-// placeholder table.
+// shipped run's first failing step.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -11,8 +11,6 @@
 #include "ErrorLog.h"
 #include "HostLogs.h"
 #include "NextToken.h"
-#include "Placeholders.h"
-#include "ServiceClientOpList.h"
 #include "StringResource.h"
 #include "TestEnv.h"
 #include "TraceClient.h"
@@ -188,55 +186,17 @@ TEST(ServiceObject, WideTextsBecomeCp950WithinTheirBuffer) {
     EXPECT_EQ(std::strlen(dst), 258u);
 }
 
-TEST(Placeholders, TableIsPrintedAndEveryRowLogsOnce) {
-    const auto& table = PlaceholderTable();
-    std::cout << "Operations not built yet (" << table.size() << "):\n";
-    for (const PlaceholderEntry& row : table)
-        std::cout << "  " << row.operation << "  [" << row.area << "]\n";
-    EXPECT_FALSE(IsPlaceholder("CServiceClientW32::TickCount"));
-    EXPECT_FALSE(IsPlaceholder("CServiceClientW32::LoadRCString"));
-    EXPECT_FALSE(IsPlaceholder("CServiceClientW32::LoadStringTables"));
-
-    // Every interface operation still a placeholder says so when called, once.
-    ResetPlaceholderLog();
-    CServiceClientW32 service;
-    IServiceClient& s = service;
-    auto callPlaceholders = [&] {
-#define TILEHALL_CALL_PLACEHOLDER(Ret, Name, Key, Params, Args)                                              \
-    if (IsPlaceholder("CServiceClientW32::" #Name)) {                                                        \
-        auto call = [&]<class... A>(Ret (IServiceClient::*)(A...)) { return s.Name(A{}...); };              \
-        call(static_cast<Ret(IServiceClient::*) Params>(&IServiceClient::Name));                            \
-    }
-        TILEHALL_SERVICE_CLIENT_OPS(TILEHALL_CALL_PLACEHOLDER)
-#undef TILEHALL_CALL_PLACEHOLDER
-    };
-    callPlaceholders();
-    std::vector<std::string> logged = PlaceholdersLogged();
-    for (const std::string& op : logged)
-        EXPECT_TRUE(IsPlaceholder(op)) << op;
-    size_t serviceRows = 0;
-    for (const PlaceholderEntry& row : table)
-        serviceRows += row.area == "service interface";
-    EXPECT_EQ(logged.size(), serviceRows);
-    callPlaceholders();
-    EXPECT_EQ(PlaceholdersLogged().size(), serviceRows); // no second line
-}
-
-TEST(Placeholders, TheShippedRunStopsAtTheFirstFailingStep) {
-    ResetPlaceholderLog();
+TEST(ShippedRun, StopsAtTheFirstFailingStep) {
     // Without a test seam the shipped steps run; without packages the run ends at the first step.
     EXPECT_EQ(RunHost("-join 1"), -1);
-    EXPECT_TRUE(PlaceholdersLogged().empty());
 
     // With the runtime tree's packages the run passes them and stops at the broker,
     // which is not beside the test program.
     std::filesystem::copy(std::string(TILEHALL_RUN_DIR) + "/table/Data", "Data",
                           std::filesystem::copy_options::recursive);
-    ResetPlaceholderLog();
     EXPECT_EQ(RunHost("-join 1"), -1);
     std::string log = tilehall::test::readFile("ErrMsg.TXT");
     EXPECT_NE(log.find("InitWin32Env: LoadQorRes fail!\r\n"), std::string::npos) << log;
-    EXPECT_TRUE(PlaceholdersLogged().empty());
 }
 
 } // namespace

@@ -1,17 +1,15 @@
 // The service object's slots reach the file, path, reader, settings and template
-// operations, and no placeholder answers in their place.
+// operations.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "CServiceClientW32.h"
-#include "Placeholders.h"
 
 namespace {
 
 TEST(ServiceClientFilesTest, SlotsReachTheRealOperations) {
     std::filesystem::create_directories("Data/Regular");
-    ResetPlaceholderLog();
     IServiceClient& s = ServiceClient();
 
     EXPECT_STREQ(s.DataFolder(), ".\\Data\\Regular");
@@ -42,7 +40,6 @@ TEST(ServiceClientFilesTest, SlotsReachTheRealOperations) {
     EXPECT_EQ(s.Size(index), 1);
     EXPECT_EQ(s.Close(index), 0);
 
-    EXPECT_TRUE(PlaceholdersLogged().empty());
     std::filesystem::remove_all("Data");
     std::filesystem::remove("service.bin");
 }

@@ -11,7 +11,6 @@
 #include "JobRecords.h"
 #include "ObjectFactory.h"
 #include "ObjectKinds.h"
-#include "CMJ16Objects.h"
 #include "TableHarness.h"
 #include "plat/Text.h"
 

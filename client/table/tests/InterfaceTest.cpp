@@ -5,7 +5,6 @@
 
 #include "CGDialog.h"
 #include "CLogBridge.h"
-#include "CMJ16Objects.h"
 #include "CTask.h"
 #include "ClientExports.h"
 #include "ClientPlaceholders.h"

@@ -2,7 +2,6 @@
 #include <vector>
 
 #include "CGDialog.h"
-#include "CMJ16Objects.h"
 #include "CTask.h"
 #include "ClientPlaceholders.h"
 #include "GuiMessages.h"

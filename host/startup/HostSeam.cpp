@@ -5,7 +5,6 @@
 #include "GameOptionParser.h"
 #include "HostLobbyLink.h"
 #include "KeyInput.h"
-#include "Placeholders.h"
 #include "SoundService.h"
 #include "WinMain.h"
 #include "WindowProc.h"
@@ -15,8 +14,7 @@
 
 namespace {
 
-// The shipped steps: the service object's own operations, and placeholders for
-// what is not built yet.
+// The shipped steps: the service object's own operations.
 class CHostSteps : public IHostSteps {
 public:
     IServiceClient* Service() override { return &ServiceClient(); }

@@ -37,7 +37,7 @@ IClientLog* AttachClientLog(IClientLog* log) {
     return old;
 }
 
-IClientLog* ClientLog() {
+IClientLog* AttachedClientLog() {
     return ClientLogTarget();
 }
 

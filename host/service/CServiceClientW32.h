@@ -1,8 +1,7 @@
 #pragma once
 // The service object: everything the client and the network component get from
-// the host, through IServiceClient. Operations not built yet answer through the
-// generated placeholders of CServiceClientPlaceholders; each one built moves up
-// into CServiceClientW32 and leaves the placeholder list.
+// the host, through IServiceClient. It implements the interface directly, so the
+// compiler checks that every operation is there.
 #include <cstdint>
 #include <vector>
 
@@ -10,65 +9,16 @@
 #include "FontService.h"
 #include "IServiceClient.h"
 #include "LobbyNotices.h"
-#include "graphics/GraphicServices.h"
-#include "Placeholders.h"
 #include "PlayerPictures.h"
-#include "ServiceClientOpList.h"
 #include "SoundService.h"
 #include "WindowServices.h"
+#include "graphics/GraphicServices.h"
 #include "plat/Sound.h"
 #include "plat/Window.h"
 
 struct AVATAR_CACHE;
 
-// The interface operations built so far; every other one is a placeholder.
-inline constexpr const char* kBuiltServiceOperations[] = {
-    "CharToTCharCopy", "TCharToCharCopy", "TickCount", "ElapsedTime",
-    // Resource scripts and string tables.
-    "OpenResourceScript", "CloseResourceScript", "GetScriptItemCount", "GetScriptItem", "GetItemType",
-    "GetItemStyle", "GetItemEditStyle", "GetItemButtonStyle", "GetItemListStyle", "GetItemCaption",
-    "GetItemId", "GetItemX", "GetItemY", "GetItemWidth", "GetItemHeight", "GetItemParam5", "GetItemParam6",
-    "GetItemFile", "GetItemFile2", "GetItemFile3", "GetItemFile4", "GetBorder1X", "GetBorder1Y",
-    "GetBorder1File", "GetBorder2X", "GetBorder2Y", "GetBorder2File", "GetChildCount", "GetChild",
-    "GetStaticId", "LoadRCString", "GetProfileString",
-    // Files, paths and folders; settings; score templates; token readers.
-    "Open", "Read", "Write", "Close", "Seek", "Size", "FilePosition", "GetChar", "PutChar", "EOF_",
-    "SplitPath", "MakePath", "MaxPath", "MaxDrive", "MaxDir", "MaxFName", "MaxExt", "LocalDataFolder",
-    "DataFolder", "LocalSoundFolder", "SoundFolder", "FileExists", "BGMConfig", "SoundEffectConfig",
-    "SpeechEffectConfig", "FunnyAnimationConfig", "ChatBubbleConfig", "SystemCursorConfig",
-    "MoneyDisplayConfig", "SpeechToneConfig", "PromptDiscardedTileConfig", "SaveBGMConfig",
-    "SaveSoundEffectConfig", "SaveSpeechEffectConfig", "SaveFunnyAnimationConfig", "SaveChatBubbleConfig",
-    "SaveSystemCursorConfig", "SaveMoneyDisplayConfig", "SaveSpeechToneConfig",
-    "SavePromptDiscardedTileConfig", "LoadScoretemplate", "SaveScoretemplate", "LoadActiveGameScore",
-    "PopInt32", "PopString", "PopUint8", "PopFloat", "PopInt16",
-    // Lobby notices, temper texts and the rogue list.
-    "LobbyNotifyWindow", "LobbyRequestNew", "LobbyNotifyStatus2", "LobbyNotifyStatus1",
-    "LobbyRequestEncodeNickname", "GetRogueCount", "GetRogue", "LobbyRequestMatch", "GetTemperCount",
-    "GetTemperData", "OpenWithExplorer",
-    // Package pictures, screen buffers and drawing.
-    "MakeVov8", "LoadVov8", "CreateScreenBuffer",
-    "ScreenBufferPitch", "ScreenBufferBits", "ClearScreenBuffer", "FreeScreenBuffer", "ScreenBufferWidth",
-    "ScreenBufferHeight", "SetScreenBuffer", "GetScreenBuffer", "Blt", "GraphicFreeCallback", "MakeColor",
-    "GraphicWidth", "GraphicHeight", "MoveTo", "LineTo", "IntersectRect_",
-    // Window, cursor, keys, message box, tooltip and trace; player pictures; avatars.
-    "ShowSystemCursor", "GetCursorPosition", "GetKeyStatus", "ShowMainWindow", "MoveMainWindow", "ScreenWidth",
-    "ScreenHeight", "MessageBox_", "ActivateToolTip", "DeactivateToolTip", "TraceMessage",
-    "CreateCharacterGraphic", "CreateMedalGraphic", "CreateGuildMarkGraphic", "CreatePhotoGraphic",
-    "CreateGuildTrophyGraphic", "GetMedalName", "GetMedalInfo", "GetGuildName", "GetGuildTrophyName",
-    "QueryAvatarGraphic", "GetAvatarLayerCount", "GetAvatarData", "GetAvatarFrame", "FreeAvatarData",
-    // Fonts and text pictures; sound.
-    "TextOutToBuffer", "IsLocalCharacterCode", "IsDoubleByteCode", "CreateFont_", "CreatePointFont_",
-    "GetTextExtent", "TextToGraphic", "DeleteFont_", "ToolTipGraphic", "CreateToolTipGraphic", "PlaySpeech",
-    "PlayBGM", "PlaySoundEffect", "PlaySound_", "StopSound", "ReleaseSound", "IsPlaying"};
-
-class CServiceClientPlaceholders : public IServiceClient {
-public:
-#define TILEHALL_PLACEHOLDER_DECLARE(Ret, Name, Key, Params, Args) Ret Name Params override;
-    TILEHALL_SERVICE_CLIENT_OPS(TILEHALL_PLACEHOLDER_DECLARE)
-#undef TILEHALL_PLACEHOLDER_DECLARE
-};
-
-class CServiceClientW32 : public CServiceClientPlaceholders {
+class CServiceClientW32 : public IServiceClient {
 public:
     // Files, paths and folders; settings; score templates; token readers (ServiceClientFiles.cpp).
     int Open(const char* path, int flags) override;
@@ -300,5 +250,3 @@ private:
 
 // The host's one service object.
 CServiceClientW32& ServiceClient();
-// The interface operations still answered by placeholders, for PlaceholderTable.
-std::vector<PlaceholderEntry> ServiceClientPlaceholderRows();

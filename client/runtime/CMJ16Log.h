@@ -5,6 +5,6 @@ class IClientLog;
 int ClientLogPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The log the host attached; null keeps the current one. Also the bridge's target.
 IClientLog* AttachClientLog(IClientLog* log);
-IClientLog* ClientLog();
+IClientLog* AttachedClientLog();
 // Teardown and tests: no log attached.
 void DetachClientLog();

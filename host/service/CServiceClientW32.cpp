@@ -2,17 +2,15 @@
 
 #include <cstring>
 #include <string>
-#include <string_view>
-#include <type_traits>
 
 #include "CatchLog.h"
-#include "plat/Text.h"
 #include "CopyString.h"
 #include "ErrorLog.h"
 #include "HostLogs.h"
 #include "ResourceScriptService.h"
 #include "StringTables.h"
 #include "plat/Clock.h"
+#include "plat/Text.h"
 
 namespace {
 
@@ -20,55 +18,7 @@ void WriteLine(const char* line) {
     WriteErrorLog("%s", line);
 }
 
-bool IsBuilt(std::string_view name) {
-    for (const char* built : kBuiltServiceOperations)
-        if (name == built)
-            return true;
-    return false;
-}
-
-// What an operation answers until it is built: nothing done, nothing found.
-template <class R> R PlaceholderFailure(std::string_view key) {
-    if constexpr (std::is_void_v<R>) {
-        return;
-    } else if constexpr (std::is_same_v<R, Handle__>) {
-        return NULL_HANDLE;
-    } else if constexpr (std::is_same_v<R, int>) {
-        if (key == "Open" || key == "Seek" || key == "GetChar" || key == "PutChar")
-            return -1;
-        if (key == "EOF_")
-            return 1;
-        return 0;
-    } else {
-        return R{};
-    }
-}
-
 } // namespace
-
-#define TILEHALL_PLACEHOLDER_DEFINE(Ret, Name, Key, Params, Args)                                            \
-    Ret CServiceClientPlaceholders::Name Params {                                                            \
-        LogPlaceholder("CServiceClientW32::" #Name);                                                         \
-        return PlaceholderFailure<Ret>(#Key);                                                                \
-    }
-TILEHALL_SERVICE_CLIENT_OPS(TILEHALL_PLACEHOLDER_DEFINE)
-#undef TILEHALL_PLACEHOLDER_DEFINE
-
-std::vector<PlaceholderEntry> ServiceClientPlaceholderRows() {
-    std::vector<PlaceholderEntry> rows;
-#define TILEHALL_PLACEHOLDER_ROW(Ret, Name, Key, Params, Args)                                               \
-    if (!IsBuilt(#Name)) {                                                                                   \
-        std::string operation = "CServiceClientW32::" #Name;                                                 \
-        bool listed = false;                                                                                 \
-        for (const PlaceholderEntry& row : rows)                                                             \
-            listed = listed || row.operation == operation;                                                   \
-        if (!listed)                                                                                         \
-            rows.push_back({operation, "service interface"});                                                \
-    }
-    TILEHALL_SERVICE_CLIENT_OPS(TILEHALL_PLACEHOLDER_ROW)
-#undef TILEHALL_PLACEHOLDER_ROW
-    return rows;
-}
 
 // The resource-script operations live in their own unit; these forward to it.
 ResourceScript* CServiceClientW32::OpenResourceScript(const char* path) {

@@ -1,12 +1,12 @@
 #include "TaskBuilders.h"
 
 #include "CMJ16Log.h"
-#include "CMJ16Objects.h"
 #include "CTask.h"
 #include "CatchLog.h"
 #include "GuiTimers.h"
 #include "HandleTable.h"
 #include "JobRecords.h"
+#include "ObjectFactory.h"
 #include "ObjectKinds.h"
 #include "SysError.h"
 

@@ -1,8 +1,8 @@
 #include "ObjectFactory.h"
 
 #include <algorithm>
-#include <unordered_set>
 
+#include "AllObjectList.h"
 #include "CGObject.h"
 #include "CLogBridge.h"
 #include "CMJ16Fonts.h"
@@ -15,17 +15,28 @@
 #include "JobRecords.h"
 #include "ObjectKindRegistry.h"
 #include "ObjectKinds.h"
+#include "SysError.h"
 #include "USER.h"
 
 namespace {
 
-std::unordered_set<const void*>& AllObjects() {
-    static std::unordered_set<const void*> objects;
-    return objects;
-}
-
 void ClientLogLine(const char* line) {
     ClientLogPrintf("%s", line);
+}
+
+HandleFreeCallback FreeCallbackOf(int kind) {
+    if (kind >= OBJ_IMAGE && kind <= OBJ_TOOLTIP)
+        return &HandleGraphicObjectFreeCallback;
+    if (kind == OBJ_TASK)
+        return &HandleTaskObjectFreeCallback;
+    if (kind == OBJ_PACKAGE)
+        return &HandlePackageObjectFreeCallback;
+    if (kind == OBJ_USER)
+        return &HandleUserObjectFreeCallback;
+    if (IsJobKind(kind))
+        return &HandleJobObjectFreeCallback;
+    // Viewers and medal animations are deleted at teardown.
+    return nullptr;
 }
 
 bool RegisterBuiltInKinds() {
@@ -110,19 +121,6 @@ std::list<JOBHEADER*>& JobObjectList() {
     return jobs;
 }
 
-int AllObjectCount() {
-    return static_cast<int>(AllObjects().size());
-}
-int AllObjectListContains(const void* object) {
-    return AllObjects().count(object) ? 1 : 0;
-}
-void AllObjectListForget(const void* object) {
-    AllObjects().erase(object);
-}
-void AllObjectListClear() {
-    AllObjects().clear();
-}
-
 void GraphicObjectListForget(const CGObject* object) {
     auto& objects = GraphicObjectList();
     auto it = std::find(objects.begin(), objects.end(), object);
@@ -141,7 +139,7 @@ void* CreateObject(int kind) {
                     return nullptr;
                 object->SetLog(&LogBridge());
                 GraphicObjectList().push_back(object);
-                AllObjects().insert(object);
+                AllObjectListAdd(object);
                 return object;
             }
             PlainObjectCtor ctor = FindPlainKind(kind);
@@ -150,10 +148,31 @@ void* CreateObject(int kind) {
                 return nullptr;
             if (IsJobKind(kind))
                 JobObjectList().push_back(static_cast<JOBHEADER*>(object));
-            AllObjects().insert(object);
+            AllObjectListAdd(object);
             return object;
         },
         "CreateObject(%d)", kind);
+}
+
+Handle__ CreateObjectWithHandle(int kind) {
+    return CatchLog(
+        ClientLogLine,
+        [&] {
+            void* object = CreateObject(kind);
+            if (!object)
+                throw SysError("Memory allocate fail!");
+            HandleFreeCallback callback = FreeCallbackOf(kind);
+            Handle__ handle = CreateHandle();
+            if (!IsValidHandle(handle)) {
+                if (callback)
+                    callback(object);
+                ClientLogPrintf("CreateObjectWithHandle: CreateHandle fail!");
+                return handle;
+            }
+            SetHandleData(handle, object, callback);
+            return handle;
+        },
+        "CreateObjectWithHandle(%d)", kind);
 }
 
 int DeleteGraphicObject(CGObject* object) {

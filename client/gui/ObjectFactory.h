@@ -2,14 +2,19 @@
 // The one factory of every client object, and the lists that reach them: the GUI
 // objects (drawn and updated each frame, searched for dialogs), the job records,
 // and every object the factory made. An object leaves its lists when it is
-// destroyed, however that happens.
+// destroyed, however that happens. An object made under a handle is freed by the
+// last release of the handle, through the free callback of its kind.
 #include <list>
+
+#include "AllObjectList.h"
+#include "Handle.h"
 
 class CGObject;
 class JOBHEADER;
 
 // Null for a kind outside 0..31 or one whose constructor is not registered.
 void* CreateObject(int kind);
+Handle__ CreateObjectWithHandle(int kind);
 int DeleteGraphicObject(CGObject* object);
 int DeleteJobObject(JOBHEADER* job);
 
@@ -21,10 +26,6 @@ void HandlePackageObjectFreeCallback(void* package);
 
 std::list<CGObject*>& GraphicObjectList();
 std::list<JOBHEADER*>& JobObjectList();
-int AllObjectCount();
-int AllObjectListContains(const void* object);
-void AllObjectListForget(const void* object);
-void AllObjectListClear();
 
 // Run by the GUI object destructor: the object leaves the GUI list.
 void GraphicObjectListForget(const CGObject* object);
