@@ -594,10 +594,8 @@ CGObject* BuildDialog(int id, CGObject* parent, GUIPROC proc) {
                 }
                 IServiceClient* service = guiRequireService();
                 const char* name = service->GetProfileString(id);
-                if (!name) {
-                    ClientLogPrintf("guiCreateDialog: dialog %d has no script in the profile table!", id);
+                if (!name)
                     return nullptr;
-                }
                 std::string scriptName = name;
                 ResourceScript* script = SmartReadScript(scriptName.c_str());
                 if (!script) {
