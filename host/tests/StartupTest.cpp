@@ -10,6 +10,7 @@
 #include "StringResource.h"
 #include "TestEnv.h"
 #include "plat/Mutex.h"
+#include "plat/Window.h"
 
 using namespace hosttest;
 
@@ -332,3 +333,30 @@ TEST(Binding, MurresLackingAnExportIsFreed) {
 }
 
 } // namespace
+
+TEST(Startup, TheMainWindowIs800By600CentredAndShowsIcon101) {
+    tilehall::test::TempDir dir;
+    std::filesystem::create_directories(dir.file("res"));
+    std::filesystem::copy_file(std::string(TILEHALL_RUN_DIR) + "/table/res/icon_101.bmp",
+                               dir.file("res/icon_101.bmp"));
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    plat::WindowHandle window = InitWindow(nullptr, 1);
+    std::filesystem::current_path(old);
+    ASSERT_NE(window, nullptr);
+    plat::Rect client, outer;
+    ASSERT_TRUE(plat::getClientRect(window, &client));
+    ASSERT_TRUE(plat::getWindowRect(window, &outer));
+    EXPECT_EQ(client.width(), 800);
+    EXPECT_EQ(client.height(), 600);
+    const int screenW = plat::getSystemMetrics(plat::SM_CXSCREEN);
+    const int screenH = plat::getSystemMetrics(plat::SM_CYSCREEN);
+    ASSERT_GT(screenW, 0);
+    EXPECT_EQ(outer.left, screenW / 2 - outer.width() / 2);
+    EXPECT_EQ(outer.top, screenH / 2 - outer.height() / 2 - plat::getSystemMetrics(plat::SM_CYCAPTION));
+    int iconW = 0, iconH = 0;
+    ASSERT_TRUE(plat::getWindowIconSize(window, &iconW, &iconH));
+    EXPECT_EQ(iconW, 32);
+    EXPECT_EQ(iconH, 32);
+    plat::destroyWindow(window);
+}

@@ -32,6 +32,7 @@ struct WindowObject {
     bool visible = false;
     int x = 0, y = 0, width = 0, height = 0;
     intptr_t userData = 0;
+    int iconW = 0, iconH = 0; // the icon set on the window; 0 without one
     SDL_Window* sdl = nullptr;
     uint32_t sdlId = 0;
     SDL_Renderer* renderer = nullptr;
