@@ -289,7 +289,15 @@ TEST(Kernel, AttachesEverythingInOrder) {
     HostFixture f;
     Host().LaunchMode = 3;
     std::snprintf(Host().szZone, sizeof Host().szZone, "zone");
+    std::snprintf(Host().szHall, sizeof Host().szHall, "hall");
+    std::string zone, hall;
+    f.client.onGameOption = [&](const GAME_OPTION* option) {
+        zone = option->szZone;
+        hall = option->szHall;
+    };
     ASSERT_EQ(InitKernel("Skoltar", "Parvoline"), 0);
+    EXPECT_EQ(zone, "zone") << "the zone and hall names travel in the game options";
+    EXPECT_EQ(hall, "hall");
     EXPECT_EQ(f.server.log, &ServerLog());
     EXPECT_EQ(f.client.log, &ClientLog());
     EXPECT_EQ(MJEntry().Log(), &EntryLog());

@@ -212,6 +212,15 @@ TEST(Startup, ShutDownRunsInOrder) {
     f.server.finished = 1;
     f.client.quitGame = 1;
     f.client.matchAgain = 1;
+    // One sequence across the doubles, for the order between them.
+    std::vector<std::string> order;
+    f.server.onOnExit = [&] { order.push_back("server OnExit"); };
+    f.client.onOnExit = [&] { order.push_back("client OnExit"); };
+    f.steps.service.onLobbyRequestMatch = [&] {
+        order.push_back(f.steps.calls.count("ReleaseVovPack") ? "LobbyRequestMatch after ReleaseVovPack"
+                                                              : "LobbyRequestMatch");
+        return 1;
+    };
     ASSERT_EQ(RunHost("-join 1"), 0);
     // Steps and service, then the components, then the libraries.
     std::vector<std::string> steps = Names(f.steps.calls);
@@ -221,7 +230,9 @@ TEST(Startup, ShutDownRunsInOrder) {
     EXPECT_LT(at("CreateToolTipControl"), at("ReleaseVovPack"));
     EXPECT_LT(at("ReleaseVovPack"), at("WM_DESTROY"));
     EXPECT_EQ(f.steps.service.calls.count("LobbyRequestMatch"), 1);
-    // OnExit: the network component's first, then the client's.
+    // The match request goes out before the packages are released, and OnExit
+    // reaches the network component first, then the client.
+    EXPECT_EQ(order, (std::vector<std::string>{"LobbyRequestMatch", "server OnExit", "client OnExit"}));
     ASSERT_EQ(f.server.calls.count("OnExit"), 1);
     ASSERT_EQ(f.client.calls.count("OnExit"), 1);
     EXPECT_EQ(Names(f.releases), (std::vector<std::string>{"ReleaseServer", "ReleaseClient"}));
