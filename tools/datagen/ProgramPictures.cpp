@@ -77,9 +77,12 @@ void programResources(const datagen::Context& ctx) {
     // Cursor group 111: an arrow with its hot spot at the top-left pixel.
     Picture cursor(32, 32, 0x000000);
     std::vector<uint8_t> cursorAlpha(cursor.pixels.size(), 0);
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x <= y / 2 + y / 4 && x < 13; ++x)
-            cursor.set(x, y, x == 0 || x == y / 2 + y / 4 || y == 19 ? 0x010101 : 0xFFFFFF);
+    for (int y = 0; y < 16; ++y) // the head: a right triangle outlined in black
+        for (int x = 0; x <= y * 2 / 3; ++x)
+            cursor.set(x, y, x == 0 || x == y * 2 / 3 || y == 15 ? 0x010101 : 0xFFFFFF);
+    for (int y = 12; y < 22; ++y) // the stem
+        for (int x = 4 + (y - 12) / 3; x <= 6 + (y - 12) / 3; ++x)
+            cursor.set(x, y, x == 4 + (y - 12) / 3 || x == 6 + (y - 12) / 3 || y == 21 ? 0x010101 : 0xFFFFFF);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x)
             cursorAlpha[static_cast<size_t>(y) * 32 + x] = cursor.pixels[static_cast<size_t>(y) * 32 + x] ? 255 : 0;
