@@ -10,7 +10,11 @@ namespace {
 
 const std::vector<RCFormatUse>& ClientUses() {
     // One line a text: {id, argument letters}.
-    static const std::vector<RCFormatUse> uses = {};
+    static const std::vector<RCFormatUse> uses = {
+        {76, "s"},   // SC_PLAYERLEAVE: the nickname
+        {237, "ss"}, // SC_USERRECORD: the nickname, "" or the observer mark
+        {250, "ss"}, // SC_LIMITOUT: the nickname, the server's text
+    };
     return uses;
 }
 

@@ -6,6 +6,7 @@
 #include "CMJ16Log.h"
 #include "CatchLog.h"
 #include "ClientPlaceholders.h"
+#include "GameSetting.h"
 #include "GuiObjectLinks.h"
 #include "HandleTable.h"
 #include "IServiceClient.h"
@@ -51,6 +52,12 @@ CMJ16::CMJ16() {
         m_pPromptDiscardTile.Alloc_(4);
         m_pPromptDiscardFrame.Alloc_(4);
         m_vTurnArrow.Alloc_(4);
+        ResetGameRecords();
+        for (CString_& candidate : strCandidate)
+            candidate = "";
+        bCycleLeave = bCycleLeaveForced = 0;
+        nQuestRewardCount = 0;
+        nLicenseLevel = 0;
     } catch (...) {
         LayerTableFree();
         ResourceRegistryFree();
@@ -122,6 +129,10 @@ void CMJ16::ReleaseTempersAndRegistry() {
 }
 
 int CMJ16::EmptyModule(CMJ16*, int) {
+    return 0;
+}
+
+int CMJ16::EmptyInputModule(CMJ16*, int, int) {
     return 0;
 }
 

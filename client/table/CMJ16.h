@@ -6,10 +6,13 @@
 // 100): a dialog procedure that holds the root reaches the client with
 // static_cast<CMJ16*>(root).
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "CAryE_.h"
 #include "CGObject.h"
 #include "CString_.h"
+#include "CheckedFormat.h"
 #include "Handle.h"
 #include "HandleList.h"
 #include "IClient.h"
@@ -20,6 +23,7 @@
 #include "TileCode.h"
 
 class CGAnimation;
+class MessageReader;
 class CGImage;
 class CGToolTip;
 class CTask;
@@ -203,12 +207,89 @@ public:
     const char* GetMyAccount();
     const char* GetChiefAccount();
     int GetPlayerType();
+    int IsPrivateGame();
     int GetRoundWind();
     int IsMyTurn();
     int IsGameInProgress();
     int IsAllSeatArranged();
     int IsGameStateSynchronized();
     int IsAllUserRecordArrivied();
+
+    // Received lines (CMJ16Messages.cpp): the class and code dispatch, the rejoin
+    // filter, notices to the table's dialogs and history lines.
+    // A notice (GUIM_NOTIFY from the GUI root) to a dialog or panel; none to an absent one.
+    void NotifyObject(CGObject* target, int code, intptr_t value0 = 0, intptr_t value1 = 0);
+    // A numbered text of the host's string table ("" when it has none).
+    std::string RCText(int id);
+    // A numbered text used as a format; its uses are listed in RCFormats.cpp.
+    std::string RCFormat(int id, const std::vector<FormatArg>& args);
+    // A history line in the colour (red, green, blue), and one with a bracketed prefix.
+    void AddHistory(const std::string& text, int red, int green, int blue);
+    void AddBracketedHistory(const std::string& prefix, const std::string& body, int red, int green, int blue);
+
+    // Handlers of the table's life (CMJ16Session.cpp). Each answers whether it ran to
+    // its end; a format error throws through the reader.
+    bool OnJoinSuccess(MessageReader& reader);
+    bool OnServerInfo(MessageReader& reader);
+    bool OnAccept(MessageReader& reader);
+    bool OnReject(MessageReader& reader);
+    bool OnStartGame(MessageReader& reader);
+    bool OnResetTable(MessageReader& reader);
+    bool OnAlert(MessageReader& reader);
+    bool OnPlayerType(MessageReader& reader);
+    bool OnChief(MessageReader& reader);
+    bool OnLimitOut(MessageReader& reader);
+    bool OnKickOut(MessageReader& reader);
+    bool OnScoreTemplate(MessageReader& reader);
+    bool OnNextGame(MessageReader& reader);
+    bool OnExit(MessageReader& reader);
+    bool OnNotice(MessageReader& reader);
+    bool OnReadyCheck(MessageReader& reader);
+    // The chief's start request when the table is ready for it.
+    void ApplyStartRule();
+    // The accounts the private-game acceptance lists: every other seated player.
+    void RebuildCandidates();
+    void SendTableSetting();
+    void SendScoreTemplate();
+    // Formats one line and queues it; a line that does not fit is not sent.
+    void SendLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    // Handlers of users and records (CMJ16Users.cpp).
+    bool OnPlayerList(MessageReader& reader);
+    bool OnPlayerJoin(MessageReader& reader);
+    bool OnPlayerLeave(MessageReader& reader);
+    bool OnUserRecord(MessageReader& reader);
+    bool OnUserMedal(MessageReader& reader);
+    bool OnQuestInfo(MessageReader& reader);
+    void QueryRecordFromServer(const char* account);
+
+    // Dialogs, panels and scene steps these handlers drive (placeholders until built).
+    void ActivatePrivateGameAccept();
+    void ActivateWaitAccept();
+    void DeactivateWaitAccept();
+    void ActivateWaitJoining();
+    void DeactivateWaitJoining();
+    void DeactivateCycleResult();
+    void DeactivateCycleResultGuild();
+    void DeactivateLicense();
+    void DeactivateLuckyTile();
+    void UpdatePrivateGameAcceptCandidate();
+    void StopGameSettingInfoCountDown();
+    void EnableOptionButton_ServerTakeOver(int enable);
+    void EnableOptionButton_Pause(int enable);
+    void EnableOptionButton_Function(int enable);
+    void UpdatePersonalInformation(int seat);
+    void UpdatePersonalAvatar(int seat);
+    void UpdatePersonalMoney(int seat);
+    void UpdatePersonalRank(int seat);
+    void UpdatePersonalBankerMark(int seat);
+    void UpdatePersonalInfoItem(CGObject* panel, int seat);
+    void UpdatePersonalMedal(int seat);
+    void UpdatePersonalMedalArrow(int seat);
+    void SkipSceneAnimation();
+    void HideDiscardedTileGraphic();
+    void HideStockpileTileGraphic();
+    void ResetHandTiles(int seat);
 
     // Tile conversions that the table names as its own (TileCodes.h has the rest)
     // and the two queries on the own tile lists (CMJ16Tiles.cpp).
@@ -388,6 +469,7 @@ public:
 private:
     static void ForgetObject(void* owner, CGObject* gone);
     static int EmptyModule(CMJ16* client, int key);
+    static int EmptyInputModule(CMJ16* client, int x, int y);
     void ReleaseTasks();
     void ReleaseTempersAndRegistry();
 
@@ -407,3 +489,20 @@ extern int g_bMoneyDisplayTotal;
 extern int g_nSpeechTone;
 // The face-down hands: every entry NO_TILE until dealt.
 extern TileCode g_nDealtTile[4][17];
+// The accounts the private-game acceptance dialog lists.
+extern CString_ strCandidate[3];
+// Read by the cycle-result dialogs: the leave choice is pre-selected, the choices disabled.
+extern int bCycleLeave;
+extern int bCycleLeaveForced;
+
+// The own quest rewards, read by the rank certificate dialog.
+struct QUEST_REWARD {
+    int nQuest = 0;
+    int nRewardKind = 0; // 0 money, 1 medal, 2 other
+    int nRewardValue = 0;
+};
+inline constexpr int QUEST_REWARD_CAPACITY = 255;
+extern QUEST_REWARD vQuestReward[QUEST_REWARD_CAPACITY];
+extern int nQuestRewardCount;
+// The own rank level 0..26.
+extern int nLicenseLevel;

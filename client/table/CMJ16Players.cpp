@@ -6,6 +6,7 @@
 
 #include "CMJ16.h"
 #include "CMJ16Log.h"
+#include "GameSetting.h"
 #include "CMedalAnimation.h"
 #include "HandleTable.h"
 #include "ObjectFactory.h"
@@ -198,6 +199,11 @@ const char* CMJ16::GetChiefAccount() {
 
 int CMJ16::GetPlayerType() {
     return m_nPlayerType;
+}
+
+// The flag is kept in 16 bits; its sign carries over.
+int CMJ16::IsPrivateGame() {
+    return static_cast<int>(g_GameSetting.nPrivateGame);
 }
 
 int CMJ16::GetRoundWind() {

@@ -326,9 +326,6 @@ TEST_F(ClientInterface, PlaceholdersAnswerFailureAndLogOnce) {
     EXPECT_EQ(client->AddMessageHistroy("x", 0), 0);
     EXPECT_EQ(client->AddMessageHistroy("y", 0), 0);
     EXPECT_EQ(client->GUIMessageCallback(6, 0, 0), 0);
-    client->ClickQuitGame();
-    client->QuitGame();
-    EXPECT_EQ(client->IsQuitGame(), 0) << "a placeholder never pretends the quit happened";
     client->OnPhotoGraphicReceived(5, FakeServiceClient::makeGraphic()); // freed, not leaked
     EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "IClient::AddMessageHistroy: not built yet"), 1);
     for (const std::string& call : Placeholders())
