@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdarg>
+#include <cstdint>
 #include <optional>
 
 #include "CatchLog.h"
@@ -23,6 +24,12 @@ void logFormat(const char* format, ...) {
     std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
     ModuleLog(line);
+}
+
+// The Read and Write lines print the buffer with %d, as the 32-bit system did: the
+// address's low 32 bits.
+int AddressAsInt(const void* address) {
+    return static_cast<int>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)));
 }
 
 } // namespace
@@ -115,7 +122,7 @@ int FileOpenTable::Read(int index, void* buffer, int size) {
                 return 0;
             return std::fread(buffer, static_cast<size_t>(size), 1, f) == 1 ? 1 : 0;
         },
-        "CServiceClientW32::Read (%d, %p, %d)", index, buffer, size);
+        "CServiceClientW32::Read (%d, %d, %d)", index, AddressAsInt(buffer), size);
 }
 
 int FileOpenTable::Write(int index, const void* buffer, int size) {
@@ -128,7 +135,7 @@ int FileOpenTable::Write(int index, const void* buffer, int size) {
             return std::fwrite(buffer, static_cast<size_t>(size), 1, f) == 1 ? 1 : 0;
         },
         // The line has two blanks before "catch".
-        "CServiceClientW32::Write (%d, %p, %d) ", index, buffer, size);
+        "CServiceClientW32::Write (%d, %d, %d) ", index, AddressAsInt(buffer), size);
 }
 
 int FileOpenTable::AccessFileClose_(int index) {
@@ -165,6 +172,7 @@ int FileOpenTable::Close(int index) {
 int FileOpenTable::Seek(int index, long offset, int origin) {
     // This line has no ending for a thrown text; the other one ends as usual.
     try {
+        catchlog_detail::EnterFrame();
         FILE* f = StreamAt(index);
         if (!f)
             return -1;

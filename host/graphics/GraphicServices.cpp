@@ -44,6 +44,7 @@ tGraphic GraphicServices::MakeVov8(const char* bmpPath, int r, int g, int b, int
                                    static_cast<void*>(size));
     };
     try {
+        catchlog_detail::EnterFrame();
         return MakeCell(size, [&](size_t* bytes, bool*) {
             return Bmp8KeyColorToVov8(bmpPath, r, g, b, crop, bytes, nullptr, nullptr);
         });
