@@ -6,7 +6,9 @@
 
 class ScopedFrameFault {
 public:
-    explicit ScopedFrameFault(catchlog_detail::FrameFault fault) { catchlog_detail::t_nextFrameFault = fault; }
+    explicit ScopedFrameFault(catchlog_detail::FrameFault fault) {
+        catchlog_detail::t_nextFrameFault = fault;
+    }
     ~ScopedFrameFault() { catchlog_detail::t_nextFrameFault = nullptr; }
     ScopedFrameFault(const ScopedFrameFault&) = delete;
     ScopedFrameFault& operator=(const ScopedFrameFault&) = delete;
