@@ -92,9 +92,6 @@ void CMJ16::NotifyServerCycleReportReaded() {
 }
 
 
-void CMJ16::Chat(const char*) {
-    ClientPlaceholder("IClient::Chat");
-}
 void CMJ16::RequestToPlayEffect(int) {
     ClientPlaceholder("IClient::RequestToPlayEffect");
 }
@@ -103,12 +100,6 @@ void CMJ16::RequestToPlaySpeech(int, int, int) {
 }
 void CMJ16::RequestUseItem(int) {
     ClientPlaceholder("IClient::RequestUseItem");
-}
-void CMJ16::RequestToPlayTemper(int, const char*) {
-    ClientPlaceholder("IClient::RequestToPlayTemper");
-}
-int CMJ16::AddMessageHistroy(const char*, int) {
-    return ClientPlaceholder("IClient::AddMessageHistroy", 0);
 }
 
 void CMJ16::UpdateSceneAnimation(int) {
@@ -131,48 +122,6 @@ void CMJ16::LoadInitialData() {
 }
 void CMJ16::Loading(int) {
     ClientPlaceholder("CMJ16::Loading");
-}
-void CMJ16::ActivatePrivateGameAccept() {
-    ClientPlaceholder("CMJ16::ActivatePrivateGameAccept");
-}
-void CMJ16::ActivateWaitAccept() {
-    ClientPlaceholder("CMJ16::ActivateWaitAccept");
-}
-void CMJ16::DeactivateWaitAccept() {
-    ClientPlaceholder("CMJ16::DeactivateWaitAccept");
-}
-void CMJ16::ActivateWaitJoining() {
-    ClientPlaceholder("CMJ16::ActivateWaitJoining");
-}
-void CMJ16::DeactivateWaitJoining() {
-    ClientPlaceholder("CMJ16::DeactivateWaitJoining");
-}
-void CMJ16::DeactivateCycleResult() {
-    ClientPlaceholder("CMJ16::DeactivateCycleResult");
-}
-void CMJ16::DeactivateCycleResultGuild() {
-    ClientPlaceholder("CMJ16::DeactivateCycleResultGuild");
-}
-void CMJ16::DeactivateLicense() {
-    ClientPlaceholder("CMJ16::DeactivateLicense");
-}
-void CMJ16::DeactivateLuckyTile() {
-    ClientPlaceholder("CMJ16::DeactivateLuckyTile");
-}
-void CMJ16::UpdatePrivateGameAcceptCandidate() {
-    ClientPlaceholder("CMJ16::UpdatePrivateGameAcceptCandidate");
-}
-void CMJ16::StopGameSettingInfoCountDown() {
-    ClientPlaceholder("CMJ16::StopGameSettingInfoCountDown");
-}
-void CMJ16::EnableOptionButton_ServerTakeOver(int) {
-    ClientPlaceholder("CMJ16::EnableOptionButton_ServerTakeOver");
-}
-void CMJ16::EnableOptionButton_Pause(int) {
-    ClientPlaceholder("CMJ16::EnableOptionButton_Pause");
-}
-void CMJ16::EnableOptionButton_Function(int) {
-    ClientPlaceholder("CMJ16::EnableOptionButton_Function");
 }
 void CMJ16::UpdatePersonalInformation(int) {
     ClientPlaceholder("CMJ16::UpdatePersonalInformation");
