@@ -103,6 +103,8 @@ void CMJ16::ReleaseState() {
             m_pLoadingBar = nullptr;
             ReleaseTasks();
             ReleaseTempersAndRegistry();
+            // The registry's release dropped the pins with every other reference.
+            m_lstPinnedPictures.items.clear();
         },
         "CMJ16::ReleaseState");
 }
@@ -160,4 +162,26 @@ void CMJ16::ForgetObject(void* owner, CGObject* gone) {
         forget(client->m_vTurnArrow[seat].pGraphic);
     for (CGObject*& sprite : client->m_pDiscardTileGraphic)
         forget(sprite);
+    for (auto& wall : client->m_StockpileTileGraphic)
+        for (auto& level : wall)
+            for (StockpileTileGraphic& place : level)
+                forget(place.pGraphic);
+    for (int seat = 0; seat < client->m_pPromptDiscardTile.Size_(); ++seat)
+        forget(client->m_pPromptDiscardTile[seat]);
+    for (int seat = 0; seat < client->m_pPromptDiscardFrame.Size_(); ++seat)
+        forget(client->m_pPromptDiscardFrame[seat]);
+    for (int seat = 0; seat < client->m_vPlayer.Size_(); ++seat) {
+        PLAYER& player = client->m_vPlayer[seat];
+        for (CGObject*& sprite : player.pPrivateHandsGraphic)
+            forget(sprite);
+        for (CGObject*& sprite : player.pExposedPrivateHandsGraphic)
+            forget(sprite);
+        for (CGObject*& sprite : player.pFlowersSuitGraphic)
+            forget(sprite);
+        for (int m = 0; m < player.vRevealedSuit.Size_(); ++m) {
+            for (CGObject*& sprite : player.vRevealedSuit[m].pExposedSuitGraphic)
+                forget(sprite);
+            forget(player.vRevealedSuit[m].pExposed4thOfQuadrupletGraphic);
+        }
+    }
 }

@@ -289,9 +289,6 @@ public:
     void UpdatePersonalMedal(int seat);
     void UpdatePersonalMedalArrow(int seat);
     void SkipSceneAnimation();
-    void HideDiscardedTileGraphic();
-    void HideStockpileTileGraphic();
-    void ResetHandTiles(int seat);
 
     // The option bar, the message history, the draw button and the tempers
     // (CMJ16Option.cpp).
@@ -374,12 +371,6 @@ public:
     int ExecCommand(const char* text);
     void RemoveFromPrivateHand(int seat, TileCode code);
     void AddToPrivateHand(int seat, TileCode code);
-    // The seats' tile sprites (CMJ16SpritesPending.cpp until the table sprites land).
-    void HidePrivateHandGraphic(int seat);
-    void UpdateExposedPrivateHandGraphic(int seat);
-    int RefreshExposedPrivateHandGraphic(int seat, int nPosition, int nKindIndex, int bShow);
-    int RefreshDiscardedTileGraphic(int nPosition, int nKindIndex, int bShow);
-    int Refresh4thOfQuadrupletGraphic(int seat, int nSuit, int nKindIndex, int bShow);
 
     // Tile conversions that the table names as its own (TileCodes.h has the rest)
     // and the two queries on the own tile lists (CMJ16Tiles.cpp).
@@ -390,6 +381,94 @@ public:
     // this code; -1 when the hand does not hold it.
     int CodeToPrivateHandGraphicIndex(int code);
     int GetShuffleGivenTileCount();
+
+    // Tile layout scripts (CMJ16TileScripts.cpp): each reads one place, another
+    // seat's standing hand or the 84 discard slots; 1 read, 0 not (each reader has
+    // its item minimum and types). An item index beyond a table throws its setter's text.
+    int ReadPrivateHandScript(int seat, const char* name, int nPosition);
+    int ReadExposedPrivateHandScript(int seat, const char* name, int nPosition);
+    int ReadExposedSuitScript(int seat, const char* name, int nSuit, int nPosition);
+    int ReadExposed4thOfQuadrupletScript(int seat, const char* name, int nSuit);
+    int ReadFlowersSuitScript(int seat, const char* name, int nPosition);
+    int LoadPrivateHandsTiles(int seat, const char* name);
+    int ReadDiscardTilesScript();
+    // The own standing hand's tile buttons: a tile is chosen on the press.
+    static GUIRESULT PushClickProc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILPARAM lParam);
+
+    // A picture by path shared through the registry, with a reference for the
+    // caller; keyed (0, 255, 0) without an alpha file. NULL_HANDLE when it cannot
+    // be loaded or registered (CMJ16Backgrounds.cpp).
+    Handle__ LoadRegisteredPicture(const char* path, const char* alphaPath, int crop);
+    // Drops one reference and the registry entry once no reference is left.
+    static void ReleaseRegisteredPicture(Handle__ h);
+
+    // The seats' sprite sets (CMJ16HandTiles.cpp): 1 when every reader answered 1.
+    int LoadMyOwnHandTiles();
+    int LoadImmediateSuccessorHandTiles();
+    int LoadOppositionHandTiles();
+    int LoadPredecessorHandTiles();
+
+    // The wall (CMJ16Stockpile.cpp).
+    int LoadMyOwnStockpileTiles();
+    int LoadImmediateSuccessorStockpileTiles();
+    int LoadOppositionStockpileTiles();
+    int LoadPredecessorStockpileTiles();
+    StockpileTileGraphic* GetStockpileTileGraphic(int nSeat, int nZ, int nIndex);
+    void SetStockpileTileGraphic(int nSeat, int nZ, int nIndex, CGObject* sprite);
+    void ShowStockpileTileGraphic();
+    void HideStockpileTileGraphic();
+    int IsStockpileTileGraphicLoaded();
+    // Where the front and the rear of the wall stand; a seat outside 0..3 or an
+    // index outside 0..35 is logged and changes nothing (0).
+    int SetStockpileIterator(int seat, int index);
+    int GetStockpileRemain();
+    // 0 taken; -1 the wall is empty; -2 started on a missing lower tile; -3 both
+    // tiles of the stack are gone.
+    int RemoveOneInStockpileAtFront();
+    int RemoveOneInStockpileAtRear();
+
+    // The discard area and its prompt (CMJ16DiscardArea.cpp).
+    CGObject* GetDiscardTileGraphic(int nPosition);
+    int SetDiscardTileGraphic(int nPosition, CGObject* sprite);
+    GraphicReload GetDiscardTileGraphicReload(int nPosition, int nKindIndex);
+    void SetDiscardTileGraphicReload(int nPosition, int nKindIndex, const GraphicReload& pair);
+    int LoadDiscardTiles();
+    int LoadPromptDiscardedTile();
+    void SetPromptDiscardTileAlpha(int seat, int alpha);
+    void HidePromptDiscardTile(int seat);
+    void FadePromptDiscardTile();
+    void UpdateLastDiscardedTileGraphic(int bShow);
+
+    // Showing the seats' tiles (CMJ16TileGraphics.cpp).
+    int RefreshPrivateHandGraphic(int seat, int nPosition, int nKindIndex, int bShow);
+    int RefreshExposedPrivateHandGraphic(int seat, int nPosition, int nKindIndex, int bShow);
+    int RefreshExposedSuitGraphic(int seat, int nSuit, int nPosition, int nKindIndex, int bShow);
+    int Refresh4thOfQuadrupletGraphic(int seat, int nSuit, int nKindIndex, int bShow);
+    int RefreshFlowerSuit(int seat, int nPosition, int nKindIndex, int bShow);
+    int RefreshDiscardedTileGraphic(int nPosition, int nKindIndex, int bShow);
+    int ShowPrivateHandGraphic(int seat);
+    int ShowExposedPrivateHandGraphic(int seat);
+    int ShowCoveredPrivateHandGraphic(int seat);
+    void HidePrivateHandGraphic(int seat);
+    void HideExposedPrivateHandGraphic(int seat);
+    void HideExposedSuitGraphic(int seat);
+    void HideFlowersSuitGraphic(int seat);
+    void UpdatePrivateHandGraphic(int seat);
+    void UpdateExposedPrivateHandGraphic(int seat);
+    void HideDiscardedTileGraphic();
+    int IsPrivateHandGraphicLoaded(int seat);
+    int IsExposedPrivateHandGraphicLoaded(int seat);
+    int Deal(int seat, const int* pTiles, int nCount);
+    void ResetHandTiles(int seat);
+    void ResetPlayerStatus(int seat);
+    void PutTileToDiscardedArea(TileCode code);
+    void HidePrivateHandHalo(int nIndex);
+    void UpdatePrivatHandHalo();
+    void RefreshPrivateHandGraphicAlpha(int seat, int nPosition, uint8_t alpha);
+    void RestoreBlendedPrivateHandGraphic(int seat);
+    int ScanBlendedPrivateHandGraphic(int seat, int nStart);
+    // Pictures the standing hand keeps loaded: each pinned once, released at teardown.
+    HandleList m_lstPinnedPictures;
 
     // Draw pass (CMJ16Layers.cpp).
     int DrawLayers();
@@ -555,9 +634,12 @@ public:
     int m_nSceneAnimationWatchdog = 100;
     int m_bMatchAgain = 0;
     CAryE_<TURNARROW> m_vTurnArrow;
+    // Never turned on: discards go straight to the discard area.
+    int m_bPromptDiscardMode = 0;
 
 private:
     static void ForgetObject(void* owner, CGObject* gone);
+    int TakeAtWallEnd(int& seat, int& level, int& index, int& taken, bool front);
     static int EmptyModule(CMJ16* client, int key);
     static int EmptyInputModule(CMJ16* client, int x, int y);
     void ReleaseTasks();
@@ -602,3 +684,11 @@ inline constexpr int CHARACTER_GENDER_COUNT = 18;
 extern const int CharacterGender[CHARACTER_GENDER_COUNT];
 // The speech dialog's voice, set by the option bar before it opens.
 extern int nSpeechVoice;
+
+// The tile sprites' draw order: each list of the layer sorted by distance from a
+// viewpoint below the middle of the screen, the farthest first.
+void SortLayer(int layer);
+int CompareDrawDistance(const void* a, const void* b);
+
+inline constexpr int Z_LEVEL0 = 0;
+inline constexpr int Z_LEVEL1 = 1;

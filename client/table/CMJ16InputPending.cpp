@@ -1,7 +1,7 @@
 // Own-hand and input operations that the option bar, the claim dialog and the
 // hand end call, standing until the own-hand actions and the input dispatch are
 // built: the hand-list pair is real, the phase and key-polling operations are
-// placeholders. The sprite refreshes of the seats wait for the table sprites.
+// placeholders.
 #include "CMJ16.h"
 #include "CMJ16Log.h"
 #include "ClientPlaceholders.h"
@@ -53,24 +53,4 @@ void CMJ16::AddToPrivateHand(int seat, TileCode code) {
         return;
     }
     player->vHand[player->nHandCount++] = code;
-}
-
-void CMJ16::HidePrivateHandGraphic(int) {
-    ClientPlaceholder("CMJ16::HidePrivateHandGraphic");
-}
-
-void CMJ16::UpdateExposedPrivateHandGraphic(int) {
-    ClientPlaceholder("CMJ16::UpdateExposedPrivateHandGraphic");
-}
-
-int CMJ16::RefreshExposedPrivateHandGraphic(int, int, int, int) {
-    return ClientPlaceholder("CMJ16::RefreshExposedPrivateHandGraphic", 0);
-}
-
-int CMJ16::RefreshDiscardedTileGraphic(int, int, int) {
-    return ClientPlaceholder("CMJ16::RefreshDiscardedTileGraphic", 0);
-}
-
-int CMJ16::Refresh4thOfQuadrupletGraphic(int, int, int, int) {
-    return ClientPlaceholder("CMJ16::Refresh4thOfQuadrupletGraphic", 0);
 }

@@ -105,15 +105,6 @@ void CMJ16::RequestUseItem(int) {
 void CMJ16::UpdateSceneAnimation(int) {
     ClientPlaceholder("CMJ16::UpdateSceneAnimation");
 }
-int CMJ16::LoadBackground(const char*) {
-    return ClientPlaceholder("CMJ16::LoadBackground", 0);
-}
-int CMJ16::LoadLoadingBar() {
-    return ClientPlaceholder("CMJ16::LoadLoadingBar", 0);
-}
-int CMJ16::LoadRoomBackground(const char*, const char*) {
-    return ClientPlaceholder("CMJ16::LoadRoomBackground", 0);
-}
 int CMJ16::ScheduleInitResourceLoading() {
     return ClientPlaceholder("CMJ16::ScheduleInitResourceLoading", 0);
 }
@@ -149,13 +140,4 @@ void CMJ16::UpdatePersonalMedalArrow(int) {
 }
 void CMJ16::SkipSceneAnimation() {
     ClientPlaceholder("CMJ16::SkipSceneAnimation");
-}
-void CMJ16::HideDiscardedTileGraphic() {
-    ClientPlaceholder("CMJ16::HideDiscardedTileGraphic");
-}
-void CMJ16::ResetHandTiles(int) {
-    ClientPlaceholder("CMJ16::ResetHandTiles");
-}
-void CMJ16::HideStockpileTileGraphic() {
-    ClientPlaceholder("CMJ16::HideStockpileTileGraphic");
 }

@@ -59,7 +59,6 @@ TEST_F(HandEnd, ASelfDrawnWinWithACodeLaysTheWinnersHandOpenAndNamesTheWinner) {
     EXPECT_EQ(client->QueryPlayer(0)->vHand[15], 4 + 4 * (15 % 9)) << "the own hand is left alone";
     EXPECT_EQ(service.calls.argsOf("PlaySpeech"), std::vector<std::string>{"1, 0, 38"});
     EXPECT_EQ(service.calls.argsOf("PlaySoundEffect"), std::vector<std::string>{"1"});
-    EXPECT_GE(Calls("CMJ16::UpdateExposedPrivateHandGraphic"), 2) << "the winner's and the viewer's hands";
 }
 
 TEST_F(HandEnd, AWinOnADiscardTakesTheLastDiscardIntoTheWinnersHand) {
@@ -73,7 +72,6 @@ TEST_F(HandEnd, AWinOnADiscardTakesTheLastDiscardIntoTheWinnersHand) {
     EXPECT_EQ(client->m_nDiscardedTile[1], NO_TILE);
     EXPECT_EQ(client->QueryPlayer(3)->nHandCount, 17);
     EXPECT_EQ(client->QueryPlayer(3)->vHand[16], 140);
-    EXPECT_EQ(Calls("CMJ16::RefreshExposedPrivateHandGraphic"), 1) << "shown at place 16";
     EXPECT_EQ(g_nWinKind, 2);
     EXPECT_STREQ(g_strResultText.c_str(), "Nick3 won on Nick2");
     EXPECT_EQ(service.calls.argsOf("PlaySpeech"), std::vector<std::string>{"0, 0, 37"});
@@ -113,7 +111,6 @@ TEST_F(HandEnd, WinsThatFindNothingToTakeMoveNothing) {
     client->QueryPlayer(2)->vSuit[0].nType = 3;
     Handle({"103 195 1"});
     EXPECT_EQ(client->QueryPlayer(1)->vHand[16], 77);
-    EXPECT_EQ(Calls("CMJ16::Refresh4thOfQuadrupletGraphic"), 1);
 }
 
 TEST_F(HandEnd, AWinnerNobodyHoldsKeepsTheHandEndedAndTouchesNoSeat) {
