@@ -25,10 +25,14 @@ CMJ16* TableOf(CGObject* dialog) {
     return dialog ? dynamic_cast<CMJ16*>(dialog->GetParent()) : nullptr;
 }
 
+// Whole characters only: a lead byte still waiting for its trail is not one yet.
 int CharacterCount(const char* text) {
     int count = 0;
-    for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p; ++count)
+    for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p; ++count) {
+        if (plat::isBig5Lead(*p) && p[1] == '\0')
+            break;
         p += plat::isBig5Lead(*p) && plat::isBig5Trail(p[1]) ? 2 : 1;
+    }
     return count;
 }
 
