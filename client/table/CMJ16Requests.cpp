@@ -102,18 +102,6 @@ void CMJ16::RequestUseItem(int) {
     ClientPlaceholder("IClient::RequestUseItem");
 }
 
-void CMJ16::UpdateSceneAnimation(int) {
-    ClientPlaceholder("CMJ16::UpdateSceneAnimation");
-}
-int CMJ16::ScheduleInitResourceLoading() {
-    return ClientPlaceholder("CMJ16::ScheduleInitResourceLoading", 0);
-}
-void CMJ16::LoadInitialData() {
-    ClientPlaceholder("CMJ16::LoadInitialData");
-}
-void CMJ16::Loading(int) {
-    ClientPlaceholder("CMJ16::Loading");
-}
 void CMJ16::UpdatePersonalInformation(int) {
     ClientPlaceholder("CMJ16::UpdatePersonalInformation");
 }
@@ -138,6 +126,15 @@ void CMJ16::UpdatePersonalMedal(int) {
 void CMJ16::UpdatePersonalMedalArrow(int) {
     ClientPlaceholder("CMJ16::UpdatePersonalMedalArrow");
 }
-void CMJ16::SkipSceneAnimation() {
-    ClientPlaceholder("CMJ16::SkipSceneAnimation");
+int CMJ16::LoadCurtain() {
+    return ClientPlaceholder("CMJ16::LoadCurtain", 0);
+}
+int CMJ16::LoadPersonalInformation() {
+    return ClientPlaceholder("CMJ16::LoadPersonalInformation", 0);
+}
+int CMJ16::QuerySeatOnPersonalInfo(const char*) {
+    return ClientPlaceholder("CMJ16::QuerySeatOnPersonalInfo", -1);
+}
+void CMJ16::SortPrivateHand(int) {
+    ClientPlaceholder("CMJ16::SortPrivateHand");
 }

@@ -72,8 +72,9 @@ TEST_F(Messages, AWatcherWithoutTheTableStateDropsPlayLinesUntilTheStateArrived)
 
     // Not filtered: the deal, the shown hand, the drawn hand and the state itself.
     Handle({"103 179", "103 191 0 0", "103 196 0", "103 230 0 0 0"});
-    for (const char* name : {"SC_DEALTILE", "SC_SHOWHAND", "SC_MAHJONGOPTION"})
+    for (const char* name : {"SC_SHOWHAND", "SC_MAHJONGOPTION"})
         EXPECT_EQ(Handled(Placeholders(), name), 1) << name;
+    EXPECT_EQ(client->m_bOpeningFlowerPhase, 1) << "the deal opens the flower phase";
     EXPECT_EQ(client->m_eGameState, 2) << "the drawn hand is taken in";
 
     // Every flag but the flowers' is enough.
