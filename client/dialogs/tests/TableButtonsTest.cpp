@@ -1,0 +1,54 @@
+// The table's own buttons from the shipped scripts: the two system-setting icons
+// (exactly two items, or none is built) and the draw button, which acts on the press.
+#include <vector>
+
+#include "CGPopupButton.h"
+#include "DialogsFixture.h"
+#include "GuiMessages.h"
+#include "TestEnv.h"
+
+namespace dialogs_test {
+namespace {
+
+class TableButtons : public DialogsTest {};
+
+TEST_F(TableButtons, TheSettingIconsAreBuiltVisibleAndHiddenAsTheirScriptSays) {
+    ASSERT_EQ(client->LoadSystemSetting(), 1);
+    ASSERT_NE(client->m_pSystemSettingIcon, nullptr);
+    ASSERT_NE(client->m_pOptionIcon, nullptr);
+    EXPECT_EQ(client->m_pSystemSettingIcon->GetID(), 2609);
+    EXPECT_TRUE(client->m_pSystemSettingIcon->IsVisible());
+    EXPECT_FALSE(client->m_pOptionIcon->IsVisible());
+    EXPECT_NE(dynamic_cast<CGPopupButton*>(client->m_pOptionIcon), nullptr);
+    client->ShowOptionIcon(1);
+    EXPECT_TRUE(client->m_pOptionIcon->IsVisible());
+}
+
+TEST_F(TableButtons, ASettingScriptOfThreeItemsBuildsNoIconAndStillSucceeds) {
+    tilehall::test::TempDir dir;
+    UseFolder(dir.path());
+    WriteBmp("icon.bmp", 32, 96);
+    std::string item = "PUSHBUTTON \"\",2609,0,0,32,32,3,\"icon.bmp\"\n";
+    WriteScript("systemsetting_icon_unicode.txt", item + item + item);
+    EXPECT_EQ(client->LoadSystemSetting(), 1);
+    EXPECT_EQ(client->m_pSystemSettingIcon, nullptr);
+    EXPECT_EQ(client->m_pOptionIcon, nullptr);
+}
+
+TEST_F(TableButtons, TheDrawButtonShowsWhenEnabledAndActsOnThePress) {
+    ASSERT_EQ(client->LoadActiveDrawButton(), 1);
+    CGObject* button = client->m_pActiveDrawButton;
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->IsVisible()) << "hidden until a ready player may draw";
+    client->EnableActiveDrawButton(1);
+    EXPECT_TRUE(button->IsVisible());
+    guiSendMessage(button, GUIM_INPUTPUSH, 0, guiMakePoint(3, 3));
+    EXPECT_EQ(TableCommands(), std::vector<int>{static_cast<int>(guiMakeCommand(2667, GUIN_CLICKED))});
+    guiSendMessage(button, GUIM_INPUTRELEASE, 0, guiMakePoint(3, 3));
+    EXPECT_EQ(TableCommands().size(), 1u) << "the release adds nothing";
+    client->EnableActiveDrawButton(0);
+    EXPECT_FALSE(button->IsVisible());
+}
+
+} // namespace
+} // namespace dialogs_test
