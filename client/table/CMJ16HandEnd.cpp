@@ -1,5 +1,6 @@
 // The end of a hand and its results: a win, a drawn hand, the scoring items, the
 // money and the cycle results, kept for the result dialogs.
+#include <cstdint>
 #include <string>
 
 #include "CGDialog.h"
@@ -40,13 +41,18 @@ constexpr int kKeyCharacter = 21;
 constexpr int kRankControl = 2003;
 constexpr int kFirstPromptTimer = 1027;
 
+// Sums of server values wrap as the 32-bit counters of the records do, never overflow.
+int Wrapped(int a, int b) {
+    return static_cast<int>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
 bool HasKey(const USER* user, int key) {
     return user && key < user->vRecord.Size_();
 }
 
 void AddToKey(USER* user, int key, int value) {
     if (HasKey(user, key))
-        user->vRecord[key] += value;
+        user->vRecord[key] = Wrapped(user->vRecord[key], value);
 }
 
 void SetKey(USER* user, int key, int value) {
@@ -229,7 +235,7 @@ bool CMJ16::OnMoney(MessageReader& reader) {
             ClientLogPrintf("CMJ16::MessageEvent: SC_MONEY pUser->vRecord.Size_()=%d", user->vRecord.Size_());
         else
             AddToKey(user, kKeyMoney, value);
-        player->nMoneyWon += value;
+        player->nMoneyWon = Wrapped(player->nMoneyWon, value);
         g_nMoneyDelta[w] = value;
     }
     for (int w = 0; w < 4; ++w) {
@@ -240,7 +246,7 @@ bool CMJ16::OnMoney(MessageReader& reader) {
             ClientLogPrintf("CMJ16::MessageEvent: SC_MONEY %s's seat not found!", player->strAccount.c_str());
             return false;
         }
-        player->nScore += value;
+        player->nScore = Wrapped(player->nScore, value);
         UpdatePersonalMoney(seat);
     }
     if (reader.TokensLeft() > 0) {
