@@ -34,6 +34,8 @@ const std::vector<ClientPlaceholderEntry> kTable = {
     {"IClient::RequestUseItem", "item token messages"},
     {"CMJ16::MessageProc", "table input dispatch"},
     {"SCORE_DETAIL", "score detail dialog"},
+    {"dialog 1027", "game setting dialog"},
+    {"dialog 1028", "score detail dialog"},
     {"GameSettingProc", "game setting dialog"},
     {"ScoreDetailProc", "score detail dialog"},
     {"DiscardModule", "tile input modules"},
