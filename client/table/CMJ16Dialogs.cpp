@@ -32,6 +32,17 @@ namespace {
 constexpr int kStyleVisible = 0x10;
 constexpr int kStyleDisable = 0x4;
 
+// A modal dialog whose script is missing is as absent as a modeless one: logged,
+// and none, so the table goes on without it.
+CGObject* OpenModal(int id, CGObject* parent, GUIPROC proc) {
+    try {
+        return guiDialogBox(id, parent, proc);
+    } catch (const SysError& error) {
+        ClientLogPrintf("%s", error.what());
+        return nullptr;
+    }
+}
+
 void EndIfMade(CGObject* dialog) {
     if (dialog)
         guiEndDialog(dialog);
@@ -45,7 +56,7 @@ int CMJ16::LoadGameSettingInfo() {
 
 int CMJ16::LoadMahJongOption() {
     // Built ahead of its first use, then put away.
-    m_pMahJongOptionDlg = guiDialogBox(IDC_MAHJONG_OPTION, this, &MahJongOptionProc);
+    m_pMahJongOptionDlg = OpenModal(IDC_MAHJONG_OPTION, this, &MahJongOptionProc);
     if (!m_pMahJongOptionDlg) {
         ClientLogPrintf("CMJ16::LoadMahJongOption: guiDialogBox(IDC_MAHJONG_OPTION) fail!");
         return 1;
@@ -71,7 +82,7 @@ void CMJ16::ActivateMahJongOption(const int* offer) {
         m_pMahJongOptionDlg = guiCreateDialog(IDC_MAHJONG_OPTION, this, &MahJongOptionProc);
         guiShowWindow(m_pMahJongOptionDlg, 1);
     } else {
-        m_pMahJongOptionDlg = guiDialogBox(IDC_MAHJONG_OPTION, this, &MahJongOptionProc);
+        m_pMahJongOptionDlg = OpenModal(IDC_MAHJONG_OPTION, this, &MahJongOptionProc);
     }
     if (!m_pMahJongOptionDlg)
         return;

@@ -147,9 +147,9 @@ void CMJ16::OptionFunctionClicked() {
         return;
     EnableDiscard(0);
     m_pMahJongOptionDlg = guiCreateDialog(IDC_MAHJONG_OPTION, this, &MahJongOptionProc);
-    guiShowWindow(m_pMahJongOptionDlg, 1);
-    guiSetFocus(m_pMahJongOptionDlg);
     if (m_pMahJongOptionDlg) {
+        guiShowWindow(m_pMahJongOptionDlg, 1);
+        guiSetFocus(m_pMahJongOptionDlg);
         POLLINGKEY space;
         space.pObject = m_pMahJongOptionDlg;
         space.nKey = KEY_SPACE;

@@ -52,3 +52,34 @@ TEST_F(TableButtons, TheDrawButtonShowsWhenEnabledAndActsOnThePress) {
 
 } // namespace
 } // namespace dialogs_test
+
+namespace dialogs_test {
+namespace {
+
+// A data set without the dialogs' scripts: the bar and the claim dialog are never
+// made, and everything that shows, focuses, fills or closes them lets that be.
+TEST_F(TableButtons, MissingDialogScriptsLeaveNullDialogsThatEveryCallTolerates) {
+    tilehall::test::TempDir dir;
+    UseFolder(dir.path());
+    EXPECT_EQ(client->LoadOption(), 0) << "no temper table";
+    WriteBmp("t.bmp", 8, 8);
+    WriteScript("temper_ex_data_unicode.txt", "GRAPHIC \"smile\",1,0,0,8,8,\"t.bmp\"\n");
+    EXPECT_EQ(client->LoadOption(), 1);
+    EXPECT_EQ(client->m_pOptionDlg, nullptr);
+    EXPECT_EQ(client->GetTemperCount(), 1);
+    client->EnableOptionButton_Pause(1);
+    EXPECT_EQ(client->IsOptionButton_FunctionEnable(), 0);
+    EXPECT_EQ(client->AddMessageHistroy("line", 0), 0);
+    EXPECT_EQ(client->LoadMahJongOption(), 1);
+    int offer[11] = {0, 1};
+    client->ActivateMahJongOption(offer);
+    client->QueryPlayer(0)->nHandCount = 17;
+    client->m_nAllowedActionMask = 0x800;
+    client->OptionFunctionClicked();
+    client->DeactivateMahJongOption();
+    EXPECT_EQ(client->IsMahJongOptionShown(), 0);
+    EXPECT_EQ(SentLines(), std::vector<std::string>{});
+}
+
+} // namespace
+} // namespace dialogs_test
