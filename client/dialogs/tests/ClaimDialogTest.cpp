@@ -94,6 +94,24 @@ TEST_F(ClaimDialog, SpaceTakesTheFocusedWin) {
     ExpectPostedChoice(CLAIM_WIN);
 }
 
+TEST_F(ClaimDialog, TheDigitKeysPressTheMainChoicesInTheMainState) {
+    const struct {
+        int key;
+        int choice;
+    } cases[] = {{KEY_0 + 2, CLAIM_TRIPLET}, {KEY_0 + 4, CLAIM_READY}, {KEY_0 + 5, CLAIM_READY_SHOWN},
+                 {KEY_0 + 6, CLAIM_WIN}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        toolkit_test::Inbox().clear();
+        for (int flag : {1, 5, 6, 7})
+            g_bClaimOption[flag] = 1;
+        CGObject* dialog = Open();
+        EXPECT_EQ(guiSendMessage(dialog, GUIM_KEYDOWN, KEY_0 + 9, 0), GUI_NOT_HANDLED);
+        Key(dialog, c.key);
+        ExpectPostedChoice(c.choice);
+    }
+}
+
 TEST_F(ClaimDialog, OneSequenceIsHandedOverAtOnceWithItsKinds) {
     Sequences(1);
     Click(Open()->FindChild(2529));
