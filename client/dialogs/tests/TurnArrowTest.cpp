@@ -66,6 +66,18 @@ TEST_F(TurnArrow, TwentyStepsComeBackToTheStartAndOnlyTheTurnSeatShows) {
     EXPECT_EQ(guiKillTimer(client.get(), 1033), 0) << "the timer went with the arrow";
 }
 
+TEST_F(TurnArrow, TurningThePromptOffHidesTheArrow) {
+    ASSERT_EQ(client->LoadTurnArrow(), 1);
+    for (int prompt : {1, 0}) {
+        client->SwitchTurnArrow(3);
+        g_bPromptDiscardedTile = prompt;
+        g_bBGMOn = 0;
+        client->UpdateSystemSetting();
+        EXPECT_EQ(client->m_vTurnArrow[3].pGraphic->IsVisible(), prompt) << prompt;
+    }
+    g_bBGMOn = 1;
+}
+
 TEST_F(TurnArrow, ArrowsThatWereNeverBuiltAreSwitchedAndMovedWithoutHarm) {
     tilehall::test::TempDir dir;
     UseFolder(dir.path());
