@@ -42,12 +42,19 @@ int AsInt(const void* p) {
     return static_cast<int>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)));
 }
 
-struct CatchRow {
-    const char* key;                           // as in TILEHALL_SERVICE_CLIENT_OPS
-    std::function<void(IServiceClient&)> call; // empty: the operation has no frame
-    std::string textLine;                      // for a thrown text
-    std::string otherLine;                     // for anything else
+template <class Target> struct CatchRowOf {
+    const char* key;                   // as in TILEHALL_SERVICE_CLIENT_OPS
+    std::function<void(Target&)> call; // empty: the operation has no frame
+    std::string textLine;              // for a thrown text
+    std::string otherLine;             // for anything else
 };
+using CatchRow = CatchRowOf<IServiceClient>;
+// The host's own operations, outside the interface.
+using HostRow = CatchRowOf<CServiceClientW32>;
+
+HostRow HostOp(const char* key, std::function<void(CServiceClientW32&)> call, const std::string& where) {
+    return {key, std::move(call), where + " catch exception!", where + " catch unknow exception!"};
+}
 
 CatchRow Row(const char* key, std::function<void(IServiceClient&)> call, const std::string& where) {
     return {key, std::move(call), where + " catch exception!", where + " catch unknow exception!"};
@@ -438,6 +445,38 @@ protected:
         return fresh;
     }
 
+    // Each row's operation, made to throw a text and then anything else from inside
+    // its frame: one line each time, and the same exception at the caller.
+    template <class Target> void CheckFrames(Target& target, const std::vector<CatchRowOf<Target>>& rows) {
+        for (const CatchRowOf<Target>& row : rows) {
+            if (!row.call)
+                continue;
+            SCOPED_TRACE(row.key);
+            {
+                ScopedFrameFault fault([] { throw SysError("frame fault"); });
+                try {
+                    row.call(target);
+                    ADD_FAILURE() << "no exception";
+                } catch (const SysError& e) {
+                    EXPECT_STREQ(e.Text(), "frame fault");
+                }
+                EXPECT_TRUE(fault.Fired());
+                EXPECT_EQ(TakeLines(), std::vector<std::string>{row.textLine});
+            }
+            {
+                ScopedFrameFault fault([] { throw 7; });
+                try {
+                    row.call(target);
+                    ADD_FAILURE() << "no exception";
+                } catch (int e) {
+                    EXPECT_EQ(e, 7);
+                }
+                EXPECT_TRUE(fault.Fired());
+                EXPECT_EQ(TakeLines(), std::vector<std::string>{row.otherLine});
+            }
+        }
+    }
+
 private:
     tilehall::test::TempDir m_dir;
     std::string m_oldLog;
@@ -455,34 +494,55 @@ TEST_F(ServiceCatchLinesTest, TheTableHasEverySlotInOrder) {
 
 TEST_F(ServiceCatchLinesTest, EachFrameWritesItsLineAndThrowsOn) {
     Args args;
-    IServiceClient& service = ServiceClient();
-    for (const CatchRow& row : ServiceRows(args)) {
-        if (!row.call)
-            continue;
-        SCOPED_TRACE(row.key);
+    CheckFrames<IServiceClient>(ServiceClient(), ServiceRows(args));
+}
+
+TEST_F(ServiceCatchLinesTest, TheHostsOwnOperationsToo) {
+    Args x;
+    const Handle__ sound{32, 5, 7};
+    const std::string soundText = FormatHandle(sound);
+    static const char16_t wide[] = u"ab";
+    // LoadStringTables, CreateToolTipControl, the avatar queue's queries and the
+    // setters have no handler.
+    CheckFrames<CServiceClientW32>(
+        ServiceClient(),
         {
-            ScopedFrameFault fault([] { throw SysError("frame fault"); });
-            try {
-                row.call(service);
-                ADD_FAILURE() << "no exception";
-            } catch (const SysError& e) {
-                EXPECT_STREQ(e.Text(), "frame fault");
-            }
-            EXPECT_TRUE(fault.Fired());
-            EXPECT_EQ(TakeLines(), std::vector<std::string>{row.textLine});
-        }
-        {
-            ScopedFrameFault fault([] { throw 7; });
-            try {
-                row.call(service);
-                ADD_FAILURE() << "no exception";
-            } catch (int e) {
-                EXPECT_EQ(e, 7);
-            }
-            EXPECT_TRUE(fault.Fired());
-            EXPECT_EQ(TakeLines(), std::vector<std::string>{row.otherLine});
-        }
-    }
+            HostOp(
+                "WCharToTCharCopy", [&x](CServiceClientW32& s) { s.WCharToTCharCopy(x.buffer, wide); },
+                F("CServiceClientW32::WCharToTCharCopy(%p, %p)", P(x.buffer), P(wide))),
+            HostOp(
+                "InitVovPack", [](CServiceClientW32& s) { s.InitVovPack(); },
+                "CServiceClientW32::InitVovPack"),
+            HostOp(
+                "ReleaseVovPack", [](CServiceClientW32& s) { s.ReleaseVovPack(); },
+                "CServiceClientW32::ReleaseVovPack"),
+            HostOp(
+                "RelineAvatar", [](CServiceClientW32& s) { s.RelineAvatar(42); },
+                "CServiceClientW32::RelineAvatar(42)"),
+            HostOp(
+                "AvatarReceived", [](CServiceClientW32& s) { s.AvatarReceived(42); },
+                "CServiceClientW32::AvatarReceived(42)"),
+            HostOp(
+                "AppendTemperData", [](CServiceClientW32& s) { s.AppendTemperData(5, "hot"); },
+                "CServiceClientW32::AppendTemperData(5, hot)"),
+            HostOp(
+                "AppendRogueList", [](CServiceClientW32& s) { s.AppendRogueList(nullptr); },
+                "CServiceClientW32::AppendRogueList(NULL)"),
+            HostOp(
+                "RegSound", [=](CServiceClientW32& s) { s.RegSound("a.wav", sound); },
+                "CServiceClientW32::RegSound(a.wav, " + soundText + ")"),
+            // The out handle as it came in.
+            HostOp(
+                "QuerySound",
+                [=](CServiceClientW32& s) {
+                    Handle__ out = sound;
+                    s.QuerySound("a.wav", &out);
+                },
+                "CServiceClientW32::QuerySound(a.wav, " + soundText + ")"),
+            HostOp(
+                "UnregSound", [=](CServiceClientW32& s) { s.UnregSound(sound); },
+                "CServiceClientW32::UnregSound(" + soundText + ")"),
+        });
 }
 
 } // namespace
