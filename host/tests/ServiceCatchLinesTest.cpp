@@ -43,7 +43,7 @@ int AsInt(const void* p) {
 }
 
 template <class Target> struct CatchRowOf {
-    const char* key;                   // as in TILEHALL_SERVICE_CLIENT_OPS
+    const char* key;                   // as in TILEHALL_SERVICE_CLIENT_OPS, or the name
     std::function<void(Target&)> call; // empty: the operation has no frame
     std::string textLine;              // for a thrown text
     std::string otherLine;             // for anything else
