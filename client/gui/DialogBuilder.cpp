@@ -23,16 +23,12 @@
 #include "ObjectKinds.h"
 #include "ResourceLoader.h"
 #include "ResourceRegistry.h"
+#include "ScriptItemStyle.h"
 #include "SysError.h"
 
 namespace {
 
 constexpr int kDialogLayer = 5;
-
-enum StyleBit : int { GS_TABSTOP = 0x01, GS_RESIZE = 0x02, GS_DISABLE = 0x04, GS_VISIBLE = 0x10, GS_DRAGMOVE = 0x20 };
-enum ButtonStyleBit : int { GBS_AUTO3STATE = 0x01, GBS_PUSHLIKE = 0x02 };
-enum EditStyleBit : int { GES_READONLY = 0x01, GES_CENTER = 0x02, GES_RIGHT = 0x04, GES_NUMBER = 0x08, GES_WANTRETURN = 0x10 };
-enum ListStyleBit : int { GLBS_MULTIPLESEL = 0x01, GLBS_NOTIFY = 0x02, GLBS_SORT = 0x04, GLBS_WANTKEYBOARDINPUT = 0x08 };
 
 void ClientLogLine(const char* line) {
     ClientLogPrintf("%s", line);

@@ -6,6 +6,7 @@
 #include "CMJ16Log.h"
 #include "CatchLog.h"
 #include "ClientPlaceholders.h"
+#include "GameProtocol.h"
 #include "GuiObjectLinks.h"
 #include "HandleTable.h"
 #include "IServiceClient.h"
@@ -41,7 +42,7 @@ CMJ16::CMJ16() {
         m_vPlayer.Alloc_(4);
         SetPosition(0, 0, 0);
         SetProc(&CMJ16::MessageProc);
-        m_szGameCode = "kzt50931";
+        m_szGameCode = GAME_CODE;
         SetID(100);
         m_pfnClickModule = &DiscardModule;
         for (auto& seat : g_nDealtTile)

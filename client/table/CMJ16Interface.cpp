@@ -8,6 +8,7 @@
 #include "CTask.h"
 #include "CatchLog.h"
 #include "ClientPlaceholders.h"
+#include "GameProtocol.h"
 #include "GuiDialogStack.h"
 #include "GuiFocus.h"
 #include "GuiGeometry.h"
@@ -243,7 +244,7 @@ void CMJ16::OnGameServerConnected() {
         ClientLogLine,
         [&] {
             char line[MESSAGE_LINE_SIZE];
-            int length = FormatMessage(line, sizeof line, "%d %s %s %s", 104, m_szGameCode.c_str(),
+            int length = FormatMessage(line, sizeof line, "%d %s %s %s", JOIN_REQUEST, m_szGameCode.c_str(),
                                        m_szMyAccount.c_str(), m_szMyNickname.c_str());
             if (length > 0)
                 WriteMessage(line, length);

@@ -8,6 +8,7 @@
 #include "CPackage.h"
 #include "CTask.h"
 #include "CatchLog.h"
+#include "GameProtocol.h"
 #include "GuiMessages.h"
 #include "GuiTimers.h"
 #include "HandleTable.h"
@@ -177,7 +178,7 @@ void CMJ16::ExecuteTask(CTask* task, JOBHEADER* job) {
                 if (now - alive->dwLastTime > 60000u) {
                     alive->dwLastTime = now;
                     char line[MESSAGE_LINE_SIZE];
-                    int length = FormatMessage(line, sizeof line, "%d %d", 103, 141);
+                    int length = FormatMessage(line, sizeof line, "%d %d", SESSION_DATA, CS_ALIVEMESSAGE);
                     if (length > 0)
                         WriteMessage(line, length);
                 }

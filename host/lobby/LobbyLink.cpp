@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "GameProtocol.h"
 #include "LobbyNotices.h"
 #include "LobbyWindow.h"
 #include "ModuleLog.h"
@@ -29,7 +30,6 @@ enum LobbyCode : uint32_t {
     kGameInfo = 35,
 };
 
-constexpr int kServiceCodeClass = 123; // SERVICE_CODE
 constexpr int kTemperRequestCount = 14;
 
 void LogLine(const char* line) { ModuleLog(line); }
@@ -249,7 +249,7 @@ int LobbyLink::OnConnectGameServer(plat::WindowHandle mainWindow) {
     m_bConnected = true;
     if (m_szServCode[0]) {
         char line[64];
-        int length = std::snprintf(line, sizeof line, "%d %s", kServiceCodeClass, m_szServCode);
+        int length = std::snprintf(line, sizeof line, "%d %s", SERVICE_CODE, m_szServCode);
         m_host.SendOutMessage(line, length + 1);
     }
     return 0;

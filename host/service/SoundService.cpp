@@ -35,80 +35,8 @@ struct CloseFile {
 };
 using FilePtr = std::unique_ptr<FILE, CloseFile>;
 
-uint16_t Le16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-uint32_t Le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-constexpr uint32_t Tag(const char (&s)[5]) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(s[0])) |
-           static_cast<uint32_t>(static_cast<uint8_t>(s[1])) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(s[2])) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(s[3])) << 24;
-}
-
-// Where the samples are and how they are laid out.
-struct WaveLayout {
-    plat::WaveHeader header; // format fields and data size as found in the chunks
-    uint64_t dataOffset = 0;
-};
-
 bool ReadAt(FILE* f, uint64_t offset, uint8_t* out, size_t size) {
     return std::fseek(f, static_cast<long>(offset), SEEK_SET) == 0 && std::fread(out, size, 1, f) == 1;
-}
-
-// Empty when the file's chunks give a format the device can play with every sample
-// inside the file; otherwise why not.
-std::string FindLayout(FILE* f, const plat::WaveHeader& header, uint64_t fileSize, WaveLayout& out) {
-    if (header.riffTag != Tag("RIFF") || header.waveTag != Tag("WAVE"))
-        return "not a RIFF WAVE file";
-    out.header = header;
-    if (header.fmtChunkTag == Tag("fmt ") && header.fmtChunkSize == 16 && header.dataTag == Tag("data")) {
-        out.dataOffset = plat::WaveHeader::kSize;
-    } else {
-        // Tools add LIST and other chunks; walk them to the format and the data.
-        bool haveFormat = false, haveData = false;
-        for (uint64_t pos = 12; !haveData && pos + 8 <= fileSize;) {
-            uint8_t chunk[8];
-            if (!ReadAt(f, pos, chunk, sizeof chunk))
-                return "unreadable chunk";
-            const uint32_t id = Le32(chunk), size = Le32(chunk + 4);
-            if (id == Tag("fmt ")) {
-                uint8_t fmt[16];
-                if (size < 16 || !ReadAt(f, pos + 8, fmt, sizeof fmt))
-                    return "format chunk too short";
-                out.header.formatTag = Le16(fmt);
-                out.header.channels = Le16(fmt + 2);
-                out.header.samplesPerSecond = Le32(fmt + 4);
-                out.header.bytesPerSecond = Le32(fmt + 8);
-                out.header.blockAlign = Le16(fmt + 12);
-                out.header.bitsPerSample = Le16(fmt + 14);
-                haveFormat = true;
-            } else if (id == Tag("data")) {
-                if (!haveFormat)
-                    return "data chunk before the format chunk";
-                out.header.dataSize = size;
-                out.dataOffset = pos + 8;
-                haveData = true;
-            }
-            pos += 8 + static_cast<uint64_t>(size) + (size & 1);
-        }
-        if (!haveData)
-            return "no format and data chunks";
-    }
-    const plat::WaveHeader& h = out.header;
-    if (h.formatTag != 1)
-        return "format tag " + std::to_string(h.formatTag) + " (PCM expected)";
-    if (h.channels == 0)
-        return "no channels";
-    std::string why = plat::checkWaveFormat(h.bufferFormat());
-    if (!why.empty())
-        return why;
-    if (out.dataOffset > fileSize || h.dataSize > fileSize - out.dataOffset)
-        return "data size " + std::to_string(h.dataSize) + " beyond the end of the file";
-    return {};
 }
 
 } // namespace
@@ -183,9 +111,13 @@ int LoadWAVFile(plat::SoundDevice* device, plat::SoundBuffer** buffer, const cha
             }
             plat::WaveHeader header;
             plat::readWaveHeader(bytes, sizeof bytes, header);
-            WaveLayout layout;
+            plat::WaveLayout layout;
             const std::string why =
-                FindLayout(file.get(), header, static_cast<uint64_t>(info.st_size), layout);
+                plat::findWaveLayout(header, static_cast<uint64_t>(info.st_size),
+                                     [&](uint64_t offset, uint8_t* out, size_t size) {
+                                         return ReadAt(file.get(), offset, out, size);
+                                     },
+                                     layout);
             if (!why.empty()) {
                 WriteErrorLog("LoadWAVFile: %s refused: %s!", path, why.c_str());
                 return 0;

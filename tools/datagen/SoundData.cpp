@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "DataGen.h"
+#include "plat/LittleEndian.h"
 
 namespace {
 
@@ -23,38 +24,29 @@ struct Format {
     int bits;
 };
 
-void put16(std::string& out, uint32_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-}
-void put32(std::string& out, uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
 // Samples in -1..1, one per frame (the same on every channel).
 std::string wavFile(const Format& f, const std::vector<double>& samples) {
     const uint32_t block = static_cast<uint32_t>(f.channels * f.bits / 8);
     const uint32_t dataSize = static_cast<uint32_t>(samples.size()) * block;
     std::string out = "RIFF";
-    put32(out, 36 + dataSize);
+    plat::appendLe32(out, 36 + dataSize);
     out += "WAVEfmt ";
-    put32(out, 16);
-    put16(out, 1);
-    put16(out, static_cast<uint32_t>(f.channels));
-    put32(out, static_cast<uint32_t>(f.rate));
-    put32(out, static_cast<uint32_t>(f.rate) * block);
-    put16(out, block);
-    put16(out, static_cast<uint32_t>(f.bits));
+    plat::appendLe32(out, 16);
+    plat::appendLe16(out, 1);
+    plat::appendLe16(out, static_cast<uint32_t>(f.channels));
+    plat::appendLe32(out, static_cast<uint32_t>(f.rate));
+    plat::appendLe32(out, static_cast<uint32_t>(f.rate) * block);
+    plat::appendLe16(out, block);
+    plat::appendLe16(out, static_cast<uint32_t>(f.bits));
     out += "data";
-    put32(out, dataSize);
+    plat::appendLe32(out, dataSize);
     for (double s : samples) {
         s = std::fmax(-1.0, std::fmin(1.0, s));
         for (int c = 0; c < f.channels; ++c) {
             if (f.bits == 8)
                 out += static_cast<char>(static_cast<uint8_t>(std::lround(128 + 127 * s)));
             else
-                put16(out, static_cast<uint16_t>(static_cast<int16_t>(std::lround(32767 * s))));
+                plat::appendLe16(out, static_cast<uint16_t>(static_cast<int16_t>(std::lround(32767 * s))));
         }
     }
     return out;
