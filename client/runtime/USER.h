@@ -32,9 +32,17 @@ public:
     USER& operator=(const USER&) = delete;
     virtual ~USER();
 
-    char szAccount[256] = {};
-    char szNickname[256] = {};
-    int16_t nKind = 0;
+    // Bounded copies into the 256-byte fields: a longer text is cut before the
+    // character that would not fit (a Big5 pair is never split). 1 when the whole
+    // text fits, 0 when it was cut (the caller logs it); a null text empties the field.
+    int SetAccount(const char* text);
+    int SetNickname(const char* text);
+
+    static constexpr int TEXT_SIZE = 256;
+
+    char szAccount[TEXT_SIZE] = {};
+    char szNickname[TEXT_SIZE] = {};
+    int16_t nKind = 0; // 0 a player, 1 an observer, 2 a bot
     CAryE_<int> vRecord;
     IntVector vMedal;
     CString_ strRank;

@@ -174,8 +174,51 @@ public:
     int ScheduleInitResourceLoading();
     void LoadInitialData();
     void Loading(int step);
+
+    // Players, seats and users (CMJ16Players.cpp). Account and nickname comparisons
+    // are exact byte comparisons. A seat look-up never answers null: a bad seat or an
+    // unheld wind yields a shared dummy record whose account names the look-up.
+    int Sequence2Seat(int sequence);
+    // The seat of server sequence `sequence` seen from the client whose view
+    // account has sequence `viewSequence`.
+    static int SeatOfSequence(int sequence, int viewSequence);
+    // Seats the account of `sequence` (nickname from its USER when listed).
+    void SeatPlayer(int sequence, int viewSequence, const char* account);
+    int QuerySeat(const char* account);
+    int QueryEmptySeat();
+    PLAYER* QueryPlayer(int seat);
+    PLAYER* QueryPlayerByWind(int wind);
+    void ClearPlayer(int seat);
+    int IsUserInList(const char* account);
     USER* QueryUser(const char* account);
+    USER* QueryUser(int nIndex);
+    USER* QueryUserByNickname(const char* nickname);
+    USER* QueryUserById(int userId);
+    int GetUserCount();
+    // A new USER at the end of the list, as the user messages make it; null when
+    // the factory fails. Texts longer than the record's fields are cut (logged).
+    USER* AddUser(const char* account, const char* nickname, int kind);
+    int RemoveUser(const char* account);
     void ClearUserList();
+    const char* GetMyAccount();
+    const char* GetChiefAccount();
+    int GetPlayerType();
+    int GetRoundWind();
+    int IsMyTurn();
+    int IsGameInProgress();
+    int IsAllSeatArranged();
+    int IsGameStateSynchronized();
+    int IsAllUserRecordArrivied();
+
+    // Tile conversions that the table names as its own (TileCodes.h has the rest)
+    // and the two queries on the own tile lists (CMJ16Tiles.cpp).
+    static GraphicIndex TileCodeToGraphicIndex(int code);
+    static int TileCodeToFlowerSetGraphicIndex(int code);
+    static int FlowerCodeToLabel(int code, char* buffer);
+    // The place in the own seat's sprite sets of the first own hand tile with
+    // this code; -1 when the hand does not hold it.
+    int CodeToPrivateHandGraphicIndex(int code);
+    int GetShuffleGivenTileCount();
 
     // Draw pass (CMJ16Layers.cpp).
     int DrawLayers();
@@ -329,6 +372,8 @@ public:
     TemperVector m_vTemper;
     CGObject* m_pPrivateHandHalo[17] = {};
     IntVector m_vShuffleTile;
+    // The own tile codes the server accepted for the private-hand shuffle.
+    IntVector m_vShuffleGivenTile;
     CAryE_<CGObject*> m_pPromptDiscardTile;
     CAryE_<CGObject*> m_pPromptDiscardFrame;
     int m_nPromptDiscardSeat = -1;

@@ -229,11 +229,3 @@ void CMJ16::LoadInitialData() {
 void CMJ16::Loading(int) {
     ClientPlaceholder("CMJ16::Loading");
 }
-USER* CMJ16::QueryUser(const char*) {
-    return ClientPlaceholder<USER*>("CMJ16::QueryUser", nullptr);
-}
-// No user is ever listed before the users' records exist, so there is nothing to free.
-void CMJ16::ClearUserList() {
-    ClientPlaceholder("CMJ16::ClearUserList");
-    m_vUserList.items.clear();
-}

@@ -75,8 +75,6 @@ const std::vector<ClientPlaceholderEntry> kTable = {
     {"CMJ16::ScheduleInitResourceLoading", "loading schedule and table-scene start"},
     {"CMJ16::LoadInitialData", "loading schedule and table-scene start"},
     {"CMJ16::Loading", "loading schedule and table-scene start"},
-    {"CMJ16::QueryUser", "players, seats and users"},
-    {"CMJ16::ClearUserList", "players, seats and users"},
     {"SCORE_DETAIL", "score detail dialog"},
     {"GameSettingProc", "game setting dialog"},
     {"ScoreDetailProc", "score detail dialog"},

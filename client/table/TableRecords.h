@@ -5,11 +5,14 @@
 #include <list>
 #include <vector>
 
+#include "CAryE_.h"
 #include "CString_.h"
 #include "Handle.h"
+#include "TileCode.h"
 
 class CGObject;
 class CGToolTip;
+class CMedalAnimation;
 
 // A file pair of one picture entry: the tile picture and its alpha picture.
 struct GraphicReload {
@@ -23,12 +26,67 @@ struct StockpileTileGraphic {
     CGObject* pGraphic = nullptr;
 };
 
-// One seat. The seat's game fields join as the seat records are built; the panel
-// and its tooltip are what the jobs and the pointer move already look at.
+// One exposed meld. The fourth tile is set only for the quadruplets (types 3 and 4).
+struct SUIT {
+    int nType = 0; // 1 sequence, 2 triplet, 3 exposed quadruplet, 4 concealed quadruplet
+    TileCode nTile[4] = {};
+};
+
+// The sprites of one exposed meld; the meld's type and tiles are the seat's SUIT.
+struct REVEALED_SUIT {
+    CGObject* pExposedSuitGraphic[3] = {};
+    CGObject* pExposed4thOfQuadrupletGraphic = nullptr;
+    GraphicReload ExposedSuitGraphicReload[3][35];
+    GraphicReload Exposed4thOfQuadrupletGraphicReload[35];
+};
+
+// One seat: who sits there and the seat's game state. The sprites, the panel and
+// the medal animations belong to the object lists; the seat only points at them.
 struct PLAYER {
+    PLAYER();
+    PLAYER(const PLAYER&) = delete;
+    PLAYER& operator=(const PLAYER&) = delete;
+    ~PLAYER();
+
+    int bEmpty = 1;
+    CString_ strAccount;
+    CString_ strNickname;
+    int nFlowerCount = 0;
+    CAryE_<TileCode> vFlower;
+    int nSuitCount = 0;
+    CAryE_<SUIT> vSuit;
+    int nHandCount = 0;
+    CAryE_<TileCode> vHand;
+    CAryE_<REVEALED_SUIT> vRevealedSuit;
+    CGObject* pFlowersSuitGraphic[8] = {};
+    GraphicReload FlowersSuitGraphicReload[8][8]; // [place][flower slot]
+    CGObject* pExposedPrivateHandsGraphic[17] = {};
+    GraphicReload ExposedPrivateHandsGraphicReload[17][43]; // [place][kind index]
+    CGObject* pPrivateHandsGraphic[17] = {};
+    GraphicReload PrivateHandsGraphicReload[17][43]; // [place][kind index]
     CGObject* pPersonalInfoDlg = nullptr;
     CGToolTip* pToolTip = nullptr;
+    int nSequence = -1; // the server's sequence = seat wind; -1 not arranged
+    int nScore = 0;
+    int nMoneyWon = 0;
+    int nMedalPage = 0;
+    CAryE_<CMedalAnimation*> vMedalAnimation;
+    int nReadyHand = 0;
+    int bAuto = 0;
+    int bPause = 0;
+    // 9 none; 0 drew, 1 drew a flower, 2 upgraded to a quadruplet, 3 concealed
+    // quadruplet, 4 discarded, 5 showed a flower, 6/7/8 claimed a sequence, triplet, quadruplet.
+    int nLastAction = 9;
+    int dwLastPhraseTime = 0;
+    int nPhraseRepeat = 0;
 };
+
+inline constexpr int PLAYER_FLOWER_COUNT = 8;
+inline constexpr int PLAYER_SUIT_COUNT = 5;
+inline constexpr int PLAYER_HAND_COUNT = 17;
+inline constexpr int PLAYER_MEDAL_SLOT_COUNT = 4;
+// Tiles a meld takes of the hand's places.
+inline constexpr int SUIT_COUNT = 3;
 
 // The turn arrow of one seat.
 struct TURNARROW {

@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "BruteForceHand.h"
+#include "TileHand.h"
+
+namespace {
+
+using hand_check::BruteForceWin;
+using hand_check::HandMaker;
+using hand_check::HandStyle;
+
+constexpr int EAST = 9, SOUTH = 10, WEST = 11, NORTH = 12, HIT = 13, LUCK = 14;
+constexpr int Wan(int r) {
+    return 15 + r;
+}
+constexpr int Ton(int r) {
+    return 24 + r;
+}
+constexpr int Suo(int r) {
+    return 33 + r;
+}
+
+TileHand MakeHand(const std::vector<int>& kinds) {
+    TileHand hand{};
+    hand.count = static_cast<int>(kinds.size());
+    std::copy(kinds.begin(), kinds.end(), hand.tiles);
+    return hand;
+}
+
+std::string Describe(const std::vector<int>& kinds) {
+    std::string text;
+    for (int k : kinds)
+        text += std::to_string(k) + " ";
+    return text;
+}
+
+TEST(TileHand, SuitsAndRanks) {
+    struct Row {
+        int kind, suit, rank;
+    } const rows[] = {
+        {-1, 0, 0},   {0, 0, 0},    {1, 1, 1},    {8, 1, 8},    {9, 2, 1},    {12, 2, 4},
+        {13, 2, 5},   {15, 2, 7},   {16, 3, 1},   {24, 3, 9},   {25, 4, 1},   {33, 4, 9},
+        {34, 5, 1},   {42, 5, 9},   {43, 0, 0},   {1024, 0, 0},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(GetTileSuit(row.kind), row.suit) << row.kind;
+        EXPECT_EQ(GetTileRank(row.kind), row.rank) << row.kind;
+    }
+}
+
+TEST(TileHand, AddingRemovingAndSorting) {
+    TileHand hand = MakeHand({Wan(5), EAST, Wan(5), Suo(1)});
+    EXPECT_EQ(HandRemoveTile(&hand, Ton(3)), 0);
+    EXPECT_EQ(hand.count, 4);
+    EXPECT_EQ(hand.tiles[0], Wan(5)) << "an absent kind leaves the hand as it was, unsorted";
+    EXPECT_EQ(HandRemoveTile(&hand, Wan(5)), 1);
+    ASSERT_EQ(hand.count, 3);
+    EXPECT_EQ(std::vector<int>(hand.tiles, hand.tiles + 4), (std::vector<int>{EAST, Wan(5), Suo(1), 0}))
+        << "one copy removed, the freed slot cleared, the rest sorted";
+
+    TileHand full = MakeHand(std::vector<int>(17, Wan(1)));
+    EXPECT_EQ(HandAddTile(&full, Wan(2)), 0);
+    EXPECT_EQ(full.count, 17);
+    TileHand one = MakeHand({});
+    EXPECT_EQ(HandAddTile(&one, LUCK), 1);
+    EXPECT_EQ(one.count, 1);
+    EXPECT_EQ(one.tiles[0], LUCK);
+
+    HandMaker maker(7);
+    for (int round = 0; round < 500; ++round) {
+        std::vector<int> kinds = maker.Make(1 + round % 17, HandStyle::Drawn);
+        TileHand sorted = MakeHand(kinds);
+        SortHand(&sorted);
+        std::sort(kinds.begin(), kinds.end());
+        ASSERT_EQ(std::vector<int>(sorted.tiles, sorted.tiles + sorted.count), kinds);
+    }
+}
+
+TEST(TileHand, MeldCountsSplitGreedilyAndRestoreOnFailure) {
+    int sequences[RANK_COUNT_SIZE] = {2, 2, 2, 0, 0, 0, 0, 1, 1, 0, 0};
+    EXPECT_EQ(TakeMelds(sequences), 0) << "8 and 9 cannot run past rank 9";
+    int fine[RANK_COUNT_SIZE] = {4, 1, 1, 3, 0, 0, 2, 2, 2, 0, 0};
+    EXPECT_EQ(TakeMelds(fine), 1);
+    EXPECT_TRUE(std::all_of(fine, fine + RANK_COUNT_SIZE, [](int c) { return c == 0; }));
+
+    int noPair[RANK_COUNT_SIZE] = {1, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0};
+    int before[RANK_COUNT_SIZE];
+    std::copy(noPair, noPair + RANK_COUNT_SIZE, before);
+    EXPECT_EQ(TakePairAndMelds(noPair), 0);
+    EXPECT_TRUE(std::equal(noPair, noPair + RANK_COUNT_SIZE, before));
+    int pairHigh[RANK_COUNT_SIZE] = {1, 1, 1, 0, 0, 0, 0, 0, 2, 0, 0};
+    EXPECT_EQ(TakePairAndMelds(pairHigh), 1);
+}
+
+struct EdgeCase {
+    const char* what;
+    std::vector<int> kinds;
+    int pattern;     // IsWinPattern of the sorted hand
+    int guardedTest; // TestWinPattern of the sorted hand
+};
+
+TEST(TileHand, EdgeCasesOfTheShapeTest) {
+    const std::vector<EdgeCase> cases = {
+        {"honour pair, WAN triplet and sequence", {Wan(1), Wan(1), Wan(1), Wan(2), Wan(3), Wan(4), EAST, EAST}, 1, 1},
+        {"honour triplet and honour pair", {EAST, EAST, EAST, SOUTH, SOUTH, Ton(4), Ton(5), Ton(6)}, 1, 1},
+        {"two honour pairs", {EAST, EAST, SOUTH, SOUTH, Wan(1), Wan(2), Wan(3), Wan(5)}, 0, 0},
+        {"four of one honour", {WEST, WEST, WEST, WEST, Suo(1), Suo(1), Suo(1), Suo(1)}, 0, 0},
+        {"four of one number as triplet and sequence", {Wan(1), Wan(1), Wan(1), Wan(1), Wan(2), Wan(3), Suo(5), Suo(5)}, 1, 1},
+        {"WAN 1,1,2,2,3,3 as two sequences", {Wan(1), Wan(1), Wan(2), Wan(2), Wan(3), Wan(3), Ton(9), Ton(9)}, 1, 1},
+        {"pair at the lowest rank leaves a sequence", {Wan(1), Wan(1), Wan(2), Wan(3), Wan(4)}, 1, 1},
+        {"pair inside a triplet", {Wan(1), Wan(1), Wan(1), Wan(2), Wan(3)}, 1, 1},
+        {"8 and 9 left over", {Ton(8), Ton(9), Ton(9), Ton(9), Ton(9)}, 0, 0},
+        {"8 and 9 under an honour pair", {NORTH, NORTH, Suo(8), Suo(9), Suo(9)}, 0, 0},
+        {"7, 8, 9 run to the end", {Suo(7), Suo(8), Suo(9), HIT, HIT}, 1, 1},
+        {"a lone pair", {LUCK, LUCK}, 1, 1},
+        {"a pair in each of two suits", {Wan(2), Wan(2), Ton(2), Ton(2), Suo(2)}, 0, 0},
+        {"seventeen: five sets and a pair",
+         {EAST, EAST, EAST, HIT, HIT, Wan(1), Wan(2), Wan(3), Wan(7), Wan(8), Wan(9), Ton(5), Ton(5), Ton(5),
+          Suo(2), Suo(3), Suo(4)},
+         1, 1},
+        {"no tile at all", {}, 0, 0},
+        {"three tiles: a set and no pair", {Wan(1), Wan(2), Wan(3)}, 0, 0},
+        {"a flower kind", {5, 5, Wan(1), Wan(2), Wan(3)}, 0, 0},
+        {"kind 0 before a win", {0, Wan(1), Wan(1), Wan(2), Wan(3), Wan(4)}, 0, 0},
+        {"no tile (-1) in the hand", {-1, EAST, EAST}, 0, 0},
+        {"a kind past the last", {EAST, EAST, 43, 43, 43}, 0, 0},
+    };
+    for (const EdgeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TileHand hand = MakeHand(c.kinds);
+        SortHand(&hand);
+        EXPECT_EQ(IsWinPattern(hand), c.pattern);
+        EXPECT_EQ(TestWinPattern(hand), c.guardedTest);
+        EXPECT_EQ(BruteForceWin(c.kinds.data(), static_cast<int>(c.kinds.size())), c.pattern == 1)
+            << "the reference disagrees with the table";
+    }
+}
+
+TEST(TileHand, WinWithOneMoreTile) {
+    TileHand waiting = MakeHand({Wan(1), Wan(2), Wan(3), EAST, EAST, EAST, Ton(7)});
+    SortHand(&waiting);
+    TileHand held = waiting;
+    EXPECT_EQ(IsWinWithTile(waiting, Ton(7)), 1);
+    EXPECT_EQ(TestWinWithTile(waiting, Ton(7)), 1);
+    EXPECT_EQ(IsWinWithTile(waiting, Ton(8)), 0);
+    EXPECT_EQ(std::vector<int>(held.tiles, held.tiles + 17), std::vector<int>(waiting.tiles, waiting.tiles + 17))
+        << "the hand is passed by value";
+
+    TileHand four = MakeHand({EAST, EAST, EAST, EAST, Wan(1), Wan(2), Wan(3), Wan(4)});
+    EXPECT_EQ(IsWinWithTile(four, EAST), 0) << "a fifth copy is never tested";
+    TileHand fourNumbers = MakeHand({Wan(2), Wan(2), Wan(2), Wan(2), Wan(3), Wan(4), Ton(1)});
+    EXPECT_EQ(IsWinWithTile(fourNumbers, Wan(2)), 0);
+    EXPECT_EQ(IsWinWithTile(fourNumbers, Ton(1)), 1);
+
+    // A full hand that already wins: one more tile has no room, so no win.
+    TileHand full = MakeHand({EAST, EAST, EAST, HIT, HIT, Wan(1), Wan(2), Wan(3), Wan(7), Wan(8), Wan(9), Ton(5),
+                              Ton(5), Ton(5), Suo(2), Suo(3), Suo(4)});
+    ASSERT_EQ(IsWinPattern(full), 1);
+    EXPECT_EQ(IsWinWithTile(full, Suo(9)), 0);
+    EXPECT_EQ(TestWinWithTile(full, Suo(9)), 0);
+
+    TileHand ready = MakeHand({Wan(1), Wan(1), Wan(1), Wan(2)});
+    for (int kind : {-1, 0, 5, 43, 1024})
+        EXPECT_EQ(TestWinWithTile(ready, kind), 0) << "the guard refuses kind " << kind;
+    EXPECT_EQ(TestWinWithTile(ready, Wan(2)), 1);
+    EXPECT_EQ(TestWinWithTile(MakeHand({1, Wan(1), Wan(1), Wan(1)}), Wan(2)), 0) << "a flower in the hand";
+    EXPECT_EQ(TestWinWithTile(MakeHand({}), EAST), 0);
+    EXPECT_EQ(IsWinWithTile(MakeHand({}), EAST), 0) << "a single tile is no win";
+}
+
+TEST(TileHand, OutOfRangeCountsAreNoHand) {
+    TileHand broken = MakeHand({EAST, EAST});
+    broken.count = -1;
+    EXPECT_EQ(IsWinPattern(broken), 0);
+    EXPECT_EQ(HandAddTile(&broken, EAST), 0);
+    EXPECT_EQ(HandRemoveTile(&broken, EAST), 0);
+    broken.count = 18;
+    SortHand(&broken);
+    EXPECT_EQ(TestWinPattern(broken), 0);
+    EXPECT_EQ(IsWinWithTile(broken, EAST), 0);
+}
+
+// The greedy test against full backtracking on thousands of random legal hands,
+// each size, a third drawn at random, a third winning, a third one tile off.
+TEST(TileHand, AgreesWithBruteForceOnRandomHands) {
+    HandMaker maker(20261219);
+    const HandStyle styles[] = {HandStyle::Drawn, HandStyle::Winning, HandStyle::NearWin};
+    int wins = 0, losses = 0;
+    for (int size : {2, 5, 8, 11, 14, 17}) {
+        for (int round = 0; round < 1500; ++round) {
+            std::vector<int> kinds = maker.Make(size, styles[round % 3]);
+            TileHand hand = MakeHand(kinds);
+            SortHand(&hand);
+            bool expected = BruteForceWin(kinds.data(), size);
+            ASSERT_EQ(IsWinPattern(hand), expected ? 1 : 0) << Describe(kinds);
+            ASSERT_EQ(TestWinPattern(hand), expected ? 1 : 0) << Describe(kinds);
+            (expected ? wins : losses)++;
+        }
+    }
+    EXPECT_GT(wins, 3000);
+    EXPECT_GT(losses, 3000);
+}
+
+// One tile short of every size: all 34 kinds as the added tile.
+TEST(TileHand, WaitsAgreeWithBruteForce) {
+    HandMaker maker(42);
+    int waits = 0;
+    for (int size : {2, 5, 8, 11, 14, 17}) {
+        for (int round = 0; round < 300; ++round) {
+            std::vector<int> kinds = maker.Make(size, round % 2 ? HandStyle::Winning : HandStyle::NearWin);
+            kinds.erase(kinds.begin() + maker.Pick(size));
+            TileHand hand = MakeHand(kinds);
+            SortHand(&hand);
+            for (int kind = EAST; kind <= Suo(9); ++kind) {
+                std::vector<int> withTile = kinds;
+                withTile.push_back(kind);
+                bool expected = std::count(kinds.begin(), kinds.end(), kind) < 4 &&
+                                BruteForceWin(withTile.data(), size);
+                ASSERT_EQ(IsWinWithTile(hand, kind), expected ? 1 : 0) << Describe(kinds) << "+ " << kind;
+                waits += expected;
+            }
+        }
+    }
+    EXPECT_GT(waits, 900);
+}
+
+} // namespace
