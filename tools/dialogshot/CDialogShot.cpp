@@ -12,6 +12,7 @@
 #include "CGToolTip.h"
 #include "CMedalAnimation.h"
 #include "DialogBuilder.h"
+#include "DialogItemBuilders.h"
 #include "GuiFocus.h"
 #include "GuiMessages.h"
 #include "GuiService.h"

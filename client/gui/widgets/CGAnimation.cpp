@@ -1,6 +1,7 @@
 #include "CGAnimation.h"
 
 #include "CatchLog.h"
+#include "DialogItemBuilders.h"
 #include "GuiMessages.h"
 #include "GuiPictures.h"
 #include "IServiceClient.h"
@@ -10,6 +11,7 @@
 namespace {
 
 [[maybe_unused]] const bool kRegistered = RegisterGuiKind(OBJ_ANIMATION, &NewGuiObject<CGAnimation>);
+[[maybe_unused]] const bool kBuilder = RegisterItemBuilder(SIT_ANIMATION, &CreateAnimation);
 
 } // namespace
 
@@ -188,4 +190,19 @@ GUIRESULT CGAnimationProc(CGObject* object, unsigned message, GUIWPARAM wParam, 
     default:
         return guiDefProc(object, message, wParam, lParam);
     }
+}
+
+CGObject* CreateAnimation(RCItemNode* item, CGObject* parent) {
+    return BuildItem("CreateAnimation", SIT_ANIMATION, item, parent, [&](IServiceClient* service) -> CGObject* {
+        ItemPicture picture = LoadItemPicture(service, service->GetItemFile(item), PictureNeed::NotRequired);
+        PartialObject guard(MakePictureWidget(OBJ_ANIMATION, picture));
+        auto* animation = static_cast<CGAnimation*>(guard.Get());
+        GiveItemPicture(animation, picture);
+        SetUsualFields(service, animation, item, parent);
+        animation->SetFrameCount(service->GetItemParam5(item));
+        animation->SetInterval(1000);
+        animation->OnInit();
+        ApplyItemStyle(animation, service->GetItemStyle(item));
+        return guard.Release();
+    });
 }

@@ -2,6 +2,7 @@
 
 #include "CatchLog.h"
 #include "DefaultColors.h"
+#include "DialogItemBuilders.h"
 #include "GuiMessages.h"
 #include "GuiPictures.h"
 #include "IServiceClient.h"
@@ -13,6 +14,7 @@
 namespace {
 
 [[maybe_unused]] const bool kRegistered = RegisterGuiKind(OBJ_CHECKBOX, &NewGuiObject<CGCheckBox>);
+[[maybe_unused]] const bool kBuilder = RegisterItemBuilder(SIT_CHECKBOX, &CreateCheckBox);
 
 bool IsUsable(const CGObject* object) {
     return object->IsVisible() == 1 && object->IsEnabled() == 1;
@@ -264,4 +266,25 @@ GUIRESULT CGCheckBoxProc(CGObject* object, unsigned message, GUIWPARAM wParam, G
         break;
     }
     return guiDefProc(object, message, wParam, lParam);
+}
+
+CGObject* CreateCheckBox(RCItemNode* item, CGObject* parent) {
+    return BuildItem("CreateCheckBox", SIT_CHECKBOX, item, parent, [&](IServiceClient* service) -> CGObject* {
+        ItemPicture picture = LoadItemPicture(service, service->GetItemFile(item), PictureNeed::Required);
+        if (!picture.usable)
+            return nullptr;
+        PartialObject guard(MakePictureWidget(OBJ_CHECKBOX, picture));
+        auto* box = static_cast<CGCheckBox*>(guard.Get());
+        GiveItemPicture(box, picture);
+        SetUsualFields(service, box, item, parent);
+        box->SetFocusable(1);
+        SetTextLook(service, box);
+        box->OnInit();
+        int buttonStyle = service->GetItemButtonStyle(item);
+        box->StateCount(buttonStyle & GBS_AUTO3STATE ? 3 : 2);
+        if (buttonStyle & GBS_PUSHLIKE)
+            box->SetPushLike(1);
+        ApplyItemStyle(box, service->GetItemStyle(item));
+        return guard.Release();
+    });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CatchLog.h"
+#include "DialogItemBuilders.h"
 #include "GuiPictures.h"
 #include "IServiceClient.h"
 #include "ObjectKindRegistry.h"
@@ -11,6 +12,7 @@
 namespace {
 
 [[maybe_unused]] const bool kRegistered = RegisterGuiKind(OBJ_IMAGE, &NewGuiObject<CGImage>);
+[[maybe_unused]] const bool kBuilder = RegisterItemBuilder(SIT_GRAPHIC, &CreateGraphic);
 
 } // namespace
 
@@ -30,4 +32,17 @@ int CGImage::Blt(ScreenBuffer* surface, int dstX, int dstY, int srcX, int srcY, 
         },
         "CGImage::Blt(%p, %d, %d, %d, %d, %d, %d, %d, %d)", static_cast<void*>(surface), dstX, dstY, srcX, srcY,
         width, height, static_cast<int>(alpha), static_cast<int>(flags));
+}
+
+CGObject* CreateGraphic(RCItemNode* item, CGObject* parent) {
+    return BuildItem("CreateGraphic", SIT_GRAPHIC, item, parent, [&](IServiceClient* service) -> CGObject* {
+        ItemPicture picture = LoadItemPicture(service, service->GetItemFile(item), PictureNeed::NotRequired);
+        PartialObject guard(MakePictureWidget(OBJ_IMAGE, picture));
+        CGObject* image = guard.Get();
+        GiveItemPicture(image, picture);
+        SetUsualFields(service, image, item, parent);
+        ApplyItemStyle(image, service->GetItemStyle(item), {true, false, true, true});
+        image->OnInit();
+        return guard.Release();
+    });
 }

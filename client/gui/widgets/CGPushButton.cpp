@@ -1,6 +1,7 @@
 #include "CGPushButton.h"
 
 #include "CatchLog.h"
+#include "DialogItemBuilders.h"
 #include "GuiMessages.h"
 #include "GuiPictures.h"
 #include "IServiceClient.h"
@@ -11,6 +12,7 @@
 namespace {
 
 [[maybe_unused]] const bool kRegistered = RegisterGuiKind(OBJ_PUSHBUTTON, &NewGuiObject<CGPushButton>);
+[[maybe_unused]] const bool kBuilder = RegisterItemBuilder(SIT_PUSHBUTTON, &CreatePushButton);
 
 bool IsUsable(const CGObject* object) {
     return object->IsVisible() == 1 && object->IsEnabled() == 1;
@@ -210,4 +212,19 @@ GUIRESULT CGPushButtonProc(CGObject* object, unsigned message, GUIWPARAM wParam,
         break;
     }
     return guiDefProc(object, message, wParam, lParam);
+}
+
+CGObject* CreatePushButton(RCItemNode* item, CGObject* parent) {
+    return BuildItem("CreatePushButton", SIT_PUSHBUTTON, item, parent, [&](IServiceClient* service) -> CGObject* {
+        ItemPicture picture = LoadItemPicture(service, service->GetItemFile(item), PictureNeed::NotRequired);
+        PartialObject guard(MakePictureWidget(OBJ_PUSHBUTTON, picture));
+        auto* button = static_cast<CGPushButton*>(guard.Get());
+        GiveItemPicture(button, picture);
+        SetUsualFields(service, button, item, parent);
+        button->SetFrameCount(service->GetItemParam6(item));
+        button->SetFocusable(1);
+        ApplyItemStyle(button, service->GetItemStyle(item));
+        button->OnInit();
+        return guard.Release();
+    });
 }

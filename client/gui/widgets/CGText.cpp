@@ -4,6 +4,7 @@
 
 #include "CatchLog.h"
 #include "DefaultColors.h"
+#include "DialogItemBuilders.h"
 #include "GuiMessages.h"
 #include "GuiPictures.h"
 #include "IServiceClient.h"
@@ -14,6 +15,7 @@
 namespace {
 
 [[maybe_unused]] const bool kRegistered = RegisterGuiKind(OBJ_TEXT, &NewGuiObject<CGText>);
+[[maybe_unused]] const bool kBuilder = RegisterItemBuilder(SIT_TEXT, &CreateText);
 
 } // namespace
 
@@ -98,4 +100,15 @@ GUIRESULT CGTextProc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILP
         return 1;
     }
     return guiDefProc(object, message, wParam, lParam);
+}
+
+CGObject* CreateText(RCItemNode* item, CGObject* parent) {
+    return BuildItem("CreateText", SIT_TEXT, item, parent, [&](IServiceClient* service) -> CGObject* {
+        PartialObject guard(MakeItemObject(OBJ_TEXT));
+        SetUsualFields(service, guard.Get(), item, parent);
+        SetTextLook(service, guard.Get());
+        ApplyItemStyle(guard.Get(), service->GetItemStyle(item));
+        guard.Get()->OnInit();
+        return guard.Release();
+    });
 }
