@@ -22,10 +22,6 @@ namespace {
 
 constexpr int kDialogLayer = 5;
 
-void ClientLogLine(const char* line) {
-    ClientLogPrintf("%s", line);
-}
-
 const void* Ptr(const void* p) {
     return p;
 }
@@ -83,7 +79,7 @@ bool MakeBorderImages(IServiceClient* service, RCItemNode* item, CGDialog* dialo
 
 CGObject* CreateDialog_(RCItemNode* item, CGObject* parent) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&]() -> CGObject* {
             IServiceClient* service = guiRequireService();
             if (!IsItemOfType(service, item, SIT_DIALOG))
@@ -129,7 +125,7 @@ CGObject* CreateDialog_(RCItemNode* item, CGObject* parent) {
 CGObject* BuildDialog(int id, CGObject* parent, GUIPROC proc) {
     try {
         return CatchLog(
-            ClientLogLine,
+            ClientLogSink,
             [&]() -> CGObject* {
                 // Only a dialog answers for a dialog id: a control or scene object
                 // with the same id must not have its procedure replaced.

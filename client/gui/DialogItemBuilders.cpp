@@ -48,10 +48,6 @@ void DeleteObjectTree(CGObject* object) {
         delete object;
 }
 
-void ItemBuilderLogLine(const char* line) {
-    ClientLogPrintf("%s", line);
-}
-
 bool IsItemOfType(IServiceClient* service, RCItemNode* item, ScriptItemType type) {
     return item && service->GetItemType(item) == type;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "CMJ16Log.h"
 #include "CatchLog.h"
 #include "GuiService.h"
 #include "Handle.h"
@@ -41,7 +42,6 @@ private:
     CGObject* m_pObject;
 };
 
-void ItemBuilderLogLine(const char* line);
 bool IsItemOfType(IServiceClient* service, RCItemNode* item, ScriptItemType type);
 
 // The frame of every builder: the catch-log line named after it, the service, and
@@ -49,7 +49,7 @@ bool IsItemOfType(IServiceClient* service, RCItemNode* item, ScriptItemType type
 template <class Body>
 CGObject* BuildItem(const char* name, ScriptItemType type, RCItemNode* item, CGObject* parent, Body&& body) {
     return CatchLog(
-        ItemBuilderLogLine,
+        ClientLogSink,
         [&]() -> CGObject* {
             IServiceClient* service = guiRequireService();
             if (!IsItemOfType(service, item, type))

@@ -20,10 +20,6 @@
 
 namespace {
 
-void ClientLogLine(const char* line) {
-    ClientLogPrintf("%s", line);
-}
-
 HandleFreeCallback FreeCallbackOf(int kind) {
     if (kind >= OBJ_IMAGE && kind <= OBJ_TOOLTIP)
         return &HandleGraphicObjectFreeCallback;
@@ -130,7 +126,7 @@ void GraphicObjectListForget(const CGObject* object) {
 
 void* CreateObject(int kind) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&]() -> void* {
             if (IsGuiKind(kind)) {
                 GuiObjectCtor ctor = FindGuiKind(kind);
@@ -156,7 +152,7 @@ void* CreateObject(int kind) {
 
 Handle__ CreateObjectWithHandle(int kind) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             void* object = CreateObject(kind);
             if (!object)
@@ -177,7 +173,7 @@ Handle__ CreateObjectWithHandle(int kind) {
 
 int DeleteGraphicObject(CGObject* object) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             auto& objects = GraphicObjectList();
             auto it = std::find(objects.begin(), objects.end(), object);
@@ -194,7 +190,7 @@ int DeleteGraphicObject(CGObject* object) {
 
 int DeleteJobObject(JOBHEADER* job) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             auto& jobs = JobObjectList();
             auto it = std::find(jobs.begin(), jobs.end(), job);
@@ -209,24 +205,24 @@ int DeleteJobObject(JOBHEADER* job) {
 
 void HandleGraphicObjectFreeCallback(void* object) {
     CatchLog(
-        ClientLogLine, [&] { DeleteGraphicObject(static_cast<CGObject*>(object)); },
+        ClientLogSink, [&] { DeleteGraphicObject(static_cast<CGObject*>(object)); },
         "HandleGraphicObjectFreeCallback(%p)", object);
 }
 
 void HandleTaskObjectFreeCallback(void* task) {
     CatchLog(
-        ClientLogLine, [&] { delete static_cast<CTask*>(task); }, "HandleTaskObjectFreeCallback(%p)", task);
+        ClientLogSink, [&] { delete static_cast<CTask*>(task); }, "HandleTaskObjectFreeCallback(%p)", task);
 }
 
 void HandleJobObjectFreeCallback(void* job) {
     CatchLog(
-        ClientLogLine, [&] { DeleteJobObject(static_cast<JOBHEADER*>(job)); },
+        ClientLogSink, [&] { DeleteJobObject(static_cast<JOBHEADER*>(job)); },
         "HandleJobObjectFreeCallback(%p)", job);
 }
 
 void HandleUserObjectFreeCallback(void* object) {
     CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             auto* user = static_cast<USER*>(object);
             if (!user)

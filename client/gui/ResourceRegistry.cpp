@@ -30,10 +30,6 @@ CAryE_<Bucket>& ResourceRegistry() {
     return registry;
 }
 
-void ClientLogLine(const char* line) {
-    ClientLogPrintf("%s", line);
-}
-
 bool SameHandle(const Handle__& a, const Handle__& b) {
     return a == b;
 }
@@ -83,7 +79,7 @@ int ResourceBucketOf(const char* path) {
 
 int RegResource(const char* path, const char* alphaPath, Handle__ h) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             if (!path || !alphaPath || !IsValidHandle(h))
                 return 0;
@@ -102,7 +98,7 @@ int RegResource(const char* path, const char* alphaPath, Handle__ h) {
 
 int QueryResource(const char* path, Handle__* out) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             if (!path)
                 return 0;
@@ -128,7 +124,7 @@ int QueryResource(const char* path, Handle__* out) {
 
 int UnregResource(Handle__ h) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             if (!IsValidHandle(h))
                 return 0;
@@ -147,7 +143,7 @@ int UnregResource(Handle__ h) {
 
 int QueryResourceFile(Handle__ h, char* path, char* alphaPath) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             if (!IsValidHandle(h))
                 return 0;

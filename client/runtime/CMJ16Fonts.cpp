@@ -16,10 +16,6 @@ std::list<tFont>& FontList() {
     return fonts;
 }
 
-void ClientLogLine(const char* line) {
-    ClientLogPrintf("%s", line);
-}
-
 IServiceClient* Service() {
     IServiceClient* service = nullptr;
     guiQueryService(&service);
@@ -30,7 +26,7 @@ IServiceClient* Service() {
 
 tFont CreatePointFont_(int pointTenths, const char* face) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&]() -> tFont {
             IServiceClient* service = Service();
             if (!service)
@@ -45,7 +41,7 @@ tFont CreatePointFont_(int pointTenths, const char* face) {
 
 int DeleteFont(tFont font) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             auto& fonts = FontList();
             auto it = std::find(fonts.begin(), fonts.end(), font);

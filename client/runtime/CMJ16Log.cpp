@@ -44,3 +44,7 @@ IClientLog* AttachedClientLog() {
 void DetachClientLog() {
     ClientLogTarget() = nullptr;
 }
+
+void ClientLogSink(const char* line) {
+    ClientLogPrintf("%s", line);
+}

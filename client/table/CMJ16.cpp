@@ -25,14 +25,6 @@ int g_bMoneyDisplayTotal = 0;
 int g_nSpeechTone = 0;
 TileCode g_nDealtTile[4][17];
 
-namespace {
-
-void ClientLogLine(const char* line) {
-    ClientLogPrintf("%s", line);
-}
-
-} // namespace
-
 CMJ16::CMJ16() {
     // What is allocated outside the members is undone by hand when a later step throws.
     try {
@@ -78,7 +70,7 @@ CMJ16::~CMJ16() {
 
 void CMJ16::ReleaseState() {
     CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             LayerTableFree();
             if (m_pScreenBuffer) {

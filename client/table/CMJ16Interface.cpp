@@ -34,10 +34,6 @@ constexpr int kScoreDetailReadOnly[] = {1081, 1032, 1036, 1040, 1044, 1048, 1052
 // Account and nickname travel as single tokens of the join line.
 constexpr size_t kIdentityMaxBytes = 255;
 
-void ClientLogLine(const char* line) {
-    ClientLogPrintf("%s", line);
-}
-
 // A token of the join line: no blank, no control character, not over-long.
 bool IsLineToken(const char* text) {
     size_t n = std::strlen(text);
@@ -141,7 +137,7 @@ int CMJ16::IsMoneyDisplayTotal() {
 
 int CMJ16::OnInitial() {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             IServiceClient* service = m_pIService;
             if (!service) {
@@ -226,7 +222,7 @@ void CMJ16::OnKillFocus() {}
 
 void CMJ16::OnExit() {
     CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             if (QueryUser(m_szMyAccount.c_str())) {
                 if (m_pIService)
@@ -241,7 +237,7 @@ void CMJ16::OnExit() {
 
 void CMJ16::OnGameServerConnected() {
     CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             char line[MESSAGE_LINE_SIZE];
             int length = FormatMessage(line, sizeof line, "%d %s %s %s", JOIN_REQUEST, m_szGameCode.c_str(),

@@ -20,10 +20,6 @@
 
 namespace {
 
-void ClientLogLine(const char* line) {
-    ClientLogPrintf("%s", line);
-}
-
 // One step from value toward target. A step that would reach or pass the target,
 // or that does not move toward it at all, lands on the target, so every fade and
 // move ends.
@@ -68,7 +64,7 @@ int CMJ16::TaskAdd(Handle__ task) {
 
 void CMJ16::TaskUpdate() {
     CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             for (auto& list : m_lstTask)
                 UpdateTaskList(list);
@@ -78,7 +74,7 @@ void CMJ16::TaskUpdate() {
 
 void CMJ16::UpdateTaskList(HandleList& lstTasks) {
     CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             auto& items = lstTasks.items;
             for (auto it = items.begin(); it != items.end();) {
@@ -133,7 +129,7 @@ void CMJ16::UpdateTaskList(HandleList& lstTasks) {
 
 void CMJ16::ExecuteTask(CTask* task, JOBHEADER* job) {
     CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             uint32_t now = GetCurrentTime();
             switch (job->nJobType) {

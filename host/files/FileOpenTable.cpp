@@ -11,10 +11,6 @@
 
 namespace {
 
-void logLine(const char* line) {
-    ModuleLog(line);
-}
-
 void logFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void logFormat(const char* format, ...) {
     char line[1024];
@@ -102,13 +98,13 @@ int FileOpenTable::AccessFileOpen_(const char* path, int flags) {
 
 int FileOpenTable::Open(const char* path, int flags) {
     return CatchLog(
-        &logLine, [&] { return AccessFileOpen_(path, flags); }, "CServiceClientW32::Open (%s, %d)", path,
+        &ModuleLog, [&] { return AccessFileOpen_(path, flags); }, "CServiceClientW32::Open (%s, %d)", path,
         flags);
 }
 
 int FileOpenTable::Read(int index, void* buffer, int size) {
     return CatchLog(
-        &logLine,
+        &ModuleLog,
         [&]() -> int {
             FILE* f = StreamAt(index);
             if (!f || !buffer || size <= 0)
@@ -120,7 +116,7 @@ int FileOpenTable::Read(int index, void* buffer, int size) {
 
 int FileOpenTable::Write(int index, const void* buffer, int size) {
     return CatchLog(
-        &logLine,
+        &ModuleLog,
         [&]() -> int {
             FILE* f = StreamAt(index);
             if (!f || !buffer || size <= 0)
@@ -159,7 +155,7 @@ int FileOpenTable::AccessFileClose_(int index) {
 
 int FileOpenTable::Close(int index) {
     return CatchLog(
-        &logLine, [&] { return AccessFileClose_(index); }, "CServiceClientW32::Close(%d)", index);
+        &ModuleLog, [&] { return AccessFileClose_(index); }, "CServiceClientW32::Close(%d)", index);
 }
 
 int FileOpenTable::Seek(int index, long offset, int origin) {
@@ -223,12 +219,12 @@ int FileOpenTable::AccessFileSize_(int index) {
 
 int FileOpenTable::Size(int index) {
     return CatchLog(
-        &logLine, [&] { return AccessFileSize_(index); }, "CServiceClientW32::Size(%d)", index);
+        &ModuleLog, [&] { return AccessFileSize_(index); }, "CServiceClientW32::Size(%d)", index);
 }
 
 int FileOpenTable::FilePosition(int index) {
     return CatchLog(
-        &logLine,
+        &ModuleLog,
         [&]() -> int {
             FILE* f = StreamAt(index);
             if (!f)
@@ -243,7 +239,7 @@ int FileOpenTable::FilePosition(int index) {
 
 int FileOpenTable::GetChar(int index) {
     return CatchLog(
-        &logLine,
+        &ModuleLog,
         [&]() -> int {
             FILE* f = StreamAt(index);
             if (!f)
@@ -257,7 +253,7 @@ int FileOpenTable::GetChar(int index) {
 int FileOpenTable::PutChar(int index, int character) {
     const int byte = character & 0xFF;
     return CatchLog(
-        &logLine,
+        &ModuleLog,
         [&]() -> int {
             FILE* f = StreamAt(index);
             if (!f)
@@ -270,7 +266,7 @@ int FileOpenTable::PutChar(int index, int character) {
 
 int FileOpenTable::EOF_(int index) {
     return CatchLog(
-        &logLine,
+        &ModuleLog,
         [&]() -> int {
             FILE* f = StreamAt(index);
             return !f || std::feof(f) ? 1 : 0;
@@ -280,7 +276,7 @@ int FileOpenTable::EOF_(int index) {
 
 void FileOpenTable::FreeFileOpenTable() {
     CatchLog(
-        &logLine,
+        &ModuleLog,
         [&] {
             bool failed = false;
             for (size_t i = 1; i < m_entries.size(); ++i) {

@@ -32,12 +32,10 @@ enum LobbyCode : uint32_t {
 
 constexpr int kTemperRequestCount = 14;
 
-void LogLine(const char* line) { ModuleLog(line); }
-
 template <class... Args> void LogFormat(const char* format, Args... args) {
     char line[512];
     std::snprintf(line, sizeof line, format, args...);
-    LogLine(line);
+    ModuleLog(line);
 }
 
 // The record's bytes as a text: up to its first terminator, never past cbData.
@@ -175,7 +173,7 @@ void LobbyLink::OnRogueNames(const plat::CopyData& record) {
 
 void LobbyLink::OnLongText(const plat::CopyData& record, char (&into)[kTextSize], const char* failLine) {
     if (!record.lpData) {
-        LogLine(failLine);
+        ModuleLog(failLine);
         return;
     }
     std::string_view text = RecordText(record);
@@ -230,7 +228,7 @@ int LobbyLink::OnConnectGameServer(plat::WindowHandle mainWindow) {
     // A second join or created-table record would connect again and send a second
     // join line; one connection per table.
     if (m_bConnecting || m_bConnected) {
-        LogLine("OnConnectGameServer: already connected or connecting, ignored");
+        ModuleLog("OnConnectGameServer: already connected or connecting, ignored");
         return 0;
     }
     struct Running {

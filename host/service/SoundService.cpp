@@ -18,10 +18,6 @@
 
 namespace {
 
-void WriteLine(const char* line) {
-    WriteErrorLog("%s", line);
-}
-
 const char* TrueFalse(bool value) {
     return value ? "True" : "False";
 }
@@ -43,7 +39,7 @@ bool ReadAt(FILE* f, uint64_t offset, uint8_t* out, size_t size) {
 
 int CreateDirecSoundObject(std::unique_ptr<plat::SoundDevice>* object, plat::WindowHandle window) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             if (!object)
                 return 0;
@@ -64,7 +60,7 @@ int CreateDSoundBuffer(plat::SoundDevice* device, plat::SoundBuffer** buffer, in
                        int samplesPerSecond, int bitsPerSample, int blockAlign, int stereo,
                        const void* samples) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             if (!device || !buffer || dataSize < 0)
                 return 0;
@@ -87,7 +83,7 @@ int CreateDSoundBuffer(plat::SoundDevice* device, plat::SoundBuffer** buffer, in
 
 int LoadWAVFile(plat::SoundDevice* device, plat::SoundBuffer** buffer, const char* path) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&]() -> int {
             if (!device)
                 return 0;
@@ -193,7 +189,7 @@ Handle__ SoundService::Play(const char* operation, const char* path, bool loop) 
 
 Handle__ SoundService::PlaySpeech(int gender, int tone, int index) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             if (gender < 0 || gender > 1 || tone < 0 || tone > 3 || index < 0 || index > 58)
                 return NULL_HANDLE;
@@ -209,7 +205,7 @@ Handle__ SoundService::PlaySpeech(int gender, int tone, int index) {
 
 Handle__ SoundService::PlayBGM(int n) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             const char* name = BGMFileName(n);
             if (!name)
@@ -223,7 +219,7 @@ Handle__ SoundService::PlayBGM(int n) {
 
 Handle__ SoundService::PlaySoundEffect(int n) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             const char* name = SoundEffectFileName(n);
             if (!name)
@@ -244,7 +240,7 @@ plat::SoundBuffer* SoundService::BufferOf(Handle__ handle, int* result) {
 void SoundService::PlaySound_(Handle__ handle, int loop) {
     const std::string text = FormatHandle(handle);
     CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             int result = 0;
             if (plat::SoundBuffer* buffer = BufferOf(handle, &result))
@@ -257,7 +253,7 @@ int SoundService::StopSound(Handle__ handle) {
     // The line shows where the handle's text lies, as it always has.
     const char* text = FormatHandle(handle);
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             int result = 0;
             plat::SoundBuffer* buffer = BufferOf(handle, &result);
@@ -271,7 +267,7 @@ int SoundService::StopSound(Handle__ handle) {
 int SoundService::ReleaseSound(Handle__ handle) {
     const std::string text = FormatHandle(handle);
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             if (!IsValidHandle(handle))
                 return 0;
@@ -284,7 +280,7 @@ int SoundService::ReleaseSound(Handle__ handle) {
 int SoundService::IsPlaying(Handle__ handle) {
     const std::string text = FormatHandle(handle);
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             int result = 0;
             plat::SoundBuffer* buffer = BufferOf(handle, &result);
@@ -296,7 +292,7 @@ int SoundService::IsPlaying(Handle__ handle) {
 int SoundService::RegSound(const char* path, Handle__ handle) {
     const std::string text = FormatHandle(handle);
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             if (!path || !IsValidHandle(handle))
                 return 0;
@@ -308,7 +304,7 @@ int SoundService::RegSound(const char* path, Handle__ handle) {
 int SoundService::QuerySound(const char* path, Handle__* handle) {
     const std::string text = FormatHandle(handle ? *handle : NULL_HANDLE);
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             const SoundEntry* entry = path ? m_registry.Find(path) : nullptr;
             if (!entry)
@@ -323,7 +319,7 @@ int SoundService::QuerySound(const char* path, Handle__* handle) {
 int SoundService::UnregSound(Handle__ handle) {
     const std::string text = FormatHandle(handle);
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             if (!IsValidHandle(handle))
                 return 0;

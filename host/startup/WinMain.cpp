@@ -36,10 +36,6 @@ constexpr int kClientHeight = 600;
 // The module's own instance; the platform has no such handle, so its address serves.
 char g_instanceTag;
 
-void WriteLine(const char* line) {
-    WriteErrorLog("%s", line);
-}
-
 void CopyText(char* dst, size_t capacity, const char* src) {
     std::snprintf(dst, capacity, "%s", src ? src : "");
 }
@@ -163,7 +159,7 @@ int RunHostSteps(const char* commandLine) {
 
 int InitWin32Env() {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [] {
             HostGlobals& host = Host();
             CopyText(host.szServerName, sizeof host.szServerName, "Skoltar");
@@ -196,7 +192,7 @@ int InitWin32Env() {
 
 plat::WindowHandle InitWindow(void* instance, int withCaption) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&]() -> plat::WindowHandle {
             // A class left from an earlier run in this process is replaced.
             plat::unregisterClass("Tilehall");
@@ -225,7 +221,7 @@ plat::WindowHandle InitWindow(void* instance, int withCaption) {
 
 int InitDirectSound(plat::WindowHandle window) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] { return HostSteps().CreateDirecSoundObject(&Host().directSound, window) == 1 ? 0 : kFail; },
         "InitDirectSound(%p)", static_cast<void*>(window));
 }

@@ -165,21 +165,6 @@ bool CDialogShot::Build() {
     return true;
 }
 
-void CDialogShot::DrawObject(CGObject* object) {
-    if (!object || object->IsVisible() != 1)
-        return;
-    int x = 0;
-    int y = 0;
-    for (CGObject* o = object; o; o = o->GetParent()) {
-        x += o->GetX();
-        y += o->GetY();
-    }
-    object->Blt(m_pScreen, x, y, 0, 0, object->GetWidth(), object->GetHeight(), object->GetAlpha(),
-                object->GetMirror() != 0 ? 1 : 0);
-    for (int i = 0; i < object->GetChildCount(); ++i)
-        DrawObject(object->GetChild(i));
-}
-
 const uint16_t* CDialogShot::DrawFrame() {
     if (!m_pScreen)
         return nullptr;
@@ -190,11 +175,6 @@ const uint16_t* CDialogShot::DrawFrame() {
     for (int y = 0; y < m_nHeight; ++y)
         for (int x = 0; x < m_nWidth; ++x)
             bits[y * pitch + x] = static_cast<uint16_t>((2 << 10) | ((10 + (x / 40 + y / 40) % 2) << 5) | 4);
-    for (int layer = 0; layer < LAYER_COUNT; ++layer)
-        for (int list = 0; list < LAYER_LIST_COUNT; ++list) {
-            const auto& objects = LayerList(layer, list);
-            for (size_t i = 0; i < objects.size(); ++i)
-                DrawObject(objects[i]);
-        }
+    DrawLayerObjects(m_pScreen);
     return bits;
 }

@@ -144,39 +144,18 @@ void CGCheckBox::UpdateText() {
 }
 
 void CGCheckBox::SeparateText(const char* text) {
-    CatchLog(
-        m_pLog,
-        [&] {
-            m_vLines = WrapTextLines(guiService(), text, m_pFont, m_nWidth,
-                                     {"CGCheckBox::SeparateText: REZEverar::GetTextExtent of szLine fail #1!",
-                                      "CGCheckBox::SeparateText: REZEverar::GetTextExtent of szLine fail #2!"});
-        },
-        "CGCheckBox::SeparateText(%s)", text);
+    m_vLines = WrapWidgetText(m_pLog, "CGCheckBox", text, m_pFont, m_nWidth);
 }
 
 std::string CGCheckBox::BuildDisplayText() {
-    try {
-        return FitTextLines(guiService(), m_pFont, m_vLines, m_nHeight,
-                            {"CGCheckBox::BuildDisplayText: REZEverar::GetTextExtent of ' ' fail!",
-                             "CGCheckBox::BuildDisplayText: REZEverar::GetTextExtent of szLine fail!"});
-    } catch (const SysError&) {
-        Log("CGCheckBox:BuildDisplayText catch exception!");
-        throw;
-    } catch (...) {
-        Log("CGCheckBox::BuildDisplayText catch unknow exception!");
-        throw;
-    }
+    return FitWidgetText(m_pLog, "CGCheckBox", m_pFont, m_vLines, m_nHeight);
 }
 
 int CGCheckBox::Blt(ScreenBuffer* surface, int dstX, int dstY, int srcX, int srcY, int width, int height,
                     uint8_t alpha, uint8_t flags) {
-    return CatchLog(
-        m_pLog,
-        [&] {
-            IServiceClient* service = guiService();
-            tGraphic picture = guiPictureOf(m_hGraphic);
-            if (!service || !picture)
-                return 0;
+    return guiBltPicture(
+        m_pLog, m_hGraphic,
+        [&](IServiceClient* service, tGraphic picture) {
             int pictureWidth = service->GraphicWidth(picture);
             int pictureHeight = service->GraphicHeight(picture);
             int rowHeight = m_nRowCount > 0 ? pictureHeight / m_nRowCount : 0;

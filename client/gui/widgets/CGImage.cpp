@@ -18,17 +18,11 @@ namespace {
 
 int CGImage::Blt(ScreenBuffer* surface, int dstX, int dstY, int srcX, int srcY, int width, int height,
                  uint8_t alpha, uint8_t flags) {
-    return CatchLog(
-        m_pLog,
-        [&] {
-            IServiceClient* service = guiService();
-            tGraphic picture = guiPictureOf(m_hGraphic);
-            if (!service || !picture)
-                return 0;
-            int w = std::min({width, m_nWidth, service->GraphicWidth(picture)});
-            int h = std::min({height, m_nHeight, service->GraphicHeight(picture)});
-            service->Blt(picture, surface, dstX, dstY, srcX, srcY, w, h, alpha, flags);
-            return 1;
+    return guiBltPicture(
+        m_pLog, m_hGraphic,
+        [&](IServiceClient* service, tGraphic picture) {
+            return guiBltClipped(service, picture, surface, dstX, dstY, srcX, srcY, std::min(width, m_nWidth),
+                                 std::min(height, m_nHeight), alpha, flags);
         },
         "CGImage::Blt(%p, %d, %d, %d, %d, %d, %d, %d, %d)", static_cast<void*>(surface), dstX, dstY, srcX, srcY,
         width, height, static_cast<int>(alpha), static_cast<int>(flags));

@@ -115,13 +115,9 @@ void CGPushButton::OnFocus(CGObject* previous) {
 
 int CGPushButton::Blt(ScreenBuffer* surface, int dstX, int dstY, int srcX, int srcY, int width, int height,
                       uint8_t alpha, uint8_t flags) {
-    return CatchLog(
-        m_pLog,
-        [&] {
-            IServiceClient* service = guiService();
-            tGraphic picture = guiPictureOf(m_hGraphic);
-            if (!service || !picture)
-                return 0;
+    return guiBltPicture(
+        m_pLog, m_hGraphic,
+        [&](IServiceClient* service, tGraphic picture) {
             int pictureWidth = service->GraphicWidth(picture);
             int pictureHeight = service->GraphicHeight(picture);
             if (pictureWidth < width) {
