@@ -64,15 +64,9 @@ void CGEditBox::OnKillFocus(CGObject*) {
 }
 
 void CGEditBox::OnInit() {
-    try {
-        UpdateText();
-    } catch (const SysError&) {
-        Log("CGEditBox::OnInit catch exception!");
-        throw;
-    } catch (...) {
-        Log("CGEditBox::OnInitcatch unknow exception!");
-        throw;
-    }
+    CatchLogLines(
+        m_pLog, [&] { UpdateText(); }, "CGEditBox::OnInit catch exception!",
+        "CGEditBox::OnInitcatch unknow exception!");
 }
 
 void CGEditBox::Update(int elapsed) {

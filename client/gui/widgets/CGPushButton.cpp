@@ -102,15 +102,9 @@ int CGPushButton::Enable(int flag) {
 }
 
 void CGPushButton::OnFocus(CGObject* previous) {
-    try {
-        ToHover();
-    } catch (const SysError&) {
-        Log("CGPushButton::OnFocus catch exception!");
-        throw;
-    } catch (...) {
-        Log("CGPushButton::OnFocus(%p) catch unknow exception!", static_cast<void*>(previous));
-        throw;
-    }
+    CatchLogLines(
+        m_pLog, [&] { ToHover(); }, "CGPushButton::OnFocus catch exception!",
+        "CGPushButton::OnFocus(%p) catch unknow exception!", static_cast<void*>(previous));
 }
 
 int CGPushButton::Blt(ScreenBuffer* surface, int dstX, int dstY, int srcX, int srcY, int width, int height,

@@ -110,20 +110,13 @@ std::vector<std::string> WrapWidgetText(IClientLog* log, const char* className, 
 
 std::string FitWidgetText(IClientLog* log, const char* className, tFont font, const std::vector<std::string>& lines,
                           int height) {
-    auto logLine = [&](const char* ending) {
-        if (log)
-            log->LogPrintf("%s%s", className, ending);
-    };
-    try {
-        const std::string where = std::string(className) + "::BuildDisplayText: REZEverar::GetTextExtent of ";
-        const std::string space = where + "' ' fail!";
-        const std::string line = where + "szLine fail!";
-        return FitTextLines(guiService(), font, lines, height, {space.c_str(), line.c_str()});
-    } catch (const SysError&) {
-        logLine(":BuildDisplayText catch exception!");
-        throw;
-    } catch (...) {
-        logLine("::BuildDisplayText catch unknow exception!");
-        throw;
-    }
+    return CatchLogLines(
+        log,
+        [&] {
+            const std::string where = std::string(className) + "::BuildDisplayText: REZEverar::GetTextExtent of ";
+            const std::string space = where + "' ' fail!";
+            const std::string line = where + "szLine fail!";
+            return FitTextLines(guiService(), font, lines, height, {space.c_str(), line.c_str()});
+        },
+        "%s:BuildDisplayText catch exception!", "%s::BuildDisplayText catch unknow exception!", className);
 }
