@@ -95,16 +95,16 @@ void JobForgetObject(JOBHEADER* job, const CGObject* gone) {
         if (pointer == gone)
             pointer = nullptr;
     };
-    if (auto* j = dynamic_cast<JOB_ANICTRL*>(job))
-        clear(j->pAnimation);
-    else if (auto* j = dynamic_cast<JOB_SHOWGUI*>(job))
-        clear(j->pObject);
-    else if (auto* j = dynamic_cast<JOB_SENDMESSAGE*>(job))
-        clear(j->pObject);
-    else if (auto* j = dynamic_cast<JOB_FADE*>(job))
-        clear(j->pObject);
-    else if (auto* j = dynamic_cast<JOB_MOVEGUI*>(job))
-        clear(j->pObject);
+    if (auto* anictrl = dynamic_cast<JOB_ANICTRL*>(job))
+        clear(anictrl->pAnimation);
+    else if (auto* showgui = dynamic_cast<JOB_SHOWGUI*>(job))
+        clear(showgui->pObject);
+    else if (auto* sendmessage = dynamic_cast<JOB_SENDMESSAGE*>(job))
+        clear(sendmessage->pObject);
+    else if (auto* fade = dynamic_cast<JOB_FADE*>(job))
+        clear(fade->pObject);
+    else if (auto* movegui = dynamic_cast<JOB_MOVEGUI*>(job))
+        clear(movegui->pObject);
 }
 
 std::list<CGObject*>& GraphicObjectList() {

@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         PumpFault{"ReceiveMismatch", true, 5000, 4096,
                   "Received Message: Buffer size not enough!(nSizeReceive=5000 nSize=4096)"},
         PumpFault{"SendMismatch", false, 5000, 4096, "Sended Message: Buffer size not enough!(nSizeSend=5000 nSize=4096)"}),
-    [](const testing::TestParamInfo<PumpFault>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<PumpFault>& row) { return std::string(row.param.name); });
 
 TEST(Pump, WithoutBothComponentsDoesNothing) {
     FakeServer server;
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "CMJEntry::IsMatchAgain"},
         ForwarderRow{"ExecuteMode", ARM(onExecuteMode), [](CMJEntry& e) { e.ExecuteMode(2); },
                      "CMJEntry::ExecuteMode(2)"}),
-    [](const testing::TestParamInfo<ForwarderRow>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ForwarderRow>& row) { return std::string(row.param.name); });
 
 TEST(Forwarders, NonTextExceptionsGetTheUnknowLine) {
     EntryFixture f;
@@ -276,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
                   static_cast<int>(0x80000000u), {"Skoltar.dll", "Parvoline.dll"}, {"Parvoline.dll"}},
         KernelRow{"ServerInitialFails", [](HostFixture& f) { f.server.initialResult = 0; },
                   static_cast<int>(0x80000000u), {"Skoltar.dll", "Parvoline.dll"}, {}}),
-    [](const testing::TestParamInfo<KernelRow>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<KernelRow>& row) { return std::string(row.param.name); });
 
 TEST(Kernel, AttachesEverythingInOrder) {
     HostFixture f;

@@ -1,7 +1,10 @@
 // Every dialog the runtime tree lists in its profile table reads whole under the
 // host's parser and builds; a broken script fails here, not at a player's table.
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 
 #include "HostBridge.h"
 #include "RealScripts.h"
@@ -43,14 +46,58 @@ protected:
     }
 };
 
+// The dialogs of the profile table's text source, read when the tests are listed so
+// that each dialog is a case of its own; each case then checks the runtime tree.
+struct ShippedDialog {
+    int id = 0;
+    std::string script;
+};
+
+std::vector<ShippedDialog> SourceDialogs() {
+    std::vector<ShippedDialog> dialogs;
+    std::ifstream in(std::string(TILEHALL_SOURCE_DIR) + "/data/scripts/Data/Regular/rc_profile_unicode.txt");
+    const std::regex entry(R"(^\s*(\d+)\s+"([^"]+\.[tT][xX][tT])\")");
+    std::smatch match;
+    for (std::string line; std::getline(in, line);)
+        if (std::regex_search(line, match, entry))
+            dialogs.push_back({std::stoi(match[1]), match[2]});
+    return dialogs;
+}
+
+void PrintTo(const ShippedDialog& dialog, std::ostream* out) {
+    *out << dialog.id << " " << dialog.script;
+}
+
+class ShippedDialogCase : public ShippedDialogs, public ::testing::WithParamInterface<ShippedDialog> {};
+
+std::string CaseName(const ::testing::TestParamInfo<ShippedDialog>& row) {
+    std::string name = row.param.script.substr(0, row.param.script.rfind('.'));
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
 } // namespace
 
-TEST_F(ShippedDialogs, EveryDialogOfTheRuntimeTreeBuilds) {
+TEST(ShippedDialogList, TheRuntimeTreeListsDialogs) {
+    EXPECT_FALSE(SourceDialogs().empty()) << "no dialog to build: the every-dialog cases would pass empty";
+}
+
+TEST_P(ShippedDialogCase, ReadsWholeAndBuilds) {
     std::filesystem::path table = std::filesystem::path(TILEHALL_RUN_DIR) / "table";
     ASSERT_TRUE(std::filesystem::exists(table / "Data" / "Regular" / "rc_profile_unicode.txt"));
     UseFolder(table);
-    BuildAll();
+    const ShippedDialog& dialog = GetParam();
+    auto listed = Dialogs();
+    auto it = std::find_if(listed.begin(), listed.end(), [&](const auto& d) { return d.first == dialog.id; });
+    ASSERT_NE(it, listed.end()) << "dialog " << dialog.id << " is not in the runtime tree's profile table";
+    EXPECT_EQ(it->second.filename().string(), dialog.script);
+    EXPECT_EQ(HostCheckScript(it->second.string()), std::vector<std::string>{});
+    EXPECT_NE(guiCreateDialog(dialog.id, nullptr, nullptr), nullptr) << "dialog " << dialog.id;
 }
+
+INSTANTIATE_TEST_SUITE_P(RuntimeTree, ShippedDialogCase, ::testing::ValuesIn(SourceDialogs()), CaseName);
 
 TEST_F(ShippedDialogs, CatchesABrokenDialogInATree) {
     tilehall::test::TempDir dir;

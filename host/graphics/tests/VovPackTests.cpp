@@ -92,8 +92,9 @@ TEST(PackFile, ReadTableChecks) {
         writeFile(dir.file("p.vov"), c.bytes);
         CPackFile pack;
         EXPECT_EQ(pack.OpenPackage(dir.file("p.vov").c_str()), c.count >= 0 ? 1 : 0) << c.what;
-        if (c.count >= 0)
+        if (c.count >= 0) {
             EXPECT_EQ(pack.Count(), c.count) << c.what;
+        }
     }
     writeFile(dir.file("p.vov"), raw({16, 40, 40, 90}, 90));
     CPackFile pack;
