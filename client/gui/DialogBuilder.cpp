@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "CGDialog.h"
-#include "CMJ16Log.h"
 #include "CatchLog.h"
+#include "ClientLog.h"
 #include "DialogItemBuilders.h"
 #include "GuiService.h"
 #include "HandleTable.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "CGObject.h"
-#include "CMJ16Fonts.h"
-#include "CMJ16Log.h"
+#include "ClientFonts.h"
+#include "ClientLog.h"
 #include "HandleTable.h"
 #include "IServiceClient.h"
 #include "ObjectFactory.h"

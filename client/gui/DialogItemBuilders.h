@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "CMJ16Log.h"
 #include "CatchLog.h"
+#include "ClientLog.h"
 #include "GuiService.h"
 #include "Handle.h"
 #include "ScriptItemStyle.h"

@@ -4,8 +4,8 @@
 
 #include "CAryE_.h"
 #include "CGObject.h"
-#include "CMJ16Log.h"
 #include "CatchLog.h"
+#include "ClientLog.h"
 #include "GuiService.h"
 
 namespace {

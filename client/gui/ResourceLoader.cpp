@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "CGObject.h"
-#include "CMJ16Log.h"
 #include "CatchLog.h"
+#include "ClientLog.h"
 #include "GuiService.h"
 #include "HandleTable.h"
 #include "IServiceClient.h"

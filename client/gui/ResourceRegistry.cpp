@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "CAryE_.h"
-#include "CMJ16Log.h"
 #include "CString_.h"
 #include "CatchLog.h"
+#include "ClientLog.h"
 #include "GuiService.h"
 #include "HandleTable.h"
 #include "IServiceClient.h"

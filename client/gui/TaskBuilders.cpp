@@ -1,8 +1,8 @@
 #include "TaskBuilders.h"
 
-#include "CMJ16Log.h"
 #include "CTask.h"
 #include "CatchLog.h"
+#include "ClientLog.h"
 #include "GuiTimers.h"
 #include "HandleTable.h"
 #include "JobRecords.h"

@@ -6,11 +6,11 @@
 
 #include "CGObject.h"
 #include "CMJ16.h"
-#include "CMJ16Log.h"
 #include "CPackage.h"
 #include "CatchLog.h"
+#include "ClientLog.h"
 #include "GuiFocus.h"
-#include "GuiMessages.h"
+#include "GuiSendPost.h"
 #include "GuiTimers.h"
 #include "HandleTable.h"
 #include "IServiceClient.h"

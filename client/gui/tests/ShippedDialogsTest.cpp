@@ -6,6 +6,10 @@
 #include <fstream>
 #include <regex>
 
+#include "CGDialog.h"
+#include "DlgTestButtons.h"
+#include "DlgTestInputs.h"
+#include "DlgTestViewer.h"
 #include "HostBridge.h"
 #include "RealScripts.h"
 #include "TestEnv.h"
@@ -110,4 +114,21 @@ TEST_F(ShippedDialogs, CatchesABrokenDialogInATree) {
     WriteScript("dlg_bad.txt", "DIALOG 3600, 0, 0, 50, 50\nBEGIN\nCHECKBOX \"c\", 2, 0, 0, 20, 10, \"gone.bmp\"\nEND\n");
     WriteProfile("3600 \"dlg_bad.txt\"\n");
     EXPECT_EQ(guiCreateDialog(3600, nullptr, nullptr), nullptr);
+}
+
+// The id headers and the scripts name the same items: every id a header lists is an
+// item of the dialog its script builds.
+TEST_F(ShippedDialogs, TheIdHeadersMatchTheScripts) {
+    UseFolder(std::filesystem::path(TILEHALL_RUN_DIR) / "table");
+    auto list = [](const auto& items) { return std::vector<int>(std::begin(items), std::end(items)); };
+    for (const auto& [dialog, items] :
+         {std::pair{int(IDD_TEST_BUTTONS), list(kDlgTestButtonsItems)},
+          std::pair{int(IDD_TEST_INPUTS), list(kDlgTestInputsItems)},
+          std::pair{int(IDD_TEST_VIEWER), list(kDlgTestViewerItems)}}) {
+        SCOPED_TRACE(dialog);
+        CGObject* built = guiCreateDialog(dialog, nullptr, nullptr);
+        ASSERT_NE(built, nullptr);
+        for (int id : items)
+            EXPECT_NE(guiGetDlgItem(built, id), nullptr) << "dialog " << dialog << " has no item " << id;
+    }
 }

@@ -2,8 +2,8 @@
 
 #include "CatchLog.h"
 #include "DialogItemBuilders.h"
-#include "GuiMessages.h"
 #include "GuiPictures.h"
+#include "GuiSendPost.h"
 #include "IServiceClient.h"
 #include "KeyCode.h"
 #include "ObjectKindRegistry.h"

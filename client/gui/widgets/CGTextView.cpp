@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "CatchLog.h"
-#include "GuiMessages.h"
 #include "GuiPictures.h"
+#include "GuiSendPost.h"
 #include "IServiceClient.h"
 #include "ObjectKindRegistry.h"
 #include "ObjectKinds.h"

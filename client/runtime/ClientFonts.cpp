@@ -1,10 +1,10 @@
-#include "CMJ16Fonts.h"
+#include "ClientFonts.h"
 
 #include <algorithm>
 #include <list>
 
-#include "CMJ16Log.h"
 #include "CatchLog.h"
+#include "ClientLog.h"
 #include "GuiService.h"
 #include "IServiceClient.h"
 #include "SysError.h"

@@ -1,4 +1,4 @@
-#include "CMJ16Log.h"
+#include "ClientLog.h"
 
 #include <cstdarg>
 #include <cstdio>
