@@ -127,9 +127,9 @@ void FakeServiceClient::installDefaults() {
 
     onLoadRCString = [this](int id, char* buffer, int length) {
         auto it = rcStrings.find(id);
-        if (it == rcStrings.end() || !buffer || length <= 0)
+        if ((it == rcStrings.end() && !rcNumbered) || !buffer || length <= 0)
             return 0;
-        copyBounded(buffer, static_cast<size_t>(length), it->second);
+        copyBounded(buffer, static_cast<size_t>(length), it != rcStrings.end() ? it->second : "RC" + std::to_string(id));
         return static_cast<int>(std::strlen(buffer));
     };
     onGetProfileString = [this](int key) -> const char* {

@@ -37,6 +37,7 @@ public:
     CallLog calls;
     uint32_t now = 0;                          // what TickCount answers
     std::map<int, std::string> rcStrings;      // LoadRCString
+    bool rcNumbered = false;                   // ids rcStrings lacks read "RC<id>"
     std::map<int, std::string> profileStrings; // GetProfileString; missing keys give null
     ScreenBuffer* presented = nullptr;         // SetScreenBuffer / GetScreenBuffer
 

@@ -40,5 +40,8 @@ private:
 void writeFile(const std::string& path, const std::string& bytes);
 // Reads a whole file; empty when missing.
 std::string readFile(const std::string& path);
+// A bottom-up BMP of w x h, all pixels 0: 8 bits with a palette whose entry 0 is
+// the key green, or 24 bits (which the 8-bit loaders refuse).
+std::string bmpFile(int w, int h, int bits = 8);
 
 } // namespace tilehall::test

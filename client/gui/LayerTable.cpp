@@ -72,6 +72,14 @@ const std::vector<CGObject*>& LayerList(int layer, int list) {
     return table[layer].lists[list];
 }
 
+void LayerSortList(int layer, int list, const std::function<bool(CGObject*, CGObject*)>& before) {
+    auto& table = LayerTable();
+    if (layer < 0 || layer >= table.Size_() || list < 0 || list >= LAYER_LIST_COUNT)
+        return;
+    auto& objects = table[layer].lists[list];
+    std::stable_sort(objects.begin(), objects.end(), before);
+}
+
 int LayerPush(int layer, CGObject* object) {
     return CatchLog(
         ClientLogSink,

@@ -2,6 +2,7 @@
 // The nine draw layers, each four ordered lists of objects drawn with their
 // subtrees. Layers 1 and 3 sort by z and by the screen half x lies in; the other
 // layers use their first list. Lists hold plain references.
+#include <functional>
 #include <vector>
 
 class CGObject;
@@ -24,6 +25,8 @@ const std::vector<CGObject*>& LayerList(int layer, int list);
 int LayerPush(int layer, CGObject* object);
 int LayerTop(int layer, CGObject* object);
 int RemoveFromLayer(int layer, CGObject* object);
+// Reorders one list in place (stable); nothing for a layer or list out of range.
+void LayerSortList(int layer, int list, const std::function<bool(CGObject*, CGObject*)>& before);
 // Every occurrence on every layer, whatever the object's z is now.
 void LayerForgetObject(CGObject* gone);
 

@@ -7,6 +7,7 @@
 #include "ClientLog.h"
 #include "ClientPlaceholders.h"
 #include "GameProtocol.h"
+#include "GameSetting.h"
 #include "GuiObjectLinks.h"
 #include "HandleTable.h"
 #include "IServiceClient.h"
@@ -44,6 +45,12 @@ CMJ16::CMJ16() {
         m_pPromptDiscardTile.Alloc_(4);
         m_pPromptDiscardFrame.Alloc_(4);
         m_vTurnArrow.Alloc_(4);
+        ResetGameRecords();
+        for (CString_& candidate : strCandidate)
+            candidate = "";
+        bCycleLeave = bCycleLeaveForced = 0;
+        nQuestRewardCount = 0;
+        nLicenseLevel = 0;
     } catch (...) {
         LayerTableFree();
         ResourceRegistryFree();
@@ -89,6 +96,8 @@ void CMJ16::ReleaseState() {
             m_pLoadingBar = nullptr;
             ReleaseTasks();
             ReleaseTempersAndRegistry();
+            // The registry's release dropped the pins with every other reference.
+            m_lstPinnedPictures.items.clear();
         },
         "CMJ16::ReleaseState");
 }
@@ -118,6 +127,10 @@ int CMJ16::EmptyModule(CMJ16*, int) {
     return 0;
 }
 
+int CMJ16::EmptyInputModule(CMJ16*, int, int) {
+    return 0;
+}
+
 void CMJ16::ForgetObject(void* owner, CGObject* gone) {
     auto* client = static_cast<CMJ16*>(owner);
     auto forget = [gone](auto*& pointer) {
@@ -131,4 +144,26 @@ void CMJ16::ForgetObject(void* owner, CGObject* gone) {
     forget(client->m_pGameSettingDlg);
     for (CGObject*& sprite : client->m_pDiscardTileGraphic)
         forget(sprite);
+    for (auto& wall : client->m_StockpileTileGraphic)
+        for (auto& level : wall)
+            for (StockpileTileGraphic& place : level)
+                forget(place.pGraphic);
+    for (int seat = 0; seat < client->m_pPromptDiscardTile.Size_(); ++seat)
+        forget(client->m_pPromptDiscardTile[seat]);
+    for (int seat = 0; seat < client->m_pPromptDiscardFrame.Size_(); ++seat)
+        forget(client->m_pPromptDiscardFrame[seat]);
+    for (int seat = 0; seat < client->m_vPlayer.Size_(); ++seat) {
+        PLAYER& player = client->m_vPlayer[seat];
+        for (CGObject*& sprite : player.pPrivateHandsGraphic)
+            forget(sprite);
+        for (CGObject*& sprite : player.pExposedPrivateHandsGraphic)
+            forget(sprite);
+        for (CGObject*& sprite : player.pFlowersSuitGraphic)
+            forget(sprite);
+        for (int m = 0; m < player.vRevealedSuit.Size_(); ++m) {
+            for (CGObject*& sprite : player.vRevealedSuit[m].pExposedSuitGraphic)
+                forget(sprite);
+            forget(player.vRevealedSuit[m].pExposed4thOfQuadrupletGraphic);
+        }
+    }
 }

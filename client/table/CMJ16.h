@@ -6,10 +6,13 @@
 // 100): a dialog procedure that holds the root reaches the client with
 // static_cast<CMJ16*>(root).
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "CAryE_.h"
 #include "CGObject.h"
 #include "CString_.h"
+#include "CheckedFormat.h"
 #include "Handle.h"
 #include "HandleList.h"
 #include "IClient.h"
@@ -20,6 +23,7 @@
 #include "TileCode.h"
 
 class CGAnimation;
+class MessageReader;
 class CGImage;
 class CGToolTip;
 class CTask;
@@ -203,12 +207,86 @@ public:
     const char* GetMyAccount();
     const char* GetChiefAccount();
     int GetPlayerType();
+    int IsPrivateGame();
     int GetRoundWind();
     int IsMyTurn();
     int IsGameInProgress();
     int IsAllSeatArranged();
     int IsGameStateSynchronized();
     int IsAllUserRecordArrivied();
+
+    // Received lines (CMJ16Messages.cpp): the class and code dispatch, the rejoin
+    // filter, notices to the table's dialogs and history lines.
+    // A notice (GUIM_NOTIFY from the GUI root) to a dialog or panel; none to an absent one.
+    void NotifyObject(CGObject* target, int code, intptr_t value0 = 0, intptr_t value1 = 0);
+    // A numbered text of the host's string table ("" when it has none).
+    std::string RCText(int id);
+    // A numbered text used as a format; its uses are listed in RCFormats.cpp.
+    std::string RCFormat(int id, const std::vector<FormatArg>& args);
+    // A history line in the colour (red, green, blue), and one with a bracketed prefix.
+    void AddHistory(const std::string& text, int red, int green, int blue);
+    void AddBracketedHistory(const std::string& prefix, const std::string& body, int red, int green, int blue);
+
+    // Handlers of the table's life (CMJ16Session.cpp). Each answers whether it ran to
+    // its end; a format error throws through the reader.
+    bool OnJoinSuccess(MessageReader& reader);
+    bool OnServerInfo(MessageReader& reader);
+    bool OnAccept(MessageReader& reader);
+    bool OnReject(MessageReader& reader);
+    bool OnStartGame(MessageReader& reader);
+    bool OnResetTable(MessageReader& reader);
+    bool OnAlert(MessageReader& reader);
+    bool OnPlayerType(MessageReader& reader);
+    bool OnChief(MessageReader& reader);
+    bool OnLimitOut(MessageReader& reader);
+    bool OnKickOut(MessageReader& reader);
+    bool OnScoreTemplate(MessageReader& reader);
+    bool OnNextGame(MessageReader& reader);
+    bool OnExit(MessageReader& reader);
+    bool OnNotice(MessageReader& reader);
+    bool OnReadyCheck(MessageReader& reader);
+    // The chief's start request when the table is ready for it.
+    void ApplyStartRule();
+    // The accounts the private-game acceptance lists: every other seated player.
+    void RebuildCandidates();
+    void SendTableSetting();
+    void SendScoreTemplate();
+    // Formats one line and queues it; a line that does not fit is not sent.
+    void SendLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    // Handlers of users and records (CMJ16Users.cpp).
+    bool OnPlayerList(MessageReader& reader);
+    bool OnPlayerJoin(MessageReader& reader);
+    bool OnPlayerLeave(MessageReader& reader);
+    bool OnUserRecord(MessageReader& reader);
+    bool OnUserMedal(MessageReader& reader);
+    bool OnQuestInfo(MessageReader& reader);
+    void QueryRecordFromServer(const char* account);
+
+    // Dialogs, panels and scene steps these handlers drive (placeholders until built).
+    void ActivatePrivateGameAccept();
+    void ActivateWaitAccept();
+    void DeactivateWaitAccept();
+    void ActivateWaitJoining();
+    void DeactivateWaitJoining();
+    void DeactivateCycleResult();
+    void DeactivateCycleResultGuild();
+    void DeactivateLicense();
+    void DeactivateLuckyTile();
+    void UpdatePrivateGameAcceptCandidate();
+    void StopGameSettingInfoCountDown();
+    void EnableOptionButton_ServerTakeOver(int enable);
+    void EnableOptionButton_Pause(int enable);
+    void EnableOptionButton_Function(int enable);
+    void UpdatePersonalInformation(int seat);
+    void UpdatePersonalAvatar(int seat);
+    void UpdatePersonalMoney(int seat);
+    void UpdatePersonalRank(int seat);
+    void UpdatePersonalBankerMark(int seat);
+    void UpdatePersonalInfoItem(CGObject* panel, int seat);
+    void UpdatePersonalMedal(int seat);
+    void UpdatePersonalMedalArrow(int seat);
+    void SkipSceneAnimation();
 
     // Tile conversions that the table names as its own (TileCodes.h has the rest)
     // and the two queries on the own tile lists (CMJ16Tiles.cpp).
@@ -219,6 +297,94 @@ public:
     // this code; -1 when the hand does not hold it.
     int CodeToPrivateHandGraphicIndex(int code);
     int GetShuffleGivenTileCount();
+
+    // Tile layout scripts (CMJ16TileScripts.cpp): each reads one place, another
+    // seat's standing hand or the 84 discard slots; 1 read, 0 not (each reader has
+    // its item minimum and types). An item index beyond a table throws its setter's text.
+    int ReadPrivateHandScript(int seat, const char* name, int nPosition);
+    int ReadExposedPrivateHandScript(int seat, const char* name, int nPosition);
+    int ReadExposedSuitScript(int seat, const char* name, int nSuit, int nPosition);
+    int ReadExposed4thOfQuadrupletScript(int seat, const char* name, int nSuit);
+    int ReadFlowersSuitScript(int seat, const char* name, int nPosition);
+    int LoadPrivateHandsTiles(int seat, const char* name);
+    int ReadDiscardTilesScript();
+    // The own standing hand's tile buttons: a tile is chosen on the press.
+    static GUIRESULT PushClickProc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILPARAM lParam);
+
+    // A picture by path shared through the registry, with a reference for the
+    // caller; keyed (0, 255, 0) without an alpha file. NULL_HANDLE when it cannot
+    // be loaded or registered (CMJ16Backgrounds.cpp).
+    Handle__ LoadRegisteredPicture(const char* path, const char* alphaPath, int crop);
+    // Drops one reference and the registry entry once no reference is left.
+    static void ReleaseRegisteredPicture(Handle__ h);
+
+    // The seats' sprite sets (CMJ16HandTiles.cpp): 1 when every reader answered 1.
+    int LoadMyOwnHandTiles();
+    int LoadImmediateSuccessorHandTiles();
+    int LoadOppositionHandTiles();
+    int LoadPredecessorHandTiles();
+
+    // The wall (CMJ16Stockpile.cpp).
+    int LoadMyOwnStockpileTiles();
+    int LoadImmediateSuccessorStockpileTiles();
+    int LoadOppositionStockpileTiles();
+    int LoadPredecessorStockpileTiles();
+    StockpileTileGraphic* GetStockpileTileGraphic(int nSeat, int nZ, int nIndex);
+    void SetStockpileTileGraphic(int nSeat, int nZ, int nIndex, CGObject* sprite);
+    void ShowStockpileTileGraphic();
+    void HideStockpileTileGraphic();
+    int IsStockpileTileGraphicLoaded();
+    // Where the front and the rear of the wall stand; a seat outside 0..3 or an
+    // index outside 0..35 is logged and changes nothing (0).
+    int SetStockpileIterator(int seat, int index);
+    int GetStockpileRemain();
+    // 0 taken; -1 the wall is empty; -2 started on a missing lower tile; -3 both
+    // tiles of the stack are gone.
+    int RemoveOneInStockpileAtFront();
+    int RemoveOneInStockpileAtRear();
+
+    // The discard area and its prompt (CMJ16DiscardArea.cpp).
+    CGObject* GetDiscardTileGraphic(int nPosition);
+    int SetDiscardTileGraphic(int nPosition, CGObject* sprite);
+    GraphicReload GetDiscardTileGraphicReload(int nPosition, int nKindIndex);
+    void SetDiscardTileGraphicReload(int nPosition, int nKindIndex, const GraphicReload& pair);
+    int LoadDiscardTiles();
+    int LoadPromptDiscardedTile();
+    void SetPromptDiscardTileAlpha(int seat, int alpha);
+    void HidePromptDiscardTile(int seat);
+    void FadePromptDiscardTile();
+    void UpdateLastDiscardedTileGraphic(int bShow);
+
+    // Showing the seats' tiles (CMJ16TileGraphics.cpp).
+    int RefreshPrivateHandGraphic(int seat, int nPosition, int nKindIndex, int bShow);
+    int RefreshExposedPrivateHandGraphic(int seat, int nPosition, int nKindIndex, int bShow);
+    int RefreshExposedSuitGraphic(int seat, int nSuit, int nPosition, int nKindIndex, int bShow);
+    int Refresh4thOfQuadrupletGraphic(int seat, int nSuit, int nKindIndex, int bShow);
+    int RefreshFlowerSuit(int seat, int nPosition, int nKindIndex, int bShow);
+    int RefreshDiscardedTileGraphic(int nPosition, int nKindIndex, int bShow);
+    int ShowPrivateHandGraphic(int seat);
+    int ShowExposedPrivateHandGraphic(int seat);
+    int ShowCoveredPrivateHandGraphic(int seat);
+    void HidePrivateHandGraphic(int seat);
+    void HideExposedPrivateHandGraphic(int seat);
+    void HideExposedSuitGraphic(int seat);
+    void HideFlowersSuitGraphic(int seat);
+    void UpdatePrivateHandGraphic(int seat);
+    void UpdateExposedPrivateHandGraphic(int seat);
+    void HideDiscardedTileGraphic();
+    int IsPrivateHandGraphicLoaded(int seat);
+    int IsExposedPrivateHandGraphicLoaded(int seat);
+    int Deal(int seat, const int* pTiles, int nCount);
+    void ResetHandTiles(int seat);
+    void ResetPlayerStatus(int seat);
+    void PutTileToDiscardedArea(TileCode code);
+    void HidePrivateHandHalo(int nIndex);
+    void UpdatePrivatHandHalo();
+    void RefreshPrivateHandGraphicAlpha(int seat, int nPosition, uint8_t alpha);
+    void RestoreBlendedPrivateHandGraphic(int seat);
+    int ScanBlendedPrivateHandGraphic(int seat, int nStart);
+    // Pictures the standing hand keeps loaded: each pinned once, released at teardown.
+    HandleList m_lstPinnedPictures;
 
     // Draw pass (CMJ16Layers.cpp).
     int DrawLayers();
@@ -384,10 +550,14 @@ public:
     int m_nSceneAnimationWatchdog = 100;
     int m_bMatchAgain = 0;
     CAryE_<TURNARROW> m_vTurnArrow;
+    // Never turned on: discards go straight to the discard area.
+    int m_bPromptDiscardMode = 0;
 
 private:
     static void ForgetObject(void* owner, CGObject* gone);
+    int TakeAtWallEnd(int& seat, int& level, int& index, int& taken, bool front);
     static int EmptyModule(CMJ16* client, int key);
+    static int EmptyInputModule(CMJ16* client, int x, int y);
     void ReleaseTasks();
     void ReleaseTempersAndRegistry();
 
@@ -407,3 +577,28 @@ extern int g_bMoneyDisplayTotal;
 extern int g_nSpeechTone;
 // The face-down hands: every entry NO_TILE until dealt.
 extern TileCode g_nDealtTile[4][17];
+// The accounts the private-game acceptance dialog lists.
+extern CString_ strCandidate[3];
+// Read by the cycle-result dialogs: the leave choice is pre-selected, the choices disabled.
+extern int bCycleLeave;
+extern int bCycleLeaveForced;
+
+// The own quest rewards, read by the rank certificate dialog.
+struct QUEST_REWARD {
+    int nQuest = 0;
+    int nRewardKind = 0; // 0 money, 1 medal, 2 other
+    int nRewardValue = 0;
+};
+inline constexpr int QUEST_REWARD_CAPACITY = 255;
+extern QUEST_REWARD vQuestReward[QUEST_REWARD_CAPACITY];
+extern int nQuestRewardCount;
+// The own rank level 0..26.
+extern int nLicenseLevel;
+
+// The tile sprites' draw order: each list of the layer sorted by distance from a
+// viewpoint below the middle of the screen, the farthest first.
+void SortLayer(int layer);
+int CompareDrawDistance(const void* a, const void* b);
+
+inline constexpr int Z_LEVEL0 = 0;
+inline constexpr int Z_LEVEL1 = 1;

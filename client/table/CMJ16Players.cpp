@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CMJ16.h"
+#include "GameSetting.h"
 #include "CMedalAnimation.h"
 #include "ClientLog.h"
 #include "HandleTable.h"
@@ -198,6 +199,11 @@ const char* CMJ16::GetChiefAccount() {
 
 int CMJ16::GetPlayerType() {
     return m_nPlayerType;
+}
+
+// The flag is kept in 16 bits; its sign carries over.
+int CMJ16::IsPrivateGame() {
+    return static_cast<int>(g_GameSetting.nPrivateGame);
 }
 
 int CMJ16::GetRoundWind() {

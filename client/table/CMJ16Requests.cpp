@@ -16,9 +16,6 @@ void DropGraphic(IServiceClient* service, tGraphic graphic) {
 
 } // namespace
 
-void CMJ16::GameOption(const GAME_OPTION*) {
-    ClientPlaceholder("IClient::GameOption");
-}
 
 int CMJ16::GUIMessageCallback(int, int, int) {
     return ClientPlaceholder("IClient::GUIMessageCallback", 0);
@@ -84,21 +81,6 @@ void CMJ16::Pass() {
     ClientPlaceholder("IClient::Pass");
 }
 
-void CMJ16::NotifyServerStartPlaying() {
-    ClientPlaceholder("IClient::NotifyServerStartPlaying");
-}
-void CMJ16::NotifyServerSeatArranged() {
-    ClientPlaceholder("IClient::NotifyServerSeatArranged");
-}
-void CMJ16::NotifyServerReadyToPlay() {
-    ClientPlaceholder("IClient::NotifyServerReadyToPlay");
-}
-void CMJ16::NotifyServerReadyToNextPlay() {
-    ClientPlaceholder("IClient::NotifyServerReadyToNextPlay");
-}
-void CMJ16::NotifyServerReadyToNextRound() {
-    ClientPlaceholder("IClient::NotifyServerReadyToNextRound");
-}
 void CMJ16::NotifyServerItemSelected() {
     ClientPlaceholder("IClient::NotifyServerItemSelected");
 }
@@ -109,82 +91,9 @@ void CMJ16::NotifyServerCycleReportReaded() {
     ClientPlaceholder("IClient::NotifyServerCycleReportReaded");
 }
 
-void CMJ16::SetPrivateGame(int) {
-    ClientPlaceholder("IClient::SetPrivateGame");
-}
-void CMJ16::GameSettingTableName(const char*) {
-    ClientPlaceholder("IClient::GameSettingTableName");
-}
-void CMJ16::SetTableSettingField2(int) {
-    ClientPlaceholder("IClient::SetTableSettingField2");
-}
-void CMJ16::SetTableSettingField3(int) {
-    ClientPlaceholder("IClient::SetTableSettingField3");
-}
-void CMJ16::SetTableSettingField4(int) {
-    ClientPlaceholder("IClient::SetTableSettingField4");
-}
-void CMJ16::SetTableSettingField10(int) {
-    ClientPlaceholder("IClient::SetTableSettingField10");
-}
-void CMJ16::SetTableSettingField11A(int) {
-    ClientPlaceholder("IClient::SetTableSettingField11A");
-}
-void CMJ16::SetTableSettingField11B(int) {
-    ClientPlaceholder("IClient::SetTableSettingField11B");
-}
-void CMJ16::SetScoreTemplateKind(int) {
-    ClientPlaceholder("IClient::SetScoreTemplateKind");
-}
-void CMJ16::SetGameSettingInfoCountDown(int) {
-    ClientPlaceholder("IClient::SetGameSettingInfoCountDown");
-}
-void CMJ16::SetTableSettingField7(int) {
-    ClientPlaceholder("IClient::SetTableSettingField7");
-}
-void CMJ16::SetTableSettingField8(int) {
-    ClientPlaceholder("IClient::SetTableSettingField8");
-}
-void CMJ16::SetScoreTemplate(const int*, int) {
-    ClientPlaceholder("IClient::SetScoreTemplate");
-}
-void CMJ16::SetTableSettingField12(int) {
-    ClientPlaceholder("IClient::SetTableSettingField12");
-}
-void CMJ16::SetTableSettingField13(int) {
-    ClientPlaceholder("IClient::SetTableSettingField13");
-}
-void CMJ16::SetTableSettingField14(int) {
-    ClientPlaceholder("IClient::SetTableSettingField14");
-}
-void CMJ16::SetLuckyTile(int) {
-    ClientPlaceholder("IClient::SetLuckyTile");
-}
 
-void CMJ16::RequestServerTakeOver() {
-    ClientPlaceholder("IClient::RequestServerTakeOver");
-}
-void CMJ16::RequestPauseGame() {
-    ClientPlaceholder("IClient::RequestPauseGame");
-}
-// The quit flag is set only by the real quit, which also tells the server.
-void CMJ16::QuitGame() {
-    ClientPlaceholder("IClient::QuitGame");
-}
-void CMJ16::DisconnectGame() {
-    ClientPlaceholder("IClient::DisconnectGame");
-}
 void CMJ16::Chat(const char*) {
     ClientPlaceholder("IClient::Chat");
-}
-void CMJ16::AcceptUser(const char*) {
-    ClientPlaceholder("IClient::AcceptUser");
-}
-void CMJ16::RejectUser(const char*) {
-    ClientPlaceholder("IClient::RejectUser");
-}
-void CMJ16::KickUser(const char*) {
-    ClientPlaceholder("IClient::KickUser");
 }
 void CMJ16::RequestToPlayEffect(int) {
     ClientPlaceholder("IClient::RequestToPlayEffect");
@@ -201,24 +110,9 @@ void CMJ16::RequestToPlayTemper(int, const char*) {
 int CMJ16::AddMessageHistroy(const char*, int) {
     return ClientPlaceholder("IClient::AddMessageHistroy", 0);
 }
-void CMJ16::ClickQuitGame() {
-    ClientPlaceholder("IClient::ClickQuitGame");
-}
 
-void CMJ16::MessageEvent(const char*, int) {
-    ClientPlaceholder("CMJ16::MessageEvent");
-}
 void CMJ16::UpdateSceneAnimation(int) {
     ClientPlaceholder("CMJ16::UpdateSceneAnimation");
-}
-int CMJ16::LoadBackground(const char*) {
-    return ClientPlaceholder("CMJ16::LoadBackground", 0);
-}
-int CMJ16::LoadLoadingBar() {
-    return ClientPlaceholder("CMJ16::LoadLoadingBar", 0);
-}
-int CMJ16::LoadRoomBackground(const char*, const char*) {
-    return ClientPlaceholder("CMJ16::LoadRoomBackground", 0);
 }
 int CMJ16::ScheduleInitResourceLoading() {
     return ClientPlaceholder("CMJ16::ScheduleInitResourceLoading", 0);
@@ -228,4 +122,73 @@ void CMJ16::LoadInitialData() {
 }
 void CMJ16::Loading(int) {
     ClientPlaceholder("CMJ16::Loading");
+}
+void CMJ16::ActivatePrivateGameAccept() {
+    ClientPlaceholder("CMJ16::ActivatePrivateGameAccept");
+}
+void CMJ16::ActivateWaitAccept() {
+    ClientPlaceholder("CMJ16::ActivateWaitAccept");
+}
+void CMJ16::DeactivateWaitAccept() {
+    ClientPlaceholder("CMJ16::DeactivateWaitAccept");
+}
+void CMJ16::ActivateWaitJoining() {
+    ClientPlaceholder("CMJ16::ActivateWaitJoining");
+}
+void CMJ16::DeactivateWaitJoining() {
+    ClientPlaceholder("CMJ16::DeactivateWaitJoining");
+}
+void CMJ16::DeactivateCycleResult() {
+    ClientPlaceholder("CMJ16::DeactivateCycleResult");
+}
+void CMJ16::DeactivateCycleResultGuild() {
+    ClientPlaceholder("CMJ16::DeactivateCycleResultGuild");
+}
+void CMJ16::DeactivateLicense() {
+    ClientPlaceholder("CMJ16::DeactivateLicense");
+}
+void CMJ16::DeactivateLuckyTile() {
+    ClientPlaceholder("CMJ16::DeactivateLuckyTile");
+}
+void CMJ16::UpdatePrivateGameAcceptCandidate() {
+    ClientPlaceholder("CMJ16::UpdatePrivateGameAcceptCandidate");
+}
+void CMJ16::StopGameSettingInfoCountDown() {
+    ClientPlaceholder("CMJ16::StopGameSettingInfoCountDown");
+}
+void CMJ16::EnableOptionButton_ServerTakeOver(int) {
+    ClientPlaceholder("CMJ16::EnableOptionButton_ServerTakeOver");
+}
+void CMJ16::EnableOptionButton_Pause(int) {
+    ClientPlaceholder("CMJ16::EnableOptionButton_Pause");
+}
+void CMJ16::EnableOptionButton_Function(int) {
+    ClientPlaceholder("CMJ16::EnableOptionButton_Function");
+}
+void CMJ16::UpdatePersonalInformation(int) {
+    ClientPlaceholder("CMJ16::UpdatePersonalInformation");
+}
+void CMJ16::UpdatePersonalAvatar(int) {
+    ClientPlaceholder("CMJ16::UpdatePersonalAvatar");
+}
+void CMJ16::UpdatePersonalMoney(int) {
+    ClientPlaceholder("CMJ16::UpdatePersonalMoney");
+}
+void CMJ16::UpdatePersonalRank(int) {
+    ClientPlaceholder("CMJ16::UpdatePersonalRank");
+}
+void CMJ16::UpdatePersonalBankerMark(int) {
+    ClientPlaceholder("CMJ16::UpdatePersonalBankerMark");
+}
+void CMJ16::UpdatePersonalInfoItem(CGObject*, int) {
+    ClientPlaceholder("CMJ16::UpdatePersonalInfoItem");
+}
+void CMJ16::UpdatePersonalMedal(int) {
+    ClientPlaceholder("CMJ16::UpdatePersonalMedal");
+}
+void CMJ16::UpdatePersonalMedalArrow(int) {
+    ClientPlaceholder("CMJ16::UpdatePersonalMedalArrow");
+}
+void CMJ16::SkipSceneAnimation() {
+    ClientPlaceholder("CMJ16::SkipSceneAnimation");
 }

@@ -34,3 +34,4 @@ void ResetClientPlaceholders();
 GUIRESULT GameSettingProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam);
 GUIRESULT ScoreDetailProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam);
 int DiscardModule(CMJ16* client, int x, int y);
+int ChatKeyModule(CMJ16* client, int key);

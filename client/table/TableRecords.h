@@ -34,6 +34,14 @@ struct SUIT {
 
 // The sprites of one exposed meld; the meld's type and tiles are the seat's SUIT.
 struct REVEALED_SUIT {
+    // Bad indexes throw their formatted texts (PlayerSpriteSets.cpp).
+    CGObject* GetExposedSuitGraphic(int nPosition) const;
+    void SetExposedSuitGraphic(int nPosition, CGObject* sprite);
+    GraphicReload GetExposedSuitGraphicReload(int nPosition, int nKindIndex) const;
+    void SetExposedSuitGraphicReload(int nPosition, int nKindIndex, const GraphicReload& pair);
+    GraphicReload GetExposed4thOfQuadrupletGraphicReload(int nKindIndex) const;
+    void SetExposed4thOfQuadrupletGraphicReload(int nKindIndex, const GraphicReload& pair);
+
     CGObject* pExposedSuitGraphic[3] = {};
     CGObject* pExposed4thOfQuadrupletGraphic = nullptr;
     GraphicReload ExposedSuitGraphicReload[3][35];
@@ -47,6 +55,21 @@ struct PLAYER {
     PLAYER(const PLAYER&) = delete;
     PLAYER& operator=(const PLAYER&) = delete;
     ~PLAYER();
+
+    // The sprite sets' accessors; bad indexes throw their formatted texts, never
+    // clamp (PlayerSpriteSets.cpp).
+    CGObject* GetPrivateHandsGraphic(int nPosition) const;
+    void SetPrivateHandsGraphic(int nPosition, CGObject* sprite);
+    CGObject* GetExposedPrivateHandsGraphic(int nPosition) const;
+    void SetExposedPrivateHandsGraphic(int nPosition, CGObject* sprite);
+    CGObject* GetFlowersSuitGraphic(int nPosition) const;
+    void SetFlowersSuitGraphic(int nPosition, CGObject* sprite);
+    GraphicReload GetPrivateHandsGraphicReload(int nPosition, int nKindIndex) const;
+    void SetPrivateHandsGraphicReload(int nPosition, int nKindIndex, const GraphicReload& pair);
+    GraphicReload GetExposedPrivateHandsGraphicReload(int nPosition, int nKindIndex) const;
+    void SetExposedPrivateHandsGraphicReload(int nPosition, int nKindIndex, const GraphicReload& pair);
+    GraphicReload GetFlowersSuitGraphicReload(int nPosition, int nKindIndex) const;
+    void SetFlowersSuitGraphicReload(int nPosition, int nKindIndex, const GraphicReload& pair);
 
     int bEmpty = 1;
     CString_ strAccount;

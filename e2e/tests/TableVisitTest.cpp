@@ -1,6 +1,7 @@
-// A table visit through the real client library: the host joins the game server
-// that the lobby names, the join request and the keep-alive reach the server, a
-// queued WM_CLOSE ends the visit and the host shuts down in order.
+// Table visits through the real client library: the host joins the game server
+// that the lobby names and plays a scenario with it; once the server has seen the
+// line the test waits for, a queued WM_CLOSE ends the visit and the host shuts
+// down in order.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -74,12 +75,13 @@ bool EndsWith(const std::string& s, const std::string& end) {
 }
 
 // The shipped platform, with the libraries taken from the runtime tree and the
-// test's watch in each idle pass: once the server has seen the keep-alive (or
-// the visit took far too long) a WM_CLOSE is queued, as another program would.
+// test's watch in each idle pass: once the server's traffic holds the awaited line
+// (or the visit took far too long) a WM_CLOSE is queued, as another program would.
 class VisitPlatform : public IHostPlatform {
 public:
-    VisitPlatform(IHostPlatform& shipped, std::string tableDir, std::string serverOut)
-        : m_shipped(shipped), m_tableDir(std::move(tableDir)), m_serverOut(std::move(serverOut)) {}
+    VisitPlatform(IHostPlatform& shipped, std::string tableDir, std::string serverOut, std::string awaited)
+        : m_shipped(shipped), m_tableDir(std::move(tableDir)), m_serverOut(std::move(serverOut)),
+          m_awaited(std::move(awaited)) {}
 
     int MessageBox(plat::WindowHandle owner, const char* text, const char* caption, unsigned type) override {
         boxes.emplace_back(text ? text : "");
@@ -115,8 +117,8 @@ public:
             windowShown = true;
         if (closePosted || !window)
             return;
-        bool keptAlive = tilehall::test::readFile(m_serverOut).find("acct0 -> 103 141") != std::string::npos;
-        if (keptAlive || ::time(nullptr) > m_giveUp) {
+        bool seen = tilehall::test::readFile(m_serverOut).find(m_awaited) != std::string::npos;
+        if (seen || ::time(nullptr) > m_giveUp) {
             plat::postMessage(window, plat::WM_CLOSE, 0, 0);
             closePosted = true;
         }
@@ -130,10 +132,22 @@ private:
     IHostPlatform& m_shipped;
     std::string m_tableDir;
     std::string m_serverOut;
+    std::string m_awaited;
     time_t m_giveUp = ::time(nullptr) + 60;
 };
 
-TEST(TableVisit, JoinsSendsTheKeepAliveAndShutsDownOnAQueuedClose) {
+struct Visit {
+    int result = -1;
+    int serverExit = -1;
+    bool windowShown = false;
+    std::vector<std::string> boxes;
+    std::string traffic;
+    std::string errors;
+    std::string port;
+};
+
+// One visit of the scenario, closed once the server's traffic holds `awaited`.
+void RunVisit(const std::string& scenario, const std::string& awaited, Visit* visit) {
     tilehall::test::TempDir temp;
     const std::string lobbyDir = temp.file("run");
     const std::string tableDir = lobbyDir + "/table";
@@ -143,7 +157,7 @@ TEST(TableVisit, JoinsSendsTheKeepAliveAndShutsDownOnAQueuedClose) {
     const std::string serverOut = temp.file("gameserver.out");
     const std::string portFile = temp.file("port");
     pid_t server = Spawn({GAMESERVER_EXE, "-v", "--port", "0", "--port-file", portFile,
-                          std::string(TILEHALL_RUN_DIR) + "/scenarios/client-spine.txt"},
+                          std::string(TILEHALL_RUN_DIR) + "/scenarios/" + scenario},
                          serverOut);
     ASSERT_GT(server, 0);
     std::string port;
@@ -155,6 +169,7 @@ TEST(TableVisit, JoinsSendsTheKeepAliveAndShutsDownOnAQueuedClose) {
     ASSERT_FALSE(port.empty()) << tilehall::test::readFile(serverOut);
     while (!port.empty() && (port.back() == '\n' || port.back() == '\r'))
         port.pop_back();
+    visit->port = port;
 
     const std::string lobbyOut = temp.file("lobby.out");
     pid_t lobby = Spawn({LOBBY_EXE, "--account=acct0", "--nickname=Nick0", "--mode=join",
@@ -173,30 +188,27 @@ TEST(TableVisit, JoinsSendsTheKeepAliveAndShutsDownOnAQueuedClose) {
     char oldCwd[4096] = "";
     ASSERT_NE(::getcwd(oldCwd, sizeof oldCwd), nullptr);
     ASSERT_EQ(::chdir(tableDir.c_str()), 0);
-    VisitPlatform platform(HostPlatform(), tableDir, serverOut);
+    VisitPlatform platform(HostPlatform(), tableDir, serverOut, awaited);
     SetHostSeam(nullptr, &platform);
-    int result = RunHost("");
+    visit->result = RunHost("");
     SetHostSeam(nullptr, nullptr);
     ASSERT_EQ(::chdir(oldCwd), 0);
 
-    int serverExit = WaitExit(server, 20000);
+    visit->serverExit = WaitExit(server, 20000);
     ::kill(lobby, SIGTERM);
     WaitExit(lobby, 5000);
+    visit->windowShown = platform.windowShown;
+    visit->boxes = platform.boxes;
+    visit->traffic = tilehall::test::readFile(serverOut);
+    visit->errors = tilehall::test::readFile(tableDir + "/ErrMsg.TXT");
+}
 
-    const std::string traffic = tilehall::test::readFile(serverOut);
-    EXPECT_EQ(result, 0);
-    EXPECT_TRUE(platform.windowShown) << "the client shows the main window";
-    EXPECT_TRUE(platform.boxes.empty()) << platform.boxes.front();
-    EXPECT_NE(traffic.find("acct0 -> 104 kzt50931 acct0 Nick0"), std::string::npos) << traffic;
-    EXPECT_NE(traffic.find("acct0 -> 103 141"), std::string::npos) << traffic;
-    EXPECT_EQ(serverExit, 0) << traffic;
-
-    // The error log: the run header, the lines of what is not built yet, and the
-    // network component's own notice of its connection.
-    const std::string errors = tilehall::test::readFile(tableDir + "/ErrMsg.TXT");
+// The error log: the run header, the lines of what is not built yet, the network
+// component's own notice of its connection, and the lines a test allows.
+void ExpectOnlyExpectedErrors(const Visit& visit, const std::vector<std::string>& allowed) {
     int headers = 0;
     int placeholders = 0;
-    for (const std::string& line : Lines(errors)) {
+    for (const std::string& line : Lines(visit.errors)) {
         if (line.rfind("Time:", 0) == 0) {
             ++headers;
             continue;
@@ -205,17 +217,47 @@ TEST(TableVisit, JoinsSendsTheKeepAliveAndShutsDownOnAQueuedClose) {
             ++placeholders;
             continue;
         }
-        // The own user arrives with the users' messages, which are not built yet.
-        if (line == "CMJ16::OnExit: QueryUser my account fail!")
+        if (std::find(allowed.begin(), allowed.end(), line) != allowed.end())
             continue;
-        if (line == "CMJServer::Connect(127.0.0.1, " + port + ") connected")
+        if (line == "CMJServer::Connect(127.0.0.1, " + visit.port + ") connected")
             continue;
         ADD_FAILURE() << "unexpected error-log line: " << line;
     }
     EXPECT_EQ(headers, 1);
-    EXPECT_NE(errors.find("CMJ16::ScheduleInitResourceLoading: not built yet"), std::string::npos)
+    EXPECT_NE(visit.errors.find("CMJ16::ScheduleInitResourceLoading: not built yet"), std::string::npos)
         << "the client library itself started the table";
     EXPECT_GT(placeholders, 0);
 }
 
+TEST(TableVisit, JoinsSendsTheKeepAliveAndShutsDownOnAQueuedClose) {
+    Visit visit;
+    RunVisit("client-spine.txt", "acct0 -> 103 141", &visit);
+    const std::string& traffic = visit.traffic;
+    EXPECT_EQ(visit.result, 0);
+    EXPECT_TRUE(visit.windowShown) << "the client shows the main window";
+    EXPECT_TRUE(visit.boxes.empty()) << visit.boxes.front();
+    EXPECT_NE(traffic.find("acct0 -> 104 kzt50931 acct0 Nick0"), std::string::npos) << traffic;
+    EXPECT_NE(traffic.find("acct0 -> 103 141"), std::string::npos) << traffic;
+    EXPECT_EQ(visit.serverExit, 0) << traffic;
+    // No user is ever listed in this visit, the own one included.
+    ExpectOnlyExpectedErrors(visit, {"CMJ16::OnExit: QueryUser my account fail!"});
+}
+
+TEST(TableVisit, JoinsTheTableAndAnswersTheStartOfTheGame) {
+    Visit visit;
+    RunVisit("join-to-start.txt", "acct0 -> 103 140", &visit);
+    const std::string& traffic = visit.traffic;
+    EXPECT_EQ(visit.result, 0);
+    EXPECT_TRUE(visit.boxes.empty()) << visit.boxes.front();
+    size_t at = 0;
+    for (const char* line : {"acct0 -> 103 107 0 ", "acct0 -> 103 114 acct0", "acct0 -> 103 112 acct3 33 1 2",
+                             "acct0 -> 103 108", "acct0 <- 103 152", "acct0 -> 103 140 "}) {
+        size_t next = traffic.find(line, at);
+        EXPECT_NE(next, std::string::npos) << line << " after " << at << ":\n" << traffic;
+        if (next != std::string::npos)
+            at = next;
+    }
+    EXPECT_EQ(visit.serverExit, 0) << traffic;
+    ExpectOnlyExpectedErrors(visit, {});
+}
 } // namespace

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -402,7 +403,7 @@ TEST_F(SoundServiceTest, MusicLoopsUntilStoppedAndEffectsPlayOnce) {
     service.ReleaseSound(effect);
 }
 
-TEST_F(SoundServiceTest, TheShippedSoundsAllLoad) {
+TEST_F(SoundServiceTest, TheShippedSoundsAllLoadAndTheSpeechClipsPlay) {
     const std::filesystem::path table = std::filesystem::path(TILEHALL_RUN_DIR) / "table";
     if (!std::filesystem::exists(table / "Sound/Regular/bgm01.wav") ||
         !std::filesystem::exists(table / "Data/ChineseTrad/speech_file_table_male_unicode.txt"))
@@ -417,16 +418,41 @@ TEST_F(SoundServiceTest, TheShippedSoundsAllLoad) {
         EXPECT_TRUE(IsValidHandle(h)) << what;
         handles.push_back(h);
     };
+    // Each clip alone on the device: spoken (not silent), short, and played to its end.
+    for (int g = 0; g < 2; ++g)
+        for (int t = 0; t < 4; ++t)
+            for (int i = 0; i < 59; ++i) {
+                const std::string what = "speech " + std::to_string(g) + "/" + std::to_string(t) + "/" +
+                                         std::to_string(i) + " " + SpeechFileName(g, t, i);
+                const Handle__ h = service.PlaySpeech(g, t, i);
+                expectLoaded(h, what);
+                const plat::SoundBuffer* buffer = bufferOf(h);
+                if (!buffer)
+                    continue;
+                EXPECT_EQ(buffer->format().channels, 1) << what;
+                EXPECT_EQ(buffer->format().bitsPerSample, 16) << what;
+                const double seconds = static_cast<double>(buffer->size()) /
+                                       (buffer->format().samplesPerSecond * buffer->format().blockAlign);
+                EXPECT_GT(seconds, 0.1) << what;
+                EXPECT_LT(seconds, 2.5) << what;
+                bool heard = false;
+                for (int slice = 0; slice < 30 && buffer->isPlaying(); ++slice)
+                    heard = mixHeard(*device, 800) || heard;
+                EXPECT_TRUE(heard) << what;
+                EXPECT_FALSE(buffer->isPlaying()) << what;
+            }
     for (int n = 0; n < 4; ++n)
         expectLoaded(service.PlayBGM(n), "music " + std::to_string(n));
     for (int n = 0; n < 27; ++n)
         if (n != 4)
             expectLoaded(service.PlaySoundEffect(n), "effect " + std::to_string(n));
+    EXPECT_EQ(service.Registry().Count(), 4 + 26 + 2 * 4 * 59);
+    // Each voice and tone of voice says a tile name its own way.
+    std::set<std::string> spoken;
     for (int g = 0; g < 2; ++g)
         for (int t = 0; t < 4; ++t)
-            for (int i = 0; i < 59; ++i)
-                expectLoaded(service.PlaySpeech(g, t, i), "speech " + std::to_string(g * 1000 + t * 100 + i));
-    EXPECT_EQ(service.Registry().Count(), 4 + 26 + 2 * 4 * 59);
+            spoken.insert(readFile((table / "Sound/ChineseTrad" / SpeechFileName(g, t, 4)).string()));
+    EXPECT_EQ(spoken.size(), 8u);
     for (Handle__ h : handles)
         service.ReleaseSound(h);
     ClearStringTables();

@@ -1,4 +1,5 @@
 // Writes the runtime tree's data at build time from the UTF-8 sources in data/.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -6,6 +7,12 @@
 #include <stdexcept>
 
 #include "DataGen.h"
+
+// fontconfig keeps its configuration for the life of the process (the tile glyphs
+// find their font through it): not a leak of ours under the sanitizer builds.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 
 namespace datagen {
 
@@ -50,6 +57,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     ctx.table = ctx.run / "table";
+    const auto started = std::chrono::steady_clock::now();
     for (const auto& step : datagen::steps()) {
         try {
             step.fn(ctx);
@@ -58,5 +66,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    std::printf("datagen: %zu steps in %.2f s\n", datagen::steps().size(), took.count());
     return 0;
 }

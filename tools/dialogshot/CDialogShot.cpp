@@ -1,6 +1,5 @@
 #include "CDialogShot.h"
 
-#include <cstdarg>
 #include <cstdio>
 
 #include "CGDialog.h"
@@ -25,22 +24,12 @@
 #include "ObjectKinds.h"
 #include "ResourceLoader.h"
 #include "ResourceRegistry.h"
+#include "ShotWindow.h"
 #include "plat/Text.h"
 
 namespace {
 
-// The client's log lines go to stderr, so a dialog that fails to build says why.
-class StderrLog : public IClientLog {
-public:
-    void LogPrintf(const char* format, ...) override __attribute__((format(printf, 2, 3))) {
-        va_list args;
-        va_start(args, format);
-        std::vfprintf(stderr, format, args);
-        va_end(args);
-        std::fputc('\n', stderr);
-    }
-};
-StderrLog g_log;
+StderrClientLog g_log;
 
 constexpr int kButtons = IDD_TEST_BUTTONS;
 constexpr int kInputs = IDD_TEST_INPUTS;

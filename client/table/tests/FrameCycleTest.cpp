@@ -36,7 +36,7 @@ Handle__ SendMessageTask(CGObject* target, unsigned message) {
 int MessageEvents() {
     int n = 0;
     for (const auto& call : ClientPlaceholderCalls())
-        n += call == "CMJ16::MessageEvent";
+        n += call.rfind("CMJ16::MessageEvent(", 0) == 0;
     return n;
 }
 
@@ -44,7 +44,7 @@ TEST_F(FrameCycle, UpdateDataRunsItsStepsInOrder) {
     Recorder* recorder = MakeRecorder();
     ASSERT_EQ(client->TaskAdd(SendMessageTask(recorder, 1000)), 0);
     Passes(2); // new, ready: the task runs on the next pass
-    Feed("103 152");
+    Feed("103 153 0 0 0 0");
     guiPostMessage(recorder, 1001, 0, 0);
     guiSetTimer(recorder, 7, 10,
                 [](CGObject*, int, int, uint32_t) { Recorder::Events().push_back("timer"); });
@@ -59,13 +59,13 @@ TEST_F(FrameCycle, UpdateDataRunsItsStepsInOrder) {
 }
 
 TEST_F(FrameCycle, ReceivedLinesAreHandledInTheNextPassAndDeleted) {
-    EXPECT_EQ(Feed("103 152"), 0);
     EXPECT_EQ(Feed("103 153 0 0 0 0"), 0);
+    EXPECT_EQ(Feed("103 153 1 0 0 0"), 0);
     EXPECT_EQ(MessageEvents(), 0);
     Pass();
     EXPECT_EQ(MessageEvents(), 2);
     EXPECT_EQ(AllObjectCount(), 0) << "every package is deleted once handled";
-    EXPECT_TRUE(Logged("CMJ16::MessageEvent: not built yet"));
+    EXPECT_TRUE(Logged("CMJ16::MessageEvent(SC_NEWHAND): not built yet"));
 }
 
 TEST_F(FrameCycle, BadReceivedLinesThrowWithTheOperationsLine) {

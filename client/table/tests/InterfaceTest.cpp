@@ -136,8 +136,8 @@ TEST_F(ClientInterface, JoinModeMakesOneTableBufferAndCachesTheSettings) {
                                   "FunnyAnimationConfig", "ChatBubbleConfig", "PromptDiscardedTileConfig",
                                   "MoneyDisplayConfig"}));
     EXPECT_EQ(client->m_dwLastTick, 12345u);
-    EXPECT_EQ(Placeholders(), (std::vector<std::string>{"CMJ16::LoadLoadingBar", "CMJ16::LoadRoomBackground",
-                                                        "CMJ16::ScheduleInitResourceLoading"}));
+    EXPECT_EQ(service.calls.argsOf("OpenResourceScript"), (std::vector<std::string>{"\".\\Data\\Regular\\loadingbar.txt\""}));
+    EXPECT_EQ(Placeholders(), (std::vector<std::string>{"CMJ16::ScheduleInitResourceLoading"}));
     // 0 means ON.
     EXPECT_EQ(client->IsBGMOff(), 0);
     EXPECT_EQ(client->IsSoundEffectOff(), 1);
@@ -152,7 +152,7 @@ TEST_F(ClientInterface, CreateModeOpensTheGameSettingDialog) {
     ASSERT_NE(client->m_pGameSettingDlg, nullptr);
     EXPECT_EQ(client->m_pGameSettingDlg->GetID(), 1027);
     EXPECT_EQ(guiGetTopDialog(), client->m_pGameSettingDlg);
-    EXPECT_EQ(Placeholders().front(), "CMJ16::LoadBackground");
+    EXPECT_EQ(service.calls.argsOf("MakeVov8").at(0).rfind("\".\\Data\\ChineseTrad\\opening.bmp", 0), 0u);
     EXPECT_NE(std::find(Placeholders().begin(), Placeholders().end(), "GameSettingProc"),
               Placeholders().end());
 }
@@ -169,8 +169,8 @@ TEST_F(ClientInterface, DetailModeSizesTheWindowToTheScoreDialog) {
     for (int id : {1, 1081, 1082})
         EXPECT_EQ(guiGetDlgItem(dialog, id)->IsEnabled(), 0) << id;
     EXPECT_EQ(service.calls.count("LoadActiveGameScore"), 1);
-    EXPECT_EQ(Placeholders()[0], "CMJ16::LoadBackground");
-    EXPECT_EQ(Placeholders()[1], "SCORE_DETAIL");
+    EXPECT_EQ(service.calls.argsOf("MakeVov8").at(0).rfind("\".\\Data\\ChineseTrad\\opening.bmp", 0), 0u);
+    EXPECT_EQ(Placeholders()[0], "SCORE_DETAIL");
 }
 
 TEST_F(ClientInterface, JoinRequestThenKeepAliveAfterMoreThanSixtySeconds) {
@@ -271,9 +271,6 @@ TEST_F(ClientInterface, PlaceholdersAnswerFailureAndLogOnce) {
     EXPECT_EQ(client->AddMessageHistroy("x", 0), 0);
     EXPECT_EQ(client->AddMessageHistroy("y", 0), 0);
     EXPECT_EQ(client->GUIMessageCallback(6, 0, 0), 0);
-    client->ClickQuitGame();
-    client->QuitGame();
-    EXPECT_EQ(client->IsQuitGame(), 0) << "a placeholder never pretends the quit happened";
     client->OnPhotoGraphicReceived(5, FakeServiceClient::makeGraphic()); // freed, not leaked
     EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "IClient::AddMessageHistroy: not built yet"), 1);
     for (const std::string& call : Placeholders())

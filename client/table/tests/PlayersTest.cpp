@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "CMedalAnimation.h"
+#include "GameSetting.h"
 #include "HandleTable.h"
 #include "ObjectFactory.h"
 #include "ObjectKinds.h"
@@ -244,6 +245,12 @@ TEST_F(PlayersAndUsers, GameStateQueries) {
     EXPECT_EQ(client->IsGameInProgress(), 1);
     client->m_bGameStarted = 0;
     EXPECT_EQ(client->IsGameInProgress(), 0);
+
+    g_GameSetting.nPrivateGame = static_cast<int16_t>(0xFFFF);
+    EXPECT_EQ(client->IsPrivateGame(), -1) << "the 16-bit flag keeps its sign";
+    g_GameSetting.nPrivateGame = 1;
+    EXPECT_EQ(client->IsPrivateGame(), 1);
+    g_GameSetting.nPrivateGame = 0;
 }
 
 TEST_F(PlayersAndUsers, AllRecordsArrivedNeedsFourSeatedUsersWithRecords) {

@@ -96,7 +96,9 @@ void TableHarness::SetUp() {
     guiSetDialogCreator(&MakeDialog);
     // Dialog children stand in as plain objects.
     g_savedStatic = ReplaceGuiKind(OBJ_STATIC, &NewGuiObject<CGObject>);
-    client = std::make_unique<CMJ16>();
+    auto made = std::make_unique<HarnessClient>();
+    m_client = made.get();
+    client = std::move(made);
     client->AttachLogInterface(&log);
     client->AttachServiceClientInterface(&service);
 }
@@ -143,6 +145,25 @@ void TableHarness::DrainSent() {
 
 int TableHarness::Feed(const std::string& line) {
     return client->OnReveiveMessage(line.c_str(), static_cast<int>(line.size()) + 1);
+}
+
+void TableHarness::Handle(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        Feed(line);
+        Pass();
+    }
+}
+
+void TableHarness::StartJoined() {
+    service.rcNumbered = true;
+    client->ExecuteMode(2);
+    client->OnAccount_NicknameReceived("acct0", "Nick0");
+    client->OnEncodenicknameReceived("ENC0");
+}
+
+int HarnessClient::AddMessageHistroy(const char* text, int colour) {
+    history.push_back({text ? text : "", colour});
+    return CMJ16::AddMessageHistroy(text, colour);
 }
 
 const std::vector<std::string>& TableHarness::Placeholders() const {

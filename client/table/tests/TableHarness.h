@@ -23,6 +23,17 @@ public:
     std::vector<std::string> lines;
 };
 
+// The client with its history lines recorded as the option bar would receive them.
+class HarnessClient : public CMJ16 {
+public:
+    int AddMessageHistroy(const char* text, int colour) override;
+    struct HistoryLine {
+        std::string text;
+        int colour;
+    };
+    std::vector<HistoryLine> history;
+};
+
 class TableHarness : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -33,6 +44,14 @@ protected:
     void Passes(int count);
     // A received line, terminator counted.
     int Feed(const std::string& line);
+    // Received lines, each handled in a pass of its own.
+    void Handle(const std::vector<std::string>& lines);
+    // The client as the host starts it in join mode for account acct0 ("Nick0"),
+    // with the texts the string table lacks reading "RC<id>".
+    void StartJoined();
+    const std::vector<HarnessClient::HistoryLine>& History() const { return m_client->history; }
+    void ClearSent() { m_sent.clear(); }
+    void ClearHistory() { m_client->history.clear(); }
     // The lines the client handed out so far (without terminators).
     const std::vector<std::string>& Sent() const { return m_sent; }
     void Advance(uint32_t ms) { service.now += ms; }
@@ -47,6 +66,7 @@ protected:
 
 private:
     void DrainSent();
+    HarnessClient* m_client = nullptr;
     std::vector<std::string> m_sent;
 };
 

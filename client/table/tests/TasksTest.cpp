@@ -133,8 +133,9 @@ TEST_F(Tasks, JobsOfStepsNotBuiltYetCallTheirPlaceholders) {
     JobOf<JOB_LOADING>(loading)->nLoadingStep = 4;
     client->TaskAdd(loading);
     Passes(3);
-    EXPECT_EQ(Placeholders(),
-              (std::vector<std::string>{"IClient::QuitGame", "CMJ16::LoadInitialData", "CMJ16::Loading"}));
+    EXPECT_EQ(Placeholders(), (std::vector<std::string>{"CMJ16::LoadInitialData", "CMJ16::Loading"}));
+    EXPECT_EQ(Sent(), std::vector<std::string>{"105"}) << "the quit job quits";
+    EXPECT_EQ(client->IsQuitGame(), 1);
 }
 
 } // namespace

@@ -107,6 +107,17 @@ TEST(MessageIndex, KnowsEveryLineOfTheSample) {
         EXPECT_TRUE(names.count(n)) << n;
 }
 
+TEST(MessageIndex, TheJoinToStartScenarioEndsAtTheFirstHand) {
+    Scenario scenario = loadOrFail(std::string(GAMESERVER_SCENARIOS) + "/join-to-start.txt");
+    std::vector<std::string> sent;
+    for (const Step& step : scenario.steps())
+        if (step.kind == Step::Kind::Send)
+            sent.push_back(Scenario::joinTokens(step.tokens));
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(sent[sent.size() - 3], "103 152") << "SC_STARTGAME";
+    EXPECT_EQ(sent.back(), "103 153 0 0 0 0") << "SC_NEWHAND";
+}
+
 TEST(MessageIndex, CatchesLinesThatDriftFromTheProtocol) {
     struct Case {
         Direction d;

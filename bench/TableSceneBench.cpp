@@ -1,0 +1,91 @@
+// The table frame as the client draws it: the real table scene from the generated
+// data set (background, every seat's hand, melds and flowers, the broken wall and
+// the discards of the screenshot's fixed state), drawn by CMJ16::DrawLayers over the
+// host's service object. Reports the frame's time as a multiple of one memcpy of
+// the 960,000-byte frame ("x_memcpy"), both timed in turns, best of batches.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "CMJ16.h"
+#include "CServiceClientW32.h"
+#include "IClientLog.h"
+#include "LayerTable.h"
+#include "TableShotScene.h"
+
+namespace {
+
+class QuietLog : public IClientLog {
+public:
+    void LogPrintf(const char*, ...) override {}
+};
+
+struct TableScene {
+    QuietLog log;
+    std::unique_ptr<CMJ16> client;
+    bool built = false;
+    int sprites = 0;
+
+    TableScene() {
+        std::error_code error;
+        std::filesystem::current_path(std::filesystem::path(TILEHALL_RUN_DIR) / "table", error);
+        IServiceClient& service = ServiceClient();
+        client = std::make_unique<CMJ16>();
+        client->AttachLogInterface(&log);
+        client->AttachServiceClientInterface(&service);
+        client->m_pScreenBuffer = service.CreateScreenBuffer(800, 600, service.MakeColor(0, 255, 0));
+        service.SetScreenBuffer(client->m_pScreenBuffer);
+        built = !error && BuildTableShotScene(*client);
+        for (int layer = 0; layer < LAYER_COUNT; ++layer)
+            for (int list = 0; list < LAYER_LIST_COUNT; ++list)
+                for (CGObject* o : LayerList(layer, list))
+                    sprites += o->IsVisible() == 1 ? 1 : 0;
+    }
+};
+
+double BestSeconds(const std::function<void()>& fn, int reps) {
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    for (int i = 0; i < reps; ++i)
+        fn();
+    return std::chrono::duration<double>(Clock::now() - t0).count() / reps;
+}
+
+void BM_TableSceneFrame(benchmark::State& state) {
+    static TableScene scene;
+    if (!scene.built) {
+        state.SkipWithError("the table scene did not load from the runtime tree");
+        return;
+    }
+    auto frame = [] {
+        scene.client->DrawLayers();
+        benchmark::DoNotOptimize(scene.client->m_pScreenBuffer);
+    };
+    for (auto _ : state)
+        frame();
+    static std::vector<uint8_t> from(960000, 1), to(960000);
+    auto copy = [] {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+    };
+    double drawn = 1e9, copied = 1e9;
+    for (int round = 0; round < 7; ++round) {
+        drawn = std::min(drawn, BestSeconds(frame, 20));
+        copied = std::min(copied, BestSeconds(copy, 200));
+    }
+    state.counters["x_memcpy"] = drawn / copied;
+    state.counters["sprites"] = scene.sprites;
+}
+
+const int kRegistered = [] {
+    benchmark::RegisterBenchmark("Table/scene_frame/generated_sprites", BM_TableSceneFrame)->UseRealTime();
+    return 0;
+}();
+
+} // namespace

@@ -1,0 +1,60 @@
+#include "RCFormats.h"
+
+#include <string>
+
+#include "ClientLog.h"
+#include "IServiceClient.h"
+#include "plat/Text.h"
+
+namespace {
+
+const std::vector<RCFormatUse>& ClientUses() {
+    // One line a text: {id, argument letters}.
+    static const std::vector<RCFormatUse> uses = {
+        {76, "s"},   // SC_PLAYERLEAVE: the nickname
+        {237, "ss"}, // SC_USERRECORD: the nickname, "" or the observer mark
+        {250, "ss"}, // SC_LIMITOUT: the nickname, the server's text
+    };
+    return uses;
+}
+
+const std::vector<RCFormatUse>*& Override() {
+    static const std::vector<RCFormatUse>* uses = nullptr;
+    return uses;
+}
+
+} // namespace
+
+const std::vector<RCFormatUse>& RCFormatUses() {
+    return Override() ? *Override() : ClientUses();
+}
+
+void SetRCFormatUses(const std::vector<RCFormatUse>* uses) {
+    Override() = uses;
+}
+
+const char* RCFormatArgs(int id) {
+    for (const RCFormatUse& use : RCFormatUses())
+        if (use.id == id)
+            return use.args;
+    return nullptr;
+}
+
+int FormatRCString(IServiceClient* service, int id, char* buffer, int size, const std::vector<FormatArg>& args) {
+    if (!buffer || size <= 0)
+        return 0;
+    buffer[0] = '\0';
+    char text[4096] = "";
+    if (!service || service->LoadRCString(id, text, sizeof text) <= 0)
+        return 0;
+    std::string letters;
+    for (const FormatArg& arg : args)
+        letters += FormatArgLetter(arg.Kind());
+    const char* listed = RCFormatArgs(id);
+    const std::string what = "RC text " + std::to_string(id);
+    if (!listed || letters != listed) {
+        ClientLogPrintf("FormatRCString: %s is not listed as a format of (%s)!", what.c_str(), letters.c_str());
+        return static_cast<int>(plat::copyCp950(buffer, static_cast<size_t>(size), text));
+    }
+    return FormatChecked(buffer, size, what.c_str(), text, args);
+}

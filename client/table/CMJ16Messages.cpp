@@ -1,0 +1,230 @@
+// Received lines: the class and code dispatch, the rejoin filter and the redraw
+// request, notices to the table's dialogs and history lines.
+#include <cstring>
+#include <string>
+
+#include "CGObject.h"
+#include "CMJ16.h"
+#include "ClientLog.h"
+#include "ClientPlaceholders.h"
+#include "GameProtocol.h"
+#include "GuiSendPost.h"
+#include "IServiceClient.h"
+#include "MessageReader.h"
+#include "RCFormats.h"
+
+namespace {
+
+using Handler = bool (CMJ16::*)(MessageReader&);
+
+enum CodeFlags : unsigned {
+    FILTERED = 1, // dropped while a watcher's table state is not complete
+    REDRAW = 2,   // asks for a frame at once when handled to the end
+};
+
+struct ServerCodeEntry {
+    const char* name;
+    Handler handler; // null: the handling is not built yet
+    unsigned flags;
+};
+
+// Indexed by code - SC_FIRST; a code without a name is ignored.
+const ServerCodeEntry* CodeEntry(int code) {
+    struct Table {
+        ServerCodeEntry entries[SC_LAST - SC_FIRST + 1];
+    };
+    static const Table kTable = [] {
+        struct Row {
+            int code;
+            ServerCodeEntry entry;
+        };
+        static const Row rows[] = {
+            {SC_SERVERINFO, {"SC_SERVERINFO", &CMJ16::OnServerInfo, 0}},
+            {SC_ACCEPT, {"SC_ACCEPT", &CMJ16::OnAccept, 0}},
+            {SC_REJECT, {"SC_REJECT", &CMJ16::OnReject, 0}},
+            {SC_STARTGAME, {"SC_STARTGAME", &CMJ16::OnStartGame, 0}},
+            {SC_NEWHAND, {"SC_NEWHAND", nullptr, 0}},
+            {SC_RESETTABLE, {"SC_RESETTABLE", &CMJ16::OnResetTable, 0}},
+            {SC_ALERT, {"SC_ALERT", &CMJ16::OnAlert, 0}},
+            {SC_PLAYERLIST, {"SC_PLAYERLIST", &CMJ16::OnPlayerList, 0}},
+            {SC_PLAYERJOIN, {"SC_PLAYERJOIN", &CMJ16::OnPlayerJoin, 0}},
+            {SC_PLAYERLEAVE, {"SC_PLAYERLEAVE", &CMJ16::OnPlayerLeave, 0}},
+            {SC_PLAYERTYPE, {"SC_PLAYERTYPE", &CMJ16::OnPlayerType, 0}},
+            {SC_CHIEF, {"SC_CHIEF", &CMJ16::OnChief, 0}},
+            {SC_USERRECORD, {"SC_USERRECORD", &CMJ16::OnUserRecord, 0}},
+            {SC_USERMEDAL, {"SC_USERMEDAL", &CMJ16::OnUserMedal, 0}},
+            {SC_LIMITOUT, {"SC_LIMITOUT", &CMJ16::OnLimitOut, 0}},
+            {SC_KICKOUT, {"SC_KICKOUT", &CMJ16::OnKickOut, 0}},
+            {SC_CHAT, {"SC_CHAT", nullptr, 0}},
+            {SC_SCORETEMPLATE, {"SC_SCORETEMPLATE", &CMJ16::OnScoreTemplate, 0}},
+            {SC_LISTROUND, {"SC_LISTROUND", nullptr, 0}},
+            {SC_DICE, {"SC_DICE", nullptr, 0}},
+            {SC_ASSIGNSEAT, {"SC_ASSIGNSEAT", nullptr, 0}},
+            {SC_LISTSEAT, {"SC_LISTSEAT", nullptr, 0}},
+            {SC_BREAKWALL, {"SC_BREAKWALL", nullptr, 0}},
+            {SC_BUHUAEND, {"SC_BUHUAEND", nullptr, FILTERED}},
+            {SC_DEALTILE, {"SC_DEALTILE", nullptr, 0}},
+            {SC_TURN, {"SC_TURN", nullptr, FILTERED}},
+            {SC_DRAWTILE, {"SC_DRAWTILE", nullptr, FILTERED | REDRAW}},
+            {SC_DROPTILE, {"SC_DROPTILE", nullptr, FILTERED | REDRAW}},
+            {SC_ADDTILE, {"SC_ADDTILE", nullptr, FILTERED}},
+            {SC_BUHUA, {"SC_BUHUA", nullptr, FILTERED}},
+            {SC_CHIPAI, {"SC_CHIPAI", nullptr, FILTERED | REDRAW}},
+            {SC_PENGPAI, {"SC_PENGPAI", nullptr, FILTERED | REDRAW}},
+            {SC_MINGGANG, {"SC_MINGGANG", nullptr, FILTERED | REDRAW}},
+            {SC_ANGANG, {"SC_ANGANG", nullptr, FILTERED | REDRAW}},
+            {SC_BUGANG, {"SC_BUGANG", nullptr, FILTERED | REDRAW}},
+            {SC_TINGPAI, {"SC_TINGPAI", nullptr, FILTERED}},
+            {SC_SHOWHAND, {"SC_SHOWHAND", nullptr, 0}},
+            {SC_LISTSUIT, {"SC_LISTSUIT", nullptr, 0}},
+            {SC_LISTFLOWER, {"SC_LISTFLOWER", nullptr, 0}},
+            {SC_LISTSTOCKPILE, {"SC_LISTSTOCKPILE", nullptr, 0}},
+            {SC_HUPAI, {"SC_HUPAI", nullptr, FILTERED}},
+            {SC_LIUJU, {"SC_LIUJU", nullptr, 0}},
+            {SC_BONUS, {"SC_BONUS", nullptr, 0}},
+            {SC_MONEY, {"SC_MONEY", nullptr, REDRAW}},
+            {SC_RESULT, {"SC_RESULT", nullptr, 0}},
+            {SC_NEXTGAME, {"SC_NEXTGAME", &CMJ16::OnNextGame, 0}},
+            {SC_AUTO, {"SC_AUTO", nullptr, 0}},
+            {SC_PAUSE, {"SC_PAUSE", nullptr, 0}},
+            {SC_PHRASE, {"SC_PHRASE", nullptr, 0}},
+            {SC_EVENT, {"SC_EVENT", nullptr, 0}},
+            {SC_TONE, {"SC_TONE", nullptr, 0}},
+            {SC_EXIT, {"SC_EXIT", &CMJ16::OnExit, 0}},
+            {SC_RISESTAKE, {"SC_RISESTAKE", nullptr, 0}},
+            {SC_SHOWTOKEN, {"SC_SHOWTOKEN", nullptr, 0}},
+            {SC_ITEMLIST, {"SC_ITEMLIST", nullptr, 0}},
+            {SC_REPLY, {"SC_REPLY", nullptr, 0}},
+            {SC_BUYDONE, {"SC_BUYDONE", nullptr, 0}},
+            {SC_TOKENCOUNT, {"SC_TOKENCOUNT", nullptr, 0}},
+            {SC_SEATWIND, {"SC_SEATWIND", nullptr, 0}},
+            {SC_TEMPER, {"SC_TEMPER", nullptr, 0}},
+            {SC_SHUFFLE_END, {"SC_SHUFFLE_END", nullptr, 0}},
+            {SC_GIVE_TILE, {"SC_GIVE_TILE", nullptr, 0}},
+            {SC_RETRACT_TILE, {"SC_RETRACT_TILE", nullptr, 0}},
+            {SC_REMOVE_TILE, {"SC_REMOVE_TILE", nullptr, 0}},
+            {SC_RECEIVE_TILE, {"SC_RECEIVE_TILE", nullptr, 0}},
+            {SC_SHUFFLE_BEGIN, {"SC_SHUFFLE_BEGIN", nullptr, 0}},
+            {SC_MAHJONGOPTION, {"SC_MAHJONGOPTION", nullptr, 0}},
+            {SC_LISTHAND, {"SC_LISTHAND", nullptr, 0}},
+            {SC_NOTICE, {"SC_NOTICE", &CMJ16::OnNotice, 0}},
+            {SC_LUCKYTILE, {"SC_LUCKYTILE", nullptr, 0}},
+            {SC_READYCHECK, {"SC_READYCHECK", &CMJ16::OnReadyCheck, 0}},
+            {SC_QUEST_INFO, {"SC_QUEST_INFO", &CMJ16::OnQuestInfo, 0}},
+        };
+        Table table{};
+        for (const Row& row : rows)
+            table.entries[row.code - SC_FIRST] = row.entry;
+        return table;
+    }();
+    if (code < SC_FIRST || code > SC_LAST)
+        return nullptr;
+    const ServerCodeEntry* entry = &kTable.entries[code - SC_FIRST];
+    return entry->name ? entry : nullptr;
+}
+
+// The operation name of a code whose handling is not built yet.
+std::string UnbuiltOperation(const char* name) {
+    return std::string("CMJ16::MessageEvent(") + name + ")";
+}
+
+} // namespace
+
+void CMJ16::MessageEvent(const char* data, int length) {
+    // Lines come from the server through the frame cycle. The chat commands that
+    // forge a server line locally and hand it in here exist only in debug builds.
+    if (!data || length <= 0)
+        return;
+    if (!m_pIService) {
+        ClientLogPrintf("CMJ16::MessageEvent: m_pIService is NULL!");
+        return;
+    }
+    // A private copy with one NUL beyond the line, so a text field always ends
+    // inside it even when the line's own terminator is missing.
+    int size = length < MESSAGE_LINE_SIZE ? length : MESSAGE_LINE_SIZE;
+    std::string line(data, static_cast<size_t>(size));
+    line.push_back('\0');
+    try {
+        MessageReader reader(m_pIService, line.data(), size);
+        switch (reader.Int()) {
+        case JOIN_SUCCESS:
+            reader.SetName("JOIN_SUCCESS");
+            OnJoinSuccess(reader);
+            break;
+        case SYSTEM_NOTICE_1:
+            AddBracketedHistory(RCText(77), RCText(273), 255, 0, 0);
+            break;
+        case SYSTEM_NOTICE_2:
+            AddBracketedHistory(RCText(77), RCText(274), 255, 0, 0);
+            break;
+        case SESSION_DATA: {
+            int code = reader.Int();
+            const ServerCodeEntry* entry = CodeEntry(code);
+            if (!entry)
+                break;
+            reader.SetName(entry->name);
+            // These two steps run even for a line the rejoin filter drops.
+            if (code == SC_BUHUAEND)
+                m_bOpeningFlowerPhase = 0;
+            else if (code == SC_TURN)
+                StopGameSettingInfoCountDown();
+            if ((entry->flags & FILTERED) && m_nPlayerType == 1 && IsGameStateSynchronized() == 0)
+                break;
+            if (!entry->handler) {
+                ClientPlaceholder(UnbuiltOperation(entry->name).c_str());
+                break;
+            }
+            if ((this->*entry->handler)(reader) && (entry->flags & REDRAW))
+                m_bRedrawRequest = 1;
+            break;
+        }
+        default:
+            // Requests of our own (104, 105, 123, 200) and unknown classes.
+            break;
+        }
+    } catch (const MessageFormatError& error) {
+        ClientLogPrintf("%s", error.Text());
+    } catch (const std::exception&) {
+        // A received line never ends the table: the handler's error stays in the log.
+        ClientLogPrintf("CMJ16::MessageEvent(%s, %d) catch exception!", line.c_str(), length);
+    } catch (...) {
+        ClientLogPrintf("CMJ16::MessageEvent(%s, %d) catch unknow exception!", line.c_str(), length);
+    }
+}
+
+void CMJ16::NotifyObject(CGObject* target, int code, intptr_t value0, intptr_t value1) {
+    if (!target)
+        return;
+    GUINOTIFY notify;
+    notify.pSender = this;
+    notify.nSenderId = GetID();
+    notify.nCode = code;
+    notify.nValue[0] = value0;
+    notify.nValue[1] = value1;
+    guiSendMessage(target, GUIM_NOTIFY, static_cast<GUIWPARAM>(GetID()), guiPtrL(&notify));
+}
+
+std::string CMJ16::RCText(int id) {
+    char text[MESSAGE_LINE_SIZE];
+    text[0] = '\0';
+    if (!m_pIService || m_pIService->LoadRCString(id, text, sizeof text) <= 0)
+        return {};
+    text[sizeof text - 1] = '\0';
+    return text;
+}
+
+std::string CMJ16::RCFormat(int id, const std::vector<FormatArg>& args) {
+    char text[MESSAGE_LINE_SIZE];
+    FormatRCString(m_pIService, id, text, sizeof text, args);
+    return text;
+}
+
+void CMJ16::AddHistory(const std::string& text, int red, int green, int blue) {
+    int colour = m_pIService ? m_pIService->MakeColor(red, green, blue) : 0;
+    AddMessageHistroy(text.c_str(), colour);
+}
+
+void CMJ16::AddBracketedHistory(const std::string& prefix, const std::string& body, int red, int green,
+                                int blue) {
+    AddHistory("[" + prefix + "]:" + body, red, green, blue);
+}

@@ -1,0 +1,160 @@
+// linereplay: feeds the server lines of a file to the real client library, started
+// as the host starts it in join mode under the headless recording service, and
+// prints every line the client sends ("C> ...") and logs ("log: ..."). A line of
+// the file is one server line, its bytes taken as they are; a line starting with
+// '#' is a comment. The frame cycle runs between lines on a virtual clock. Exits 1
+// when the client threw to its caller, 2 for a bad command line or file.
+//
+//   linereplay [--account A] [--nickname N] [--frames K] [--library DIR] FILE
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "ClientExports.h"
+#include "FakeServiceClient.h"
+#include "FormatText.h"
+#include "GameOption.h"
+#include "IClientLog.h"
+#include "plat/Library.h"
+#include "plat/Paths.h"
+
+namespace {
+
+constexpr uint32_t kFrameMs = 66;
+constexpr int kLineSize = 4096;
+
+class PrintLog : public IClientLog {
+public:
+    void LogPrintf(const char* format, ...) override {
+        va_list args;
+        va_start(args, format);
+        std::string line = FormatTextV(format, args);
+        va_end(args);
+        std::printf("log: %s\n", line.c_str());
+    }
+};
+
+void PrintSent(IClient* client) {
+    char line[kLineSize];
+    for (;;) {
+        int size = sizeof line;
+        int result = client->GetSendMessage(line, &size);
+        if (result == 0 && size == 0)
+            return;
+        if (result != size || size <= 0) {
+            std::printf("linereplay: a line of %d bytes does not fit\n", result);
+            return;
+        }
+        std::printf("C> %.*s\n", size - 1, line);
+    }
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: linereplay [--account A] [--nickname N] [--frames K] [--library DIR] FILE\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string account = "acct0";
+    std::string nickname = "Nick0";
+    std::string libraryDir = plat::executableDir();
+    std::string file;
+    int frames = 2;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (arg == "--account" && hasValue)
+            account = argv[++i];
+        else if (arg == "--nickname" && hasValue)
+            nickname = argv[++i];
+        else if (arg == "--frames" && hasValue)
+            frames = std::atoi(argv[++i]);
+        else if (arg == "--library" && hasValue)
+            libraryDir = argv[++i];
+        else if (file.empty() && arg.rfind("--", 0) != 0)
+            file = arg;
+        else
+            return Usage();
+    }
+    if (file.empty())
+        return Usage();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "linereplay: cannot read %s\n", file.c_str());
+        return 2;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+    plat::HMODULE_ library = plat::loadLibraryFrom(libraryDir, "Parvoline.dll");
+    auto load = reinterpret_cast<LoadClientFn>(plat::getProcAddress(library, "LoadClient"));
+    auto release = reinterpret_cast<ReleaseClientFn>(plat::getProcAddress(library, "ReleaseClient"));
+    if (!load || !release) {
+        std::fprintf(stderr, "linereplay: no client library in %s\n", libraryDir.c_str());
+        return 2;
+    }
+
+    tilehall::test::FakeServiceClient service;
+    // Numbered texts read as their number, so a history line shows which text it took.
+    service.rcNumbered = true;
+    PrintLog log;
+    IClient* client = load();
+    if (!client) {
+        std::fprintf(stderr, "linereplay: LoadClient failed\n");
+        return 2;
+    }
+    int status = 0;
+    try {
+        GAME_OPTION option;
+        client->AttachLogInterface(&log);
+        client->AttachServiceClientInterface(&service);
+        client->ExecuteMode(2);
+        client->GameOption(&option);
+        client->OnAccount_NicknameReceived(account.c_str(), nickname.c_str());
+        client->OnEncodenicknameReceived(nickname.c_str());
+        client->OnGameServerAddressReceived("127.0.0.1", 0);
+        client->OnInitial();
+        client->OnGameServerConnected();
+        auto frame = [&] {
+            for (int i = 0; i < frames; ++i) {
+                service.now += kFrameMs;
+                client->UpdateData();
+                client->UpdateInput();
+                client->UpdateGraphic();
+                PrintSent(client);
+            }
+            // The record of the service's calls would only grow.
+            service.calls.clear();
+        };
+        frame();
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos)
+                end = text.size();
+            std::string line = text.substr(start, end - start);
+            start = end + 1;
+            if (!line.empty() && line[0] == '#')
+                continue;
+            std::printf("S> %s\n", line.c_str());
+            client->OnReveiveMessage(line.c_str(), static_cast<int>(line.size()) + 1);
+            frame();
+        }
+        client->OnExit();
+    } catch (const std::exception& error) {
+        std::printf("linereplay: the client threw: %s\n", error.what());
+        status = 1;
+    } catch (...) {
+        std::printf("linereplay: the client threw\n");
+        status = 1;
+    }
+    release(client);
+    std::fflush(stdout);
+    return status;
+}

@@ -1,0 +1,413 @@
+#include "TableDataCheck.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "SysError.h"
+#include "graphics/BmpReader.h"
+#include "plat/Text.h"
+#include "rc/RC.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kScreenW = 800, kScreenH = 600;
+
+struct Item {
+    int nKind, nId, nX, nY, nW, nH, nParam5, nParam6, dwStyle;
+    std::string szFile;
+};
+
+struct Size {
+    int w = 0, h = 0;
+    bool operator==(const Size&) const = default;
+};
+
+std::string two(int n) {
+    char s[8];
+    std::snprintf(s, sizeof s, "%02d", n);
+    return s;
+}
+
+std::string typeName(int kind) {
+    const char* name = RC::ClassName(kind);
+    return name ? name : "?";
+}
+
+// What a place script must hold: count items (exactly), each of type kind (the
+// first may be firstKind), item i naming the picture of kind firstPicture + i.
+struct PlaceRule {
+    int count;
+    int firstPicture;
+    int firstType = RCK_GRAPHIC;
+    int firstId = ID_STATIC; // checked when not ID_STATIC
+    int firstParam6 = -1;    // checked when not -1
+};
+
+class Checker {
+public:
+    explicit Checker(const fs::path& root) : m_root(root) {}
+
+    std::vector<TableDataProblem> Run();
+
+private:
+    void Problem(const std::string& file, const std::string& text) { m_problems.push_back({file, text}); }
+
+    // The file must exist with exactly this letter case: the table's names are
+    // fixed and a case-sensitive file system finds no other spelling.
+    bool Exists(const std::string& rel) {
+        std::error_code ec;
+        if (fs::is_regular_file(m_root / rel, ec))
+            return true;
+        Problem(rel, "missing");
+        return false;
+    }
+
+    std::optional<std::vector<Item>> Script(const std::string& rel);
+    std::optional<Size> Picture(const std::string& rel);
+    bool InsideScreen(const std::string& rel, int index, const Item& item);
+
+    void Place(const std::string& folder, const std::string& name, const PlaceRule& rule,
+               const std::string& pictureFolder = "", const std::string& alpha = "");
+    void Strip(const std::string& folder, const std::string& name, int places);
+    void Seat(int seat);
+    void LoadingBar();
+    void Prompt();
+    // A scene script of the data folder: count items (at least, or exactly), each of
+    // type, with frames frames at least (ANIMATION) and its picture in the folder.
+    std::optional<std::vector<Item>> Scene(const char* script, int count, bool exactly, int type, int frames);
+    void SceneScripts();
+    void Backgrounds();
+    void Packages();
+
+    fs::path m_root;
+    std::vector<TableDataProblem> m_problems;
+};
+
+std::optional<std::vector<Item>> Checker::Script(const std::string& rel) {
+    if (!Exists(rel))
+        return std::nullopt;
+    std::ifstream in(m_root / rel, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    RC rc([](const char*) {});
+    int opened = 0;
+    try {
+        opened = rc.OpenBytes(bytes, rel.c_str());
+    } catch (const SysError&) {
+    } catch (...) {
+    }
+    if (!opened) {
+        Problem(rel, "rejected by the script parser: " + plat::cp950ToUtf8(rc.GetFailReason()));
+        return std::nullopt;
+    }
+    std::vector<Item> items;
+    for (int i = 0; i < rc.GetItemCount(); ++i) {
+        const RCItem* it = rc.GetItem(i);
+        items.push_back({it->nKind, it->nId, it->nX, it->nY, it->nWidth, it->nHeight, it->nParam5, it->nParam6,
+                         it->dwStyle, it->szFile});
+    }
+    return items;
+}
+
+std::optional<Size> Checker::Picture(const std::string& rel) {
+    if (!Exists(rel))
+        return std::nullopt;
+    CBmpReader bmp;
+    int w = 0, h = 0, bits = 0;
+    if (!bmp.Load((m_root / rel).string().c_str(), &w, &h, &bits, nullptr, nullptr, 0)) {
+        Problem(rel, "not a picture the BMP reader accepts");
+        return std::nullopt;
+    }
+    if (bits != 8) {
+        Problem(rel, std::to_string(bits) + " bits per pixel; the table loads 8-bit palette pictures only");
+        return std::nullopt;
+    }
+    return Size{w, h};
+}
+
+bool Checker::InsideScreen(const std::string& rel, int index, const Item& item) {
+    if (item.nW > 0 && item.nH > 0 && item.nX >= 0 && item.nY >= 0 && item.nX + item.nW <= kScreenW &&
+        item.nY + item.nH <= kScreenH)
+        return true;
+    Problem(rel, "item " + std::to_string(index) + " lies outside the 800 x 600 screen");
+    return false;
+}
+
+void Checker::Place(const std::string& folder, const std::string& name, const PlaceRule& rule,
+                    const std::string& pictureFolder, const std::string& alpha) {
+    const std::string dir = folder + name + "/";
+    const std::string rel = dir + name + ".txt";
+    const auto items = Script(rel);
+    const std::string alphaRel = alpha.empty() ? dir + name + "a.bmp" : alpha;
+    const auto alphaSize = Picture(alphaRel);
+    if (!items)
+        return;
+    if (static_cast<int>(items->size()) != rule.count) {
+        Problem(rel, std::to_string(items->size()) + " items, " + std::to_string(rule.count) + " expected");
+        return;
+    }
+    const std::string pictures = pictureFolder.empty() ? dir : pictureFolder;
+    for (int i = 0; i < rule.count; ++i) {
+        const Item& it = (*items)[i];
+        const int type = i == 0 ? rule.firstType : RCK_GRAPHIC;
+        if (it.nKind != type) {
+            Problem(rel, "item " + std::to_string(i) + " is " + typeName(it.nKind) + ", " + typeName(type) +
+                             " expected");
+            continue;
+        }
+        if (i == 0 && rule.firstId != ID_STATIC && it.nId != rule.firstId)
+            Problem(rel, "item 0 has id " + std::to_string(it.nId) + ", " + std::to_string(rule.firstId) +
+                             " expected");
+        if (i == 0 && rule.firstParam6 >= 0 && it.nParam6 != rule.firstParam6)
+            Problem(rel, "item 0 has " + std::to_string(it.nParam6) + " state frames, " +
+                             std::to_string(rule.firstParam6) + " expected");
+        const Item& first = (*items)[0];
+        if (it.nX != first.nX || it.nY != first.nY || it.nW != first.nW || it.nH != first.nH)
+            Problem(rel, "item " + std::to_string(i) + " has another rectangle than item 0");
+        InsideScreen(rel, i, it);
+        // Item i is kind firstPicture + i: its file names that kind's picture.
+        const std::string expected = "tile" + two(rule.firstPicture + i) + ".bmp";
+        if (it.szFile != expected) {
+            Problem(rel, "item " + std::to_string(i) + " names " + it.szFile + ", " + expected + " expected");
+            continue;
+        }
+        const auto size = Picture(pictures + it.szFile);
+        if (size && alphaSize && !(*size == *alphaSize))
+            Problem(pictures + it.szFile, "size differs from its alpha picture " + alphaRel);
+        if (size && (size->w != it.nW || size->h != it.nH))
+            Problem(pictures + it.szFile, "size differs from the place in " + rel);
+    }
+}
+
+void Checker::Strip(const std::string& folder, const std::string& name, int places) {
+    const std::string dir = folder + name + "/";
+    const std::string rel = dir + name + ".txt";
+    const auto items = Script(rel);
+    const auto strip = Picture(dir + name + ".bmp");
+    const auto alpha = Picture(dir + name + "a.bmp");
+    if (strip && alpha && !(*strip == *alpha))
+        Problem(dir + name + "a.bmp", "size differs from " + dir + name + ".bmp");
+    if (!items)
+        return;
+    if (static_cast<int>(items->size()) < places) {
+        Problem(rel, std::to_string(items->size()) + " items, at least " + std::to_string(places) + " expected");
+        return;
+    }
+    for (int i = 0; i < static_cast<int>(items->size()); ++i) {
+        const Item& it = (*items)[i];
+        const bool sprite = it.nKind == RCK_ANIMATION || it.nKind == RCK_GRAPHIC;
+        if (i >= places) {
+            if (sprite)
+                Problem(rel, "item " + std::to_string(i) + " is " + typeName(it.nKind) + " beyond the " +
+                                 std::to_string(places) + " places");
+            continue;
+        }
+        if (it.nKind != RCK_ANIMATION) {
+            Problem(rel, "item " + std::to_string(i) + " is " + typeName(it.nKind) + ", ANIMATION expected");
+            continue;
+        }
+        InsideScreen(rel, i, it);
+        if (it.nParam5 < places)
+            Problem(rel, "item " + std::to_string(i) + " has " + std::to_string(it.nParam5) +
+                             " frames, it shows frame " + std::to_string(i));
+        if (it.szFile != name + ".bmp")
+            Problem(rel, "item " + std::to_string(i) + " names " + it.szFile + ", " + name + ".bmp expected");
+        if (strip && (strip->w < it.nW || strip->h < it.nH * it.nParam5))
+            Problem(dir + name + ".bmp", "smaller than the frames of item " + std::to_string(i) + " of " + rel);
+    }
+}
+
+void Checker::Seat(int seat) {
+    static const char* const privateHand[4] = {"myown_PrivateHand", "immediateSuccessorPrivateHand",
+                                               "oppositionPrivateHand", "predecessorPrivateHand"};
+    static const char* const laidOpen[4] = {"myown_", "immediatesuccessor_", "opposition_", "predecessor_"};
+    static const char* const melds[4] = {"myown_", "immediateSuccessor_", "opposition_", "predecessor_"};
+    const std::string df = "Data/Regular/";
+    if (seat == 0) {
+        const std::string pictures = df + "myown_PrivateHand/";
+        for (int p = 0; p < 17; ++p)
+            Place(df, privateHand[0] + two(p + 1), {43, 0, RCK_PUSHBUTTON, 2510 + p, 1}, pictures,
+                  pictures + "myown_PrivateHanda.bmp");
+    } else {
+        Strip(df, privateHand[seat], 17);
+    }
+    for (int p = 1; p <= 17; ++p)
+        Place(df, laidOpen[seat] + std::string("ExposedPrivateHand") + two(p), {43, 0});
+    for (int m = 1; m <= 5; ++m) {
+        for (int t = 1; t <= 3; ++t)
+            Place(df, melds[seat] + std::string("ExposedSuit") + two(m) + two(t), {35, 0});
+        Place(df, laidOpen[seat] + std::string("Exposed4thOfQuadruplet") + two(m), {35, 0});
+    }
+    for (int k = 0; k < 8; ++k) {
+        const int id = seat == 3 && k == 6 ? 3930 : 2900 + 8 * seat + k;
+        Place(df, laidOpen[seat] + std::string("FlowersSuit") + two(k + 1), {8, 35, RCK_GRAPHIC, id});
+    }
+    for (int z = 0; z < 2; ++z) {
+        std::string stem = privateHand[seat];
+        stem = stem.substr(0, stem.find("PrivateHand"));
+        if (stem == "myown_")
+            stem = "myown";
+        Strip(df, stem + "Stockpile_z" + std::to_string(z), 18);
+    }
+}
+
+void Checker::LoadingBar() {
+    const std::string rel = "Data/Regular/loadingbar.txt";
+    const auto items = Script(rel);
+    if (!items)
+        return;
+    if (items->size() != 1 || (*items)[0].nKind != RCK_ANIMATION) {
+        Problem(rel, "one ANIMATION item expected");
+        return;
+    }
+    const Item& bar = (*items)[0];
+    InsideScreen(rel, 0, bar);
+    // The loading schedule moves the bar on eight times.
+    if (bar.nParam5 < 9)
+        Problem(rel, "fewer than 9 frames");
+    const auto size = Picture("Data/Regular/" + bar.szFile);
+    if (size && (size->w < bar.nW || size->h < bar.nH * bar.nParam5))
+        Problem("Data/Regular/" + bar.szFile, "smaller than the bar's frames");
+}
+
+void Checker::Prompt() {
+    struct {
+        const char* script;
+        int type;
+    } const parts[] = {{"prompt_discard_unicode.txt", RCK_ANIMATION}, {"prompt_discard_frame.txt", RCK_GRAPHIC}};
+    for (const auto& part : parts) {
+        const std::string rel = std::string("Data/Regular/") + part.script;
+        const auto items = Script(rel);
+        if (!items)
+            continue;
+        if (items->size() != 4) {
+            Problem(rel, std::to_string(items->size()) + " items, 4 expected");
+            continue;
+        }
+        for (int i = 0; i < 4; ++i) {
+            const Item& it = (*items)[i];
+            if (it.nKind != part.type) {
+                Problem(rel, "item " + std::to_string(i) + " is " + typeName(it.nKind) + ", " + typeName(part.type) +
+                                 " expected");
+                continue;
+            }
+            InsideScreen(rel, i, it);
+            // Frame n shows the face of GraphicIndex n, 1..34.
+            if (part.type == RCK_ANIMATION && it.nParam5 < 35)
+                Problem(rel, "item " + std::to_string(i) + " has fewer than 35 frames");
+            const std::string picture = "Data/Regular/" + it.szFile;
+            const auto size = Picture(picture);
+            const std::string base = picture.substr(0, picture.size() - 4);
+            const auto alpha = Picture(base + "a.bmp");
+            if (size && alpha && !(*size == *alpha))
+                Problem(base + "a.bmp", "size differs from " + picture);
+            const int frames = part.type == RCK_ANIMATION ? it.nParam5 : 1;
+            if (size && (size->w < it.nW || size->h < it.nH * frames))
+                Problem(picture, "smaller than item " + std::to_string(i) + " of " + rel);
+        }
+    }
+}
+
+std::optional<std::vector<Item>> Checker::Scene(const char* script, int count, bool exactly, int type,
+                                                int frames) {
+    const std::string rel = std::string("Data/Regular/") + script;
+    auto items = Script(rel);
+    if (!items)
+        return std::nullopt;
+    const int n = static_cast<int>(items->size());
+    if (exactly ? n != count : n < count) {
+        Problem(rel, std::to_string(n) + " items, " + (exactly ? "" : "at least ") + std::to_string(count) +
+                         " expected");
+        return std::nullopt;
+    }
+    for (int i = 0; i < n; ++i) {
+        const Item& it = (*items)[i];
+        if (type >= 0 && it.nKind != type) {
+            Problem(rel, "item " + std::to_string(i) + " is " + typeName(it.nKind) + ", " + typeName(type) +
+                             " expected");
+            continue;
+        }
+        InsideScreen(rel, i, it);
+        if (it.nKind == RCK_ANIMATION && it.nParam5 < frames)
+            Problem(rel, "item " + std::to_string(i) + " has " + std::to_string(it.nParam5) + " frames, " +
+                             std::to_string(frames) + " expected at least");
+        if (it.szFile.empty())
+            continue;
+        const std::string picture = "Data/Regular/" + it.szFile;
+        const auto size = Picture(picture);
+        const int rows = it.nKind == RCK_ANIMATION ? it.nParam5 : it.nKind == RCK_PUSHBUTTON ? it.nParam6 : 1;
+        if (size && (size->w < it.nW || size->h < it.nH * std::max(1, rows)))
+            Problem(picture, "smaller than item " + std::to_string(i) + " of " + rel);
+    }
+    return items;
+}
+
+void Checker::SceneScripts() {
+    if (auto throws = Scene("throw_dice_unicode.txt", 4, false, RCK_ANIMATION, 1))
+        for (int seat = 0; seat < 4; ++seat)
+            if ((*throws)[seat].nId != 2500 + seat)
+                Problem("Data/Regular/throw_dice_unicode.txt", "item " + std::to_string(seat) + " has id " +
+                                                                   std::to_string((*throws)[seat].nId) + ", " +
+                                                                   std::to_string(2500 + seat) + " expected");
+    Scene("dice_rotate_unicode.txt", 3, true, RCK_ANIMATION, 1);
+    // Resting die n shows face n + 1 in frame n.
+    Scene("dice_unicode.txt", 3, true, RCK_ANIMATION, 6);
+    Scene("wind_4_sequence_unicode.txt", 4, true, RCK_ANIMATION, 5);
+    Scene("turn_arrow.txt", 4, true, RCK_GRAPHIC, 1);
+    for (const char* trace : {"curtain_primary_trace_down.txt", "curtain_primary_trace_up.txt",
+                              "curtain_secondary_trace_down.txt", "curtain_secondary_trace_up.txt"})
+        Scene(trace, 1, false, -1, 1);
+    Scene("temper_ex_data_unicode.txt", 1, false, RCK_GRAPHIC, 1);
+    if (auto draw = Scene("active_draw.txt", 1, false, -1, 1))
+        if ((*draw)[0].nKind != RCK_PUSHBUTTON || (*draw)[0].nId != 2667)
+            Problem("Data/Regular/active_draw.txt", "item 0 must be PUSHBUTTON 2667");
+    if (auto icons = Scene("systemsetting_icon_unicode.txt", 2, true, RCK_PUSHBUTTON, 1)) {
+        const Item& setting = (*icons)[0];
+        const Item& option = (*icons)[1];
+        if (setting.nId != 2609 || !(setting.dwStyle & GS_VISIBLE))
+            Problem("Data/Regular/systemsetting_icon_unicode.txt", "item 0 must be 2609 and visible");
+        if (option.nId != 2610 || (option.dwStyle & GS_VISIBLE))
+            Problem("Data/Regular/systemsetting_icon_unicode.txt", "item 1 must be 2610 and not visible");
+    }
+}
+
+void Checker::Backgrounds() {
+    for (const char* name : {"opening.bmp", "backfree.bmp", "backp.bmp", "backguild.bmp", "backgamble.bmp",
+                             "backgrand.bmp", "backrisestake.bmp", "backtoken.bmp", "celebrity.bmp", "backact.bmp",
+                             "learntogether.bmp", "Fantastic4.bmp", "backrace.bmp"}) {
+        const std::string rel = std::string("Data/ChineseTrad/") + name;
+        const auto size = Picture(rel);
+        if (size && !(*size == Size{kScreenW, kScreenH}))
+            Problem(rel, "not 800 x 600");
+    }
+}
+
+void Checker::Packages() {
+    for (const char* name : {"discard", "immediatesuccessor", "myown", "opposition", "predecessor"}) {
+        Exists(std::string("Data/Regular/") + name + ".vov");
+        Exists(std::string("Data/Regular/") + name + "_vov.txt");
+    }
+}
+
+std::vector<TableDataProblem> Checker::Run() {
+    for (int seat = 0; seat < 4; ++seat)
+        Seat(seat);
+    for (int s = 1; s <= 84; ++s)
+        Place("Data/Regular/discard/", "discard" + two(s), {34, 1});
+    LoadingBar();
+    Prompt();
+    SceneScripts();
+    Backgrounds();
+    Packages();
+    return m_problems;
+}
+
+} // namespace
+
+std::vector<TableDataProblem> CheckTableData(const fs::path& tableFolder) { return Checker(tableFolder).Run(); }
+
+std::string FormatTableProblem(const TableDataProblem& problem) { return problem.szFile + ": " + problem.szText; }

@@ -1,0 +1,20 @@
+#pragma once
+// Checks the table scene's data set in a working folder through the host's own
+// readers (the resource-script parser and the BMP reader): every place folder,
+// layout script and picture the table loads, with the letter case it asks for, the
+// item counts, types, kind order and ids, equal-size alpha pictures, 8-bit pictures
+// and places inside the 800 x 600 screen.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct TableDataProblem {
+    std::string szFile; // relative to the working folder
+    std::string szText;
+};
+
+// The problems of the data set below tableFolder (run/table); empty when whole.
+std::vector<TableDataProblem> CheckTableData(const std::filesystem::path& tableFolder);
+
+// "file: text".
+std::string FormatTableProblem(const TableDataProblem& problem);
