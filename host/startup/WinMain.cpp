@@ -9,6 +9,7 @@
 #include "CatchLog.h"
 #include "ClientExports.h"
 #include "ErrorLog.h"
+#include "HandleTable.h"
 #include "HostGlobals.h"
 #include "HostSeam.h"
 #include "IClient.h"
@@ -248,6 +249,8 @@ void ReleaseWin32Env() {
         platform.FreeLibrary(host.clientModule);
         host.clientModule = nullptr;
     }
+    // Sounds the client still held can no longer be released by anyone.
+    FreeAllHandleObjects();
     FreeQorResModule();
 }
 
