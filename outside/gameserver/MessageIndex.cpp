@@ -435,12 +435,7 @@ const std::map<int, Code>& clientCodes() {
         {CS_MAKEQUADRUPLET, {"CS_MAKEQUADRUPLET", ints(3)}},
         {CS_MAKECONCEALEDQUADRUPLET, {"CS_MAKECONCEALEDQUADRUPLET", ints(4)}},
         {CS_UPGRADETOQUADRUPLET, {"CS_UPGRADETOQUADRUPLET", ints(1)}},
-        {CS_DECLAREWINPATTERN,
-         {"CS_DECLAREWINPATTERN",
-          [](Fields& f) {
-              f.numbers(3, "int");
-              f.optionalNumbers(1, "int");
-          }}},
+        {CS_DECLAREWINPATTERN, {"CS_DECLAREWINPATTERN", ints(1)}}, // 3 plain, 4 shown
         {CS_DECLAREWIN, {"CS_DECLAREWIN", none()}},
         {CS_PASS, {"CS_PASS", ints(1)}},
         {CS_READYTONEXTPLAY, {"CS_READYTONEXTPLAY", none()}},
