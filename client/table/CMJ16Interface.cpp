@@ -19,6 +19,7 @@
 #include "JobRecords.h"
 #include "ObjectFactory.h"
 #include "ObjectKinds.h"
+#include "SysError.h"
 #include "plat/Text.h"
 
 namespace {
@@ -33,6 +34,19 @@ constexpr int kScoreDetailReadOnly[] = {1081, 1032, 1036, 1040, 1044, 1048, 1052
                                         1037, 1041, 1045, 1049, 1053, 1057, 1061, 1065, 1082, 1};
 // Account and nickname travel as single tokens of the join line.
 constexpr size_t kIdentityMaxBytes = 255;
+
+// The start dialogs of modes 1 and 4 are built with the dialogs themselves; until
+// their scripts ship, a start without one is logged as a placeholder (its missing
+// script already named by the builder) and the table goes on without it.
+CGObject* OpenStartDialog(int id, CGObject* parent, GUIPROC proc, const char* placeholder) {
+    try {
+        return guiDialogBox(id, parent, proc);
+    } catch (const SysError& e) {
+        ClientLogPrintf("%s", e.Text());
+        ClientPlaceholder(placeholder);
+        return nullptr;
+    }
+}
 
 // A token of the join line: no blank, no control character, not over-long.
 bool IsLineToken(const char* text) {
@@ -164,7 +178,7 @@ int CMJ16::OnInitial() {
             case 1:
                 makeScreen(TABLE_WIDTH, TABLE_HEIGHT);
                 LoadBackground("opening.bmp");
-                m_pGameSettingDlg = guiDialogBox(IDC_GAME_SETTING, this, &GameSettingProc);
+                m_pGameSettingDlg = OpenStartDialog(IDC_GAME_SETTING, this, &GameSettingProc, "dialog 1027");
                 service->ShowMainWindow(1);
                 break;
             case 2:
@@ -187,9 +201,10 @@ int CMJ16::OnInitial() {
                     count = 0;
                 }
                 ClientPlaceholder("SCORE_DETAIL");
-                CGObject* dialog = guiDialogBox(IDC_SCORE_DETAIL, this, &ScoreDetailProc);
-                int width = 0;
-                int height = 0;
+                CGObject* dialog = OpenStartDialog(IDC_SCORE_DETAIL, this, &ScoreDetailProc, "dialog 1028");
+                // Without the dialog the window keeps the table's size.
+                int width = TABLE_WIDTH;
+                int height = TABLE_HEIGHT;
                 if (dialog) {
                     dialog->SetPosition(0, 0, 0);
                     for (int id : kScoreDetailReadOnly)
