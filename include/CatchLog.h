@@ -14,8 +14,8 @@
 // Tests reach every frame's line through one seam: ScopedFrameFault (tests/FrameFault.h)
 // arms a fault that the next frame this thread enters throws from inside its body,
 // before the body runs. Nothing in the programs arms it, no input can, and unarmed it
-// costs a frame one thread-local load and a branch. Frames written by hand call
-// catchlog_detail::EnterFrame() first inside their try block.
+// costs a frame one thread-local load and a branch. A frame written by hand reaches
+// the seam by calling catchlog_detail::EnterFrame() first inside its try block.
 #include <cstdio>
 #include <string>
 #include <type_traits>
@@ -99,6 +99,27 @@ decltype(auto) CatchLog(Sink&& sink, Body&& body, const char* where, const Args&
         throw;
     } catch (...) {
         catchlog_detail::WriteLine(sink, otherEnding, where, args...);
+        throw;
+    }
+}
+
+// The frame for operations whose two lines differ by more than their ending: the
+// whole line for a thrown text and the whole line for anything else, each a printf
+// format over the same arguments (a format may use fewer of them).
+template <class Sink, class Body, class... Args>
+decltype(auto) CatchLogLines(Sink&& sink, Body&& body, const char* textLine, const char* otherLine,
+                             const Args&... args) {
+    try {
+        catchlog_detail::EnterFrame();
+        return std::forward<Body>(body)();
+    } catch (const SysError&) {
+        catchlog_detail::WriteLine(sink, "", textLine, args...);
+        throw;
+    } catch (const char*) {
+        catchlog_detail::WriteLine(sink, "", textLine, args...);
+        throw;
+    } catch (...) {
+        catchlog_detail::WriteLine(sink, "", otherLine, args...);
         throw;
     }
 }

@@ -38,26 +38,17 @@ template <class Build> tGraphic MakeCell(int* size, Build&& build) {
 } // namespace
 
 tGraphic GraphicServices::MakeVov8(const char* bmpPath, int r, int g, int b, int crop, int* size) {
-    // This operation's two lines differ by more than their ending, so it has its own frame.
-    auto line = [&](const char* where, const char* ending) {
-        catchlog_detail::WriteLine(m_pLog, ending, where, bmpPath, r & 0xFF, g & 0xFF, b & 0xFF, CropText(crop),
-                                   static_cast<void*>(size));
-    };
-    try {
-        catchlog_detail::EnterFrame();
-        return MakeCell(size, [&](size_t* bytes, bool*) {
-            return Bmp8KeyColorToVov8(bmpPath, r, g, b, crop, bytes, nullptr, nullptr);
-        });
-    } catch (const SysError&) {
-        line("CServiceClientW32::MakeVov8(%s, %d, %d, %d, %s, %p)", " catch exception!");
-        throw;
-    } catch (const char*) {
-        line("CServiceClientW32::MakeVov8(%s, %d, %d, %d, %s, %p)", " catch exception!");
-        throw;
-    } catch (...) {
-        line("CServiceClientW32::MakeVov8((%s, %d, %d, %d, %s, %p)", " catch unknow exception!");
-        throw;
-    }
+    // The line for anything but a text has a doubled parenthesis.
+    return CatchLogLines(
+        m_pLog,
+        [&] {
+            return MakeCell(size, [&](size_t* bytes, bool*) {
+                return Bmp8KeyColorToVov8(bmpPath, r, g, b, crop, bytes, nullptr, nullptr);
+            });
+        },
+        "CServiceClientW32::MakeVov8(%s, %d, %d, %d, %s, %p) catch exception!",
+        "CServiceClientW32::MakeVov8((%s, %d, %d, %d, %s, %p) catch unknow exception!", bmpPath, r & 0xFF, g & 0xFF,
+        b & 0xFF, CropText(crop), static_cast<void*>(size));
 }
 
 tGraphic GraphicServices::MakeVov8(const char* bmpPath, int* size) {
