@@ -12,7 +12,7 @@
 #include "PictureCache.h"
 #include "RecordBytes.h"
 
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
 #include <immintrin.h>
 #elif defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,7 +20,7 @@
 
 // The blitters are built once for SSE2 and once for AVX2 (BlitKernels.h); each build keeps
 // its helpers in its own namespace so the linker never mixes the two.
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
 #define TILEHALL_BLIT_SET avx2
 #else
 #define TILEHALL_BLIT_SET sse2
@@ -158,7 +158,7 @@ inline bool LaneMixExact() {
 }
 #endif
 
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
 inline __m256i Reverse16(__m256i v) {
     const __m256i words = _mm256_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1, 14, 15, 12, 13,
                                            10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
@@ -239,7 +239,7 @@ inline __m128i NibbleLevelLanes(__m128i v) {
     return _mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(v, 12), 1), _mm_set1_epi16(1));
 }
 #endif
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
 inline __m256i Color4444Lanes(__m256i v) {
     return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(v, _mm256_set1_epi16(0x0F00)), 3),
                                            _mm256_slli_epi16(_mm256_and_si256(v, _mm256_set1_epi16(0x00F0)), 2)),
@@ -335,7 +335,7 @@ TILEHALL_ROW_KERNEL __m128i ScaleFields(__m128i px, const VectorLevel& k) {
 }
 #endif
 
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
 struct VectorLevel16 {
     __m256i scale, redBias, greenBias, blueMul, blueBias;
     explicit VectorLevel16(const LevelConstants& k)
@@ -371,7 +371,7 @@ public:
           vector_(level < 31 && ConstantsOf(level).exact && ConstantsOf(31 - level).exact),
           vs_(Of(level)), vd_(Of(31 - level))
 #endif
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
           ,
           ws_(Of(level)), wd_(Of(31 - level))
 #endif
@@ -380,7 +380,7 @@ public:
 
     template <int Step, bool Keyed>
     TILEHALL_ROW_KERNEL void Row(uint16_t* d, const uint8_t* s, int w, uint16_t key) const {
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
         if (vector_ && w >= 16) {
             const __m256i k = _mm256_set1_epi16(static_cast<short>(key));
             OverlappedBlocks<16>(
@@ -436,14 +436,14 @@ private:
     bool vector_;
     VectorLevel vs_, vd_;
 #endif
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
     VectorLevel16 ws_, wd_;
 #endif
 };
 
 // Opaque keyed row. Keying is idempotent, so the last block may simply overlap.
 template <int Step> TILEHALL_ROW_KERNEL void KeyedRow16(uint16_t* d, const uint8_t* s, int w, uint16_t key) {
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
     if (w >= 16) {
         const __m256i k = _mm256_set1_epi16(static_cast<short>(key));
         auto block = [&](int i) TILEHALL_BLOCK {
@@ -498,7 +498,7 @@ template <int Step> TILEHALL_ROW_KERNEL void CopyRow16(uint16_t* d, const uint8_
             return;
         }
     }
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
     if (w >= 16) {
         int i = 0;
         for (; i + 16 < w; i += 16)

@@ -48,7 +48,7 @@ inline void AlphaPlaneRow(const AlphaTables& t, uint16_t* d, const uint8_t* plan
             *p = Mix(t, a, pix(i), *p);
     };
     int i = 0;
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
     // Sixteen levels at a time; the last block, overlapping, is computed from the row as
     // it was and stored last, as every pixel depends only on its source, level and the
     // destination before the row.
@@ -287,7 +287,7 @@ void BltPic16Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int
 #else
             const int pix8 = 0;
 #endif
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
             auto pix16 = [s](int i) { return Load16<1>(s, i); };
 #else
             const int pix16 = 0;
@@ -343,7 +343,7 @@ void BltPic8Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int 
 #else
             const int pix8 = 0;
 #endif
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
             auto pix16 = [s, pal](int i) {
                 alignas(32) uint16_t colors[16];
                 PaletteRow<1>(colors, s + i, pal, 16);
@@ -393,7 +393,7 @@ void BltArgb4444(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int d
         constexpr int S = decltype(step)::value;
         ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
             const uint8_t* s = px + 2 * k;
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
             if (lanes && w >= 16) {
                 OverlappedBlocks<16>(
                     w,

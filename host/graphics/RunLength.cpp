@@ -70,7 +70,7 @@ struct Mixing {
     }
 };
 
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
 // Eight 3-byte (colour, alpha) records from q as colour and alpha lanes, in reading order;
 // reads exactly the 24 bytes.
 inline void Records8(const uint8_t* q, __m128i& col, __m128i& a) {
@@ -91,7 +91,7 @@ template <bool Wide, int Step, bool Opaque, class Px>
 inline void TranslucentRun(uint16_t* d, const uint8_t* p, int k, const Px& px, const Mixing& m) {
     constexpr unsigned PB = ByteRunReader<Wide>::PB;
     constexpr unsigned S = PB + 1;
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
     if constexpr (Wide) {
         if (m.lanes && k >= 16) {
             const __m256i top = _mm256_set1_epi16(31), lv = _mm256_set1_epi16(static_cast<short>(m.level));
@@ -125,7 +125,7 @@ inline void TranslucentRun(uint16_t* d, const uint8_t* p, int k, const Px& px, c
             [&](int i) TILEHALL_BLOCK {
                 const uint8_t* q = p + S * i;
                 __m128i col, a;
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
                 if constexpr (Wide) {
                     Records8(q, col, a);
                 } else
@@ -381,7 +381,7 @@ template <bool Opaque> inline unsigned NibbleLevel(const AlphaTables& t, unsigne
 
 // k ARGB4444 words from p, each mixed at its nibble's level.
 template <int Step, bool Opaque> inline void BlendRun(uint16_t* d, const uint8_t* p, int k, const Mixing& m) {
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
     if (m.lanes && k >= 16) {
         const __m256i lv = _mm256_set1_epi16(static_cast<short>(m.level));
         OverlappedBlocks<16>(
@@ -430,7 +430,7 @@ template <int Step> inline void FillRun(uint16_t* d, int k, uint16_t col, unsign
     }
     // A fill mixes the same colour into every pixel: the direction does not matter.
     uint16_t* first = Step == 1 ? d : d - (k - 1);
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
     if (m.lanes && k >= 16) {
         const __m256i l = _mm256_set1_epi16(static_cast<short>(c)), s = _mm256_set1_epi16(static_cast<short>(col));
         OverlappedBlocks<16>(
