@@ -13,7 +13,10 @@ const std::vector<RCFormatUse>& ClientUses() {
     static const std::vector<RCFormatUse> uses = {
         {76, "s"},   // SC_PLAYERLEAVE: the nickname
         {237, "ss"}, // SC_USERRECORD: the nickname, "" or the observer mark
+        {239, "d"},  // the deal's item offer: the table's token count
+        {240, "d"},  // the deal's item offer: the money it takes
         {250, "ss"}, // SC_LIMITOUT: the nickname, the server's text
+        {311, "s"},  // SC_SEATWIND: the own wind's name
     };
     return uses;
 }

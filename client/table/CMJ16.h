@@ -169,15 +169,68 @@ public:
     static int AppendMessage(char* buffer, int size, int length, const char* format, ...)
         __attribute__((format(printf, 4, 5)));
 
-    // Steps that other parts of the table build (placeholders until then).
     void MessageEvent(const char* data, int length);
-    void UpdateSceneAnimation(int step);
     int LoadBackground(const char* file);
     int LoadLoadingBar();
     int LoadRoomBackground(const char* zoneName, const char* hallName);
+
+    // The loading schedule and the table start (CMJ16Loading.cpp): a chain of
+    // run-once tasks that loads the scene step by step and ends in OnDataLoaded.
     int ScheduleInitResourceLoading();
+    Handle__ BuildLoadingStepTaskSeuqnce(Handle__ previous, int step);
     void LoadInitialData();
     void Loading(int step);
+    void OnDataLoaded();
+    // One seat panel's medals and tooltip; a panel lacking a control is logged and
+    // left as it is, so the table still starts.
+    void SetUpSeatPanel(int seat, CGObject* panel);
+    // The table's own loaders of other parts of the table (placeholders until built).
+    int LoadTurnArrow();
+    int LoadLicenseLevelUp();
+    int LoadGameSettingInfo();
+    int LoadSystemSetting();
+    int LoadCurtain();
+    int LoadPersonalInformation();
+    int LoadOption();
+    int LoadMahJongOption();
+    int LoadMoneyResult();
+    int LoadActiveDrawButton();
+    int LoadQuitButton();
+    void EnableDiscard(int on);
+
+    // The deal scene (CMJ16SceneAnimation.cpp): one step per drawn frame while
+    // m_bSceneAnimationStopped is 0; bSkip 1 runs a step at once.
+    void UpdateSceneAnimation(int bSkip);
+    void SkipSceneAnimation();
+    int LoadDice();
+    int LoadWindTileForSequence();
+    int GetBankerSequence();
+    int GetSequenceToBeginDrawFromStockpile();
+    // Starts a half of the scene at `step` (0 the seat ceremony, 16 the deal).
+    void StartSceneAnimation(int step);
+    // The events that continue a parked scene (throw frame event, panel unfold).
+    void ContinueSceneAnimation();
+    // Item 2001 of all four seat panels stands on frame 0.
+    int AllPanelsFolded();
+    // What the scene calls in other parts of the table (placeholders until built).
+    int QuerySeatOnPersonalInfo(const char* nickname);
+    void SortPrivateHand(int seat);
+    void ActivateBuyToken();
+    void ActivateRiseStake();
+    void ActivateLuckyTile();
+    void DeactivateMahJongOption();
+    void DeactivateMoneyResult();
+    void DeactivatePrivateGameAccept();
+
+    // Hand start and deal messages (CMJ16HandStart.cpp).
+    bool OnAssignSeat(MessageReader& reader);
+    bool OnNewHand(MessageReader& reader);
+    bool OnDice(MessageReader& reader);
+    bool OnBreakWall(MessageReader& reader);
+    bool OnRiseStake(MessageReader& reader);
+    bool OnDealTile(MessageReader& reader);
+    bool OnBuHuaEnd(MessageReader& reader);
+    bool OnSeatWind(MessageReader& reader);
 
     // Players, seats and users (CMJ16Players.cpp). Account and nickname comparisons
     // are exact byte comparisons. A seat look-up never answers null: a bad seat or an
@@ -286,17 +339,6 @@ public:
     void UpdatePersonalInfoItem(CGObject* panel, int seat);
     void UpdatePersonalMedal(int seat);
     void UpdatePersonalMedalArrow(int seat);
-    void SkipSceneAnimation();
-
-    // Tile conversions that the table names as its own (TileCodes.h has the rest)
-    // and the two queries on the own tile lists (CMJ16Tiles.cpp).
-    static GraphicIndex TileCodeToGraphicIndex(int code);
-    static int TileCodeToFlowerSetGraphicIndex(int code);
-    static int FlowerCodeToLabel(int code, char* buffer);
-    // The place in the own seat's sprite sets of the first own hand tile with
-    // this code; -1 when the hand does not hold it.
-    int CodeToPrivateHandGraphicIndex(int code);
-    int GetShuffleGivenTileCount();
 
     // Tile layout scripts (CMJ16TileScripts.cpp): each reads one place, another
     // seat's standing hand or the 84 discard slots; 1 read, 0 not (each reader has
@@ -385,6 +427,16 @@ public:
     int ScanBlendedPrivateHandGraphic(int seat, int nStart);
     // Pictures the standing hand keeps loaded: each pinned once, released at teardown.
     HandleList m_lstPinnedPictures;
+
+    // Tile conversions that the table names as its own (TileCodes.h has the rest)
+    // and the two queries on the own tile lists (CMJ16Tiles.cpp).
+    static GraphicIndex TileCodeToGraphicIndex(int code);
+    static int TileCodeToFlowerSetGraphicIndex(int code);
+    static int FlowerCodeToLabel(int code, char* buffer);
+    // The place in the own seat's sprite sets of the first own hand tile with
+    // this code; -1 when the hand does not hold it.
+    int CodeToPrivateHandGraphicIndex(int code);
+    int GetShuffleGivenTileCount();
 
     // Draw pass (CMJ16Layers.cpp).
     int DrawLayers();
@@ -510,10 +562,12 @@ public:
     CGObject* m_pLuckyTileDlg = nullptr;
     CGObject* m_pWaitJoinDlg = nullptr;
 
-    CGObject* m_pThrowDice = nullptr;
+    // The deal scene's sprites: the throw of each seat position, the rolling and
+    // the resting dice, and the wind tile of each seat position.
+    CGObject* m_pThrowDice[4] = {};
     CGObject* m_pCurrentThrowDice = nullptr;
-    CGObject* m_pDiceRotate = nullptr;
-    CGObject* m_pDice = nullptr;
+    CGObject* m_pDiceRotate[3] = {};
+    CGObject* m_pDice[3] = {};
     CAryE_<CGObject*> m_vWindTileForSequence;
 
     CGObject* m_pActiveDrawButton = nullptr;
@@ -534,6 +588,7 @@ public:
     TableInputModule m_pfnAltReleaseModule = nullptr;
     TableInputModule m_pfnClickModule = nullptr;
 
+    // Set by every rise-stake line and never cleared: every later deal offers the stake.
     int m_bRiseStakePending = 0;
     TemperVector m_vTemper;
     CGObject* m_pPrivateHandHalo[17] = {};
@@ -554,6 +609,27 @@ public:
     int m_bPromptDiscardMode = 0;
 
 private:
+    // The deal scene's step endings and bodies (CMJ16SceneAnimation.cpp).
+    void RunSceneStep(int step, int bSkip);
+    void SceneNext(int step);
+    void SceneWait(uint32_t duration, int step);
+    void ScenePark(int step);
+    void SceneSound(int effect);
+    void SceneThrow(int position, int stepAfter, int bSkip);
+    void SceneRollDice(int step, const int (&dice)[3]);
+    void SceneDealSet(int step);
+    int SceneBankerSeat(int offset);
+    void SceneDrawDealtTile(int seat, int position, int code);
+    // The lines that end each half; sent whatever the sprites do.
+    void SceneSeatArranged();
+    void SceneReadyToPlay();
+    int SceneStandingHandsMissing();
+    int FirstSeatWithoutPanel();
+    int AllSeatPanels();
+    // The chained panel poll and next-step tasks of the seat ceremony; 0 when the
+    // poll task could not be looked up.
+    int FilePanelPolling();
+
     static void ForgetObject(void* owner, CGObject* gone);
     int TakeAtWallEnd(int& seat, int& level, int& index, int& taken, bool front);
     static int EmptyModule(CMJ16* client, int key);
@@ -577,6 +653,17 @@ extern int g_bMoneyDisplayTotal;
 extern int g_nSpeechTone;
 // The face-down hands: every entry NO_TILE until dealt.
 extern TileCode g_nDealtTile[4][17];
+// The rate the rise-stake and game-setting information dialogs show.
+extern int g_nRiseStakeIndex;
+// The deal scene's step timer, on the GUI clock.
+extern uint32_t g_dwSceneWaitStart;
+extern uint32_t g_dwSceneWaitDuration;
+// Text ids of the canned phrases and of the speech lines by voice and tone.
+extern int PhraseTextId[128];
+extern int SpeechTextId[8][59];
+
+// Sent to the GUI root by the loading chain's last link.
+inline constexpr unsigned GUIM_DATALOADED = 0x40000000;
 // The accounts the private-game acceptance dialog lists.
 extern CString_ strCandidate[3];
 // Read by the cycle-result dialogs: the leave choice is pre-selected, the choices disabled.

@@ -357,6 +357,36 @@ void CMJ16::OnInputMoving(int x, int y) {
 }
 
 GUIRESULT CMJ16::MessageProc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
+    // The table start and the deal scene's wake-ups are answered here; the rest of
+    // the table's input is not built yet.
+    auto* client = static_cast<CMJ16*>(object);
+    if (message == GUIM_DATALOADED && wParam == 0) {
+        client->OnDataLoaded();
+        return GUI_NOT_HANDLED;
+    }
+    if (message == GUIM_NOTIFY && lParam) {
+        const auto* notify = reinterpret_cast<const GUINOTIFY*>(lParam);
+        const int sender = static_cast<int>(wParam);
+        if ((sender == 2000 || sender == 2100 || sender == 2200 || sender == 2300) && notify->nCode == 1) {
+            if (client->m_bSceneAnimationStopped == 0 && client->AllPanelsFolded())
+                client->ContinueSceneAnimation();
+            return GUI_NOT_HANDLED;
+        }
+        if (sender >= 2500 && sender <= 2503 && notify->nCode == GUIN_ANIMATION_FRAMEEVENT &&
+            notify->nValue[1] == 0) {
+            client->ContinueSceneAnimation();
+            return GUI_NOT_HANDLED;
+        }
+    }
     ClientPlaceholder("CMJ16::MessageProc");
     return guiDefProc(object, message, wParam, lParam);
+}
+
+int CMJ16::AllPanelsFolded() {
+    for (int seat = 0; seat < 4; ++seat) {
+        CGObject* panel = QueryPlayer(seat)->pPersonalInfoDlg;
+        if (!panel || guiSendDlgItemMessage(panel, 2001, GUIM_ANIMATION_GETFRAME, 0, 0) != 0)
+            return 0;
+    }
+    return 1;
 }

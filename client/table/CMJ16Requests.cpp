@@ -111,18 +111,6 @@ int CMJ16::AddMessageHistroy(const char*, int) {
     return ClientPlaceholder("IClient::AddMessageHistroy", 0);
 }
 
-void CMJ16::UpdateSceneAnimation(int) {
-    ClientPlaceholder("CMJ16::UpdateSceneAnimation");
-}
-int CMJ16::ScheduleInitResourceLoading() {
-    return ClientPlaceholder("CMJ16::ScheduleInitResourceLoading", 0);
-}
-void CMJ16::LoadInitialData() {
-    ClientPlaceholder("CMJ16::LoadInitialData");
-}
-void CMJ16::Loading(int) {
-    ClientPlaceholder("CMJ16::Loading");
-}
 void CMJ16::ActivatePrivateGameAccept() {
     ClientPlaceholder("CMJ16::ActivatePrivateGameAccept");
 }
@@ -189,6 +177,63 @@ void CMJ16::UpdatePersonalMedal(int) {
 void CMJ16::UpdatePersonalMedalArrow(int) {
     ClientPlaceholder("CMJ16::UpdatePersonalMedalArrow");
 }
-void CMJ16::SkipSceneAnimation() {
-    ClientPlaceholder("CMJ16::SkipSceneAnimation");
+int CMJ16::LoadTurnArrow() {
+    return ClientPlaceholder("CMJ16::LoadTurnArrow", 0);
+}
+int CMJ16::LoadLicenseLevelUp() {
+    return ClientPlaceholder("CMJ16::LoadLicenseLevelUp", 0);
+}
+int CMJ16::LoadGameSettingInfo() {
+    return ClientPlaceholder("CMJ16::LoadGameSettingInfo", 0);
+}
+int CMJ16::LoadSystemSetting() {
+    return ClientPlaceholder("CMJ16::LoadSystemSetting", 0);
+}
+int CMJ16::LoadCurtain() {
+    return ClientPlaceholder("CMJ16::LoadCurtain", 0);
+}
+int CMJ16::LoadPersonalInformation() {
+    return ClientPlaceholder("CMJ16::LoadPersonalInformation", 0);
+}
+int CMJ16::LoadOption() {
+    return ClientPlaceholder("CMJ16::LoadOption", 0);
+}
+int CMJ16::LoadMahJongOption() {
+    return ClientPlaceholder("CMJ16::LoadMahJongOption", 0);
+}
+int CMJ16::LoadMoneyResult() {
+    return ClientPlaceholder("CMJ16::LoadMoneyResult", 0);
+}
+int CMJ16::LoadActiveDrawButton() {
+    return ClientPlaceholder("CMJ16::LoadActiveDrawButton", 0);
+}
+int CMJ16::LoadQuitButton() {
+    return ClientPlaceholder("CMJ16::LoadQuitButton", 0);
+}
+void CMJ16::EnableDiscard(int) {
+    ClientPlaceholder("CMJ16::EnableDiscard");
+}
+int CMJ16::QuerySeatOnPersonalInfo(const char*) {
+    return ClientPlaceholder("CMJ16::QuerySeatOnPersonalInfo", -1);
+}
+void CMJ16::SortPrivateHand(int) {
+    ClientPlaceholder("CMJ16::SortPrivateHand");
+}
+void CMJ16::ActivateBuyToken() {
+    ClientPlaceholder("CMJ16::ActivateBuyToken");
+}
+void CMJ16::ActivateRiseStake() {
+    ClientPlaceholder("CMJ16::ActivateRiseStake");
+}
+void CMJ16::ActivateLuckyTile() {
+    ClientPlaceholder("CMJ16::ActivateLuckyTile");
+}
+void CMJ16::DeactivateMahJongOption() {
+    ClientPlaceholder("CMJ16::DeactivateMahJongOption");
+}
+void CMJ16::DeactivateMoneyResult() {
+    ClientPlaceholder("CMJ16::DeactivateMoneyResult");
+}
+void CMJ16::DeactivatePrivateGameAccept() {
+    ClientPlaceholder("CMJ16::DeactivatePrivateGameAccept");
 }

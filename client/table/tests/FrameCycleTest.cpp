@@ -44,7 +44,7 @@ TEST_F(FrameCycle, UpdateDataRunsItsStepsInOrder) {
     Recorder* recorder = MakeRecorder();
     ASSERT_EQ(client->TaskAdd(SendMessageTask(recorder, 1000)), 0);
     Passes(2); // new, ready: the task runs on the next pass
-    Feed("103 153 0 0 0 0");
+    Feed("103 196 0");
     guiPostMessage(recorder, 1001, 0, 0);
     guiSetTimer(recorder, 7, 10,
                 [](CGObject*, int, int, uint32_t) { Recorder::Events().push_back("timer"); });
@@ -59,13 +59,13 @@ TEST_F(FrameCycle, UpdateDataRunsItsStepsInOrder) {
 }
 
 TEST_F(FrameCycle, ReceivedLinesAreHandledInTheNextPassAndDeleted) {
-    EXPECT_EQ(Feed("103 153 0 0 0 0"), 0);
-    EXPECT_EQ(Feed("103 153 1 0 0 0"), 0);
+    EXPECT_EQ(Feed("103 196 0"), 0);
+    EXPECT_EQ(Feed("103 196 1"), 0);
     EXPECT_EQ(MessageEvents(), 0);
     Pass();
     EXPECT_EQ(MessageEvents(), 2);
     EXPECT_EQ(AllObjectCount(), 0) << "every package is deleted once handled";
-    EXPECT_TRUE(Logged("CMJ16::MessageEvent(SC_NEWHAND): not built yet"));
+    EXPECT_TRUE(Logged("CMJ16::MessageEvent(SC_LIUJU): not built yet"));
 }
 
 TEST_F(FrameCycle, BadReceivedLinesThrowWithTheOperationsLine) {
@@ -185,11 +185,12 @@ TEST_F(FrameCycle, HeldKeyRepeatsOnlyForTheFocusedObject) {
 }
 
 TEST_F(FrameCycle, UpdateGraphicStepsTheSceneOnlyWhileItRuns) {
+    client->m_eSceneAnimationStep = client->m_eNextSceneAnimationStep = 1;
     EXPECT_EQ(client->UpdateGraphic(), 0);
-    EXPECT_TRUE(Placeholders().empty());
+    EXPECT_EQ(client->m_eSceneAnimationStep, 1) << "a stopped scene stays";
     client->m_bSceneAnimationStopped = 0;
     EXPECT_EQ(client->UpdateGraphic(), 0);
-    EXPECT_EQ(Placeholders(), (std::vector<std::string>{"CMJ16::UpdateSceneAnimation"}));
+    EXPECT_EQ(client->m_eSceneAnimationStep, 2);
 }
 
 } // namespace

@@ -137,7 +137,7 @@ TEST_F(ClientInterface, JoinModeMakesOneTableBufferAndCachesTheSettings) {
                                   "MoneyDisplayConfig"}));
     EXPECT_EQ(client->m_dwLastTick, 12345u);
     EXPECT_EQ(service.calls.argsOf("OpenResourceScript"), (std::vector<std::string>{"\".\\Data\\Regular\\loadingbar.txt\""}));
-    EXPECT_EQ(Placeholders(), (std::vector<std::string>{"CMJ16::ScheduleInitResourceLoading"}));
+    EXPECT_EQ(client->m_eGameState, 3) << "the loading chain is filed";
     // 0 means ON.
     EXPECT_EQ(client->IsBGMOff(), 0);
     EXPECT_EQ(client->IsSoundEffectOff(), 1);

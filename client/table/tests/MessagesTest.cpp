@@ -71,8 +71,9 @@ TEST_F(Messages, AWatcherWithoutTheTableStateDropsPlayLinesUntilTheStateArrived)
 
     // Not filtered: the deal, the shown hand, the drawn hand and the state itself.
     Handle({"103 179", "103 191 0 0", "103 196 0", "103 230 0 0 0"});
-    for (const char* name : {"SC_DEALTILE", "SC_SHOWHAND", "SC_LIUJU", "SC_MAHJONGOPTION"})
+    for (const char* name : {"SC_SHOWHAND", "SC_LIUJU", "SC_MAHJONGOPTION"})
         EXPECT_EQ(Handled(Placeholders(), name), 1) << name;
+    EXPECT_EQ(client->m_bOpeningFlowerPhase, 1) << "the deal opens the flower phase";
 
     // Every flag but the flowers' is enough.
     client->m_bRoundArrived = client->m_bSeatArrived = client->m_bStockpileArrived = 1;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -126,14 +127,19 @@ TEST_F(Tasks, PanelPollingEndsAtTheFirstSeatWithoutAPanel) {
     EXPECT_EQ(client->m_eSceneAnimationStep, 11);
 }
 
-TEST_F(Tasks, JobsOfStepsNotBuiltYetCallTheirPlaceholders) {
+TEST_F(Tasks, LoadingJobsRunTheirLoadersAndTheQuitJobQuits) {
     client->TaskAdd(MakeTask(OBJ_JOBHEADER, JOBTYPE_QUITGAME, 0));
     client->TaskAdd(MakeTask(OBJ_JOBHEADER, JOBTYPE_LOADINITIALDATA, 0));
     Handle__ loading = MakeTask(OBJ_JOB_LOADING, JOBTYPE_LOADING, 0);
-    JobOf<JOB_LOADING>(loading)->nLoadingStep = 4;
+    JobOf<JOB_LOADING>(loading)->nLoadingStep = 5;
     client->TaskAdd(loading);
     Passes(3);
-    EXPECT_EQ(Placeholders(), (std::vector<std::string>{"CMJ16::LoadInitialData", "CMJ16::Loading"}));
+    EXPECT_TRUE(Logged("CMJ16::LoadDice: throw_dice_unicode not opened!"));
+    auto called = [&](const char* name) {
+        return std::count(Placeholders().begin(), Placeholders().end(), name);
+    };
+    EXPECT_EQ(called("CMJ16::LoadQuitButton"), 1) << "the initial data ran to its last loader";
+    EXPECT_EQ(called("CMJ16::LoadTurnArrow"), 1) << "step 5";
     EXPECT_EQ(Sent(), std::vector<std::string>{"105"}) << "the quit job quits";
     EXPECT_EQ(client->IsQuitGame(), 1);
 }

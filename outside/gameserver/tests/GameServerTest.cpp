@@ -107,15 +107,21 @@ TEST(MessageIndex, KnowsEveryLineOfTheSample) {
         EXPECT_TRUE(names.count(n)) << n;
 }
 
-TEST(MessageIndex, TheJoinToStartScenarioEndsAtTheFirstHand) {
+TEST(MessageIndex, TheJoinToStartScenarioRunsThroughTheFirstDealAndItsFlowers) {
     Scenario scenario = loadOrFail(std::string(GAMESERVER_SCENARIOS) + "/join-to-start.txt");
-    std::vector<std::string> sent;
+    std::vector<std::string> lines;
     for (const Step& step : scenario.steps())
-        if (step.kind == Step::Kind::Send)
-            sent.push_back(Scenario::joinTokens(step.tokens));
-    ASSERT_GE(sent.size(), 3u);
-    EXPECT_EQ(sent[sent.size() - 3], "103 152") << "SC_STARTGAME";
-    EXPECT_EQ(sent.back(), "103 153 0 0 0 0") << "SC_NEWHAND";
+        if (step.kind == Step::Kind::Send || step.kind == Step::Kind::Expect)
+            lines.push_back(Scenario::joinTokens(step.tokens));
+    // The start, the hand's opening lines, the two lines of the table's scene and the flower phase, in order.
+    size_t at = 0;
+    for (const char* line : {"103 152", "103 175 acct0 acct1 acct2 acct3", "103 153 0 0 0 0", "103 177 0",
+                             "103 119", "103 120", "103 184 512", "103 178"}) {
+        auto it = std::find(lines.begin() + static_cast<std::ptrdiff_t>(at), lines.end(), line);
+        ASSERT_NE(it, lines.end()) << line;
+        at = static_cast<size_t>(it - lines.begin());
+    }
+    EXPECT_EQ(lines.back(), "103 178") << "SC_BUHUAEND";
 }
 
 TEST(MessageIndex, CatchesLinesThatDriftFromTheProtocol) {

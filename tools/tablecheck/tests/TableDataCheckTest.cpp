@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -82,6 +83,38 @@ TEST(TableDataCheck, LetterCaseCounts) {
     const auto problems = set.problems();
     ASSERT_FALSE(problems.empty());
     EXPECT_EQ(problems[0], "Data/Regular/immediatesuccessor_FlowersSuit03/immediatesuccessor_FlowersSuit03.txt: missing");
+}
+
+TEST(TableDataCheck, DealSceneScriptsNameTheirFaults) {
+    SetCopy set;
+    const fs::path df = fs::path(set.dir.path()) / "Data/Regular";
+    auto utf16 = [](const std::string& ascii) {
+        std::string out("\xFF\xFE", 2);
+        for (char c : ascii)
+            out += std::string{c, '\0'};
+        return out;
+    };
+    // A throw with the wrong id, three wind tiles, resting dice with five faces.
+    set.replace("Data/Regular/throw_dice_unicode.txt",
+                utf16("ANIMATION \"\",2500,290,300,220,150,10,\"throw_dice.bmp\"\r\n"
+                      "ANIMATION \"\",2500,430,205,220,150,10,\"throw_dice.bmp\"\r\n"
+                      "ANIMATION \"\",2502,290,140,220,150,10,\"throw_dice.bmp\"\r\n"
+                      "ANIMATION \"\",2503,150,205,220,150,10,\"throw_dice.bmp\"\r\n"));
+    set.replace("Data/Regular/wind_4_sequence_unicode.txt",
+                utf16("ANIMATION \"\",-1,383,330,34,46,5,\"wind_sequence.bmp\"\r\n"
+                      "ANIMATION \"\",-1,480,283,46,34,5,\"wind_sequence.bmp\"\r\n"
+                      "ANIMATION \"\",-1,383,174,34,46,5,\"wind_sequence.bmp\"\r\n"));
+    set.replace("Data/Regular/dice_unicode.txt", utf16("ANIMATION \"\",-1,358,262,24,24,5,\"dice.bmp\"\r\n"
+                                                       "ANIMATION \"\",-1,388,262,24,24,6,\"dice.bmp\"\r\n"
+                                                       "ANIMATION \"\",-1,418,262,24,24,6,\"dice.bmp\"\r\n"));
+    fs::rename(df / "dice_rotate_unicode.txt", df / "Dice_rotate_unicode.txt");
+    const auto problems = set.problems();
+    for (const std::string expected :
+         {"Data/Regular/throw_dice_unicode.txt: item 1 has id 2500, 2501 expected",
+          "Data/Regular/wind_4_sequence_unicode.txt: 3 items, 4 expected",
+          "Data/Regular/dice_unicode.txt: item 0 has 5 frames, 6 expected at least",
+          "Data/Regular/dice_rotate_unicode.txt: missing"})
+        EXPECT_NE(std::find(problems.begin(), problems.end(), expected), problems.end()) << expected;
 }
 
 } // namespace
