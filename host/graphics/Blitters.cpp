@@ -152,17 +152,9 @@ inline void AlphaPlaneRow(const AlphaTables& t, uint16_t* d, const uint8_t* plan
         one(i);
 }
 
-} // namespace
-
-namespace blit::TILEHALL_BLIT_SET {
-
-void BltPlain16(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w,
-                int h, uint8_t alpha, uint8_t flags) {
-    if (w <= 0 || h <= 0 || alpha < 8)
-        return;
-    const uint8_t* b = RecordBytes(r);
-    const Header g = ReadHeader(b, alpha, flags);
-    const uint8_t* px = b + rec::Pic16Pixels;
+// The rows of a 16-bit picture whose pixels are px, copied or mixed at the global level.
+void Plain16Rows(const Header& g, const uint8_t* px, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy,
+                 int w, int h) {
     const GlobalMixer mix(GetAlphaTables(), g.level);
     WithStep(g.mirror, [&](auto step) {
         constexpr int S = decltype(step)::value;
@@ -176,108 +168,12 @@ void BltPlain16(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy
     });
 }
 
-void BltKeyed16(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w,
-                int h, uint8_t alpha, uint8_t flags) {
-    if (w <= 0 || h <= 0 || alpha < 8)
-        return;
-    const uint8_t* b = RecordBytes(r);
-    const Header g = ReadHeader(b, alpha, flags);
-    const uint16_t key = rd16(b + rec::Pic16KeyKey);
-    const uint8_t* px = b + rec::Pic16KeyPixels;
-    const GlobalMixer mix(GetAlphaTables(), g.level);
-    const SpanIndex* spans = w >= kSpanRows ? SpansOf(r) : nullptr;
-    WithStep(g.mirror, [&](auto step) {
-        constexpr int S = decltype(step)::value;
-        auto part = [&](uint16_t* d, const uint8_t* s, int n, bool keyed) {
-            if (g.level == 31)
-                keyed ? KeyedRow16<S>(d, s, n, key) : CopyRow16<S>(d, s, n);
-            else
-                keyed ? mix.Row<S, true>(d, s, n, key) : mix.Row<S, false>(d, s, n, 0);
-        };
-        ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
-            const uint8_t* s = px + 2 * k;
-            if (!spans)
-                return part(d, s, w, true);
-            const size_t W = static_cast<size_t>(g.W);
-            ForEachSpan(*spans, k / W, static_cast<int>(k % W), w, [&](SpanKind kind, int i, int n) {
-                if (kind != SPAN_SKIP)
-                    part(d + S * i, s + 2 * i, n, kind == SPAN_MIXED);
-            });
-        });
-    });
-}
-
-void BltPlain8(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w, int h,
-               uint8_t alpha, uint8_t flags) {
-    if (w <= 0 || h <= 0 || alpha < 8)
-        return;
-    const uint8_t* b = RecordBytes(r);
-    const Header g = ReadHeader(b, alpha, flags);
-    const uint8_t* pal = b + rec::Pic8Palette;
-    const uint8_t* idx = b + rec::Pic8Indices;
-    const GlobalMixer mix(GetAlphaTables(), g.level);
-    WithStep(g.mirror, [&](auto step) {
-        constexpr int S = decltype(step)::value;
-        ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
-            if (g.level == 31)
-                PaletteRow<S>(d, idx + k, pal, w);
-            else
-                MixedPaletteRow<S>(mix, d, idx + k, pal, w);
-        });
-    });
-}
-
-void BltKeyed8(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w, int h,
-               uint8_t alpha, uint8_t flags) {
-    if (w <= 0 || h <= 0 || alpha < 8)
-        return;
-    const uint8_t* b = RecordBytes(r);
-    const Header g = ReadHeader(b, alpha, flags);
-    const uint8_t key = b[rec::Pic8KeyIndex];
-    const uint8_t* pal = b + rec::Pic8KeyPalette;
-    const uint8_t* idx = b + rec::Pic8KeyIndices;
+// The rows of a 16-bit picture with pixels px and alpha plane plane, through the spans
+// where there are any.
+void Alpha16Rows(const Header& g, const uint8_t* px, const uint8_t* plane, const SpanIndex* spans, uint16_t* dst,
+                 int pitch, int dx, int dy, int sx, int sy, int w, int h) {
     const AlphaTables& t = GetAlphaTables();
     const GlobalMixer mix(t, g.level);
-    const SpanIndex* spans = w >= kSpanRows ? SpansOf(r) : nullptr;
-    WithStep(g.mirror, [&](auto step) {
-        constexpr int S = decltype(step)::value;
-        auto part = [&](uint16_t* d, const uint8_t* s, int n, bool keyed) {
-            if (g.level == 31) {
-                keyed ? KeyedPaletteRow<S>(d, s, pal, n, key) : PaletteRow<S>(d, s, pal, n);
-            } else if (!keyed) {
-                MixedPaletteRow<S>(mix, d, s, pal, n);
-            } else {
-                const uint16_t* src = t.AlphaColorTable[g.level];
-                const uint16_t* dd = t.AlphaColorTable[31 - g.level];
-                for (int i = 0; i < n; ++i)
-                    if (s[i] != key)
-                        d[S * i] = static_cast<uint16_t>(src[rd16(pal + 2 * s[i])] + dd[d[S * i]]);
-            }
-        };
-        ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
-            const uint8_t* s = idx + k;
-            if (!spans)
-                return part(d, s, w, true);
-            const size_t W = static_cast<size_t>(g.W);
-            ForEachSpan(*spans, k / W, static_cast<int>(k % W), w, [&](SpanKind kind, int i, int n) {
-                if (kind != SPAN_SKIP)
-                    part(d + S * i, s + i, n, kind == SPAN_MIXED);
-            });
-        });
-    });
-}
-
-void BltPic16Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w,
-                   int h, uint8_t alpha, uint8_t flags) {
-    if (w <= 0 || h <= 0 || alpha < 8)
-        return;
-    const uint8_t* b = RecordBytes(r);
-    const Header g = ReadHeader(b, alpha, flags);
-    const uint8_t* px = b + rec::Pic16AlphaPixels;
-    const uint8_t* plane = b + rd32(b + rec::AlphaOffset);
-    const AlphaTables& t = GetAlphaTables();
-    const GlobalMixer mix(t, g.level);
-    const SpanIndex* spans = w >= kSpanRows ? SpansOf(r) : nullptr;
     WithStep(g.mirror, [&](auto step) {
         constexpr int S = decltype(step)::value;
         auto part = [&](uint16_t* d, const uint8_t* s, const uint8_t* a, int len) {
@@ -318,18 +214,142 @@ void BltPic16Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int
     });
 }
 
+} // namespace
+
+namespace blit::TILEHALL_BLIT_SET {
+
+void BltPlain16(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w,
+                int h, uint8_t alpha, uint8_t flags) {
+    if (w <= 0 || h <= 0 || alpha < 8)
+        return;
+    const uint8_t* b = RecordBytes(r);
+    Plain16Rows(ReadHeader(b, alpha, flags), b + rec::Pic16Pixels, dst, pitch, dx, dy, sx, sy, w, h);
+}
+
+void BltKeyed16(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w,
+                int h, uint8_t alpha, uint8_t flags) {
+    if (w <= 0 || h <= 0 || alpha < 8)
+        return;
+    const uint8_t* b = RecordBytes(r);
+    const Header g = ReadHeader(b, alpha, flags);
+    const uint16_t key = rd16(b + rec::Pic16KeyKey);
+    const uint8_t* px = b + rec::Pic16KeyPixels;
+    const GlobalMixer mix(GetAlphaTables(), g.level);
+    const SpanIndex* spans = w >= kSpanRows ? SpansOf(r) : nullptr;
+    WithStep(g.mirror, [&](auto step) {
+        constexpr int S = decltype(step)::value;
+        auto part = [&](uint16_t* d, const uint8_t* s, int n, bool keyed) {
+            if (g.level == 31)
+                keyed ? KeyedRow16<S>(d, s, n, key) : CopyRow16<S>(d, s, n);
+            else
+                keyed ? mix.Row<S, true>(d, s, n, key) : mix.Row<S, false>(d, s, n, 0);
+        };
+        ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
+            const uint8_t* s = px + 2 * k;
+            if (!spans)
+                return part(d, s, w, true);
+            const size_t W = static_cast<size_t>(g.W);
+            ForEachSpan(*spans, k / W, static_cast<int>(k % W), w, [&](SpanKind kind, int i, int n) {
+                if (kind != SPAN_SKIP)
+                    part(d + S * i, s + 2 * i, n, kind == SPAN_MIXED);
+            });
+        });
+    });
+}
+
+void BltPlain8(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w, int h,
+               uint8_t alpha, uint8_t flags) {
+    if (w <= 0 || h <= 0 || alpha < 8)
+        return;
+    const uint8_t* b = RecordBytes(r);
+    const Header g = ReadHeader(b, alpha, flags);
+    if (const PictureColours* colours = ColoursOf(r))
+        return Plain16Rows(g, colours->bytes.data(), dst, pitch, dx, dy, sx, sy, w, h);
+    const uint8_t* pal = b + rec::Pic8Palette;
+    const uint8_t* idx = b + rec::Pic8Indices;
+    const GlobalMixer mix(GetAlphaTables(), g.level);
+    WithStep(g.mirror, [&](auto step) {
+        constexpr int S = decltype(step)::value;
+        ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
+            if (g.level == 31)
+                PaletteRow<S>(d, idx + k, pal, w);
+            else
+                MixedPaletteRow<S>(mix, d, idx + k, pal, w);
+        });
+    });
+}
+
+void BltKeyed8(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w, int h,
+               uint8_t alpha, uint8_t flags) {
+    if (w <= 0 || h <= 0 || alpha < 8)
+        return;
+    const uint8_t* b = RecordBytes(r);
+    const Header g = ReadHeader(b, alpha, flags);
+    const uint8_t key = b[rec::Pic8KeyIndex];
+    const uint8_t* pal = b + rec::Pic8KeyPalette;
+    const uint8_t* idx = b + rec::Pic8KeyIndices;
+    const AlphaTables& t = GetAlphaTables();
+    const GlobalMixer mix(t, g.level);
+    const SpanIndex* spans = w >= kSpanRows ? SpansOf(r) : nullptr;
+    const PictureColours* colours = spans ? ColoursOf(r) : nullptr;
+    WithStep(g.mirror, [&](auto step) {
+        constexpr int S = decltype(step)::value;
+        auto part = [&](uint16_t* d, const uint8_t* s, int n, bool keyed) {
+            if (colours && !keyed) {
+                const uint8_t* c = colours->bytes.data() + 2 * static_cast<size_t>(s - idx);
+                if (g.level == 31)
+                    CopyRow16<S>(d, c, n);
+                else
+                    mix.Row<S, false>(d, c, n, 0);
+            } else if (g.level == 31) {
+                keyed ? KeyedPaletteRow<S>(d, s, pal, n, key) : PaletteRow<S>(d, s, pal, n);
+            } else if (!keyed) {
+                MixedPaletteRow<S>(mix, d, s, pal, n);
+            } else {
+                const uint16_t* src = t.AlphaColorTable[g.level];
+                const uint16_t* dd = t.AlphaColorTable[31 - g.level];
+                for (int i = 0; i < n; ++i)
+                    if (s[i] != key)
+                        d[S * i] = static_cast<uint16_t>(src[rd16(pal + 2 * s[i])] + dd[d[S * i]]);
+            }
+        };
+        ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
+            const uint8_t* s = idx + k;
+            if (!spans)
+                return part(d, s, w, true);
+            const size_t W = static_cast<size_t>(g.W);
+            ForEachSpan(*spans, k / W, static_cast<int>(k % W), w, [&](SpanKind kind, int i, int n) {
+                if (kind != SPAN_SKIP)
+                    part(d + S * i, s + i, n, kind == SPAN_MIXED);
+            });
+        });
+    });
+}
+
+void BltPic16Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w,
+                   int h, uint8_t alpha, uint8_t flags) {
+    if (w <= 0 || h <= 0 || alpha < 8)
+        return;
+    const uint8_t* b = RecordBytes(r);
+    const SpanIndex* spans = w >= kSpanRows ? SpansOf(r) : nullptr;
+    Alpha16Rows(ReadHeader(b, alpha, flags), b + rec::Pic16AlphaPixels, b + rd32(b + rec::AlphaOffset), spans, dst,
+                pitch, dx, dy, sx, sy, w, h);
+}
+
 void BltPic8Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w,
                   int h, uint8_t alpha, uint8_t flags) {
     if (w <= 0 || h <= 0 || alpha < 8)
         return;
     const uint8_t* b = RecordBytes(r);
     const Header g = ReadHeader(b, alpha, flags);
+    const uint8_t* plane = b + rd32(b + rec::AlphaOffset);
+    const SpanIndex* spans = w >= kSpanRows ? SpansOf(r) : nullptr;
+    if (const PictureColours* colours = ColoursOf(r))
+        return Alpha16Rows(g, colours->bytes.data(), plane, spans, dst, pitch, dx, dy, sx, sy, w, h);
     const uint8_t* pal = b + rec::Pic8AlphaPalette;
     const uint8_t* idx = b + rec::Pic8AlphaIndices;
-    const uint8_t* plane = b + rd32(b + rec::AlphaOffset);
     const AlphaTables& t = GetAlphaTables();
     const GlobalMixer mix(t, g.level);
-    const SpanIndex* spans = w >= kSpanRows ? SpansOf(r) : nullptr;
     WithStep(g.mirror, [&](auto step) {
         constexpr int S = decltype(step)::value;
         auto part = [&](uint16_t* d, const uint8_t* s, const uint8_t* a, int len) {

@@ -1,6 +1,7 @@
 #include "PictureCache.h"
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -14,6 +15,7 @@ namespace {
 struct Kept {
     std::unique_ptr<RunRowIndex> rows;
     std::unique_ptr<SpanIndex> spans;
+    std::unique_ptr<PictureColours> colours;
 };
 
 struct Cache {
@@ -129,6 +131,35 @@ const RunRowIndex* RowIndexOf(const GraphicRecord* rec, RunRowIndexBuilder build
 
 const SpanIndex* SpansOf(const GraphicRecord* rec) {
     return PartOf(rec, &Kept::spans, [&](SpanIndex& spans) { return BuildPictureSpans(rec, spans); });
+}
+
+const PictureColours* ColoursOf(const GraphicRecord* rec) {
+    return PartOf(rec, &Kept::colours, [&](PictureColours& colours) { return BuildPictureColours(rec, colours); });
+}
+
+bool BuildPictureColours(const GraphicRecord* r, PictureColours& out) {
+    size_t palette, indices;
+    switch (r->id) {
+    case GF_PIC8:
+        palette = rec::Pic8Palette, indices = rec::Pic8Indices;
+        break;
+    case GF_PIC8_KEY:
+        palette = rec::Pic8KeyPalette, indices = rec::Pic8KeyIndices;
+        break;
+    case GF_PIC8_ALPHA:
+        palette = rec::Pic8AlphaPalette, indices = rec::Pic8AlphaIndices;
+        break;
+    default:
+        return false;
+    }
+    const uint8_t* b = RecordBytes(r);
+    const size_t n = size_t{rd16(b + rec::Width)} * rd16(b + rec::Height);
+    const uint8_t* pal = b + palette;
+    const uint8_t* idx = b + indices;
+    out.bytes.resize(2 * n);
+    for (size_t i = 0; i < n; ++i)
+        std::memcpy(out.bytes.data() + 2 * i, pal + 2 * size_t{idx[i]}, 2);
+    return true;
 }
 
 bool BuildPictureSpans(const GraphicRecord* r, SpanIndex& out) {

@@ -1,6 +1,6 @@
 #pragma once
-// What the blitters keep per picture: the row index of a run-length stream and the spans of
-// a keyed picture or an alpha plane, each built at the first blit that needs it and freed
+// What the blitters keep per picture: the row index of a run-length stream, the spans of
+// a keyed picture or an alpha plane and the colours of a palette picture, each built at the first blit that needs it and freed
 // with the picture. Only records the engine handed out
 // (its allocators and package loads) are indexed, since only their end is seen: a record
 // held elsewhere is always drawn from its stream's top. An index changes no pixel: it
@@ -45,9 +45,19 @@ struct SpanIndex {
     std::vector<PictureSpan> spans;
 };
 
+// The colours of a palette picture's pixels, each its palette entry's two bytes as a 16-bit
+// picture stores them, so its rows are copied and mixed as 16-bit rows are.
+struct PictureColours {
+    std::vector<uint8_t> bytes; // two per pixel, rows top first
+};
+
 // The spans of the keyed and alpha-plane formats (GF_PIC16_KEY, GF_PIC8_KEY,
 // GF_PIC16_ALPHA, GF_PIC8_ALPHA); false for any other record.
 bool BuildPictureSpans(const GraphicRecord* rec, SpanIndex& out);
+
+// The colours of the palette formats (GF_PIC8, GF_PIC8_KEY, GF_PIC8_ALPHA); false for any
+// other record.
+bool BuildPictureColours(const GraphicRecord* rec, PictureColours& out);
 
 void TrackPicture(const GraphicRecord* rec);
 // Drops what is kept for the record; it is tracked no more.
@@ -59,3 +69,5 @@ void RefreshPicture(const GraphicRecord* rec);
 const RunRowIndex* RowIndexOf(const GraphicRecord* rec, RunRowIndexBuilder build);
 // The record's spans, built on first use; null as above.
 const SpanIndex* SpansOf(const GraphicRecord* rec);
+// The record's colours, built on first use; null as above.
+const PictureColours* ColoursOf(const GraphicRecord* rec);
