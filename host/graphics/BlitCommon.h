@@ -528,6 +528,54 @@ template <int Step> TILEHALL_ROW_KERNEL void CopyRow16(uint16_t* d, const uint8_
         d[Step * i] = rd16(s + 2 * i);
 }
 
+// The colours c of a palette row (two bytes a pixel) whose index idx is not key.
+template <int Step>
+TILEHALL_ROW_KERNEL void KeyedIndexRow(uint16_t* d, const uint8_t* c, const uint8_t* idx, int w, uint8_t key) {
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
+    if (w >= 16) {
+        const __m128i k = _mm_set1_epi8(static_cast<char>(key));
+        auto block = [&](int i) TILEHALL_BLOCK {
+            const __m128i hit = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(idx + i)), k);
+            const int m = _mm_movemask_epi8(hit);
+            if (m == 0xFFFF)
+                return;
+            uint16_t* at = Dest16<Step>(d, i);
+            const __m256i src = Load16<Step>(c, i);
+            StoreDest(at, m == 0 ? src : Select(InDestOrder16<Step>(_mm256_cvtepi8_epi16(hit)), LoadDest(at), src));
+        };
+        int i = 0;
+        for (; i + 16 < w; i += 16)
+            block(i);
+        block(w - 16);
+        return;
+    }
+#endif
+#if defined(__SSE2__)
+    if (w >= 8) {
+        const __m128i k = _mm_set1_epi8(static_cast<char>(key));
+        auto block = [&](int i) TILEHALL_BLOCK {
+            __m128i hit = _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(idx + i)), k);
+            const int m = _mm_movemask_epi8(hit) & 0xFF;
+            if (m == 0xFF)
+                return;
+            uint16_t* at = Dest8<Step>(d, i);
+            const __m128i src = Load8<Step>(c, i);
+            hit = InDestOrder<Step>(_mm_unpacklo_epi8(hit, hit));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                             m == 0 ? src : Select(hit, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), src));
+        };
+        int i = 0;
+        for (; i + 8 < w; i += 8)
+            block(i);
+        block(w - 8);
+        return;
+    }
+#endif
+    for (int i = 0; i < w; ++i)
+        if (idx[i] != key)
+            d[Step * i] = rd16(c + 2 * i);
+}
+
 // Palette colours of n indices, the i-th landing on d[Step * i]: four lookups go out as
 // one 64-bit store.
 TILEHALL_ROW_KERNEL uint64_t Packed4(const uint8_t* pal, uint32_t four, int step) {

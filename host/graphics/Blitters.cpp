@@ -291,16 +291,15 @@ void BltKeyed8(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy,
     const AlphaTables& t = GetAlphaTables();
     const GlobalMixer mix(t, g.level);
     const SpanIndex* spans = w >= kSpanRows ? SpansOf(r) : nullptr;
-    const PictureColours* colours = spans ? ColoursOf(r) : nullptr;
+    const PictureColours* colours = ColoursOf(r);
     WithStep(g.mirror, [&](auto step) {
         constexpr int S = decltype(step)::value;
         auto part = [&](uint16_t* d, const uint8_t* s, int n, bool keyed) {
-            if (colours && !keyed) {
-                const uint8_t* c = colours->bytes.data() + 2 * static_cast<size_t>(s - idx);
-                if (g.level == 31)
-                    CopyRow16<S>(d, c, n);
-                else
-                    mix.Row<S, false>(d, c, n, 0);
+            const uint8_t* c = colours ? colours->bytes.data() + 2 * static_cast<size_t>(s - idx) : nullptr;
+            if (c && g.level == 31) {
+                keyed ? KeyedIndexRow<S>(d, c, s, n, key) : CopyRow16<S>(d, c, n);
+            } else if (c && !keyed) {
+                mix.Row<S, false>(d, c, n, 0);
             } else if (g.level == 31) {
                 keyed ? KeyedPaletteRow<S>(d, s, pal, n, key) : PaletteRow<S>(d, s, pal, n);
             } else if (!keyed) {
