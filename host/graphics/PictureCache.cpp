@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "RecordBytes.h"
+#include "RunLength.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ struct Kept {
     std::unique_ptr<RunRowIndex> rows;
     std::unique_ptr<SpanIndex> spans;
     std::unique_ptr<PictureColours> colours;
+    std::unique_ptr<WideRuns> wide;
 };
 
 struct Cache {
@@ -135,6 +137,10 @@ const SpanIndex* SpansOf(const GraphicRecord* rec) {
 
 const PictureColours* ColoursOf(const GraphicRecord* rec) {
     return PartOf(rec, &Kept::colours, [&](PictureColours& colours) { return BuildPictureColours(rec, colours); });
+}
+
+const WideRuns* WideRunsOf(const GraphicRecord* rec) {
+    return PartOf(rec, &Kept::wide, [&](WideRuns& wide) { return BuildWideRuns(rec, wide); });
 }
 
 bool BuildPictureColours(const GraphicRecord* r, PictureColours& out) {

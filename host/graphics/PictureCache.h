@@ -1,6 +1,7 @@
 #pragma once
 // What the blitters keep per picture: the row index of a run-length stream, the spans of
-// a keyed picture or an alpha plane and the colours of a palette picture, each built at the first blit that needs it and freed
+// a keyed picture or an alpha plane, the colours of a palette picture and the 16-bit form of
+// a palette run-length stream, each built at the first blit that needs it and freed
 // with the picture. Only records the engine handed out
 // (its allocators and package loads) are indexed, since only their end is seen: a record
 // held elsewhere is always drawn from its stream's top. An index changes no pixel: it
@@ -51,6 +52,14 @@ struct PictureColours {
     std::vector<uint8_t> bytes; // two per pixel, rows top first
 };
 
+// A palette run-length stream (GF_PIC8_RLE) as a 16-bit one that draws every pixel alike:
+// indexes replaced by their colours, keyed runs split into transparent and opaque ones; with
+// the row index of the new stream.
+struct WideRuns {
+    std::vector<uint8_t> stream;
+    RunRowIndex rows;
+};
+
 // The spans of the keyed and alpha-plane formats (GF_PIC16_KEY, GF_PIC8_KEY,
 // GF_PIC16_ALPHA, GF_PIC8_ALPHA); false for any other record.
 bool BuildPictureSpans(const GraphicRecord* rec, SpanIndex& out);
@@ -71,3 +80,5 @@ const RunRowIndex* RowIndexOf(const GraphicRecord* rec, RunRowIndexBuilder build
 const SpanIndex* SpansOf(const GraphicRecord* rec);
 // The record's colours, built on first use; null as above.
 const PictureColours* ColoursOf(const GraphicRecord* rec);
+// The record's 16-bit runs, built on first use; null as above.
+const WideRuns* WideRunsOf(const GraphicRecord* rec);

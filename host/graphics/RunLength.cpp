@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #include "BlitCommon.h"
 #include "PictureCache.h"
@@ -300,9 +301,11 @@ template <bool Wide> void Seek(ByteRunReader<Wide>& rd, const uint8_t* stream, c
     rd.Skip(rest);
 }
 
+// ownIndex: the row index of stream when it is not the record's own.
 template <bool Wide, class Px>
 void BltByteRuns(const uint8_t* b, const uint8_t* stream, const Px& px, uint16_t* dst, int pitch, int dx,
-                 int dy, int sx, int sy, int w, int h, uint8_t alpha, uint8_t flags) {
+                 int dy, int sx, int sy, int w, int h, uint8_t alpha, uint8_t flags,
+                 const RunRowIndex* ownIndex = nullptr) {
     if (w <= 0 || h <= 0 || alpha < 8)
         return;
     const int W = rd16(b + rec::Width), H = rd16(b + rec::Height);
@@ -310,9 +313,10 @@ void BltByteRuns(const uint8_t* b, const uint8_t* stream, const Px& px, uint16_t
     const Mixing m(GetAlphaTables(), LevelOf(alpha));
     const RunGeometry g = Geometry(dst, pitch, dx, dy, sx, sy, w, h, W, H, mirror, flip);
     ByteRunReader<Wide> rd{stream};
-    const RunRowIndex* index = WantsRowIndex(g) ? RowIndexOf(reinterpret_cast<const GraphicRecord*>(b),
-                                                             BuildByteRowStarts<Wide>)
-                                                : nullptr;
+    const RunRowIndex* index = !WantsRowIndex(g) ? nullptr
+                               : ownIndex        ? ownIndex
+                                                 : RowIndexOf(reinterpret_cast<const GraphicRecord*>(b),
+                                                              BuildByteRowStarts<Wide>);
     auto rows = [&](auto step, auto opaque) {
         constexpr int S = decltype(step)::value;
         constexpr bool O = decltype(opaque)::value;
@@ -520,6 +524,9 @@ void BltRle16(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, 
 void BltRle8(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w, int h,
              uint8_t alpha, uint8_t flags) {
     const uint8_t* b = RecordBytes(r);
+    if (const WideRuns* wide = WideRunsOf(r))
+        return BltByteRuns<true>(b, wide->stream.data(), Rle16Pixels{0}, dst, pitch, dx, dy, sx, sy, w, h, alpha,
+                                 flags, &wide->rows);
     BltByteRuns<false>(b, b + rec::Rle8Stream, Rle8Pixels{b[rec::Rle8KeyIndex], b + rec::Rle8Palette}, dst,
                        pitch, dx, dy, sx, sy, w, h, alpha, flags);
 }
@@ -607,6 +614,56 @@ void ConvertArgb4444RleTo555(GraphicRecord* r) {
         else if (kind == WORD_RUN_FILL)
             p += 2;
     }
+}
+
+bool BuildWideRuns(const GraphicRecord* r, WideRuns& out) {
+    if (r->id != GF_PIC8_RLE)
+        return false;
+    const uint8_t* b = RecordBytes(r);
+    const int W = rd16(b + rec::Width), H = rd16(b + rec::Height);
+    const uint8_t key = b[rec::Rle8KeyIndex];
+    const uint8_t* pal = b + rec::Rle8Palette;
+    std::vector<uint8_t>& o = out.stream;
+    o.clear();
+    auto run = [&](unsigned cls, const uint8_t* p, uint32_t n) {
+        o.push_back(static_cast<uint8_t>(cls | (n - 1)));
+        for (uint32_t i = 0; i < n && cls != RUN_TRANSPARENT; ++i) {
+            const uint8_t* c = pal + 2 * size_t{p[cls == RUN_TRANSLUCENT ? 2 * i : i]};
+            o.insert(o.end(), c, c + 2);
+            if (cls == RUN_TRANSLUCENT)
+                o.push_back(p[2 * i + 1]);
+        }
+    };
+    // Only the pixels of the picture are read, as a blit reads them.
+    ByteRunReader<false> rd{b + rec::Rle8Stream};
+    for (uint64_t left = static_cast<uint64_t>(W) * static_cast<uint64_t>(H); left;) {
+        rd.Load();
+        const uint32_t n = rd.left < left ? rd.left : static_cast<uint32_t>(left);
+        const uint8_t* p = rd.p;
+        if (rd.cls != RUN_KEYED) {
+            run(rd.cls, p, n);
+        } else {
+            for (uint32_t i = 0; i < n;) {
+                const bool skip = p[i] == key;
+                uint32_t e = i + 1;
+                while (e < n && (p[e] == key) == skip)
+                    ++e;
+                run(skip ? RUN_TRANSPARENT : RUN_OPAQUE, p + i, e - i);
+                i = e;
+            }
+        }
+        rd.p += static_cast<size_t>(rd.left) * ByteRunReader<false>::DataBytes(rd.cls);
+        rd.left = 0;
+        left -= n;
+    }
+    constexpr int step = RunRowIndex::kColumnStep;
+    out.rows.perRow = W > step ? (W + step - 1) / step : 1;
+    out.rows.rows.resize(static_cast<size_t>(H) * static_cast<size_t>(out.rows.perRow));
+    const uint8_t* stream = o.data();
+    return BuildRowStarts(stream, W, H, ByteRunReader<true>{stream}, out.rows,
+                          [](const ByteRunReader<true>& w, uint32_t at) {
+                              return RunRowStart{at, static_cast<uint16_t>(w.left), static_cast<uint8_t>(w.cls), 0};
+                          });
 }
 
 bool ByteRunStreamCovers(const uint8_t* s, size_t len, bool wide, uint64_t pixels) {
