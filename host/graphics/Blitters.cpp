@@ -452,6 +452,21 @@ void BltArgb4444(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int d
     });
 }
 
+bool DrewAsPlane(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w, int h,
+                 uint8_t alpha, uint8_t flags) {
+    if (w <= 0 || h <= 0 || alpha < 8)
+        return false;
+    const Header g = ReadHeader(RecordBytes(r), alpha, flags);
+    // Whole pictures with short rows draw faster from their runs.
+    if (w < kSpanRows && w == g.W && h == g.H)
+        return false;
+    const RunPicture* pic = RunPictureOf(r);
+    if (!pic || !pic->usable)
+        return false;
+    Alpha16Rows(g, pic->colours.data(), pic->plane.data(), &pic->spans, dst, pitch, dx, dy, sx, sy, w, h);
+    return true;
+}
+
 const BlitKernelTable kKernels = {BltPlain16, BltKeyed16, BltRle16,     BltPlain8,      BltKeyed8,
                                   BltRle8,    BltPic16Alpha, BltPic8Alpha, BltArgb4444Rle, BltArgb4444};
 

@@ -18,6 +18,7 @@ struct Kept {
     std::unique_ptr<SpanIndex> spans;
     std::unique_ptr<PictureColours> colours;
     std::unique_ptr<WideRuns> wide;
+    std::unique_ptr<RunPicture> runs;
 };
 
 struct Cache {
@@ -141,6 +142,21 @@ const PictureColours* ColoursOf(const GraphicRecord* rec) {
 
 const WideRuns* WideRunsOf(const GraphicRecord* rec) {
     return PartOf(rec, &Kept::wide, [&](WideRuns& wide) { return BuildWideRuns(rec, wide); });
+}
+
+const RunPicture* RunPictureOf(const GraphicRecord* rec) {
+    return PartOf(rec, &Kept::runs, [&](RunPicture& pic) {
+        if (!BuildRunPicture(rec, pic))
+            return false;
+        if (pic.usable) {
+            const uint8_t* b = RecordBytes(rec);
+            const int W = rd16(b + rec::Width), H = rd16(b + rec::Height);
+            const size_t w = static_cast<size_t>(W);
+            BuildSpans(W, H, [&](int y, int x) { return LevelKind(pic.plane[static_cast<size_t>(y) * w + static_cast<size_t>(x)]); },
+                       pic.spans);
+        }
+        return true;
+    });
 }
 
 bool BuildPictureColours(const GraphicRecord* r, PictureColours& out) {

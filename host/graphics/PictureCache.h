@@ -1,7 +1,7 @@
 #pragma once
 // What the blitters keep per picture: the row index of a run-length stream, the spans of
-// a keyed picture or an alpha plane, the colours of a palette picture and the 16-bit form of
-// a palette run-length stream, each built at the first blit that needs it and freed
+// a keyed picture or an alpha plane, the colours of a palette picture and the 16-bit and
+// plane forms of run-length streams, each built at the first blit that needs it and freed
 // with the picture. Only records the engine handed out
 // (its allocators and package loads) are indexed, since only their end is seen: a record
 // held elsewhere is always drawn from its stream's top. An index changes no pixel: it
@@ -82,3 +82,19 @@ const SpanIndex* SpansOf(const GraphicRecord* rec);
 const PictureColours* ColoursOf(const GraphicRecord* rec);
 // The record's 16-bit runs, built on first use; null as above.
 const WideRuns* WideRunsOf(const GraphicRecord* rec);
+
+// A run-length picture without translucent runs (GF_PIC16_RLE, GF_PIC8_RLE) drawn as a
+// picture with an alpha plane: colours, levels 0 (transparent or key) and 31, and the
+// spans of the levels. Streams with translucent runs are not usable so (a level of 0 or
+// 31 in them still mixes); they keep usable false.
+struct RunPicture {
+    bool usable = false;
+    std::vector<uint8_t> colours; // two bytes a pixel, rows top first
+    std::vector<uint8_t> plane;   // one level a pixel
+    SpanIndex spans;
+};
+
+// Fills in colours and plane for the byte-run formats; false for any other record.
+bool BuildRunPicture(const GraphicRecord* rec, RunPicture& out);
+// The record's plane form, built on first use; null as above.
+const RunPicture* RunPictureOf(const GraphicRecord* rec);

@@ -516,6 +516,8 @@ namespace blit::TILEHALL_BLIT_SET {
 
 void BltRle16(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w, int h,
               uint8_t alpha, uint8_t flags) {
+    if (DrewAsPlane(r, dst, pitch, dx, dy, sx, sy, w, h, alpha, flags))
+        return;
     const uint8_t* b = RecordBytes(r);
     BltByteRuns<true>(b, b + rec::Rle16Stream, Rle16Pixels{rd16(b + rec::Rle16Key)}, dst, pitch, dx, dy, sx,
                       sy, w, h, alpha, flags);
@@ -523,6 +525,8 @@ void BltRle16(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, 
 
 void BltRle8(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w, int h,
              uint8_t alpha, uint8_t flags) {
+    if (DrewAsPlane(r, dst, pitch, dx, dy, sx, sy, w, h, alpha, flags))
+        return;
     const uint8_t* b = RecordBytes(r);
     if (const WideRuns* wide = WideRunsOf(r))
         return BltByteRuns<true>(b, wide->stream.data(), Rle16Pixels{0}, dst, pitch, dx, dy, sx, sy, w, h, alpha,
@@ -664,6 +668,46 @@ bool BuildWideRuns(const GraphicRecord* r, WideRuns& out) {
                           [](const ByteRunReader<true>& w, uint32_t at) {
                               return RunRowStart{at, static_cast<uint16_t>(w.left), static_cast<uint8_t>(w.cls), 0};
                           });
+}
+
+bool BuildRunPicture(const GraphicRecord* r, RunPicture& out) {
+    if (r->id != GF_PIC16_RLE && r->id != GF_PIC8_RLE)
+        return false;
+    const bool wide = r->id == GF_PIC16_RLE;
+    const uint8_t* b = RecordBytes(r);
+    const size_t n = static_cast<size_t>(rd16(b + rec::Width)) * rd16(b + rec::Height);
+    const uint8_t* pal = b + rec::Rle8Palette;
+    const uint16_t key16 = rd16(b + rec::Rle16Key);
+    const uint8_t key8 = b[rec::Rle8KeyIndex];
+    out.usable = false;
+    out.colours.assign(2 * n, 0);
+    out.plane.assign(n, 0);
+    const uint8_t* p = b + (wide ? rec::Rle16Stream : rec::Rle8Stream);
+    const unsigned pb = wide ? 2 : 1;
+    for (size_t at = 0; at < n;) {
+        const uint8_t c = *p++;
+        const unsigned cls = c & 0xC0u;
+        if (cls == RUN_TRANSLUCENT) {
+            out.colours.clear();
+            out.plane.clear();
+            return true;
+        }
+        const size_t count = (c & 0x3Fu) + 1u;
+        const size_t k = count < n - at ? count : n - at;
+        if (cls != RUN_TRANSPARENT) {
+            for (size_t i = 0; i < k; ++i) {
+                const uint8_t* q = p + pb * i;
+                const uint8_t* colour = wide ? q : pal + 2 * size_t{*q};
+                std::memcpy(out.colours.data() + 2 * (at + i), colour, 2);
+                const bool keyed = cls == RUN_KEYED && (wide ? rd16(q) == key16 : *q == key8);
+                out.plane[at + i] = keyed ? 0 : 31;
+            }
+            p += pb * count;
+        }
+        at += k;
+    }
+    out.usable = true;
+    return true;
 }
 
 bool ByteRunStreamCovers(const uint8_t* s, size_t len, bool wide, uint64_t pixels) {
