@@ -37,6 +37,8 @@ const std::vector<ClientPlaceholderEntry> kTable = {
     {"IClient::AddMessageHistroy", "option bar, message history and tempers"},
     {"CMJ16::MessageProc", "table input dispatch"},
     {"SCORE_DETAIL", "score detail dialog"},
+    {"dialog 1027", "game setting dialog"},
+    {"dialog 1028", "score detail dialog"},
     {"GameSettingProc", "game setting dialog"},
     {"ScoreDetailProc", "score detail dialog"},
     {"DiscardModule", "tile input modules"},

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,9 @@
 #include "HandleTable.h"
 #include "JobRecords.h"
 #include "ObjectFactory.h"
+#include "ObjectKindRegistry.h"
 #include "ObjectKinds.h"
+#include "SysError.h"
 #include "TableHarness.h"
 #include "plat/Text.h"
 
@@ -56,6 +59,41 @@ TEST_F(FrameCycle, UpdateDataRunsItsStepsInOrder) {
     EXPECT_EQ(Recorder::Events(), (std::vector<std::string>{"message 1000 clock 50", "update 50",
                                                             "message 1001 clock 50", "timer"}));
     EXPECT_EQ(MessageEvents(), linesBefore + 1);
+}
+
+// A GUI object whose update throws once, in the middle of the frame's steps.
+class ThrowsOnce : public CGObject {
+public:
+    void Update(int) override {
+        if (armed) {
+            armed = false;
+            throw SysError("update failed");
+        }
+    }
+    static inline bool armed = false;
+};
+
+TEST_F(FrameCycle, AStepThrowingMidCycleIsLoggedThrownOnAndTheNextPassRunsWhole) {
+    Recorder* recorder = MakeRecorder();
+    GuiObjectCtor old = ReplaceGuiKind(OBJ_STATIC, &NewGuiObject<ThrowsOnce>);
+    auto* thrower = static_cast<CGObject*>(CreateObject(OBJ_STATIC));
+    ReplaceGuiKind(OBJ_STATIC, old);
+    thrower->Show(1);
+    ThrowsOnce::armed = true;
+    guiPostMessage(recorder, 1001, 0, 0);
+    Recorder::Events().clear();
+    Advance(20);
+    EXPECT_THROW(client->UpdateData(), SysError);
+    EXPECT_TRUE(Logged("CMJ16::UpdateData catch exception!"));
+    // The steps after the objects' updates waited: the posted message is still queued.
+    for (const std::string& event : Recorder::Events())
+        EXPECT_EQ(event.rfind("message 1001", 0), std::string::npos) << event;
+    Recorder::Events().clear();
+    Advance(20);
+    client->UpdateData();
+    EXPECT_NE(std::find(Recorder::Events().begin(), Recorder::Events().end(), "message 1001 clock 40"),
+              Recorder::Events().end())
+        << "the next pass runs every step, on the clock of both";
 }
 
 TEST_F(FrameCycle, ReceivedLinesAreHandledInTheNextPassAndDeleted) {
