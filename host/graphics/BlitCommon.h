@@ -519,17 +519,13 @@ template <int Step> TILEHALL_ROW_KERNEL void CopyRow16(uint16_t* d, const uint8_
         _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, w - 8)), Load8<Step>(s, w - 8));
         return;
     }
-    if (w >= 4) {
-        // Two blocks of four, overlapping; mirrored ones reversed in the low half.
-        auto four = [s](int i) TILEHALL_BLOCK {
-            const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + 2 * i));
-            return Step == 1 ? v : _mm_shufflelo_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
-        };
-        auto at = [d](int i) TILEHALL_BLOCK { return reinterpret_cast<__m128i*>(Step == 1 ? d + i : d - i - 3); };
-        const __m128i head = four(0), tail = four(w - 4);
-        _mm_storel_epi64(at(0), head);
-        _mm_storel_epi64(at(w - 4), tail);
-        return;
+    if constexpr (Step == 1) {
+        if (w >= 4) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + w - 4),
+                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + 2 * (w - 4))));
+            return;
+        }
     }
 #endif
     for (int i = 0; i < w; ++i)
@@ -582,6 +578,26 @@ TILEHALL_ROW_KERNEL void KeyedIndexRow(uint16_t* d, const uint8_t* c, const uint
     for (int i = 0; i < w; ++i)
         if (idx[i] != key)
             d[Step * i] = rd16(c + 2 * i);
+}
+
+// A run's pixels: mirrored runs of four to seven go as two overlapping blocks of four,
+// reversed (kept out of CopyRow16, where it measured slower for whole rows).
+template <int Step> TILEHALL_ROW_KERNEL void CopyRun16(uint16_t* d, const uint8_t* s, int w) {
+#if defined(__SSE2__)
+    if constexpr (Step == -1) {
+        if (w >= 4 && w < 8) {
+            auto four = [s](int i) TILEHALL_BLOCK {
+                return _mm_shufflelo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + 2 * i)),
+                                           _MM_SHUFFLE(0, 1, 2, 3));
+            };
+            const __m128i head = four(0), tail = four(w - 4);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d - 3), head);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d - w + 1), tail);
+            return;
+        }
+    }
+#endif
+    CopyRow16<Step>(d, s, w);
 }
 
 // Palette colours of n indices, the i-th landing on d[Step * i]: four lookups go out as

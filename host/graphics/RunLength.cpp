@@ -181,7 +181,7 @@ inline void DrawBytes(ByteRunReader<Wide>& reader, uint16_t* d, int n, const Px&
         case RUN_OPAQUE:
             if constexpr (Wide) {
                 if constexpr (Opaque)
-                    CopyRow16<Step>(d, p, k);
+                    CopyRun16<Step>(d, p, k);
                 else
                     m.mix.Row<Step, false>(d, p, k, 0);
             } else {
