@@ -55,8 +55,7 @@ void BltRle16(TILEHALL_BLIT_PARAMS);
 void BltRle8(TILEHALL_BLIT_PARAMS);
 void BltArgb4444Rle(TILEHALL_BLIT_PARAMS);
 // Draws a tracked run-length picture through its plane form (RunPicture) where it has a
-// usable one and the blit is clipped or has rows of kSpanRows or more; false, and nothing
-// drawn, where not.
+// usable one and the blit's rows are kSpanRows or more; false, and nothing drawn, where not.
 bool DrewAsPlane(TILEHALL_BLIT_PARAMS);
 
 // The two reading directions as types, so the row loops are made once for each.

@@ -456,14 +456,14 @@ bool DrewAsPlane(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int d
                  uint8_t alpha, uint8_t flags) {
     if (w <= 0 || h <= 0 || alpha < 8)
         return false;
-    const Header g = ReadHeader(RecordBytes(r), alpha, flags);
-    // Whole pictures with short rows draw faster from their runs.
-    if (w < kSpanRows && w == g.W && h == g.H)
+    // Short rows draw faster from the runs, and are spared the look-up.
+    if (w < kSpanRows)
         return false;
     const RunPicture* pic = RunPictureOf(r);
     if (!pic || !pic->usable)
         return false;
-    Alpha16Rows(g, pic->colours.data(), pic->plane.data(), &pic->spans, dst, pitch, dx, dy, sx, sy, w, h);
+    Alpha16Rows(ReadHeader(RecordBytes(r), alpha, flags), pic->colours.data(), pic->plane.data(), &pic->spans, dst,
+                pitch, dx, dy, sx, sy, w, h);
     return true;
 }
 
