@@ -304,6 +304,8 @@ public:
     void RebuildCandidates();
     void SendTableSetting();
     void SendScoreTemplate();
+    // A text of the player's for a line's last field: without CR and LF.
+    static std::string LineText(const char* text);
     // Formats one line and queues it; a line that does not fit is not sent.
     void SendLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -339,6 +341,72 @@ public:
     void UpdatePersonalInfoItem(CGObject* panel, int seat);
     void UpdatePersonalMedal(int seat);
     void UpdatePersonalMedalArrow(int seat);
+
+    // The option bar, the message history, the draw button and the tempers
+    // (CMJ16Option.cpp).
+    int IsOptionButton_FunctionEnable();
+    int IsMahJongOptionShown();
+    void OptionFunctionClicked();
+    void OptionQueryClicked();
+    void OptionEffectClicked();
+    void OptionSpeechClicked();
+    void EnableActiveDrawButton(int enable);
+    int UpdateTemperData(int id, const char* text);
+    int GetTemperCount();
+    Handle__ GetTemperIcon(int index);
+    const char* TemperDesc(int index);
+    void TemperClicked(int index);
+
+    // Opening and closing the table's dialogs (CMJ16Dialogs.cpp). A dialog whose
+    // procedure is not built yet logs so and the table goes on.
+    void ActivateMahJongOption(const int* offer);
+    void ActivateMoneyResult();
+    void ActivateSystemSettingDlg();
+    void ActivateCycleResult();
+    void ActivateCycleResultGuild();
+    void ActivateUserList();
+    void DeactivateUserList();
+    void ActivatePersonalRecord();
+    void ActivateEffect();
+    void DeactivateEffect();
+    void ActivateSpeech();
+    void DeactivateSpeech();
+    void DeactivateBuyToken();
+    void ActivateBuyFail();
+    void DeactivateBuyFail();
+    // The temper dialog, with the option bar as its parent.
+    void ActivateTemper(CGObject* bar);
+    void ActivateLicense();
+    int IsLicenseLevelUp();
+    void StartGameSettingInfoCountDown(int seconds);
+    void ShowOptionIcon(int show);
+    void UpdateSystemSetting();
+    // Music of a running hand: 2 once anyone is ready, else the zone's.
+    int HandMusic();
+    // The zone's music: 1 in the zone named by RC text 19, else 0.
+    int ZoneMusic();
+
+    // The end of a hand and its results (CMJ16HandEnd.cpp).
+    bool OnHuPai(MessageReader& reader);
+    bool OnLiuJu(MessageReader& reader);
+    bool OnBonus(MessageReader& reader);
+    bool OnMoney(MessageReader& reader);
+    bool OnResult(MessageReader& reader);
+
+    // The turn arrow (CMJ16TurnArrow.cpp): timers 1031..1034 on the GUI root.
+    void SwitchTurnArrow(int seat);
+    void HideTurnArrow();
+    void UpdateTurnArrow(int seat);
+
+    // Own-hand and input operations the claim dialog and the option bar call
+    // (CMJ16InputPending.cpp until the own-hand actions and the input dispatch land).
+    void EnableShowFlower(int enable);
+    void PollingKeyPush(const POLLINGKEY* entries, int count);
+    void ActivatePollingKey(int key);
+    void CancelPollingKeyPush();
+    int ExecCommand(const char* text);
+    void RemoveFromPrivateHand(int seat, TileCode code);
+    void AddToPrivateHand(int seat, TileCode code);
 
     // Tile layout scripts (CMJ16TileScripts.cpp): each reads one place, another
     // seat's standing hand or the 84 discard slots; 1 read, 0 not (each reader has
@@ -681,6 +749,12 @@ extern QUEST_REWARD vQuestReward[QUEST_REWARD_CAPACITY];
 extern int nQuestRewardCount;
 // The own rank level 0..26.
 extern int nLicenseLevel;
+
+// The speech voice (0 or 1) of avatar characters 1..18.
+inline constexpr int CHARACTER_GENDER_COUNT = 18;
+extern const int CharacterGender[CHARACTER_GENDER_COUNT];
+// The speech dialog's voice, set by the option bar before it opens.
+extern int nSpeechVoice;
 
 // The tile sprites' draw order: each list of the layer sorted by distance from a
 // viewpoint below the middle of the screen, the farthest first.

@@ -35,3 +35,4 @@ GUIRESULT GameSettingProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, 
 GUIRESULT ScoreDetailProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam);
 int DiscardModule(CMJ16* client, int x, int y);
 int ChatKeyModule(CMJ16* client, int key);
+int DrawButtonKeyModule(CMJ16* client, int key);

@@ -61,19 +61,21 @@ int Handled(const std::vector<std::string>& calls, const std::string& name) {
 TEST_F(Messages, AWatcherWithoutTheTableStateDropsPlayLinesUntilTheStateArrived) {
     client->m_nPlayerType = 1;
     client->m_bOpeningFlowerPhase = 1;
+    client->m_pGameSettingInfoDlg = MakeRecorder();
     Handle({"103 182 100", "103 178", "103 180 1", "103 195 0 69"});
     EXPECT_EQ(Handled(Placeholders(), "SC_DROPTILE"), 0);
     EXPECT_EQ(Handled(Placeholders(), "SC_BUHUAEND"), 0);
-    EXPECT_EQ(Handled(Placeholders(), "SC_HUPAI"), 0);
+    EXPECT_EQ(client->m_eGameState, 0) << "the win is dropped";
     EXPECT_EQ(client->m_bOpeningFlowerPhase, 0) << "the flower phase ends even for a dropped line";
-    EXPECT_EQ(std::count(Placeholders().begin(), Placeholders().end(), "CMJ16::StopGameSettingInfoCountDown"), 1)
+    EXPECT_EQ(std::count(Recorder::Events().begin(), Recorder::Events().end(), "notify 5 0"), 1)
         << "the countdown stops even for a dropped turn";
 
     // Not filtered: the deal, the shown hand, the drawn hand and the state itself.
     Handle({"103 179", "103 191 0 0", "103 196 0", "103 230 0 0 0"});
-    for (const char* name : {"SC_SHOWHAND", "SC_LIUJU", "SC_MAHJONGOPTION"})
+    for (const char* name : {"SC_SHOWHAND", "SC_MAHJONGOPTION"})
         EXPECT_EQ(Handled(Placeholders(), name), 1) << name;
     EXPECT_EQ(client->m_bOpeningFlowerPhase, 1) << "the deal opens the flower phase";
+    EXPECT_EQ(client->m_eGameState, 2) << "the drawn hand is taken in";
 
     // Every flag but the flowers' is enough.
     client->m_bRoundArrived = client->m_bSeatArrived = client->m_bStockpileArrived = 1;

@@ -193,7 +193,7 @@ TEST_F(Tasks, LoadingJobsRunTheirLoadersAndTheQuitJobQuits) {
         return std::count(Placeholders().begin(), Placeholders().end(), name);
     };
     EXPECT_EQ(called("CMJ16::LoadQuitButton"), 1) << "the initial data ran to its last loader";
-    EXPECT_EQ(called("CMJ16::LoadTurnArrow"), 1) << "step 5";
+    EXPECT_TRUE(Logged("CMJ16::LoadTurnArrow: turn_arrow.txt missing!")) << "step 5";
     EXPECT_EQ(Sent(), std::vector<std::string>{"105"}) << "the quit job quits";
     EXPECT_EQ(client->IsQuitGame(), 1);
 }

@@ -419,3 +419,31 @@ TEST(GameServerProgram, ExitsNonZeroNamingTheWrongLine) {
 }
 
 } // namespace
+
+// The hand-end scenarios: a win on a discard after a claim, a self-drawn win and a
+// drawn hand, each through the money and the cycle result. Every line is one of
+// the protocol's, and each plays to its end against a scripted acct0.
+TEST(GameServer, PlaysEachHandEndScenario) {
+    for (const char* name : {"hand-claim-discard-win.txt", "hand-self-drawn.txt", "hand-drawn.txt"}) {
+        SCOPED_TRACE(name);
+        Scenario scenario = loadOrFail(std::string(GAMESERVER_SCENARIOS) + "/" + name);
+        std::set<std::string> codes;
+        for (const Step& step : scenario.steps()) {
+            if (step.kind != Step::Kind::Send && step.kind != Step::Kind::Expect)
+                continue;
+            Direction d = step.kind == Step::Kind::Send ? Direction::ToClient : Direction::FromClient;
+            EXPECT_EQ(checkMessage(d, step.tokens, false), "") << "line " << step.lineNo << ": " << step.source;
+            if (step.tokens.size() > 1 && step.tokens[0] == "103")
+                codes.insert(codeName(d, std::atoi(step.tokens[1].c_str())));
+        }
+        for (const char* code : {"SC_BONUS", "SC_MONEY", "SC_RESULT", "CS_READYTONEXTPLAY", "CS_READYTONEXTROUND"})
+            EXPECT_EQ(codes.count(code), 1u) << code;
+        ScriptedClient client(scenario, "acct0");
+        client.sendKeepAlives(true);
+        client.setCapture("nick", plat::cp950("玩家甲"));
+        std::vector<std::string> clientResults;
+        GameResult result = playInProcess(scenario, {&client}, &clientResults);
+        EXPECT_TRUE(result.passed) << result.message;
+        EXPECT_EQ(clientResults[0], "");
+    }
+}
