@@ -3,7 +3,7 @@
 // built: the hand-list pair is real, the phase and key-polling operations are
 // placeholders.
 #include "CMJ16.h"
-#include "CMJ16Log.h"
+#include "ClientLog.h"
 #include "ClientPlaceholders.h"
 
 const int CharacterGender[CHARACTER_GENDER_COUNT] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1};
