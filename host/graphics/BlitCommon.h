@@ -26,8 +26,8 @@
 #define TILEHALL_BLIT_SET sse2
 #endif
 
-#define TILEHALL_BLIT_PARAMS                                                                             \
-    const GraphicRecord *rec, uint16_t *dst, int pitch, int dx, int dy, int sx, int sy, int w, int h,    \
+#define TILEHALL_BLIT_PARAMS                                                                                 \
+    const GraphicRecord *rec, uint16_t *dst, int pitch, int dx, int dy, int sx, int sy, int w, int h,        \
         uint8_t alpha, uint8_t flags
 
 // Row kernels run once per run of a stream: inlined, they cost no call and no register
@@ -163,8 +163,8 @@ inline bool LaneMixExact() {
 
 #if defined(TILEHALL_BLIT_AVX2_BUILD)
 inline __m256i Reverse16(__m256i v) {
-    const __m256i words = _mm256_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1, 14, 15, 12, 13,
-                                           10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
+    const __m256i words = _mm256_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1, 14, 15, 12,
+                                           13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
     return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, words), _MM_SHUFFLE(1, 0, 3, 2));
 }
 template <int Step> inline __m256i InDestOrder16(__m256i v) {
@@ -202,11 +202,13 @@ TILEHALL_ROW_KERNEL __m256i ScaleColorLanes(__m256i px, __m256i l) {
     const __m256i r = ScaleLanes(_mm256_and_si256(_mm256_srli_epi16(px, 10), five), l);
     const __m256i g = ScaleLanes(_mm256_and_si256(_mm256_srli_epi16(px, 5), five), l);
     const __m256i b = ScaleLanes(_mm256_and_si256(px, five), l);
-    const __m256i out = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, 10), _mm256_slli_epi16(g, 5)), b);
+    const __m256i out =
+        _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, 10), _mm256_slli_epi16(g, 5)), b);
     return _mm256_andnot_si256(_mm256_srai_epi16(px, 15), out);
 }
 TILEHALL_ROW_KERNEL __m256i MixLanes(__m256i s, __m256i d, __m256i l) {
-    return _mm256_add_epi16(ScaleColorLanes(s, l), ScaleColorLanes(d, _mm256_sub_epi16(_mm256_set1_epi16(31), l)));
+    return _mm256_add_epi16(ScaleColorLanes(s, l),
+                            ScaleColorLanes(d, _mm256_sub_epi16(_mm256_set1_epi16(31), l)));
 }
 inline __m256i Select(__m256i mask, __m256i yes, __m256i no) {
     return _mm256_blendv_epi8(no, yes, mask);
@@ -244,9 +246,10 @@ inline __m128i NibbleLevelLanes(__m128i v) {
 #endif
 #if defined(TILEHALL_BLIT_AVX2_BUILD)
 inline __m256i Color4444Lanes(__m256i v) {
-    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(v, _mm256_set1_epi16(0x0F00)), 3),
-                                           _mm256_slli_epi16(_mm256_and_si256(v, _mm256_set1_epi16(0x00F0)), 2)),
-                           _mm256_slli_epi16(_mm256_and_si256(v, _mm256_set1_epi16(0x000F)), 1));
+    return _mm256_or_si256(
+        _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(v, _mm256_set1_epi16(0x0F00)), 3),
+                        _mm256_slli_epi16(_mm256_and_si256(v, _mm256_set1_epi16(0x00F0)), 2)),
+        _mm256_slli_epi16(_mm256_and_si256(v, _mm256_set1_epi16(0x000F)), 1));
 }
 inline __m256i NibbleLevelLanes(__m256i v) {
     return _mm256_or_si256(_mm256_slli_epi16(_mm256_srli_epi16(v, 12), 1), _mm256_set1_epi16(1));
@@ -371,8 +374,8 @@ public:
         : src_(t.AlphaColorTable[level]), dst_(t.AlphaColorTable[31 - level])
 #if defined(__SSE2__)
           ,
-          vector_(level < 31 && ConstantsOf(level).exact && ConstantsOf(31 - level).exact),
-          vs_(Of(level)), vd_(Of(31 - level))
+          vector_(level < 31 && ConstantsOf(level).exact && ConstantsOf(31 - level).exact), vs_(Of(level)),
+          vd_(Of(31 - level))
 #endif
 #if defined(TILEHALL_BLIT_AVX2_BUILD)
           ,
@@ -415,7 +418,8 @@ public:
                     else
                         return out;
                 },
-                [&](int i, __m128i v) TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), v); });
+                [&](int i, __m128i v)
+                    TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), v); });
             return;
         }
 #endif
@@ -475,8 +479,9 @@ template <int Step> TILEHALL_ROW_KERNEL void KeyedRow16(uint16_t* d, const uint8
             if (m == 0xFFFF)
                 return;
             uint16_t* at = Dest8<Step>(d, i);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
-                             m == 0 ? src : Select(keep, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), src));
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(at),
+                m == 0 ? src : Select(keep, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), src));
         };
         int i = 0;
         for (; i + 8 < w; i += 8)
@@ -520,7 +525,8 @@ template <int Step> TILEHALL_ROW_KERNEL void CopyRow16(uint16_t* d, const uint8_
     }
     if constexpr (Step == 1) {
         if (w >= 4) {
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d),
+                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)));
             _mm_storel_epi64(reinterpret_cast<__m128i*>(d + w - 4),
                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + 2 * (w - 4))));
             return;
@@ -533,7 +539,8 @@ template <int Step> TILEHALL_ROW_KERNEL void CopyRow16(uint16_t* d, const uint8_
 
 // The colours c of a palette row (two bytes a pixel) whose index idx is not key.
 template <int Step>
-TILEHALL_ROW_KERNEL void KeyedIndexRow(uint16_t* d, const uint8_t* c, const uint8_t* idx, int w, uint8_t key) {
+TILEHALL_ROW_KERNEL void KeyedIndexRow(uint16_t* d, const uint8_t* c, const uint8_t* idx, int w,
+                                       uint8_t key) {
 #if defined(TILEHALL_BLIT_AVX2_BUILD)
     if (w >= 16) {
         const __m128i k = _mm_set1_epi8(static_cast<char>(key));
@@ -544,7 +551,8 @@ TILEHALL_ROW_KERNEL void KeyedIndexRow(uint16_t* d, const uint8_t* c, const uint
                 return;
             uint16_t* at = Dest16<Step>(d, i);
             const __m256i src = Load16<Step>(c, i);
-            StoreDest(at, m == 0 ? src : Select(InDestOrder16<Step>(_mm256_cvtepi8_epi16(hit)), LoadDest(at), src));
+            StoreDest(at, m == 0 ? src
+                                 : Select(InDestOrder16<Step>(_mm256_cvtepi8_epi16(hit)), LoadDest(at), src));
         };
         int i = 0;
         for (; i + 16 < w; i += 16)
@@ -564,8 +572,9 @@ TILEHALL_ROW_KERNEL void KeyedIndexRow(uint16_t* d, const uint8_t* c, const uint
             uint16_t* at = Dest8<Step>(d, i);
             const __m128i src = Load8<Step>(c, i);
             hit = InDestOrder<Step>(_mm_unpacklo_epi8(hit, hit));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
-                             m == 0 ? src : Select(hit, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), src));
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(at),
+                m == 0 ? src : Select(hit, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), src));
         };
         int i = 0;
         for (; i + 8 < w; i += 8)
@@ -602,7 +611,8 @@ template <int Step> TILEHALL_ROW_KERNEL void CopyRun16(uint16_t* d, const uint8_
 // Palette colours of n indices, the i-th landing on d[Step * i]: four lookups go out as
 // one 64-bit store.
 TILEHALL_ROW_KERNEL uint64_t Packed4(const uint8_t* pal, uint32_t four, int step) {
-    const uint64_t c0 = rd16(pal + 2 * size_t{four & 0xFFu}), c1 = rd16(pal + 2 * size_t{(four >> 8) & 0xFFu}),
+    const uint64_t c0 = rd16(pal + 2 * size_t{four & 0xFFu}),
+                   c1 = rd16(pal + 2 * size_t{(four >> 8) & 0xFFu}),
                    c2 = rd16(pal + 2 * size_t{(four >> 16) & 0xFFu}), c3 = rd16(pal + 2 * size_t{four >> 24});
     return step == 1 ? c0 | c1 << 16 | c2 << 32 | c3 << 48 : c3 | c2 << 16 | c1 << 32 | c0 << 48;
 }
@@ -611,11 +621,13 @@ template <int Step> TILEHALL_ROW_KERNEL void Store4(uint16_t* d, int i, uint64_t
     std::memcpy(Step == 1 ? d + i : d - i - 3, &packed, 8);
 }
 
-template <int Step> TILEHALL_ROW_KERNEL void PaletteRow(uint16_t* d, const uint8_t* idx, const uint8_t* pal, int n) {
+template <int Step>
+TILEHALL_ROW_KERNEL void PaletteRow(uint16_t* d, const uint8_t* idx, const uint8_t* pal, int n) {
     int i = 0;
     if constexpr (std::endian::native == std::endian::little) {
         for (; n - i >= 8; i += 8) {
-            const uint64_t eight = static_cast<uint64_t>(rd32(idx + i)) | static_cast<uint64_t>(rd32(idx + i + 4)) << 32;
+            const uint64_t eight =
+                static_cast<uint64_t>(rd32(idx + i)) | static_cast<uint64_t>(rd32(idx + i + 4)) << 32;
             Store4<Step>(d, i, Packed4(pal, static_cast<uint32_t>(eight), Step));
             Store4<Step>(d, i + 4, Packed4(pal, static_cast<uint32_t>(eight >> 32), Step));
         }
@@ -627,7 +639,9 @@ template <int Step> TILEHALL_ROW_KERNEL void PaletteRow(uint16_t* d, const uint8
 }
 
 // The same, leaving the pixels whose index is key.
-template <int Step> TILEHALL_ROW_KERNEL void KeyedPaletteRow(uint16_t* d, const uint8_t* idx, const uint8_t* pal, int n, uint8_t key) {
+template <int Step>
+TILEHALL_ROW_KERNEL void KeyedPaletteRow(uint16_t* d, const uint8_t* idx, const uint8_t* pal, int n,
+                                         uint8_t key) {
     const uint32_t key4 = key * 0x01010101u;
     int i = 0;
     for (; n - i >= 4; i += 4) {
@@ -652,7 +666,8 @@ template <int Step> TILEHALL_ROW_KERNEL void KeyedPaletteRow(uint16_t* d, const 
 
 // Palette colours of n indices mixed at the mixer's level, through a buffer of 64.
 template <int Step>
-inline void MixedPaletteRow(const GlobalMixer& mix, uint16_t* d, const uint8_t* idx, const uint8_t* pal, int n) {
+inline void MixedPaletteRow(const GlobalMixer& mix, uint16_t* d, const uint8_t* idx, const uint8_t* pal,
+                            int n) {
     uint8_t colors[2 * 64];
     for (int i = 0; i < n; i += 64) {
         const int k = n - i < 64 ? n - i : 64;
@@ -668,7 +683,8 @@ constexpr int kSpanRows = 64;
 
 // Calls act(kind, i, n) for the stretches of picture row r between columns c0 and c0 + w:
 // i is the reading index of the first of them (0 at c0), n how many.
-template <class Act> TILEHALL_ROW_KERNEL void ForEachSpan(const SpanIndex& sp, size_t r, int c0, int w, Act&& act) {
+template <class Act>
+TILEHALL_ROW_KERNEL void ForEachSpan(const SpanIndex& sp, size_t r, int c0, int w, Act&& act) {
     const PictureSpan* s = sp.spans.data() + sp.rowFirst[r];
     const PictureSpan* e = sp.spans.data() + sp.rowFirst[r + 1];
     const int c1 = c0 + w;

@@ -10,7 +10,6 @@ using namespace blit;
 
 namespace {
 
-
 template <class F> inline void WithStep(bool mirror, F&& f) {
     if (mirror)
         f(Back{});
@@ -34,7 +33,8 @@ inline Header ReadHeader(const uint8_t* b, uint8_t alpha, uint8_t flags) {
 // whose level is 31 (at the global level).
 template <int Step, bool Opaque, class Pix, class Pix8, class Pix16, class Full>
 inline void AlphaPlaneRow(const AlphaTables& t, uint16_t* d, const uint8_t* plane, int w, unsigned level,
-                          Pix&& pix, [[maybe_unused]] Pix8&& pix8, [[maybe_unused]] Pix16&& pix16, Full&& full) {
+                          Pix&& pix, [[maybe_unused]] Pix8&& pix8, [[maybe_unused]] Pix16&& pix16,
+                          Full&& full) {
     auto one = [&](int i) TILEHALL_BLOCK {
         unsigned a = ClampLevel(plane[i]);
         if constexpr (!Opaque)
@@ -55,19 +55,25 @@ inline void AlphaPlaneRow(const AlphaTables& t, uint16_t* d, const uint8_t* plan
     if (LaneMixExact() && w >= 16) {
         const __m256i zero = _mm256_setzero_si256(), top = _mm256_set1_epi16(31);
         const __m256i lv = _mm256_set1_epi16(static_cast<short>(level));
-        auto raw16 = [&](int at) TILEHALL_BLOCK { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(plane + at)); };
-        auto all16 = [](__m128i raw, __m128i v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(raw, v)) == 0xFFFF; };
+        auto raw16 = [&](int at) TILEHALL_BLOCK {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(plane + at));
+        };
+        auto all16 = [](__m128i raw, __m128i v) {
+            return _mm_movemask_epi8(_mm_cmpeq_epi8(raw, v)) == 0xFFFF;
+        };
         auto mixed = [&](int at) TILEHALL_BLOCK {
             __m128i raw = raw16(at);
             if constexpr (Step == -1)
-                raw = _mm_shuffle_epi8(raw, _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0));
+                raw = _mm_shuffle_epi8(raw,
+                                       _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0));
             __m256i a = _mm256_min_epi16(_mm256_cvtepu8_epi16(raw), top);
             if constexpr (!Opaque)
                 a = ScaleLanes(a, lv);
             const __m256i src = InDestOrder16<Step>(pix16(at));
             const __m256i old = LoadDest(Dest16<Step>(d, at));
             const __m256i none = _mm256_cmpeq_epi16(a, zero), whole = _mm256_cmpeq_epi16(a, top);
-            __m256i out = _mm256_movemask_epi8(_mm256_or_si256(none, whole)) == -1 ? src : MixLanes(src, old, a);
+            __m256i out =
+                _mm256_movemask_epi8(_mm256_or_si256(none, whole)) == -1 ? src : MixLanes(src, old, a);
             return Select(none, old, Select(whole, src, out));
         };
         const __m128i none8 = _mm_setzero_si128(), opaque8 = _mm_set1_epi8(31);
@@ -97,7 +103,9 @@ inline void AlphaPlaneRow(const AlphaTables& t, uint16_t* d, const uint8_t* plan
     if (LaneMixExact()) {
         const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi16(31);
         const __m128i lv = _mm_set1_epi16(static_cast<short>(level)), opaque = _mm_set1_epi8(31);
-        auto eight = [&](int at) TILEHALL_BLOCK { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(plane + at)); };
+        auto eight = [&](int at) TILEHALL_BLOCK {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(plane + at));
+        };
         auto all = [](__m128i raw, __m128i v) {
             return (_mm_movemask_epi8(_mm_cmpeq_epi8(raw, v)) & 0xFF) == 0xFF;
         };
@@ -170,8 +178,8 @@ void Plain16Rows(const Header& g, const uint8_t* px, uint16_t* dst, int pitch, i
 
 // The rows of a 16-bit picture with pixels px and alpha plane plane, through the spans
 // where there are any.
-void Alpha16Rows(const Header& g, const uint8_t* px, const uint8_t* plane, const SpanIndex* spans, uint16_t* dst,
-                 int pitch, int dx, int dy, int sx, int sy, int w, int h) {
+void Alpha16Rows(const Header& g, const uint8_t* px, const uint8_t* plane, const SpanIndex* spans,
+                 uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w, int h) {
     const AlphaTables& t = GetAlphaTables();
     const GlobalMixer mix(t, g.level);
     WithStep(g.mirror, [&](auto step) {
@@ -331,8 +339,8 @@ void BltPic16Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int
         return;
     const uint8_t* b = RecordBytes(r);
     const SpanIndex* spans = w >= kSpanRows ? SpansOf(r) : nullptr;
-    Alpha16Rows(ReadHeader(b, alpha, flags), b + rec::Pic16AlphaPixels, b + rd32(b + rec::AlphaOffset), spans, dst,
-                pitch, dx, dy, sx, sy, w, h);
+    Alpha16Rows(ReadHeader(b, alpha, flags), b + rec::Pic16AlphaPixels, b + rd32(b + rec::AlphaOffset), spans,
+                dst, pitch, dx, dy, sx, sy, w, h);
 }
 
 void BltPic8Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w,
@@ -419,7 +427,8 @@ void BltArgb4444(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int d
                     [&](int i) TILEHALL_BLOCK {
                         const __m256i v = Load16<S>(s, i);
                         // Nibble 15 is level 31: a block of them is its colours.
-                        if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_srai_epi16(v, 12), _mm256_set1_epi16(-1))) == -1)
+                        if (_mm256_movemask_epi8(
+                                _mm256_cmpeq_epi16(_mm256_srai_epi16(v, 12), _mm256_set1_epi16(-1))) == -1)
                             return Color4444Lanes(v);
                         return MixLanes(Color4444Lanes(v), LoadDest(Dest16<S>(d, i)), NibbleLevelLanes(v));
                     },
@@ -433,12 +442,14 @@ void BltArgb4444(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int d
                     w,
                     [&](int i) TILEHALL_BLOCK {
                         const __m128i v = Load8<S>(s, i);
-                        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srai_epi16(v, 12), _mm_set1_epi16(-1))) == 0xFFFF)
+                        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srai_epi16(v, 12), _mm_set1_epi16(-1))) ==
+                            0xFFFF)
                             return Color4444Lanes(v);
                         const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dest8<S>(d, i)));
                         return MixLanes(Color4444Lanes(v), old, NibbleLevelLanes(v));
                     },
-                    [&](int i, __m128i v) TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<S>(d, i)), v); });
+                    [&](int i, __m128i v)
+                        TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<S>(d, i)), v); });
                 return;
             }
 #endif
@@ -452,8 +463,8 @@ void BltArgb4444(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int d
     });
 }
 
-bool DrewAsPlane(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w, int h,
-                 uint8_t alpha, uint8_t flags) {
+bool DrewAsPlane(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w,
+                 int h, uint8_t alpha, uint8_t flags) {
     if (w <= 0 || h <= 0 || alpha < 8)
         return false;
     // Short rows draw faster from the runs, and are spared the look-up.
@@ -462,12 +473,12 @@ bool DrewAsPlane(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int d
     const RunPicture* pic = RunPictureOf(r);
     if (!pic || !pic->usable)
         return false;
-    Alpha16Rows(ReadHeader(RecordBytes(r), alpha, flags), pic->colours.data(), pic->plane.data(), &pic->spans, dst,
-                pitch, dx, dy, sx, sy, w, h);
+    Alpha16Rows(ReadHeader(RecordBytes(r), alpha, flags), pic->colours.data(), pic->plane.data(), &pic->spans,
+                dst, pitch, dx, dy, sx, sy, w, h);
     return true;
 }
 
-const BlitKernelTable kKernels = {BltPlain16, BltKeyed16, BltRle16,     BltPlain8,      BltKeyed8,
+const BlitKernelTable kKernels = {BltPlain16, BltKeyed16,    BltRle16,     BltPlain8,      BltKeyed8,
                                   BltRle8,    BltPic16Alpha, BltPic8Alpha, BltArgb4444Rle, BltArgb4444};
 
 } // namespace blit::TILEHALL_BLIT_SET

@@ -97,7 +97,8 @@ namespace {
 
 // The part of a tracked record's entry, made by build on first use; null for records not
 // tracked or when build fails.
-template <class T, class Build> const T* PartOf(const GraphicRecord* rec, std::unique_ptr<T> Kept::*part, Build&& build) {
+template <class T, class Build>
+const T* PartOf(const GraphicRecord* rec, std::unique_ptr<T> Kept::*part, Build&& build) {
     Cache& c = TheCache();
     std::lock_guard<std::mutex> hold(c.lock);
     const auto it = c.entries.find(rec);
@@ -137,7 +138,8 @@ const SpanIndex* SpansOf(const GraphicRecord* rec) {
 }
 
 const PictureColours* ColoursOf(const GraphicRecord* rec) {
-    return PartOf(rec, &Kept::colours, [&](PictureColours& colours) { return BuildPictureColours(rec, colours); });
+    return PartOf(rec, &Kept::colours,
+                  [&](PictureColours& colours) { return BuildPictureColours(rec, colours); });
 }
 
 const WideRuns* WideRunsOf(const GraphicRecord* rec) {
@@ -152,8 +154,12 @@ const RunPicture* RunPictureOf(const GraphicRecord* rec) {
             const uint8_t* b = RecordBytes(rec);
             const int W = rd16(b + rec::Width), H = rd16(b + rec::Height);
             const size_t w = static_cast<size_t>(W);
-            BuildSpans(W, H, [&](int y, int x) { return LevelKind(pic.plane[static_cast<size_t>(y) * w + static_cast<size_t>(x)]); },
-                       pic.spans);
+            BuildSpans(
+                W, H,
+                [&](int y, int x) {
+                    return LevelKind(pic.plane[static_cast<size_t>(y) * w + static_cast<size_t>(x)]);
+                },
+                pic.spans);
         }
         return true;
     });
@@ -193,19 +199,22 @@ bool BuildPictureSpans(const GraphicRecord* r, SpanIndex& out) {
     case GF_PIC16_KEY: {
         const uint16_t key = rd16(b + rec::Pic16KeyKey);
         const uint8_t* px = b + rec::Pic16KeyPixels;
-        BuildSpans(W, H, [&](int y, int x) { return rd16(px + 2 * at(y, x)) == key ? SPAN_SKIP : SPAN_COPY; }, out);
+        BuildSpans(
+            W, H, [&](int y, int x) { return rd16(px + 2 * at(y, x)) == key ? SPAN_SKIP : SPAN_COPY; }, out);
         return true;
     }
     case GF_PIC8_KEY: {
         const uint8_t key = b[rec::Pic8KeyIndex];
         const uint8_t* idx = b + rec::Pic8KeyIndices;
-        BuildSpans(W, H, [&](int y, int x) { return idx[at(y, x)] == key ? SPAN_SKIP : SPAN_COPY; }, out);
+        BuildSpans(
+            W, H, [&](int y, int x) { return idx[at(y, x)] == key ? SPAN_SKIP : SPAN_COPY; }, out);
         return true;
     }
     case GF_PIC16_ALPHA:
     case GF_PIC8_ALPHA: {
         const uint8_t* plane = b + rd32(b + rec::AlphaOffset);
-        BuildSpans(W, H, [&](int y, int x) { return LevelKind(plane[at(y, x)]); }, out);
+        BuildSpans(
+            W, H, [&](int y, int x) { return LevelKind(plane[at(y, x)]); }, out);
         return true;
     }
     default:

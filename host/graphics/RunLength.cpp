@@ -103,8 +103,9 @@ inline void TranslucentRun(uint16_t* d, const uint8_t* p, int k, const Px& px, c
                     Records8(p + S * i, c0, a0);
                     Records8(p + S * (i + 8), c1, a1);
                     // Mirrored: each half reversed by one shuffle, the halves swapped.
-                    const __m256i col = Step == 1 ? _mm256_set_m128i(c1, c0)
-                                                  : _mm256_set_m128i(Reverse8Shuffle(c0), Reverse8Shuffle(c1));
+                    const __m256i col = Step == 1
+                                            ? _mm256_set_m128i(c1, c0)
+                                            : _mm256_set_m128i(Reverse8Shuffle(c0), Reverse8Shuffle(c1));
                     __m256i a = Step == 1 ? _mm256_set_m128i(a1, a0)
                                           : _mm256_set_m128i(Reverse8Shuffle(a0), Reverse8Shuffle(a1));
                     a = _mm256_min_epi16(a, top);
@@ -132,8 +133,8 @@ inline void TranslucentRun(uint16_t* d, const uint8_t* p, int k, const Px& px, c
                 } else
 #endif
                 {
-                    col = _mm_setr_epi16(c(q), c(q + S), c(q + 2 * S), c(q + 3 * S), c(q + 4 * S), c(q + 5 * S),
-                                         c(q + 6 * S), c(q + 7 * S));
+                    col = _mm_setr_epi16(c(q), c(q + S), c(q + 2 * S), c(q + 3 * S), c(q + 4 * S),
+                                         c(q + 5 * S), c(q + 6 * S), c(q + 7 * S));
                     a = _mm_setr_epi16(q[PB], q[S + PB], q[2 * S + PB], q[3 * S + PB], q[4 * S + PB],
                                        q[5 * S + PB], q[6 * S + PB], q[7 * S + PB]);
                 }
@@ -143,7 +144,8 @@ inline void TranslucentRun(uint16_t* d, const uint8_t* p, int k, const Px& px, c
                 const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dest8<Step>(d, i)));
                 return MixLanes(InDestOrder<Step>(col), old, InDestOrder<Step>(a));
             },
-            [&](int i, __m128i v) TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), v); });
+            [&](int i, __m128i v)
+                TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), v); });
         return;
     }
 #endif
@@ -277,7 +279,8 @@ bool BuildRowStarts(const uint8_t* stream, int W, int H, Reader rd, RunRowIndex&
 
 // The state nearest before pixel s0 of picture row r, and what is left to skip.
 inline const RunRowStart& NearestState(const RunRowIndex& index, int r, int s0, uint64_t& rest) {
-    const int c = s0 / RunRowIndex::kColumnStep < index.perRow ? s0 / RunRowIndex::kColumnStep : index.perRow - 1;
+    const int c =
+        s0 / RunRowIndex::kColumnStep < index.perRow ? s0 / RunRowIndex::kColumnStep : index.perRow - 1;
     rest = static_cast<uint64_t>(s0 - c * RunRowIndex::kColumnStep);
     return index.rows[static_cast<size_t>(r) * static_cast<size_t>(index.perRow) + static_cast<size_t>(c)];
 }
@@ -285,14 +288,16 @@ inline const RunRowStart& NearestState(const RunRowIndex& index, int r, int s0, 
 template <bool Wide> bool BuildByteRowStarts(const GraphicRecord* r, RunRowIndex& out) {
     const uint8_t* b = RecordBytes(r);
     const uint8_t* stream = b + (Wide ? rec::Rle16Stream : rec::Rle8Stream);
-    return BuildRowStarts(stream, rd16(b + rec::Width), rd16(b + rec::Height), ByteRunReader<Wide>{stream}, out,
-                          [](const ByteRunReader<Wide>& rd, uint32_t at) {
-                              return RunRowStart{at, static_cast<uint16_t>(rd.left), static_cast<uint8_t>(rd.cls), 0};
-                          });
+    return BuildRowStarts(
+        stream, rd16(b + rec::Width), rd16(b + rec::Height), ByteRunReader<Wide>{stream}, out,
+        [](const ByteRunReader<Wide>& rd, uint32_t at) {
+            return RunRowStart{at, static_cast<uint16_t>(rd.left), static_cast<uint8_t>(rd.cls), 0};
+        });
 }
 
 // Moves the reader to the first pixel read of picture row r: the row's start, then s0.
-template <bool Wide> void Seek(ByteRunReader<Wide>& rd, const uint8_t* stream, const RunRowIndex& index, int r, int s0) {
+template <bool Wide>
+void Seek(ByteRunReader<Wide>& rd, const uint8_t* stream, const RunRowIndex& index, int r, int s0) {
     uint64_t rest = 0;
     const RunRowStart& at = NearestState(index, r, s0, rest);
     rd.p = stream + at.offset;
@@ -313,10 +318,10 @@ void BltByteRuns(const uint8_t* b, const uint8_t* stream, const Px& px, uint16_t
     const Mixing m(GetAlphaTables(), LevelOf(alpha));
     const RunGeometry g = Geometry(dst, pitch, dx, dy, sx, sy, w, h, W, H, mirror, flip);
     ByteRunReader<Wide> rd{stream};
-    const RunRowIndex* index = !WantsRowIndex(g) ? nullptr
-                               : ownIndex        ? ownIndex
-                                                 : RowIndexOf(reinterpret_cast<const GraphicRecord*>(b),
-                                                              BuildByteRowStarts<Wide>);
+    const RunRowIndex* index =
+        !WantsRowIndex(g) ? nullptr
+        : ownIndex        ? ownIndex
+                          : RowIndexOf(reinterpret_cast<const GraphicRecord*>(b), BuildByteRowStarts<Wide>);
     auto rows = [&](auto step, auto opaque) {
         constexpr int S = decltype(step)::value;
         constexpr bool O = decltype(opaque)::value;
@@ -371,11 +376,11 @@ struct WordRunReader {
 bool BuildWordRowStarts(const GraphicRecord* r, RunRowIndex& out) {
     const uint8_t* b = RecordBytes(r);
     const uint8_t* stream = b + rec::ArgbData;
-    return BuildRowStarts(stream, rd16(b + rec::Width), rd16(b + rec::Height), WordRunReader{stream}, out,
-                          [](const WordRunReader& rd, uint32_t at) {
-                              return RunRowStart{at, static_cast<uint16_t>(rd.left), static_cast<uint8_t>(rd.kind),
-                                                 rd.fill};
-                          });
+    return BuildRowStarts(
+        stream, rd16(b + rec::Width), rd16(b + rec::Height), WordRunReader{stream}, out,
+        [](const WordRunReader& rd, uint32_t at) {
+            return RunRowStart{at, static_cast<uint16_t>(rd.left), static_cast<uint8_t>(rd.kind), rd.fill};
+        });
 }
 
 // Level of an ARGB4444 pixel's nibble a, combined with the global level when not opaque.
@@ -414,7 +419,8 @@ template <int Step, bool Opaque> inline void BlendRun(uint16_t* d, const uint8_t
                 const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dest8<Step>(d, i)));
                 return MixLanes(Color4444Lanes(v), old, a);
             },
-            [&](int i, __m128i v) TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), v); });
+            [&](int i, __m128i v)
+                TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), v); });
         return;
     }
 #endif
@@ -436,7 +442,8 @@ template <int Step> inline void FillRun(uint16_t* d, int k, uint16_t col, unsign
     uint16_t* first = Step == 1 ? d : d - (k - 1);
 #if defined(TILEHALL_BLIT_AVX2_BUILD)
     if (m.lanes && k >= 16) {
-        const __m256i l = _mm256_set1_epi16(static_cast<short>(c)), s = _mm256_set1_epi16(static_cast<short>(col));
+        const __m256i l = _mm256_set1_epi16(static_cast<short>(c)),
+                      s = _mm256_set1_epi16(static_cast<short>(col));
         OverlappedBlocks<16>(
             k, [&](int i) TILEHALL_BLOCK { return MixLanes(s, LoadDest(first + i), l); },
             [&](int i, __m256i v) TILEHALL_BLOCK { StoreDest(first + i, v); });
@@ -451,7 +458,8 @@ template <int Step> inline void FillRun(uint16_t* d, int k, uint16_t col, unsign
             [&](int i) TILEHALL_BLOCK {
                 return MixLanes(s, _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + i)), l);
             },
-            [&](int i, __m128i v) TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(first + i), v); });
+            [&](int i, __m128i v)
+                TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(first + i), v); });
         return;
     }
 #endif
@@ -529,8 +537,8 @@ void BltRle8(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, i
         return;
     const uint8_t* b = RecordBytes(r);
     if (const WideRuns* wide = WideRunsOf(r))
-        return BltByteRuns<true>(b, wide->stream.data(), Rle16Pixels{0}, dst, pitch, dx, dy, sx, sy, w, h, alpha,
-                                 flags, &wide->rows);
+        return BltByteRuns<true>(b, wide->stream.data(), Rle16Pixels{0}, dst, pitch, dx, dy, sx, sy, w, h,
+                                 alpha, flags, &wide->rows);
     BltByteRuns<false>(b, b + rec::Rle8Stream, Rle8Pixels{b[rec::Rle8KeyIndex], b + rec::Rle8Palette}, dst,
                        pitch, dx, dy, sx, sy, w, h, alpha, flags);
 }
@@ -664,10 +672,10 @@ bool BuildWideRuns(const GraphicRecord* r, WideRuns& out) {
     out.rows.perRow = W > step ? (W + step - 1) / step : 1;
     out.rows.rows.resize(static_cast<size_t>(H) * static_cast<size_t>(out.rows.perRow));
     const uint8_t* stream = o.data();
-    return BuildRowStarts(stream, W, H, ByteRunReader<true>{stream}, out.rows,
-                          [](const ByteRunReader<true>& w, uint32_t at) {
-                              return RunRowStart{at, static_cast<uint16_t>(w.left), static_cast<uint8_t>(w.cls), 0};
-                          });
+    return BuildRowStarts(
+        stream, W, H, ByteRunReader<true>{stream}, out.rows, [](const ByteRunReader<true>& w, uint32_t at) {
+            return RunRowStart{at, static_cast<uint16_t>(w.left), static_cast<uint8_t>(w.cls), 0};
+        });
 }
 
 bool BuildRunPicture(const GraphicRecord* r, RunPicture& out) {

@@ -155,10 +155,10 @@ TEST(BlitDifferential, TrackedPicturesDrawThroughTheirSpans) {
                 ref::Surface got = want;
                 ref::Blit(r.rec(), want, 1, 0, sx, sy, w, h, alpha, flags);
                 BltGraphic(tracked, got.px.data(), got.pitch(), 1, 0, sx, sy, w, h, alpha, flags);
-                ASSERT_EQ(FirstDifference(got, want), "") << "format " << id << " round " << round << " picture "
-                                                          << W << "x" << H << " rect (" << sx << "," << sy << ","
-                                                          << w << "," << h << ") alpha " << int(alpha) << " flags "
-                                                          << int(flags);
+                ASSERT_EQ(FirstDifference(got, want), "")
+                    << "format " << id << " round " << round << " picture " << W << "x" << H << " rect ("
+                    << sx << "," << sy << "," << w << "," << h << ") alpha " << int(alpha) << " flags "
+                    << int(flags);
             }
             FreeGraphic(tracked);
         }
