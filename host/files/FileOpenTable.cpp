@@ -94,7 +94,8 @@ int FileOpenTable::AccessFileOpen_(const char* path, int flags) {
             } while (index != start);
             return -1;
         },
-        "AccessFileOpen_ (%d, %s) catch exception!", "AccessFileOpen_(%d, %s) catch unknow exception!", index, path ? path : "NULL");
+        "AccessFileOpen_ (%d, %s) catch exception!", "AccessFileOpen_(%d, %s) catch unknow exception!", index,
+        path ? path : "NULL");
 }
 
 int FileOpenTable::Open(const char* path, int flags) {
@@ -145,7 +146,8 @@ int FileOpenTable::AccessFileClose_(int index) {
                 throw SysError("fclose fail!");
             return 0;
         },
-        "AccessFileClose_ (%d, %d) catch exception!", "AccessFileClose_(%d, %d) catch unknow exception!", index, result);
+        "AccessFileClose_ (%d, %d) catch exception!", "AccessFileClose_(%d, %d) catch unknow exception!",
+        index, result);
 }
 
 int FileOpenTable::Close(int index) {
@@ -177,7 +179,8 @@ int FileOpenTable::Seek(int index, long offset, int origin) {
             }
             return std::fseek(f, offset, whence) == 0 ? 0 : -1;
         },
-        "CServiceClientW32::Seek(%d, %ld, %d)", "CServiceClientW32::Seek(%d, %ld, %d) catch unknow exception!", index, offset, origin);
+        "CServiceClientW32::Seek(%d, %ld, %d)",
+        "CServiceClientW32::Seek(%d, %ld, %d) catch unknow exception!", index, offset, origin);
 }
 
 int FileOpenTable::AccessFileSize_(int index) {
@@ -197,7 +200,8 @@ int FileOpenTable::AccessFileSize_(int index) {
                 return 0;
             return length > INT_MAX ? INT_MAX : static_cast<int>(length);
         },
-        "AccessFileSize_ (%d) catch exception!", "AccessFileSize_(%d, %d) catch unknow exception!", index, m_nLastIndex);
+        "AccessFileSize_ (%d) catch exception!", "AccessFileSize_(%d, %d) catch unknow exception!", index,
+        m_nLastIndex);
 }
 
 int FileOpenTable::Size(int index) {
