@@ -188,6 +188,10 @@ TEST(BrokerExports, FreeingTheBrokerStopsAndJoinsAHeadRequestInFlight) {
     auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(plat::freeLibrary(module));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "stopped, not run out";
+    // A joined thread can stay listed for a moment: the kernel wakes the joiner
+    // before it reaps the thread's task.
+    for (int i = 0; i < 200 && threadCount() != before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(threadCount(), before) << "the worker was joined";
     plat::Msg msg{};
     EXPECT_FALSE(plat::peekMessage(&msg, host, 0x402, 0x402, 1)) << "a stopped worker posts nothing";
