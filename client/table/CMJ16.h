@@ -42,6 +42,8 @@ class CMJ16;
 // ones (client, key code).
 using TableInputModule = int (*)(CMJ16* client, int x, int y);
 using TableKeyModule = int (*)(CMJ16* client, int key);
+// The click handler of the own hand gets (client, hand place 0..16).
+using TableClickModule = int (*)(CMJ16* client, int place);
 
 class CMJ16 : public IClient, public CGObject {
 public:
@@ -221,6 +223,87 @@ public:
     void DeactivateMahJongOption();
     void DeactivateMoneyResult();
     void DeactivatePrivateGameAccept();
+
+    // Turns, draws, discards, flowers, ready and shown hands, automation and pauses
+    // (CMJ16Play.cpp). A line of the running play before any turn is logged and dropped.
+    bool OnTurn(MessageReader& reader);
+    bool OnDrawTile(MessageReader& reader);
+    bool OnDropTile(MessageReader& reader);
+    bool OnAddTile(MessageReader& reader);
+    bool OnBuHua(MessageReader& reader);
+    bool OnTingPai(MessageReader& reader);
+    bool OnShowHand(MessageReader& reader);
+    bool OnListHand(MessageReader& reader);
+    bool OnAuto(MessageReader& reader);
+    bool OnPause(MessageReader& reader);
+    // The hand refresh of a seat by its ready state; the refresh of its place 16 only.
+    void RefreshHand(int seat);
+    void RefreshTileSlot(int seat, TileCode code);
+    // The face-down replacement after a tile left the wall rear; false when skipped
+    // (the own seat's comes by SC_ADDTILE).
+    bool ReplacementTile(int seat);
+    static int SpeechVoice(const USER* user);
+    // Speech in the voice of the seat's user; false (logged with the code's name)
+    // when the seat has no user.
+    bool SpeakFor(int seat, int index, const char* code);
+    void PlayEffect(int effect);
+    bool IsOwnSeat(int seat);
+    bool TurnSeatKnown(const char* code);
+    // The seat whose hand a shown or listed hand replaced; -1 refused.
+    int ReadShownHand(MessageReader& reader, bool dealtCopy);
+    void AddSeatHistory(int seat, int firstText, int secondText, const char* code);
+
+    // The rejoin lists (CMJ16Rejoin.cpp).
+    bool OnListRound(MessageReader& reader);
+    bool OnListSeat(MessageReader& reader);
+    bool OnListSuit(MessageReader& reader);
+    bool OnListFlower(MessageReader& reader);
+    bool OnListStockpile(MessageReader& reader);
+    int SeatOfWind(int wind, const char* code);
+
+    // The claim offer and the melds (CMJ16Claims.cpp).
+    bool OnMahJongOption(MessageReader& reader);
+    bool OnChiPai(MessageReader& reader);
+    bool OnPengPai(MessageReader& reader);
+    bool OnMingGang(MessageReader& reader);
+    bool OnAnGang(MessageReader& reader);
+    bool OnBuGang(MessageReader& reader);
+    // A new offer: flags and current lists empty; previousToo also forgets the
+    // previous kong lists (a new deal).
+    static void ResetClaimOffer(bool previousToo);
+    bool ClaimDiscard(MessageReader& reader, int type, const char* code);
+    bool ClaimRefused(const char* code, int tiles);
+    bool MeldRefused(const char* code, int tiles);
+    void ShowMeld(int seat, int suit, bool concealed);
+    bool TakeReplacement(int seat, const char* code);
+    bool MeldVoice(int seat, int speech, int animation, const char* code);
+
+    // The own hand (CMJ16OwnHand.cpp): hand lists, phases and the ready-hand test.
+    // PickKind takes the first code of the kind out of a 17-entry copy (NO_TILE none).
+    static TileCode PickKind(TileCode* copy, TileKind kind);
+    void AddToPrivateHand(int seat, TileCode code);
+    void RemoveFromPrivateHand(int seat, TileCode code);
+    void EnableShowFlower(int on);
+    void EnableShuffleTile(int on);
+    void EnableSingleShuffleTile(int place, int on);
+    void PrivateHandClicked(int place);
+    static int IsIdentical(const int* a, int na, const int* b, int nb);
+    static int IsSubset(const int* a, int na, const int* b, int nb);
+    int CanMakeWinPattern(int* kinds, int* count);
+    void PollingKeyPush(const POLLINGKEY* entries, int count);
+    void CancelPollingKeyPush();
+    void ActivatePollingKey(int key);
+    void DeactivatePollingKey(int key);
+    void ResetPollingKeyTime();
+    // The claim option dialog, the draw button and the countdown notices; each
+    // skips a dialog or button the table has not built.
+    void ActivateMahJongOption(const int* offer);
+    void EnableActiveDrawButton(int enable);
+    void StartGameSettingInfoCountDown(int seconds);
+    void StandByChat();
+    void SwitchTurnArrow(int seat);
+    void OptionFunctionClicked();
+    void TileToShuffleClicked(int code);
 
     // Hand start and deal messages (CMJ16HandStart.cpp).
     bool OnAssignSeat(MessageReader& reader);
@@ -586,7 +669,9 @@ public:
     TableInputModule m_pfnPrimaryReleaseModule = nullptr;
     TableInputModule m_pfnAltPushModule = nullptr;
     TableInputModule m_pfnAltReleaseModule = nullptr;
-    TableInputModule m_pfnClickModule = nullptr;
+    TableClickModule m_pfnClickModule = nullptr;
+    // Word 15 of each seat's row is the pause mark the panel shows.
+    int m_nPersonalInfoItem[4][18] = {};
 
     // Set by every rise-stake line and never cleared: every later deal offers the stake.
     int m_bRiseStakePending = 0;
@@ -632,8 +717,17 @@ private:
 
     static void ForgetObject(void* owner, CGObject* gone);
     int TakeAtWallEnd(int& seat, int& level, int& index, int& taken, bool front);
+    int LastDiscard(const char* operation);
+    bool PickCodes(TileKind kind, int count, TileCode* codes, const char* operation);
+    void SetOwnHandButtons(int on, bool alwaysEnableHand);
+    void StartOwnHandKeys(TableKeyModule keyDown);
+    void StopOwnHandKeys();
+
+public:
     static int EmptyModule(CMJ16* client, int key);
     static int EmptyInputModule(CMJ16* client, int x, int y);
+
+private:
     void ReleaseTasks();
     void ReleaseTempersAndRegistry();
 
@@ -651,6 +745,36 @@ extern int g_bPromptDiscardedTile;
 extern int g_bMoneyDisplayTotal;
 // The own speech tone, saved at exit.
 extern int g_nSpeechTone;
+// The claim offer: flags 0..10 and the candidate lists the claim option dialog
+// and the function button read. Extra server entries beyond a list's capacity
+// are logged and dropped.
+inline constexpr int CLAIM_OPTION_COUNT = 11;
+inline constexpr int SEQUENCE_OPTION_CAPACITY = 8;
+inline constexpr int KONG_OPTION_CAPACITY = 4;
+extern int g_bClaimOption[CLAIM_OPTION_COUNT];
+extern int g_nSequenceOptionCount;
+extern int g_nSequenceOptionKind[SEQUENCE_OPTION_CAPACITY][2];
+extern int g_nUpgradeOptionKind[KONG_OPTION_CAPACITY];
+extern int g_nUpgradeOptionCount;
+extern int g_nPrevUpgradeOptionKind[KONG_OPTION_CAPACITY];
+extern int g_nPrevUpgradeOptionCount;
+extern int g_nConcealedOptionKind[KONG_OPTION_CAPACITY];
+extern int g_nConcealedOptionCount;
+extern int g_nPrevConcealedOptionKind[KONG_OPTION_CAPACITY];
+extern int g_nPrevConcealedOptionCount;
+// The last pointer position the hover module saw.
+extern int g_nLastHoverX;
+extern int g_nLastHoverY;
+
+// The tile input modules.
+int DiscardModule(CMJ16* client, int place);
+int SelectShuffleTileModule(CMJ16* client, int place);
+int DiscardKeyModule(CMJ16* client, int key);
+int ShuffleKeyModule(CMJ16* client, int key);
+int DrawKeyModule(CMJ16* client, int key);
+int ChatKeyModule(CMJ16* client, int key);
+int HoverTileModule(CMJ16* client, int x, int y);
+
 // The face-down hands: every entry NO_TILE until dealt.
 extern TileCode g_nDealtTile[4][17];
 // The rate the rise-stake and game-setting information dialogs show.

@@ -35,15 +35,6 @@ void CMJ16::OnAvatarReceived(int) {
     ClientPlaceholder("IClient::OnAvatarReceived");
 }
 
-void CMJ16::RequestDraw() {
-    ClientPlaceholder("IClient::RequestDraw");
-}
-void CMJ16::Discard(TileKind) {
-    ClientPlaceholder("IClient::Discard");
-}
-void CMJ16::ShowFlower(TileKind) {
-    ClientPlaceholder("IClient::ShowFlower");
-}
 void CMJ16::AbandonPrivateHandToShuffle(TileKind) {
     ClientPlaceholder("IClient::AbandonPrivateHandToShuffle");
 }
@@ -52,33 +43,6 @@ void CMJ16::RetractPrivateHandFromShuffle(TileKind) {
 }
 void CMJ16::PrivateHandShuffleDone() {
     ClientPlaceholder("IClient::PrivateHandShuffleDone");
-}
-void CMJ16::MakeSequence(TileKind, TileKind) {
-    ClientPlaceholder("IClient::MakeSequence");
-}
-void CMJ16::MakeTriplet() {
-    ClientPlaceholder("IClient::MakeTriplet");
-}
-void CMJ16::MakeQuadruplet() {
-    ClientPlaceholder("IClient::MakeQuadruplet");
-}
-void CMJ16::MakeConcealedQuadruplet(TileKind) {
-    ClientPlaceholder("IClient::MakeConcealedQuadruplet");
-}
-void CMJ16::UpgradeToQuadruplet(TileKind) {
-    ClientPlaceholder("IClient::UpgradeToQuadruplet");
-}
-void CMJ16::DeclareWinPattern() {
-    ClientPlaceholder("IClient::DeclareWinPattern");
-}
-void CMJ16::DeclareWinPatternAndShow() {
-    ClientPlaceholder("IClient::DeclareWinPatternAndShow");
-}
-void CMJ16::DeclareWin() {
-    ClientPlaceholder("IClient::DeclareWin");
-}
-void CMJ16::Pass() {
-    ClientPlaceholder("IClient::Pass");
 }
 
 void CMJ16::NotifyServerItemSelected() {
@@ -140,9 +104,6 @@ void CMJ16::DeactivateLuckyTile() {
 }
 void CMJ16::UpdatePrivateGameAcceptCandidate() {
     ClientPlaceholder("CMJ16::UpdatePrivateGameAcceptCandidate");
-}
-void CMJ16::StopGameSettingInfoCountDown() {
-    ClientPlaceholder("CMJ16::StopGameSettingInfoCountDown");
 }
 void CMJ16::EnableOptionButton_ServerTakeOver(int) {
     ClientPlaceholder("CMJ16::EnableOptionButton_ServerTakeOver");
@@ -210,14 +171,8 @@ int CMJ16::LoadActiveDrawButton() {
 int CMJ16::LoadQuitButton() {
     return ClientPlaceholder("CMJ16::LoadQuitButton", 0);
 }
-void CMJ16::EnableDiscard(int) {
-    ClientPlaceholder("CMJ16::EnableDiscard");
-}
 int CMJ16::QuerySeatOnPersonalInfo(const char*) {
     return ClientPlaceholder("CMJ16::QuerySeatOnPersonalInfo", -1);
-}
-void CMJ16::SortPrivateHand(int) {
-    ClientPlaceholder("CMJ16::SortPrivateHand");
 }
 void CMJ16::ActivateBuyToken() {
     ClientPlaceholder("CMJ16::ActivateBuyToken");
@@ -236,4 +191,16 @@ void CMJ16::DeactivateMoneyResult() {
 }
 void CMJ16::DeactivatePrivateGameAccept() {
     ClientPlaceholder("CMJ16::DeactivatePrivateGameAccept");
+}
+void CMJ16::SwitchTurnArrow(int) {
+    ClientPlaceholder("CMJ16::SwitchTurnArrow");
+}
+void CMJ16::OptionFunctionClicked() {
+    ClientPlaceholder("CMJ16::OptionFunctionClicked");
+}
+void CMJ16::TileToShuffleClicked(int) {
+    ClientPlaceholder("CMJ16::TileToShuffleClicked");
+}
+void CMJ16::StandByChat() {
+    ClientPlaceholder("CMJ16::StandByChat");
 }

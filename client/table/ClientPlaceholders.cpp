@@ -11,21 +11,9 @@ const std::vector<ClientPlaceholderEntry> kTable = {
     {"IClient::OnPhotoGraphicReceived", "avatars and photos"},
     {"IClient::OnAvatarLayerReceived", "avatars and photos"},
     {"IClient::OnAvatarReceived", "avatars and photos"},
-    {"IClient::RequestDraw", "player actions on the own hand"},
-    {"IClient::Discard", "player actions on the own hand"},
-    {"IClient::ShowFlower", "player actions on the own hand"},
     {"IClient::AbandonPrivateHandToShuffle", "private-hand shuffle actions"},
     {"IClient::RetractPrivateHandFromShuffle", "private-hand shuffle actions"},
     {"IClient::PrivateHandShuffleDone", "private-hand shuffle actions"},
-    {"IClient::MakeSequence", "player actions on the own hand"},
-    {"IClient::MakeTriplet", "player actions on the own hand"},
-    {"IClient::MakeQuadruplet", "player actions on the own hand"},
-    {"IClient::MakeConcealedQuadruplet", "player actions on the own hand"},
-    {"IClient::UpgradeToQuadruplet", "player actions on the own hand"},
-    {"IClient::DeclareWinPattern", "player actions on the own hand"},
-    {"IClient::DeclareWinPatternAndShow", "player actions on the own hand"},
-    {"IClient::DeclareWin", "player actions on the own hand"},
-    {"IClient::Pass", "player actions on the own hand"},
     {"IClient::NotifyServerItemSelected", "item token messages"},
     {"IClient::NotifyServerShufflePrivateHandDone", "private-hand shuffle actions"},
     {"IClient::NotifyServerCycleReportReaded", "item token messages"},
@@ -39,8 +27,6 @@ const std::vector<ClientPlaceholderEntry> kTable = {
     {"SCORE_DETAIL", "score detail dialog"},
     {"GameSettingProc", "game setting dialog"},
     {"ScoreDetailProc", "score detail dialog"},
-    {"DiscardModule", "tile input modules"},
-    {"ChatKeyModule", "key input modules"},
     {"CMJ16::LoadTurnArrow", "turn arrow"},
     {"CMJ16::LoadLicenseLevelUp", "opening and closing the table's dialogs"},
     {"CMJ16::LoadGameSettingInfo", "opening and closing the table's dialogs"},
@@ -52,9 +38,7 @@ const std::vector<ClientPlaceholderEntry> kTable = {
     {"CMJ16::LoadMoneyResult", "opening and closing the table's dialogs"},
     {"CMJ16::LoadActiveDrawButton", "option bar, message history and tempers"},
     {"CMJ16::LoadQuitButton", "option bar, message history and tempers"},
-    {"CMJ16::EnableDiscard", "player actions on the own hand"},
     {"CMJ16::QuerySeatOnPersonalInfo", "seat panels"},
-    {"CMJ16::SortPrivateHand", "player actions on the own hand"},
     {"CMJ16::ActivateBuyToken", "opening and closing the table's dialogs"},
     {"CMJ16::ActivateRiseStake", "opening and closing the table's dialogs"},
     {"CMJ16::ActivateLuckyTile", "opening and closing the table's dialogs"},
@@ -71,7 +55,10 @@ const std::vector<ClientPlaceholderEntry> kTable = {
     {"CMJ16::DeactivateLicense", "dialogs of the table"},
     {"CMJ16::DeactivateLuckyTile", "dialogs of the table"},
     {"CMJ16::UpdatePrivateGameAcceptCandidate", "dialogs of the table"},
-    {"CMJ16::StopGameSettingInfoCountDown", "dialogs of the table"},
+    {"CMJ16::SwitchTurnArrow", "turn arrow"},
+    {"CMJ16::OptionFunctionClicked", "option bar, message history and tempers"},
+    {"CMJ16::TileToShuffleClicked", "private-hand shuffle actions"},
+    {"CMJ16::StandByChat", "option bar, message history and tempers"},
     {"CMJ16::EnableOptionButton_ServerTakeOver", "option bar, message history and tempers"},
     {"CMJ16::EnableOptionButton_Pause", "option bar, message history and tempers"},
     {"CMJ16::EnableOptionButton_Function", "option bar, message history and tempers"},
@@ -84,30 +71,11 @@ const std::vector<ClientPlaceholderEntry> kTable = {
     {"CMJ16::UpdatePersonalMedal", "seat panels"},
     {"CMJ16::UpdatePersonalMedalArrow", "seat panels"},
     {"CMJ16::MessageEvent(SC_CHAT)", "chat, phrases, effects and tempers"},
-    {"CMJ16::MessageEvent(SC_LISTROUND)", "rejoining a running hand"},
-    {"CMJ16::MessageEvent(SC_LISTSEAT)", "rejoining a running hand"},
-    {"CMJ16::MessageEvent(SC_TURN)", "turns, draws and discards"},
-    {"CMJ16::MessageEvent(SC_DRAWTILE)", "turns, draws and discards"},
-    {"CMJ16::MessageEvent(SC_DROPTILE)", "turns, draws and discards"},
-    {"CMJ16::MessageEvent(SC_ADDTILE)", "turns, draws and discards"},
-    {"CMJ16::MessageEvent(SC_BUHUA)", "turns, draws and discards"},
-    {"CMJ16::MessageEvent(SC_CHIPAI)", "claims and the action offer"},
-    {"CMJ16::MessageEvent(SC_PENGPAI)", "claims and the action offer"},
-    {"CMJ16::MessageEvent(SC_MINGGANG)", "claims and the action offer"},
-    {"CMJ16::MessageEvent(SC_ANGANG)", "claims and the action offer"},
-    {"CMJ16::MessageEvent(SC_BUGANG)", "claims and the action offer"},
-    {"CMJ16::MessageEvent(SC_TINGPAI)", "turns, draws and discards"},
-    {"CMJ16::MessageEvent(SC_SHOWHAND)", "turns, draws and discards"},
-    {"CMJ16::MessageEvent(SC_LISTSUIT)", "rejoining a running hand"},
-    {"CMJ16::MessageEvent(SC_LISTFLOWER)", "rejoining a running hand"},
-    {"CMJ16::MessageEvent(SC_LISTSTOCKPILE)", "rejoining a running hand"},
     {"CMJ16::MessageEvent(SC_HUPAI)", "hand end and results"},
     {"CMJ16::MessageEvent(SC_LIUJU)", "hand end and results"},
     {"CMJ16::MessageEvent(SC_BONUS)", "hand end and results"},
     {"CMJ16::MessageEvent(SC_MONEY)", "hand end and results"},
     {"CMJ16::MessageEvent(SC_RESULT)", "hand end and results"},
-    {"CMJ16::MessageEvent(SC_AUTO)", "turns, draws and discards"},
-    {"CMJ16::MessageEvent(SC_PAUSE)", "turns, draws and discards"},
     {"CMJ16::MessageEvent(SC_PHRASE)", "chat, phrases, effects and tempers"},
     {"CMJ16::MessageEvent(SC_EVENT)", "chat, phrases, effects and tempers"},
     {"CMJ16::MessageEvent(SC_TONE)", "chat, phrases, effects and tempers"},
@@ -123,8 +91,6 @@ const std::vector<ClientPlaceholderEntry> kTable = {
     {"CMJ16::MessageEvent(SC_REMOVE_TILE)", "private-hand shuffle"},
     {"CMJ16::MessageEvent(SC_RECEIVE_TILE)", "private-hand shuffle"},
     {"CMJ16::MessageEvent(SC_SHUFFLE_BEGIN)", "private-hand shuffle"},
-    {"CMJ16::MessageEvent(SC_MAHJONGOPTION)", "claims and the action offer"},
-    {"CMJ16::MessageEvent(SC_LISTHAND)", "turns, draws and discards"},
     {"CMJ16::MessageEvent(SC_LUCKYTILE)", "item token messages"},
 };
 
@@ -176,12 +142,4 @@ GUIRESULT GameSettingProc(CGObject*, unsigned, GUIWPARAM, GUILPARAM) {
 
 GUIRESULT ScoreDetailProc(CGObject*, unsigned, GUIWPARAM, GUILPARAM) {
     return ClientPlaceholder("ScoreDetailProc", GUI_NOT_HANDLED);
-}
-
-int DiscardModule(CMJ16*, int, int) {
-    return ClientPlaceholder("DiscardModule", 0);
-}
-
-int ChatKeyModule(CMJ16*, int) {
-    return ClientPlaceholder("ChatKeyModule", 0);
 }
