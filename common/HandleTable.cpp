@@ -150,6 +150,19 @@ void HandleTable::FreeAllObjects() {
     }
 }
 
+void HandleTable::ForgetObject(const void* object) {
+    if (!object)
+        return;
+    for (HandleRecord& r : m_vRecords) {
+        if (r.object != object)
+            continue;
+        r.object = nullptr;
+        r.callback = nullptr;
+        if (r.state == HANDLE_STATE_ATTACHED)
+            r.state = HANDLE_STATE_CREATED;
+    }
+}
+
 HandleTable& ModuleHandleTable() {
     static HandleTable table;
     return table;
@@ -218,4 +231,8 @@ const char* FormatHandle(Handle__ h) {
 
 void FreeAllHandleObjects() {
     ModuleHandleTable().FreeAllObjects();
+}
+
+void ForgetHandleObject(const void* object) {
+    ModuleHandleTable().ForgetObject(object);
 }

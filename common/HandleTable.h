@@ -33,6 +33,9 @@ public:
     int GetRefCount(Handle__ h);
     void AdvanceClock(int ms) { m_dwClock += static_cast<uint32_t>(ms); }
     void FreeAllObjects();
+    // An object deleted by other means than its last release: every handle still
+    // holding it keeps its references but reaches nothing and frees nothing.
+    void ForgetObject(const void* object);
 
     int SlotCount() const { return static_cast<int>(m_vRecords.size()); }
     const HandleRecord* Slot(int index) const;
@@ -68,3 +71,4 @@ void AdvanceHandleClock(int ms);
 // "<Handle__: dwSize=%d nIndex=%d dwKeyNum=%d>" in one static buffer the next call overwrites.
 const char* FormatHandle(Handle__ h);
 void FreeAllHandleObjects();
+void ForgetHandleObject(const void* object);

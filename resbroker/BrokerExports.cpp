@@ -39,6 +39,15 @@ template <class Result, class Body> Result guarded(const char* where, Result fai
 
 extern "C" {
 
+// The host frees the broker: no head worker may outlive that, whether or not the
+// loader really unmaps the library.
+TILEHALL_EXPORT void platLibraryDetach() {
+    guarded("platLibraryDetach", 0, [] {
+        HeadWorkers::Instance().StopAll();
+        return 0;
+    });
+}
+
 void resInitResPath(const char* folder) {
     guarded("resInitResPath", 0, [&] {
         g_QorRes.InitResPath(folder);

@@ -32,19 +32,25 @@ HeadWorkers& HeadWorkers::Instance() {
 
 void HeadWorkers::Release() {
     HeadWorkers& all = Instance();
+    all.StopAll();
+    delete &all;
+}
+
+void HeadWorkers::StopAll() {
     std::vector<std::thread> threads;
     {
-        std::lock_guard<std::mutex> hold(all.lock_);
-        for (Worker& w : all.workers_) {
+        std::lock_guard<std::mutex> hold(lock_);
+        for (Worker& w : workers_) {
             w.stop = true;
             if (w.thread.joinable())
                 threads.push_back(std::move(w.thread));
         }
     }
-    all.wake_.notify_all();
+    wake_.notify_all();
     for (std::thread& t : threads)
         t.join();
-    delete &all;
+    std::lock_guard<std::mutex> hold(lock_);
+    workers_.remove_if([](const Worker& w) { return w.done; });
 }
 
 void HeadWorkers::SetHooks(HeadHooks hooks) {

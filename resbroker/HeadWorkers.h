@@ -40,6 +40,9 @@ public:
     bool Start(CQorRes* owner, BigHeadInfo request);
     // Tells the owner's workers to stop (they post nothing more) and joins them.
     void StopOwnedBy(const CQorRes* owner);
+    // The same for every worker, when the host frees the library: the loader may
+    // keep it mapped, so its destructors would run only at process exit.
+    void StopAll();
     // Tests: waits until no worker runs; false on timeout.
     bool WaitIdle(uint32_t timeoutMs);
 

@@ -255,13 +255,14 @@ GUIRESULT CGDialog::Preprocess(unsigned message, GUIWPARAM wParam, GUILPARAM lPa
     case GUIM_INPUTMOVING: {
         StorePoint(lParam);
         if (g_bButtonHeld && !m_pFocusItem && m_bDraggable == 1) {
-            int dx = m_nCursorX - m_nPrevCursorX;
-            int dy = m_nCursorY - m_nPrevCursorY;
+            int dx = guiPointDelta(m_nPrevCursorX, m_nCursorX);
+            int dy = guiPointDelta(m_nPrevCursorY, m_nCursorY);
             SetPosition(m_nX + dx, m_nY + dy, m_nZ);
-            m_nCursorX -= dx;
-            m_nCursorY -= dy;
-            m_nPrevCursorX -= dx;
-            m_nPrevCursorY -= dy;
+            // The stored points stay 16-bit halves, relative to the moved dialog.
+            m_nCursorX = (m_nCursorX - dx) & 0xFFFF;
+            m_nCursorY = (m_nCursorY - dy) & 0xFFFF;
+            m_nPrevCursorX = (m_nPrevCursorX - dx) & 0xFFFF;
+            m_nPrevCursorY = (m_nPrevCursorY - dy) & 0xFFFF;
             return 0;
         }
         bool sent = false;

@@ -19,6 +19,8 @@ CGObject::~CGObject() {
     GuiLiveObjects::Remove(this);
     GraphicObjectListForget(this);
     AllObjectListForget(this);
+    // A handle made for this object must not reach it, nor free it, once it is gone.
+    ForgetHandleObject(this);
     if (IsValidHandle(m_hGraphic))
         ReleaseHandle(m_hGraphic);
 }

@@ -552,6 +552,17 @@ CGObject* CreateDialog_(RCItemNode* item, CGObject* parent) {
             int style = service->GetItemStyle(item);
             if ((style & GS_RESIZE) && !MakeBorderImages(service, item, dialog))
                 return nullptr;
+            // The border pictures are no children: a dialog that fails after them
+            // takes them along, or they would stay in the object list.
+            struct Borders {
+                CGDialog* dialog;
+                ~Borders() {
+                    if (dialog) {
+                        DeleteObjectTree(dialog->GetExtraImage1());
+                        DeleteObjectTree(dialog->GetExtraImage2());
+                    }
+                }
+            } borders{dialog};
             if (style & GS_DRAGMOVE)
                 dialog->SetDraggable(1);
             int count = service->GetChildCount(item);
@@ -572,6 +583,7 @@ CGObject* CreateDialog_(RCItemNode* item, CGObject* parent) {
                 dialog->AddChild(child);
             }
             dialog->OnInit();
+            borders.dialog = nullptr;
             return guard.Release();
         },
         "CreateDialog_(%p, %p)", Ptr(item), Ptr(parent));

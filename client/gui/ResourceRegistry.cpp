@@ -112,7 +112,9 @@ int QueryResource(const char* path, Handle__* out) {
             for (auto it = bucket->begin(); it != bucket->end(); ++it) {
                 if (!EqualNoCase(it->path.c_str(), path))
                     continue;
-                if (AddReference(it->handle) == 0) {
+                // The new reference goes to the caller's out; without one nobody would
+                // own it, so a plain lookup takes none.
+                if ((out ? AddReference(it->handle) : GetRefCount(it->handle)) == 0) {
                     // Released without unregistering: the picture is gone.
                     bucket->erase(it);
                     return 0;

@@ -149,6 +149,11 @@ constexpr int guiPointX(GUILPARAM point) {
 constexpr int guiPointY(GUILPARAM point) {
     return static_cast<int>((static_cast<uint32_t>(point) >> 16) & 0xFFFFu);
 }
+// The step between two point halves as read above: signed, so a move left of or
+// above the receiver is a small negative step, not one of tens of thousands.
+constexpr int guiPointDelta(int from, int to) {
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(to - from) & 0xFFFFu));
+}
 
 // GUIM_COMMAND's wParam: control id in the low 16 bits, notification code above.
 constexpr GUIWPARAM guiMakeCommand(int id, int code) {

@@ -11,6 +11,10 @@ namespace {
 const std::vector<RCFormatUse>& ClientUses() {
     // One line a text: {id, argument letters}.
     static const std::vector<RCFormatUse> uses = {
+        {47, "ss"},  // SC_HUPAI: the winner's nickname, the giver's
+        {48, "s"},   // SC_HUPAI: the self-drawn winner's nickname
+        {74, "d"},   // SC_RESULT: the winning streak
+        {75, "d"},   // SC_RESULT: the losing streak
         {76, "s"},   // SC_PLAYERLEAVE: the nickname
         {237, "ss"}, // SC_USERRECORD: the nickname, "" or the observer mark
         {239, "d"},  // the deal's item offer: the table's token count

@@ -1,9 +1,12 @@
 #include "CMJ16.h"
 
+#include <vector>
+
 #include "CGAnimation.h"
 #include "CGImage.h"
 #include "CGToolTip.h"
 #include "CMJ16Log.h"
+#include "CTask.h"
 #include "CatchLog.h"
 #include "ClientPlaceholders.h"
 #include "GameSetting.h"
@@ -109,6 +112,26 @@ void CMJ16::ReleaseState() {
         "CMJ16::ReleaseState");
 }
 
+namespace {
+
+// Tasks still waiting in a chain were never filed: only the after-run list of the
+// task before them knows them. Each comes before the ones waiting for it.
+void CollectWaitingTasks(CTask* task, std::vector<Handle__>& waiting) {
+    for (auto it = task->AfterRunBegin(); !task->AfterRunEqual(it, task->AfterRunEnd()); it = task->AfterRunNext(it)) {
+        void* object = nullptr;
+        Handle__ h = task->AfterRunHandle(it);
+        if (GetHandleData(h, &object) & HANDLE_ERROR || !object)
+            continue;
+        auto* next = static_cast<CTask*>(object);
+        if (next->GetStatus() != TASK_SUSPENDED)
+            continue;
+        waiting.push_back(h);
+        CollectWaitingTasks(next, waiting);
+    }
+}
+
+} // namespace
+
 void CMJ16::ReleaseTasks() {
     for (HandleList& list : m_lstTask) {
         auto& items = list.items;
@@ -116,9 +139,18 @@ void CMJ16::ReleaseTasks() {
             void* task = nullptr;
             if (GetHandleData(items.front(), &task) & HANDLE_ERROR || !task)
                 throw SysError("CTask object not exist!");
+            std::vector<Handle__> waiting;
+            CollectWaitingTasks(static_cast<CTask*>(task), waiting);
             Handle__ handle = items.front();
             items.pop_front();
             ReleaseHandle(handle);
+            // A released task still names those waiting for it, so they go after it.
+            for (const Handle__& h : waiting) {
+                void* object = nullptr;
+                if (!(GetHandleData(h, &object) & HANDLE_ERROR) && object)
+                    ReleaseHandle(static_cast<CTask*>(object)->GetJob());
+                ReleaseHandle(h);
+            }
         }
     }
 }
@@ -149,6 +181,17 @@ void CMJ16::ForgetObject(void* owner, CGObject* gone) {
     forget(client->m_pLoadingBar);
     forget(client->m_pBackground);
     forget(client->m_pGameSettingDlg);
+    for (CGObject** dialog :
+         {&client->m_pOptionDlg, &client->m_pMahJongOptionDlg, &client->m_pGameSettingInfoDlg,
+          &client->m_pMoneyResultDlg, &client->m_pSystemSettingIcon, &client->m_pOptionIcon,
+          &client->m_pSystemSettingDlg, &client->m_pPrivateGameAcceptDlg, &client->m_pCycleResultDlg,
+          &client->m_pCycleResultGuildDlg, &client->m_pQuitDlg, &client->m_pUserListDlg, &client->m_pWaitAcceptDlg,
+          &client->m_pBuyTokenDlg, &client->m_pBuyFailDlg, &client->m_pEffectDlg, &client->m_pSpeechDlg,
+          &client->m_pPersonalRecordDlg, &client->m_pLuckyTileDlg, &client->m_pWaitJoinDlg,
+          &client->m_pActiveDrawButton, &client->m_pLicenseDlg})
+        forget(*dialog);
+    for (int seat = 0; seat < client->m_vTurnArrow.Size_(); ++seat)
+        forget(client->m_vTurnArrow[seat].pGraphic);
     forget(client->m_pCurrentThrowDice);
     for (CGObject*& sprite : client->m_pThrowDice)
         forget(sprite);

@@ -281,28 +281,16 @@ public:
     // The own hand (CMJ16OwnHand.cpp): hand lists, phases and the ready-hand test.
     // PickKind takes the first code of the kind out of a 17-entry copy (NO_TILE none).
     static TileCode PickKind(TileCode* copy, TileKind kind);
-    void AddToPrivateHand(int seat, TileCode code);
-    void RemoveFromPrivateHand(int seat, TileCode code);
-    void EnableShowFlower(int on);
     void EnableShuffleTile(int on);
     void EnableSingleShuffleTile(int place, int on);
     void PrivateHandClicked(int place);
     static int IsIdentical(const int* a, int na, const int* b, int nb);
     static int IsSubset(const int* a, int na, const int* b, int nb);
     int CanMakeWinPattern(int* kinds, int* count);
-    void PollingKeyPush(const POLLINGKEY* entries, int count);
-    void CancelPollingKeyPush();
-    void ActivatePollingKey(int key);
     void DeactivatePollingKey(int key);
     void ResetPollingKeyTime();
-    // The claim option dialog, the draw button and the countdown notices; each
-    // skips a dialog or button the table has not built.
-    void ActivateMahJongOption(const int* offer);
-    void EnableActiveDrawButton(int enable);
-    void StartGameSettingInfoCountDown(int seconds);
+    // What other parts of the table do for the own hand (placeholders until built).
     void StandByChat();
-    void SwitchTurnArrow(int seat);
-    void OptionFunctionClicked();
     void TileToShuffleClicked(int code);
 
     // Hand start and deal messages (CMJ16HandStart.cpp).
@@ -387,6 +375,8 @@ public:
     void RebuildCandidates();
     void SendTableSetting();
     void SendScoreTemplate();
+    // A text of the player's for a line's last field: without CR and LF.
+    static std::string LineText(const char* text);
     // Formats one line and queues it; a line that does not fit is not sent.
     void SendLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -422,6 +412,72 @@ public:
     void UpdatePersonalInfoItem(CGObject* panel, int seat);
     void UpdatePersonalMedal(int seat);
     void UpdatePersonalMedalArrow(int seat);
+
+    // The option bar, the message history, the draw button and the tempers
+    // (CMJ16Option.cpp).
+    int IsOptionButton_FunctionEnable();
+    int IsMahJongOptionShown();
+    void OptionFunctionClicked();
+    void OptionQueryClicked();
+    void OptionEffectClicked();
+    void OptionSpeechClicked();
+    void EnableActiveDrawButton(int enable);
+    int UpdateTemperData(int id, const char* text);
+    int GetTemperCount();
+    Handle__ GetTemperIcon(int index);
+    const char* TemperDesc(int index);
+    void TemperClicked(int index);
+
+    // Opening and closing the table's dialogs (CMJ16Dialogs.cpp). A dialog whose
+    // procedure is not built yet logs so and the table goes on.
+    void ActivateMahJongOption(const int* offer);
+    void ActivateMoneyResult();
+    void ActivateSystemSettingDlg();
+    void ActivateCycleResult();
+    void ActivateCycleResultGuild();
+    void ActivateUserList();
+    void DeactivateUserList();
+    void ActivatePersonalRecord();
+    void ActivateEffect();
+    void DeactivateEffect();
+    void ActivateSpeech();
+    void DeactivateSpeech();
+    void DeactivateBuyToken();
+    void ActivateBuyFail();
+    void DeactivateBuyFail();
+    // The temper dialog, with the option bar as its parent.
+    void ActivateTemper(CGObject* bar);
+    void ActivateLicense();
+    int IsLicenseLevelUp();
+    void StartGameSettingInfoCountDown(int seconds);
+    void ShowOptionIcon(int show);
+    void UpdateSystemSetting();
+    // Music of a running hand: 2 once anyone is ready, else the zone's.
+    int HandMusic();
+    // The zone's music: 1 in the zone named by RC text 19, else 0.
+    int ZoneMusic();
+
+    // The end of a hand and its results (CMJ16HandEnd.cpp).
+    bool OnHuPai(MessageReader& reader);
+    bool OnLiuJu(MessageReader& reader);
+    bool OnBonus(MessageReader& reader);
+    bool OnMoney(MessageReader& reader);
+    bool OnResult(MessageReader& reader);
+
+    // The turn arrow (CMJ16TurnArrow.cpp): timers 1031..1034 on the GUI root.
+    void SwitchTurnArrow(int seat);
+    void HideTurnArrow();
+    void UpdateTurnArrow(int seat);
+
+    // Own-hand and input operations the claim dialog and the option bar call
+    // (CMJ16OwnHand.cpp; the chat commands in CMJ16InputPending.cpp).
+    void EnableShowFlower(int enable);
+    void PollingKeyPush(const POLLINGKEY* entries, int count);
+    void ActivatePollingKey(int key);
+    void CancelPollingKeyPush();
+    int ExecCommand(const char* text);
+    void RemoveFromPrivateHand(int seat, TileCode code);
+    void AddToPrivateHand(int seat, TileCode code);
 
     // Tile layout scripts (CMJ16TileScripts.cpp): each reads one place, another
     // seat's standing hand or the 84 discard slots; 1 read, 0 not (each reader has
@@ -745,22 +801,11 @@ extern int g_bPromptDiscardedTile;
 extern int g_bMoneyDisplayTotal;
 // The own speech tone, saved at exit.
 extern int g_nSpeechTone;
-// The claim offer: flags 0..10 and the candidate lists the claim option dialog
-// and the function button read. Extra server entries beyond a list's capacity
-// are logged and dropped.
-inline constexpr int CLAIM_OPTION_COUNT = 11;
-inline constexpr int SEQUENCE_OPTION_CAPACITY = 8;
-inline constexpr int KONG_OPTION_CAPACITY = 4;
-extern int g_bClaimOption[CLAIM_OPTION_COUNT];
-extern int g_nSequenceOptionCount;
-extern int g_nSequenceOptionKind[SEQUENCE_OPTION_CAPACITY][2];
-extern int g_nUpgradeOptionKind[KONG_OPTION_CAPACITY];
-extern int g_nUpgradeOptionCount;
-extern int g_nPrevUpgradeOptionKind[KONG_OPTION_CAPACITY];
+// The kong lists of the previous offer that carried one (ClaimOption.h has the
+// current offer); a repeated kong offer is not made again.
+extern int g_nPrevUpgradeOptionKind[4];
 extern int g_nPrevUpgradeOptionCount;
-extern int g_nConcealedOptionKind[KONG_OPTION_CAPACITY];
-extern int g_nConcealedOptionCount;
-extern int g_nPrevConcealedOptionKind[KONG_OPTION_CAPACITY];
+extern int g_nPrevConcealedOptionKind[4];
 extern int g_nPrevConcealedOptionCount;
 // The last pointer position the hover module saw.
 extern int g_nLastHoverX;
@@ -805,6 +850,12 @@ extern QUEST_REWARD vQuestReward[QUEST_REWARD_CAPACITY];
 extern int nQuestRewardCount;
 // The own rank level 0..26.
 extern int nLicenseLevel;
+
+// The speech voice (0 or 1) of avatar characters 1..18.
+inline constexpr int CHARACTER_GENDER_COUNT = 18;
+extern const int CharacterGender[CHARACTER_GENDER_COUNT];
+// The speech dialog's voice, set by the option bar before it opens.
+extern int nSpeechVoice;
 
 // The tile sprites' draw order: each list of the layer sorted by distance from a
 // viewpoint below the middle of the screen, the farthest first.

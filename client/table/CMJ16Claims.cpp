@@ -6,23 +6,16 @@
 
 #include "CMJ16.h"
 #include "CMJ16Log.h"
+#include "ClaimOption.h"
 #include "GameProtocol.h"
 #include "GameSetting.h"
-#include "GuiFocus.h"
-#include "KeyCode.h"
 #include "MessageReader.h"
 #include "TileCodes.h"
 
-int g_bClaimOption[CLAIM_OPTION_COUNT] = {};
-int g_nSequenceOptionCount = 0;
-int g_nSequenceOptionKind[SEQUENCE_OPTION_CAPACITY][2] = {};
-int g_nUpgradeOptionKind[KONG_OPTION_CAPACITY] = {};
-int g_nUpgradeOptionCount = 0;
-int g_nPrevUpgradeOptionKind[KONG_OPTION_CAPACITY] = {};
+// The kong lists of the previous offer that carried one.
+int g_nPrevUpgradeOptionKind[QUADRUPLET_OPTION_CAPACITY] = {};
 int g_nPrevUpgradeOptionCount = 0;
-int g_nConcealedOptionKind[KONG_OPTION_CAPACITY] = {};
-int g_nConcealedOptionCount = 0;
-int g_nPrevConcealedOptionKind[KONG_OPTION_CAPACITY] = {};
+int g_nPrevConcealedOptionKind[QUADRUPLET_OPTION_CAPACITY] = {};
 int g_nPrevConcealedOptionCount = 0;
 
 namespace {
@@ -42,7 +35,7 @@ constexpr OptionEntry kOptions[18] = {
 };
 
 void AppendKind(int* list, int& count, int kind, const char* name) {
-    if (count >= KONG_OPTION_CAPACITY) {
+    if (count >= QUADRUPLET_OPTION_CAPACITY) {
         ClientLogPrintf("CMJ16::MessageEvent: SC_MAHJONGOPTION %s list full, kind %d dropped!", name, kind);
         return;
     }
@@ -132,28 +125,6 @@ bool CMJ16::OnMahJongOption(MessageReader& reader) {
             StartGameSettingInfoCountDown(g_GameSetting.nCountDown);
     }
     return true;
-}
-
-void CMJ16::ActivateMahJongOption(const int* offer) {
-    if (offer[8] == 1)
-        EnableDiscard(1);
-    if (offer[9] == 1)
-        EnableShowFlower(1);
-    if (std::none_of(offer, offer + 6, [](int flag) { return flag == 1; }))
-        return;
-    EnableDiscard(0);
-    // The claim option dialog is built by the table's loading; without it the
-    // offer stays in the globals for the function button.
-    if (!m_pMahJongOptionDlg)
-        return;
-    guiShowWindow(m_pMahJongOptionDlg, 1);
-    if (!m_pOptionDlg || guiGetFocus() != m_pOptionDlg)
-        guiSetFocus(m_pMahJongOptionDlg);
-    POLLINGKEY space;
-    space.pObject = m_pMahJongOptionDlg;
-    space.nKey = KEY_SPACE;
-    PollingKeyPush(&space, 1);
-    ActivatePollingKey(KEY_SPACE);
 }
 
 bool CMJ16::ClaimRefused(const char* code, int tiles) {

@@ -128,13 +128,8 @@ bool CMJ16::OnNewHand(MessageReader& reader) {
                               static_cast<GUIWPARAM>(roundWind), 0);
     for (int seat = 0; seat < kSeats; ++seat) {
         PLAYER* player = QueryPlayer(seat);
-        player->nFlowerCount = 0;
-        player->nSuitCount = 0;
-        player->nHandCount = 0;
-        HidePrivateHandGraphic(seat);
-        HideExposedPrivateHandGraphic(seat);
-        HideExposedSuitGraphic(seat);
-        HideFlowersSuitGraphic(seat);
+        // The counts to 0 and every tile of the seat hidden.
+        ResetHandTiles(seat);
         player->nReadyHand = 0;
         UpdatePersonalBankerMark(seat);
         UpdatePersonalRank(seat);

@@ -18,6 +18,7 @@
 #include "JobRecords.h"
 #include "ObjectFactory.h"
 #include "ObjectKinds.h"
+#include "SysError.h"
 #include "plat/Text.h"
 
 namespace {
@@ -35,6 +36,19 @@ constexpr size_t kIdentityMaxBytes = 255;
 
 void ClientLogLine(const char* line) {
     ClientLogPrintf("%s", line);
+}
+
+// The start dialogs of modes 1 and 4 are built with the dialogs themselves; until
+// their scripts ship, a start without one is logged as a placeholder (its missing
+// script already named by the builder) and the table goes on without it.
+CGObject* OpenStartDialog(int id, CGObject* parent, GUIPROC proc, const char* placeholder) {
+    try {
+        return guiDialogBox(id, parent, proc);
+    } catch (const SysError& e) {
+        ClientLogPrintf("%s", e.Text());
+        ClientPlaceholder(placeholder);
+        return nullptr;
+    }
 }
 
 // A token of the join line: no blank, no control character, not over-long.
@@ -167,7 +181,7 @@ int CMJ16::OnInitial() {
             case 1:
                 makeScreen(TABLE_WIDTH, TABLE_HEIGHT);
                 LoadBackground("opening.bmp");
-                m_pGameSettingDlg = guiDialogBox(IDC_GAME_SETTING, this, &GameSettingProc);
+                m_pGameSettingDlg = OpenStartDialog(IDC_GAME_SETTING, this, &GameSettingProc, "dialog 1027");
                 service->ShowMainWindow(1);
                 break;
             case 2:
@@ -190,9 +204,10 @@ int CMJ16::OnInitial() {
                     count = 0;
                 }
                 ClientPlaceholder("SCORE_DETAIL");
-                CGObject* dialog = guiDialogBox(IDC_SCORE_DETAIL, this, &ScoreDetailProc);
-                int width = 0;
-                int height = 0;
+                CGObject* dialog = OpenStartDialog(IDC_SCORE_DETAIL, this, &ScoreDetailProc, "dialog 1028");
+                // Without the dialog the window keeps the table's size.
+                int width = TABLE_WIDTH;
+                int height = TABLE_HEIGHT;
                 if (dialog) {
                     dialog->SetPosition(0, 0, 0);
                     for (int id : kScoreDetailReadOnly)

@@ -408,29 +408,3 @@ void CMJ16::ResetPollingKeyTime() {
     m_dwPollingKeyTime = m_pIService ? m_pIService->TickCount() : 0;
 }
 
-void CMJ16::EnableActiveDrawButton(int enable) {
-    if (!m_pActiveDrawButton)
-        return;
-    guiEnableWindow(m_pActiveDrawButton, enable);
-    guiShowWindow(m_pActiveDrawButton, enable);
-    m_pfnKeyUpModule = &ChatKeyModule;
-    if (enable) {
-        m_pfnKeyDownModule = &DrawKeyModule;
-        POLLINGKEY space;
-        space.pObject = this;
-        space.nKey = KEY_SPACE;
-        PollingKeyPush(&space, 1);
-        ActivatePollingKey(KEY_SPACE);
-    } else {
-        m_pfnKeyDownModule = &CMJ16::EmptyModule;
-        CancelPollingKeyPush();
-    }
-}
-
-void CMJ16::StartGameSettingInfoCountDown(int seconds) {
-    NotifyObject(m_pGameSettingInfoDlg, 4, seconds);
-}
-
-void CMJ16::StopGameSettingInfoCountDown() {
-    NotifyObject(m_pGameSettingInfoDlg, 5);
-}

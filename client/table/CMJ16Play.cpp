@@ -22,9 +22,6 @@ constexpr int IDC_PUSHBUTTON_OPTION_PAUSE = 2416;
 constexpr int PANEL_ITEM_PAUSE = 15;
 constexpr int RECORD_CHARACTER = 21;
 
-// The speech voice of each avatar character 1..18.
-constexpr int CharacterGender[18] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1};
-
 } // namespace
 
 int CMJ16::SpeechVoice(const USER* user) {
@@ -32,7 +29,7 @@ int CMJ16::SpeechVoice(const USER* user) {
         return 0;
     const int character = user->vRecord.Data_()[RECORD_CHARACTER];
     // Characters outside the table (a bot's 98) speak with the first voice.
-    return character >= 1 && character <= 18 ? CharacterGender[character - 1] : 0;
+    return character >= 1 && character <= CHARACTER_GENDER_COUNT ? CharacterGender[character - 1] : 0;
 }
 
 bool CMJ16::SpeakFor(int seat, int index, const char* code) {

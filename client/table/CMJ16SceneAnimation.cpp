@@ -19,6 +19,7 @@
 #include "IServiceClient.h"
 #include "ItemTokens.h"
 #include "LayerTable.h"
+#include "LayoutScript.h"
 #include "ObjectFactory.h"
 #include "ObjectKinds.h"
 #include "RCFormats.h"
@@ -86,34 +87,8 @@ void Hide(CGObject* object) {
         object->Show(0);
 }
 
-std::string ScriptPath(IServiceClient* service, const char* name) {
-    std::vector<char> buffer(static_cast<size_t>(service->MaxPath()) + 1, '\0');
-    service->MakePath(buffer.data(), nullptr, service->DataFolder(), name, "txt");
-    return buffer.data();
-}
-
-// A resource script of the data folder, closed when it goes out of scope.
-class ScopedScript {
-public:
-    ScopedScript(IServiceClient* service, const char* name)
-        : m_pService(service), m_pScript(service->OpenResourceScript(ScriptPath(service, name).c_str())) {}
-    ~ScopedScript() {
-        if (m_pScript)
-            m_pService->CloseResourceScript(m_pScript);
-    }
-    ScopedScript(const ScopedScript&) = delete;
-    ScopedScript& operator=(const ScopedScript&) = delete;
-    ResourceScript* Get() const { return m_pScript; }
-    int Count() const { return m_pScript ? m_pService->GetScriptItemCount(m_pScript) : 0; }
-    RCItemNode* Item(int i) const { return m_pService->GetScriptItem(m_pScript, i); }
-
-private:
-    IServiceClient* m_pService;
-    ResourceScript* m_pScript;
-};
-
 // Sprites made through the dialog builder's animation maker, on layer 2.
-template <int N> void LoadAnimations(const ScopedScript& script, CGObject* parent, uint32_t interval,
+template <int N> void LoadAnimations(const LayoutScript& script, CGObject* parent, uint32_t interval,
                                      CGObject* (&out)[N]) {
     for (int i = 0; i < script.Count() && i < N; ++i) {
         CGObject* sprite = CreateAnimation(script.Item(i), parent);
@@ -606,8 +581,8 @@ int CMJ16::LoadDice() {
             if (!service)
                 return 0;
             {
-                ScopedScript script(service, "throw_dice_unicode");
-                if (!script.Get()) {
+                LayoutScript script(service, MakeDataPath(service, service->DataFolder(), "throw_dice_unicode", "txt"));
+                if (!script.get()) {
                     ClientLogPrintf("CMJ16::LoadDice: throw_dice_unicode not opened!");
                     return 0;
                 }
@@ -621,16 +596,15 @@ int CMJ16::LoadDice() {
                     auto* throwDice = static_cast<CGObject*>(CreateObject(OBJ_ANIMATION));
                     if (!throwDice)
                         throw SysError("Memory allocate fail!");
-                    std::vector<char> path(static_cast<size_t>(service->MaxPath()) + 1, '\0');
-                    service->MakePath(path.data(), nullptr, service->DataFolder(), file, nullptr);
+                    const std::string path = MakeDataPath(service, service->DataFolder(), file, nullptr);
                     throwDice->SetParent(this);
                     throwDice->SetText(service->GetItemCaption(item));
                     throwDice->SetID(service->GetItemId(item));
                     throwDice->SetPosition(service->GetItemX(item), service->GetItemY(item), 0);
                     throwDice->SetWidth(service->GetItemWidth(item));
                     throwDice->SetHeight(service->GetItemHeight(item));
-                    throwDice->SetGraphicFile(path.data());
-                    std::string alpha = path.data();
+                    throwDice->SetGraphicFile(path.c_str());
+                    std::string alpha = path;
                     const size_t dot = alpha.rfind('.');
                     if (dot != std::string::npos)
                         alpha.insert(dot, "a");
@@ -650,16 +624,16 @@ int CMJ16::LoadDice() {
                 }
             }
             {
-                ScopedScript script(service, "dice_rotate_unicode");
-                if (!script.Get()) {
+                LayoutScript script(service, MakeDataPath(service, service->DataFolder(), "dice_rotate_unicode", "txt"));
+                if (!script.get()) {
                     ClientLogPrintf("CMJ16::LoadDice: dice_rotate_unicode not opened!");
                     return 0;
                 }
                 LoadAnimations(script, this, 41, m_pDiceRotate);
             }
             {
-                ScopedScript script(service, "dice_unicode");
-                if (!script.Get()) {
+                LayoutScript script(service, MakeDataPath(service, service->DataFolder(), "dice_unicode", "txt"));
+                if (!script.get()) {
                     ClientLogPrintf("CMJ16::LoadDice: dice_unicode not opened!");
                     return 0;
                 }
@@ -680,8 +654,9 @@ int CMJ16::LoadWindTileForSequence() {
         [&] {
             if (!m_pIService)
                 return 1;
-            ScopedScript script(m_pIService, "wind_4_sequence_unicode");
-            if (!script.Get()) {
+            LayoutScript script(m_pIService,
+                                MakeDataPath(m_pIService, m_pIService->DataFolder(), "wind_4_sequence_unicode", "txt"));
+            if (!script.get()) {
                 ClientLogPrintf("CMJ16::LoadWindTileForSequence: wind_4_sequence_unicode not opened!");
                 return 1;
             }

@@ -111,9 +111,12 @@ inline constexpr int PLAYER_MEDAL_SLOT_COUNT = 4;
 // Tiles a meld takes of the hand's places.
 inline constexpr int SUIT_COUNT = 3;
 
-// The turn arrow of one seat.
+// The turn arrow of one seat: the positions it bobs through, out and back.
+inline constexpr int TURNARROW_PATH_COUNT = 20;
 struct TURNARROW {
     CGObject* pGraphic = nullptr;
+    double ptPath[TURNARROW_PATH_COUNT][2] = {};
+    int nStep = 0;
 };
 
 struct POLLINGKEY {

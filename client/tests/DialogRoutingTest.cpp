@@ -139,6 +139,21 @@ TEST_F(DialogRouting, DraggingNeedsAHeldButtonNoFocusItemAndTheFlag) {
     EXPECT_EQ(dialog->GetX(), 115);
 }
 
+TEST_F(DialogRouting, DraggingLeftOfOrAboveTheStartMovesByTheStep) {
+    dialog->SetDraggable(1);
+    Send(GUIM_INPUTPUSH, 5, 5);
+    Send(GUIM_INPUTMOVING, -15, -25); // the cursor has left the dialog's top-left corner
+    EXPECT_EQ(dialog->GetX(), 80);
+    EXPECT_EQ(dialog->GetY(), 70);
+    Send(GUIM_INPUTMOVING, -5, 5); // relative to where the dialog now stands
+    EXPECT_EQ(dialog->GetX(), 70);
+    EXPECT_EQ(dialog->GetY(), 70);
+    Send(GUIM_INPUTMOVING, 10, 2); // back to the right and up
+    EXPECT_EQ(dialog->GetX(), 75);
+    EXPECT_EQ(dialog->GetY(), 67);
+    Send(GUIM_INPUTRELEASE, 5, 5);
+}
+
 TEST_F(DialogRouting, HoverAndLeave) {
     Send(GUIM_INPUTMOVING, 20, 20);
     EXPECT_EQ(MessagesOf(a), std::vector<unsigned>{GUIM_INPUTMOVING});

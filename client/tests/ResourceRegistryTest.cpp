@@ -110,8 +110,11 @@ TEST_F(Registry, BucketsRegistrationAndStaleEntries) {
     EXPECT_EQ(QueryResource("X\\\xB5\x50.BMP", &found), 1);
     EXPECT_TRUE(found == h);
     EXPECT_EQ(GetRefCount(h), 2);
+    EXPECT_EQ(QueryResource("x\\\xB5\x50.bmp", nullptr), 1);
+    EXPECT_EQ(GetRefCount(h), 2) << "a lookup without an out takes no reference";
     ReleaseHandle(h);
     ReleaseHandle(h);
+    EXPECT_EQ(QueryResource("x\\\xB5\x50.bmp", nullptr), 0) << "released: the entry is stale";
 
     // Released without unregistering: the next read loads the file again.
     disk = {".\\Data\\Regular\\gone.bmp"};

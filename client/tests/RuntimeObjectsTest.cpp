@@ -123,6 +123,19 @@ TEST_F(RuntimeObjects, PackagesAndUsers) {
         EXPECT_EQ(GetRefCount(h), 0);
 }
 
+TEST_F(RuntimeObjects, AHandleNoLongerReachesADeletedGuiObject) {
+    Handle__ handle = CreateObjectWithHandle(OBJ_IMAGE);
+    void* object = nullptr;
+    ASSERT_EQ(GetHandleData(handle, &object), 0);
+    ASSERT_EQ(DeleteGraphicObject(static_cast<CGObject*>(object)), 1); // deleted by other means
+    object = nullptr;
+    EXPECT_NE(GetHandleData(handle, &object), 0);
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(IsValidHandle(handle), 1) << "the handle itself stays until its release";
+    EXPECT_EQ(ReleaseHandle(handle), 0) << "and its release frees nothing twice";
+    EXPECT_EQ(GetRefCount(handle), 0);
+}
+
 TEST_F(RuntimeObjects, LayerListChoiceAndDrawOrder) {
     struct Row {
         int layer, x, z, list;
@@ -273,6 +286,8 @@ TEST_F(RuntimeObjects, FadesAndMovesEndOnTheirTargetAndNotifyOnce) {
         {200, 255, 40, {240, 255}},  // the clamp at 255
         {0, 100, 40, {40, 80, 100}}, // passes its target: stops on it
         {90, 10, 0, {10}},           // a zero step still ends
+        {200, 50, -60, {140, 80, 50}}, // downward, stopping on its target
+        {30, 0, -20, {10, 0}},         // downward to the clamp at 0
     };
     for (const Row& row : rows) {
         Probe parent(1);

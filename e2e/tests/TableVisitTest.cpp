@@ -278,29 +278,28 @@ TEST(TableVisit, JoinsSendsTheKeepAliveAndShutsDownOnAQueuedClose) {
     ExpectOnlyExpectedErrors(visit, {"CMJ16::OnExit: QueryUser my account fail!"});
 }
 
-TEST(TableVisit, JoinsTheTableAndAnswersTheStartOfTheGame) {
+TEST(TableVisit, JoinsTheTableIsDealtTheFirstHandAndSaysItIsReady) {
     Visit visit;
-    RunVisit("join-to-start.txt", "acct0 -> 103 140", &visit);
+    RunVisit("join-to-start.txt", "acct0 -> 103 120", &visit);
     const std::string& traffic = visit.traffic;
     EXPECT_EQ(visit.result, 0);
     EXPECT_TRUE(visit.boxes.empty()) << visit.boxes.front();
     size_t at = 0;
-    for (const char* line : {"acct0 -> 103 107 0 ", "acct0 -> 103 114 acct0", "acct0 -> 103 112 acct3 33 1 2",
-                             "acct0 -> 103 108", "acct0 <- 103 152", "acct0 -> 103 140 "}) {
+    for (const char* line :
+         {"acct0 -> 103 107 0 ", "acct0 -> 103 114 acct0", "acct0 -> 103 112 acct3 33 1 2", "acct0 -> 103 108",
+          "acct0 <- 103 152", "acct0 -> 103 140 ", "acct0 <- 103 177 0", "acct0 -> 103 119", "acct0 <- 103 179 ",
+          "acct0 -> 103 120"}) {
         size_t next = traffic.find(line, at);
         EXPECT_NE(next, std::string::npos) << line << " after " << at << ":\n" << traffic;
         if (next != std::string::npos)
             at = next;
     }
     EXPECT_EQ(visit.serverExit, 0) << traffic;
-    // The hand's first lines may come while the table is still loading (or not be
-    // handled before the table closes): the ceremony then starts without its sprites.
-    std::vector<std::string> allowed = {
-        "CMJ16::MessageEvent: SC_ASSIGNSEAT seat 0 has no panel, the seat ceremony starts at once",
-        "CMJ16::UpdateSceneAnimation: m_pThrowDice[0] missing, the throw is passed over"};
-    for (int p = 0; p < 17; ++p)
-        allowed.push_back("CMJ16::RefreshPrivateHandGraphic: PLAYER::GetPrivateHandsGraphic(" + std::to_string(p) +
-                          ") fail!");
-    ExpectOnlyExpectedErrors(visit, allowed);
+    // The seat panels are not built yet: the ceremony starts without them and the
+    // chief's throw has no panel to start from.
+    ExpectOnlyExpectedErrors(
+        visit, {"CMJ16::MessageEvent: SC_ASSIGNSEAT seat 0 has no panel, the seat ceremony starts at once",
+                "CMJ16::UpdateSceneAnimation(False) QuerySeatOnPersonalInfo(Nick0) fail",
+                "CMJ16::UpdateSceneAnimation: seat 0 has no panel, the fold is passed over"});
 }
 } // namespace

@@ -23,7 +23,9 @@ void logLine(const char* line) {
 
 // Collects the next token into token (terminated) and returns its byte count. limit
 // caps the bytes taken from the line (besides remaining). A cap that would split a
-// Big5 pair leaves its lead byte unread.
+// Big5 pair leaves its lead byte unread, unless it is the only byte taken: a buffer
+// too small for one character then takes the lead byte alone, so the cursor always
+// moves and a caller reading until an empty result ends.
 int scanToken(char** cursor, int remaining, int limit, char (&token)[kTokenBuffer]) {
     if (limit > kTokenBuffer - 1)
         limit = kTokenBuffer - 1;
@@ -31,7 +33,7 @@ int scanToken(char** cursor, int remaining, int limit, char (&token)[kTokenBuffe
     bool inPair = false; // the last stored byte is the lead of a pair
     for (int i = 0; i < remaining; ++i) {
         if (i == limit) {
-            if (inPair) {
+            if (inPair && stored > 1) {
                 --stored;
                 --*cursor;
             }

@@ -5,15 +5,59 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "AlphaTables.h"
+#include "Graphic.h"
+#include "PictureCache.h"
 #include "RecordBytes.h"
 
-#if defined(__SSE2__)
+#if defined(__AVX2__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-namespace blit {
+// The blitters are built once for SSE2 and once for AVX2 (BlitKernels.h); each build keeps
+// its helpers in its own namespace so the linker never mixes the two.
+#if defined(__AVX2__)
+#define TILEHALL_BLIT_SET avx2
+#else
+#define TILEHALL_BLIT_SET sse2
+#endif
+
+#define TILEHALL_BLIT_PARAMS                                                                             \
+    const GraphicRecord *rec, uint16_t *dst, int pitch, int dx, int dy, int sx, int sy, int w, int h,    \
+        uint8_t alpha, uint8_t flags
+
+// Row kernels run once per run of a stream: inlined, they cost no call and no register
+// spill around it.
+#if defined(__GNUC__)
+#define TILEHALL_ROW_KERNEL [[gnu::always_inline]] inline
+#define TILEHALL_BLOCK __attribute__((always_inline))
+#else
+#define TILEHALL_ROW_KERNEL inline
+#define TILEHALL_BLOCK
+#endif
+
+namespace blit::TILEHALL_BLIT_SET {
+
+// The blit entries of this build; the unqualified ones of Blitters.h and RunLength.h
+// forward to the build in use.
+void BltPlain16(TILEHALL_BLIT_PARAMS);
+void BltKeyed16(TILEHALL_BLIT_PARAMS);
+void BltPlain8(TILEHALL_BLIT_PARAMS);
+void BltKeyed8(TILEHALL_BLIT_PARAMS);
+void BltPic16Alpha(TILEHALL_BLIT_PARAMS);
+void BltPic8Alpha(TILEHALL_BLIT_PARAMS);
+void BltArgb4444(TILEHALL_BLIT_PARAMS);
+void BltRle16(TILEHALL_BLIT_PARAMS);
+void BltRle8(TILEHALL_BLIT_PARAMS);
+void BltArgb4444Rle(TILEHALL_BLIT_PARAMS);
+
+// The two reading directions as types, so the row loops are made once for each.
+using Fwd = std::integral_constant<int, 1>;
+using Back = std::integral_constant<int, -1>;
 
 // Global opacity: alpha byte >> 3; below level 1 nothing is drawn, level 31 is opaque.
 constexpr unsigned LevelOf(uint8_t alpha) {
@@ -74,12 +118,12 @@ template <int Step> inline uint16_t* Dest8(uint16_t* d, int i) {
 
 // AlphaScaleTable[l][v] for lanes l, v of 0..31: l*v/31 rounded half up, as (l*v + 15) / 31
 // by a multiply. LaneMixExact checks it against the table once.
-inline __m128i ScaleLanes(__m128i v, __m128i l) {
+TILEHALL_ROW_KERNEL __m128i ScaleLanes(__m128i v, __m128i l) {
     return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(v, l), _mm_set1_epi16(15)), _mm_set1_epi16(2115));
 }
 
 // AlphaColorTable[l][c] with each lane's own level; words with bit 15 set give 0.
-inline __m128i ScaleColorLanes(__m128i px, __m128i l) {
+TILEHALL_ROW_KERNEL __m128i ScaleColorLanes(__m128i px, __m128i l) {
     const __m128i five = _mm_set1_epi16(31);
     const __m128i r = ScaleLanes(_mm_and_si128(_mm_srli_epi16(px, 10), five), l);
     const __m128i g = ScaleLanes(_mm_and_si128(_mm_srli_epi16(px, 5), five), l);
@@ -89,7 +133,7 @@ inline __m128i ScaleColorLanes(__m128i px, __m128i l) {
 }
 
 // Mix(t, l, s, d) lane by lane, for every level 0..31.
-inline __m128i MixLanes(__m128i s, __m128i d, __m128i l) {
+TILEHALL_ROW_KERNEL __m128i MixLanes(__m128i s, __m128i d, __m128i l) {
     return _mm_add_epi16(ScaleColorLanes(s, l), ScaleColorLanes(d, _mm_sub_epi16(_mm_set1_epi16(31), l)));
 }
 
@@ -111,6 +155,98 @@ inline bool LaneMixExact() {
         return true;
     }();
     return exact;
+}
+#endif
+
+#if defined(__AVX2__)
+inline __m256i Reverse16(__m256i v) {
+    const __m256i words = _mm256_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1, 14, 15, 12, 13,
+                                           10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
+    return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, words), _MM_SHUFFLE(1, 0, 3, 2));
+}
+template <int Step> inline __m256i InDestOrder16(__m256i v) {
+    if constexpr (Step == 1)
+        return v;
+    else
+        return Reverse16(v);
+}
+inline __m128i Reverse8Shuffle(__m128i v) {
+    return _mm_shuffle_epi8(v, _mm_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1));
+}
+// Mirrored loads reverse each half by one shuffle and swap the halves on insertion.
+template <int Step> inline __m256i Load16(const uint8_t* s, int i) {
+    if constexpr (Step == 1) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 2 * i));
+    } else {
+        return Reverse16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 2 * i)));
+    }
+}
+template <int Step> inline uint16_t* Dest16(uint16_t* d, int i) {
+    return Step == 1 ? d + i : d - i - 15;
+}
+inline __m256i LoadDest(const uint16_t* at) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+inline void StoreDest(uint16_t* at, __m256i v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), v);
+}
+TILEHALL_ROW_KERNEL __m256i ScaleLanes(__m256i v, __m256i l) {
+    return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(v, l), _mm256_set1_epi16(15)),
+                              _mm256_set1_epi16(2115));
+}
+TILEHALL_ROW_KERNEL __m256i ScaleColorLanes(__m256i px, __m256i l) {
+    const __m256i five = _mm256_set1_epi16(31);
+    const __m256i r = ScaleLanes(_mm256_and_si256(_mm256_srli_epi16(px, 10), five), l);
+    const __m256i g = ScaleLanes(_mm256_and_si256(_mm256_srli_epi16(px, 5), five), l);
+    const __m256i b = ScaleLanes(_mm256_and_si256(px, five), l);
+    const __m256i out = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, 10), _mm256_slli_epi16(g, 5)), b);
+    return _mm256_andnot_si256(_mm256_srai_epi16(px, 15), out);
+}
+TILEHALL_ROW_KERNEL __m256i MixLanes(__m256i s, __m256i d, __m256i l) {
+    return _mm256_add_epi16(ScaleColorLanes(s, l), ScaleColorLanes(d, _mm256_sub_epi16(_mm256_set1_epi16(31), l)));
+}
+inline __m256i Select(__m256i mask, __m256i yes, __m256i no) {
+    return _mm256_blendv_epi8(no, yes, mask);
+}
+#endif
+
+#if defined(__SSE2__)
+inline __m128i Select(__m128i mask, __m128i yes, __m128i no) {
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+// Row kernels over blocks of N pixels for rows of N or more: every block reads the
+// destination as it was before the row, and the last block, which overlaps the one
+// before it, is computed first and stored last, so no pixel is mixed twice and no scalar
+// tail remains. at(i) computes block i, put(i, v) stores it.
+template <int N, class At, class Put> TILEHALL_ROW_KERNEL void OverlappedBlocks(int w, At&& at, Put&& put) {
+    const auto last = at(w - N);
+    for (int i = 0; i + N < w; i += N)
+        put(i, at(i));
+    put(w - N, last);
+}
+#endif
+
+#if defined(__SSE2__)
+// The 12 colour bits of ARGB4444 words as RGB555, as Color4444Table holds them.
+inline __m128i Color4444Lanes(__m128i v) {
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x0F00)), 3),
+                                     _mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x00F0)), 2)),
+                        _mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x000F)), 1));
+}
+// Level 2a + 1 of each word's alpha nibble.
+inline __m128i NibbleLevelLanes(__m128i v) {
+    return _mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(v, 12), 1), _mm_set1_epi16(1));
+}
+#endif
+#if defined(__AVX2__)
+inline __m256i Color4444Lanes(__m256i v) {
+    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(v, _mm256_set1_epi16(0x0F00)), 3),
+                                           _mm256_slli_epi16(_mm256_and_si256(v, _mm256_set1_epi16(0x00F0)), 2)),
+                           _mm256_slli_epi16(_mm256_and_si256(v, _mm256_set1_epi16(0x000F)), 1));
+}
+inline __m256i NibbleLevelLanes(__m256i v) {
+    return _mm256_or_si256(_mm256_slli_epi16(_mm256_srli_epi16(v, 12), 1), _mm256_set1_epi16(1));
 }
 #endif
 
@@ -187,7 +323,7 @@ struct VectorLevel {
 };
 
 // AlphaColorTable[l][c] for eight pixels; words with bit 15 set give 0, as in the table.
-inline __m128i ScaleFields(__m128i px, const VectorLevel& k) {
+TILEHALL_ROW_KERNEL __m128i ScaleFields(__m128i px, const VectorLevel& k) {
     const __m128i red = _mm_set1_epi16(0x7C00), green = _mm_set1_epi16(0x03E0), blue = _mm_set1_epi16(0x001F);
     const __m128i r =
         _mm_and_si128(_mm_mulhi_epu16(_mm_add_epi16(_mm_and_si128(px, red), k.redBias), k.scale), red);
@@ -199,39 +335,88 @@ inline __m128i ScaleFields(__m128i px, const VectorLevel& k) {
 }
 #endif
 
+#if defined(__AVX2__)
+struct VectorLevel16 {
+    __m256i scale, redBias, greenBias, blueMul, blueBias;
+    explicit VectorLevel16(const LevelConstants& k)
+        : scale(_mm256_set1_epi16(static_cast<short>(k.scale))),
+          redBias(_mm256_set1_epi16(static_cast<short>(k.redBias))),
+          greenBias(_mm256_set1_epi16(static_cast<short>(k.greenBias))),
+          blueMul(_mm256_set1_epi16(static_cast<short>(k.blueMul))),
+          blueBias(_mm256_set1_epi16(static_cast<short>(k.blueBias))) {}
+};
+
+TILEHALL_ROW_KERNEL __m256i ScaleFields(__m256i px, const VectorLevel16& k) {
+    const __m256i red = _mm256_set1_epi16(0x7C00), green = _mm256_set1_epi16(0x03E0),
+                  blue = _mm256_set1_epi16(0x001F);
+    const __m256i r = _mm256_and_si256(
+        _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_and_si256(px, red), k.redBias), k.scale), red);
+    const __m256i g = _mm256_and_si256(
+        _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_and_si256(px, green), k.greenBias), k.scale), green);
+    const __m256i b = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(px, blue), k.blueMul), k.blueBias), 11);
+    return _mm256_andnot_si256(_mm256_srai_epi16(px, 15), _mm256_or_si256(_mm256_or_si256(r, g), b));
+}
+#endif
+
 // Global-alpha rows: the i-th pixel read (16-bit words at s) lands on d[Step * i]; pixels
 // equal to key are left when keyed.
 class GlobalMixer {
 public:
+    // Opaque blits never mix: at level 31 nothing is looked up or set up.
     GlobalMixer(const AlphaTables& t, unsigned level)
         : src_(t.AlphaColorTable[level]), dst_(t.AlphaColorTable[31 - level])
 #if defined(__SSE2__)
           ,
-          vector_(ConstantsOf(level).exact && ConstantsOf(31 - level).exact), vs_(ConstantsOf(level)),
-          vd_(ConstantsOf(31 - level))
+          vector_(level < 31 && ConstantsOf(level).exact && ConstantsOf(31 - level).exact),
+          vs_(Of(level)), vd_(Of(31 - level))
+#endif
+#if defined(__AVX2__)
+          ,
+          ws_(Of(level)), wd_(Of(31 - level))
 #endif
     {
     }
 
-    template <int Step, bool Keyed> void Row(uint16_t* d, const uint8_t* s, int w, uint16_t key) const {
-        int i = 0;
-#if defined(__SSE2__)
-        if (vector_) {
-            const __m128i k = _mm_set1_epi16(static_cast<short>(key));
-            for (; w - i >= 8; i += 8) {
-                const __m128i src = Load8<Step>(s, i);
-                uint16_t* at = Dest8<Step>(d, i);
-                const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-                __m128i out = _mm_add_epi16(ScaleFields(src, vs_), ScaleFields(old, vd_));
-                if constexpr (Keyed) {
-                    const __m128i keep = _mm_cmpeq_epi16(src, k);
-                    out = _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, out));
-                }
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(at), out);
-            }
+    template <int Step, bool Keyed>
+    TILEHALL_ROW_KERNEL void Row(uint16_t* d, const uint8_t* s, int w, uint16_t key) const {
+#if defined(__AVX2__)
+        if (vector_ && w >= 16) {
+            const __m256i k = _mm256_set1_epi16(static_cast<short>(key));
+            OverlappedBlocks<16>(
+                w,
+                [&](int i) TILEHALL_BLOCK {
+                    const __m256i src = Load16<Step>(s, i);
+                    const __m256i old = LoadDest(Dest16<Step>(d, i));
+                    const __m256i out = _mm256_add_epi16(ScaleFields(src, ws_), ScaleFields(old, wd_));
+                    if constexpr (Keyed)
+                        return Select(_mm256_cmpeq_epi16(src, k), old, out);
+                    else
+                        return out;
+                },
+                [&](int i, __m256i v) TILEHALL_BLOCK { StoreDest(Dest16<Step>(d, i), v); });
+            return;
         }
 #endif
-        for (; i < w; ++i) {
+#if defined(__SSE2__)
+        if (vector_ && w >= 8) {
+            const __m128i k = _mm_set1_epi16(static_cast<short>(key));
+            OverlappedBlocks<8>(
+                w,
+                [&](int i) TILEHALL_BLOCK {
+                    const __m128i src = Load8<Step>(s, i);
+                    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dest8<Step>(d, i)));
+                    const __m128i out = _mm_add_epi16(ScaleFields(src, vs_), ScaleFields(old, vd_));
+                    if constexpr (Keyed)
+                        return Select(_mm_cmpeq_epi16(src, k), old, out);
+                    else
+                        return out;
+                },
+                [&](int i, __m128i v) TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), v); });
+            return;
+        }
+#endif
+        for (int i = 0; i < w; ++i) {
             const uint16_t v = rd16(s + 2 * i);
             uint16_t* p = d + Step * i;
             if (!Keyed || v != key)
@@ -240,71 +425,193 @@ public:
     }
 
 private:
+    static const LevelConstants& Of(unsigned level) {
+        static constexpr LevelConstants none{};
+        return level > 0 && level < 31 ? ConstantsOf(level) : none;
+    }
+
     const uint16_t* src_;
     const uint16_t* dst_;
 #if defined(__SSE2__)
     bool vector_;
     VectorLevel vs_, vd_;
 #endif
+#if defined(__AVX2__)
+    VectorLevel16 ws_, wd_;
+#endif
 };
 
-// Opaque keyed row: eight pixels at a time where the CPU allows.
-template <int Step> inline void KeyedRow16(uint16_t* d, const uint8_t* s, int w, uint16_t key) {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i k = _mm_set1_epi16(static_cast<short>(key));
-    for (; w - i >= 8; i += 8) {
-        const __m128i src = Load8<Step>(s, i);
-        const __m128i keep = _mm_cmpeq_epi16(src, k);
-        const int m = _mm_movemask_epi8(keep);
-        if (m == 0xFFFF)
-            continue;
-        uint16_t* at = Dest8<Step>(d, i);
-        if (m == 0) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), src);
-            continue;
-        }
-        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
-                         _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, src)));
+// Opaque keyed row. Keying is idempotent, so the last block may simply overlap.
+template <int Step> TILEHALL_ROW_KERNEL void KeyedRow16(uint16_t* d, const uint8_t* s, int w, uint16_t key) {
+#if defined(__AVX2__)
+    if (w >= 16) {
+        const __m256i k = _mm256_set1_epi16(static_cast<short>(key));
+        auto block = [&](int i) TILEHALL_BLOCK {
+            const __m256i src = Load16<Step>(s, i);
+            const __m256i keep = _mm256_cmpeq_epi16(src, k);
+            const int m = _mm256_movemask_epi8(keep);
+            if (m == -1)
+                return;
+            uint16_t* at = Dest16<Step>(d, i);
+            StoreDest(at, m == 0 ? src : Select(keep, LoadDest(at), src));
+        };
+        int i = 0;
+        for (; i + 16 < w; i += 16)
+            block(i);
+        block(w - 16);
+        return;
     }
 #endif
-    for (; i < w; ++i) {
+#if defined(__SSE2__)
+    if (w >= 8) {
+        const __m128i k = _mm_set1_epi16(static_cast<short>(key));
+        auto block = [&](int i) TILEHALL_BLOCK {
+            const __m128i src = Load8<Step>(s, i);
+            const __m128i keep = _mm_cmpeq_epi16(src, k);
+            const int m = _mm_movemask_epi8(keep);
+            if (m == 0xFFFF)
+                return;
+            uint16_t* at = Dest8<Step>(d, i);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                             m == 0 ? src : Select(keep, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), src));
+        };
+        int i = 0;
+        for (; i + 8 < w; i += 8)
+            block(i);
+        block(w - 8);
+        return;
+    }
+#endif
+    for (int i = 0; i < w; ++i) {
         const uint16_t v = rd16(s + 2 * i);
         if (v != key)
             d[Step * i] = v;
     }
 }
 
-template <int Step> inline void CopyRow16(uint16_t* d, const uint8_t* s, int w) {
+// Copies rows and runs; short ones with overlapping vector stores in place of the call
+// and the scalar tail.
+template <int Step> TILEHALL_ROW_KERNEL void CopyRow16(uint16_t* d, const uint8_t* s, int w) {
     if constexpr (Step == 1 && std::endian::native == std::endian::little) {
-#if defined(__SSE2__)
-        // Runs and sprite rows are short: copied in place, without the call.
-        if (w <= 64) {
-            int i = 0;
-            for (; w - i >= 8; i += 8)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
-                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * i)));
-            if (w - i >= 4) {
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i),
-                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + 2 * i)));
-                i += 4;
-            }
-            for (; i < w; ++i)
-                d[i] = rd16(s + 2 * i);
+        if (w > 64) {
+            std::memcpy(d, s, static_cast<size_t>(w) * 2);
             return;
         }
-#endif
-        std::memcpy(d, s, static_cast<size_t>(w) * 2);
-    } else {
+    }
+#if defined(__AVX2__)
+    if (w >= 16) {
         int i = 0;
-#if defined(__SSE2__)
-        for (; w - i >= 8; i += 8)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), Load8<Step>(s, i));
+        for (; i + 16 < w; i += 16)
+            StoreDest(Dest16<Step>(d, i), Load16<Step>(s, i));
+        StoreDest(Dest16<Step>(d, w - 16), Load16<Step>(s, w - 16));
+        return;
+    }
 #endif
-        for (; i < w; ++i)
-            d[Step * i] = rd16(s + 2 * i);
+#if defined(__SSE2__)
+    if (w >= 8) {
+        int i = 0;
+        for (; i + 8 < w; i += 8)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), Load8<Step>(s, i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, w - 8)), Load8<Step>(s, w - 8));
+        return;
+    }
+    if constexpr (Step == 1) {
+        if (w >= 4) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + w - 4),
+                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + 2 * (w - 4))));
+            return;
+        }
+    }
+#endif
+    for (int i = 0; i < w; ++i)
+        d[Step * i] = rd16(s + 2 * i);
+}
+
+// Palette colours of n indices, the i-th landing on d[Step * i]: four lookups go out as
+// one 64-bit store.
+TILEHALL_ROW_KERNEL uint64_t Packed4(const uint8_t* pal, uint32_t four, int step) {
+    const uint64_t c0 = rd16(pal + 2 * size_t{four & 0xFFu}), c1 = rd16(pal + 2 * size_t{(four >> 8) & 0xFFu}),
+                   c2 = rd16(pal + 2 * size_t{(four >> 16) & 0xFFu}), c3 = rd16(pal + 2 * size_t{four >> 24});
+    return step == 1 ? c0 | c1 << 16 | c2 << 32 | c3 << 48 : c3 | c2 << 16 | c1 << 32 | c0 << 48;
+}
+
+template <int Step> TILEHALL_ROW_KERNEL void Store4(uint16_t* d, int i, uint64_t packed) {
+    std::memcpy(Step == 1 ? d + i : d - i - 3, &packed, 8);
+}
+
+template <int Step> TILEHALL_ROW_KERNEL void PaletteRow(uint16_t* d, const uint8_t* idx, const uint8_t* pal, int n) {
+    int i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; n - i >= 8; i += 8) {
+            const uint64_t eight = static_cast<uint64_t>(rd32(idx + i)) | static_cast<uint64_t>(rd32(idx + i + 4)) << 32;
+            Store4<Step>(d, i, Packed4(pal, static_cast<uint32_t>(eight), Step));
+            Store4<Step>(d, i + 4, Packed4(pal, static_cast<uint32_t>(eight >> 32), Step));
+        }
+        for (; n - i >= 4; i += 4)
+            Store4<Step>(d, i, Packed4(pal, rd32(idx + i), Step));
+    }
+    for (; i < n; ++i)
+        d[Step * i] = rd16(pal + 2 * size_t{idx[i]});
+}
+
+// The same, leaving the pixels whose index is key.
+template <int Step> TILEHALL_ROW_KERNEL void KeyedPaletteRow(uint16_t* d, const uint8_t* idx, const uint8_t* pal, int n, uint8_t key) {
+    const uint32_t key4 = key * 0x01010101u;
+    int i = 0;
+    for (; n - i >= 4; i += 4) {
+        const uint32_t four = rd32(idx + i);
+        const uint32_t x = four ^ key4;
+        if (x == 0)
+            continue;
+        // No byte of x zero: no key among the four.
+        if constexpr (std::endian::native == std::endian::little)
+            if (((x - 0x01010101u) & ~x & 0x80808080u) == 0) {
+                Store4<Step>(d, i, Packed4(pal, four, Step));
+                continue;
+            }
+        for (int q = i; q < i + 4; ++q)
+            if (idx[q] != key)
+                d[Step * q] = rd16(pal + 2 * size_t{idx[q]});
+    }
+    for (; i < n; ++i)
+        if (idx[i] != key)
+            d[Step * i] = rd16(pal + 2 * size_t{idx[i]});
+}
+
+// Palette colours of n indices mixed at the mixer's level, through a buffer of 64.
+template <int Step>
+inline void MixedPaletteRow(const GlobalMixer& mix, uint16_t* d, const uint8_t* idx, const uint8_t* pal, int n) {
+    uint8_t colors[2 * 64];
+    for (int i = 0; i < n; i += 64) {
+        const int k = n - i < 64 ? n - i : 64;
+        for (int q = 0; q < k; ++q)
+            std::memcpy(colors + 2 * q, pal + 2 * size_t{idx[i + q]}, 2);
+        mix.Row<Step, false>(d + Step * i, colors, k, 0);
     }
 }
 
-} // namespace blit
+// Blits of rows this wide or wider take the picture's spans, where it has them; shorter
+// ones scan their rows, which costs less than finding the spans.
+constexpr int kSpanRows = 64;
+
+// Calls act(kind, i, n) for the stretches of picture row r between columns c0 and c0 + w:
+// i is the reading index of the first of them (0 at c0), n how many.
+template <class Act> TILEHALL_ROW_KERNEL void ForEachSpan(const SpanIndex& sp, size_t r, int c0, int w, Act&& act) {
+    const PictureSpan* s = sp.spans.data() + sp.rowFirst[r];
+    const PictureSpan* e = sp.spans.data() + sp.rowFirst[r + 1];
+    const int c1 = c0 + w;
+    while (s != e && s->start + s->length <= c0)
+        ++s;
+    for (; s != e && s->start < c1; ++s) {
+        const int a = s->start > c0 ? s->start : c0;
+        const int b = s->start + s->length < c1 ? s->start + s->length : c1;
+        act(s->kind, a - c0, b - a);
+    }
+}
+
+} // namespace blit::TILEHALL_BLIT_SET
+
+namespace blit {
+using namespace TILEHALL_BLIT_SET;
+}

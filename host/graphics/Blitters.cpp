@@ -3,14 +3,13 @@
 #include <type_traits>
 
 #include "BlitCommon.h"
+#include "BlitKernels.h"
 #include "RecordBytes.h"
 
 using namespace blit;
 
 namespace {
 
-using Fwd = std::integral_constant<int, 1>;
-using Back = std::integral_constant<int, -1>;
 
 template <class F> inline void WithStep(bool mirror, F&& f) {
     if (mirror)
@@ -33,10 +32,10 @@ inline Header ReadHeader(const uint8_t* b, uint8_t alpha, uint8_t flags) {
 // gives the colour of the i-th pixel read, pix8(i) the eight from the i-th in reading
 // order, plane the alpha bytes of the row, and full(i, n) draws n pixels from the i-th
 // whose level is 31 (at the global level).
-template <int Step, bool Opaque, class Pix, class Pix8, class Full>
+template <int Step, bool Opaque, class Pix, class Pix8, class Pix16, class Full>
 inline void AlphaPlaneRow(const AlphaTables& t, uint16_t* d, const uint8_t* plane, int w, unsigned level,
-                          Pix&& pix, [[maybe_unused]] Pix8&& pix8, Full&& full) {
-    auto one = [&](int i) {
+                          Pix&& pix, [[maybe_unused]] Pix8&& pix8, [[maybe_unused]] Pix16&& pix16, Full&& full) {
+    auto one = [&](int i) TILEHALL_BLOCK {
         unsigned a = ClampLevel(plane[i]);
         if constexpr (!Opaque)
             a = t.AlphaScaleTable[level][a];
@@ -49,11 +48,56 @@ inline void AlphaPlaneRow(const AlphaTables& t, uint16_t* d, const uint8_t* plan
             *p = Mix(t, a, pix(i), *p);
     };
     int i = 0;
+#if defined(__AVX2__)
+    // Sixteen levels at a time; the last block, overlapping, is computed from the row as
+    // it was and stored last, as every pixel depends only on its source, level and the
+    // destination before the row.
+    if (LaneMixExact() && w >= 16) {
+        const __m256i zero = _mm256_setzero_si256(), top = _mm256_set1_epi16(31);
+        const __m256i lv = _mm256_set1_epi16(static_cast<short>(level));
+        auto raw16 = [&](int at) TILEHALL_BLOCK { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(plane + at)); };
+        auto all16 = [](__m128i raw, __m128i v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(raw, v)) == 0xFFFF; };
+        auto mixed = [&](int at) TILEHALL_BLOCK {
+            __m128i raw = raw16(at);
+            if constexpr (Step == -1)
+                raw = _mm_shuffle_epi8(raw, _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0));
+            __m256i a = _mm256_min_epi16(_mm256_cvtepu8_epi16(raw), top);
+            if constexpr (!Opaque)
+                a = ScaleLanes(a, lv);
+            const __m256i src = InDestOrder16<Step>(pix16(at));
+            const __m256i old = LoadDest(Dest16<Step>(d, at));
+            const __m256i none = _mm256_cmpeq_epi16(a, zero), whole = _mm256_cmpeq_epi16(a, top);
+            __m256i out = _mm256_movemask_epi8(_mm256_or_si256(none, whole)) == -1 ? src : MixLanes(src, old, a);
+            return Select(none, old, Select(whole, src, out));
+        };
+        const __m128i none8 = _mm_setzero_si128(), opaque8 = _mm_set1_epi8(31);
+        const __m256i last = mixed(w - 16);
+        while (i + 16 < w) {
+            const __m128i raw = raw16(i);
+            if (all16(raw, none8)) {
+                i += 16;
+                continue;
+            }
+            if (all16(raw, opaque8)) {
+                int e = i + 16;
+                while (w - e >= 16 && all16(raw16(e), opaque8))
+                    e += 16;
+                full(i, e - i);
+                i = e;
+                continue;
+            }
+            StoreDest(Dest16<Step>(d, i), mixed(i));
+            i += 16;
+        }
+        StoreDest(Dest16<Step>(d, w - 16), last);
+        return;
+    }
+#endif
 #if defined(__SSE2__)
     if (LaneMixExact()) {
         const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi16(31);
         const __m128i lv = _mm_set1_epi16(static_cast<short>(level)), opaque = _mm_set1_epi8(31);
-        auto eight = [&](int at) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(plane + at)); };
+        auto eight = [&](int at) TILEHALL_BLOCK { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(plane + at)); };
         auto all = [](__m128i raw, __m128i v) {
             return (_mm_movemask_epi8(_mm_cmpeq_epi8(raw, v)) & 0xFF) == 0xFF;
         };
@@ -110,6 +154,8 @@ inline void AlphaPlaneRow(const AlphaTables& t, uint16_t* d, const uint8_t* plan
 
 } // namespace
 
+namespace blit::TILEHALL_BLIT_SET {
+
 void BltPlain16(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w,
                 int h, uint8_t alpha, uint8_t flags) {
     if (w <= 0 || h <= 0 || alpha < 8)
@@ -139,14 +185,24 @@ void BltKeyed16(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy
     const uint16_t key = rd16(b + rec::Pic16KeyKey);
     const uint8_t* px = b + rec::Pic16KeyPixels;
     const GlobalMixer mix(GetAlphaTables(), g.level);
+    const SpanIndex* spans = w >= kSpanRows ? SpansOf(r) : nullptr;
     WithStep(g.mirror, [&](auto step) {
         constexpr int S = decltype(step)::value;
+        auto part = [&](uint16_t* d, const uint8_t* s, int n, bool keyed) {
+            if (g.level == 31)
+                keyed ? KeyedRow16<S>(d, s, n, key) : CopyRow16<S>(d, s, n);
+            else
+                keyed ? mix.Row<S, true>(d, s, n, key) : mix.Row<S, false>(d, s, n, 0);
+        };
         ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
             const uint8_t* s = px + 2 * k;
-            if (g.level == 31)
-                KeyedRow16<S>(d, s, w, key);
-            else
-                mix.Row<S, true>(d, s, w, key);
+            if (!spans)
+                return part(d, s, w, true);
+            const size_t W = static_cast<size_t>(g.W);
+            ForEachSpan(*spans, k / W, static_cast<int>(k % W), w, [&](SpanKind kind, int i, int n) {
+                if (kind != SPAN_SKIP)
+                    part(d + S * i, s + 2 * i, n, kind == SPAN_MIXED);
+            });
         });
     });
 }
@@ -159,20 +215,14 @@ void BltPlain8(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy,
     const Header g = ReadHeader(b, alpha, flags);
     const uint8_t* pal = b + rec::Pic8Palette;
     const uint8_t* idx = b + rec::Pic8Indices;
-    const AlphaTables& t = GetAlphaTables();
+    const GlobalMixer mix(GetAlphaTables(), g.level);
     WithStep(g.mirror, [&](auto step) {
         constexpr int S = decltype(step)::value;
         ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
-            const uint8_t* s = idx + k;
-            if (g.level == 31) {
-                for (int i = 0; i < w; ++i)
-                    d[S * i] = rd16(pal + 2 * s[i]);
-            } else {
-                const uint16_t* src = t.AlphaColorTable[g.level];
-                const uint16_t* dd = t.AlphaColorTable[31 - g.level];
-                for (int i = 0; i < w; ++i)
-                    d[S * i] = static_cast<uint16_t>(src[rd16(pal + 2 * s[i])] + dd[d[S * i]]);
-            }
+            if (g.level == 31)
+                PaletteRow<S>(d, idx + k, pal, w);
+            else
+                MixedPaletteRow<S>(mix, d, idx + k, pal, w);
         });
     });
 }
@@ -184,34 +234,35 @@ void BltKeyed8(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy,
     const uint8_t* b = RecordBytes(r);
     const Header g = ReadHeader(b, alpha, flags);
     const uint8_t key = b[rec::Pic8KeyIndex];
-    const uint32_t key4 = key * 0x01010101u;
     const uint8_t* pal = b + rec::Pic8KeyPalette;
     const uint8_t* idx = b + rec::Pic8KeyIndices;
     const AlphaTables& t = GetAlphaTables();
+    const GlobalMixer mix(t, g.level);
+    const SpanIndex* spans = w >= kSpanRows ? SpansOf(r) : nullptr;
     WithStep(g.mirror, [&](auto step) {
         constexpr int S = decltype(step)::value;
-        ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
-            const uint8_t* s = idx + k;
+        auto part = [&](uint16_t* d, const uint8_t* s, int n, bool keyed) {
             if (g.level == 31) {
-                int i = 0;
-                // Keyed areas are usually wide: test four indices at once.
-                for (; w - i >= 4; i += 4) {
-                    if (rd32(s + i) == key4)
-                        continue;
-                    for (int q = i; q < i + 4; ++q)
-                        if (s[q] != key)
-                            d[S * q] = rd16(pal + 2 * s[q]);
-                }
-                for (; i < w; ++i)
-                    if (s[i] != key)
-                        d[S * i] = rd16(pal + 2 * s[i]);
+                keyed ? KeyedPaletteRow<S>(d, s, pal, n, key) : PaletteRow<S>(d, s, pal, n);
+            } else if (!keyed) {
+                MixedPaletteRow<S>(mix, d, s, pal, n);
             } else {
                 const uint16_t* src = t.AlphaColorTable[g.level];
                 const uint16_t* dd = t.AlphaColorTable[31 - g.level];
-                for (int i = 0; i < w; ++i)
+                for (int i = 0; i < n; ++i)
                     if (s[i] != key)
                         d[S * i] = static_cast<uint16_t>(src[rd16(pal + 2 * s[i])] + dd[d[S * i]]);
             }
+        };
+        ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
+            const uint8_t* s = idx + k;
+            if (!spans)
+                return part(d, s, w, true);
+            const size_t W = static_cast<size_t>(g.W);
+            ForEachSpan(*spans, k / W, static_cast<int>(k % W), w, [&](SpanKind kind, int i, int n) {
+                if (kind != SPAN_SKIP)
+                    part(d + S * i, s + i, n, kind == SPAN_MIXED);
+            });
         });
     });
 }
@@ -226,15 +277,20 @@ void BltPic16Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int
     const uint8_t* plane = b + rd32(b + rec::AlphaOffset);
     const AlphaTables& t = GetAlphaTables();
     const GlobalMixer mix(t, g.level);
+    const SpanIndex* spans = w >= kSpanRows ? SpansOf(r) : nullptr;
     WithStep(g.mirror, [&](auto step) {
         constexpr int S = decltype(step)::value;
-        ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
-            const uint8_t* s = px + 2 * k;
+        auto part = [&](uint16_t* d, const uint8_t* s, const uint8_t* a, int len) {
             auto pix = [s](int i) { return rd16(s + 2 * i); };
 #if defined(__SSE2__)
             auto pix8 = [s](int i) { return Load8<1>(s, i); };
 #else
             const int pix8 = 0;
+#endif
+#if defined(__AVX2__)
+            auto pix16 = [s](int i) { return Load16<1>(s, i); };
+#else
+            const int pix16 = 0;
 #endif
             auto full = [&](int i, int n) {
                 if (g.level == 31)
@@ -242,10 +298,22 @@ void BltPic16Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int
                 else
                     mix.Row<S, false>(d + S * i, s + 2 * i, n, 0);
             };
-            if (g.level == 31)
-                AlphaPlaneRow<S, true>(t, d, plane + k, w, 31, pix, pix8, full);
+            if (a == nullptr)
+                full(0, len);
+            else if (g.level == 31)
+                AlphaPlaneRow<S, true>(t, d, a, len, 31, pix, pix8, pix16, full);
             else
-                AlphaPlaneRow<S, false>(t, d, plane + k, w, g.level, pix, pix8, full);
+                AlphaPlaneRow<S, false>(t, d, a, len, g.level, pix, pix8, pix16, full);
+        };
+        ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
+            const uint8_t* s = px + 2 * k;
+            if (!spans)
+                return part(d, s, plane + k, w);
+            const size_t W = static_cast<size_t>(g.W);
+            ForEachSpan(*spans, k / W, static_cast<int>(k % W), w, [&](SpanKind kind, int i, int n) {
+                if (kind != SPAN_SKIP)
+                    part(d + S * i, s + 2 * i, kind == SPAN_MIXED ? plane + k + i : nullptr, n);
+            });
         });
     });
 }
@@ -260,10 +328,11 @@ void BltPic8Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int 
     const uint8_t* idx = b + rec::Pic8AlphaIndices;
     const uint8_t* plane = b + rd32(b + rec::AlphaOffset);
     const AlphaTables& t = GetAlphaTables();
+    const GlobalMixer mix(t, g.level);
+    const SpanIndex* spans = w >= kSpanRows ? SpansOf(r) : nullptr;
     WithStep(g.mirror, [&](auto step) {
         constexpr int S = decltype(step)::value;
-        ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
-            const uint8_t* s = idx + k;
+        auto part = [&](uint16_t* d, const uint8_t* s, const uint8_t* a, int len) {
             auto pix = [s, pal](int i) { return rd16(pal + 2 * s[i]); };
 #if defined(__SSE2__)
             auto pix8 = [pix](int i) {
@@ -274,18 +343,37 @@ void BltPic8Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int 
 #else
             const int pix8 = 0;
 #endif
-            auto full = [&](int i, int n) {
-                const uint16_t* src = t.AlphaColorTable[g.level];
-                const uint16_t* dd = t.AlphaColorTable[31 - g.level];
-                for (int q = i; q < i + n; ++q) {
-                    uint16_t* p = d + S * q;
-                    *p = g.level == 31 ? pix(q) : static_cast<uint16_t>(src[pix(q)] + dd[*p]);
-                }
+#if defined(__AVX2__)
+            auto pix16 = [s, pal](int i) {
+                alignas(32) uint16_t colors[16];
+                PaletteRow<1>(colors, s + i, pal, 16);
+                return _mm256_load_si256(reinterpret_cast<const __m256i*>(colors));
             };
-            if (g.level == 31)
-                AlphaPlaneRow<S, true>(t, d, plane + k, w, 31, pix, pix8, full);
+#else
+            const int pix16 = 0;
+#endif
+            auto full = [&](int i, int n) {
+                if (g.level == 31)
+                    PaletteRow<S>(d + S * i, s + i, pal, n);
+                else
+                    MixedPaletteRow<S>(mix, d + S * i, s + i, pal, n);
+            };
+            if (a == nullptr)
+                full(0, len);
+            else if (g.level == 31)
+                AlphaPlaneRow<S, true>(t, d, a, len, 31, pix, pix8, pix16, full);
             else
-                AlphaPlaneRow<S, false>(t, d, plane + k, w, g.level, pix, pix8, full);
+                AlphaPlaneRow<S, false>(t, d, a, len, g.level, pix, pix8, pix16, full);
+        };
+        ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
+            const uint8_t* s = idx + k;
+            if (!spans)
+                return part(d, s, plane + k, w);
+            const size_t W = static_cast<size_t>(g.W);
+            ForEachSpan(*spans, k / W, static_cast<int>(k % W), w, [&](SpanKind kind, int i, int n) {
+                if (kind != SPAN_SKIP)
+                    part(d + S * i, s + i, kind == SPAN_MIXED ? plane + k + i : nullptr, n);
+            });
         });
     });
 }
@@ -298,10 +386,43 @@ void BltArgb4444(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int d
     const Header g = ReadHeader(b, alpha, flags);
     const uint8_t* px = b + rec::ArgbData;
     const AlphaTables& t = GetAlphaTables();
+#if defined(__SSE2__)
+    const bool lanes = LaneMixExact();
+#endif
     WithStep(g.mirror, [&](auto step) {
         constexpr int S = decltype(step)::value;
         ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
             const uint8_t* s = px + 2 * k;
+#if defined(__AVX2__)
+            if (lanes && w >= 16) {
+                OverlappedBlocks<16>(
+                    w,
+                    [&](int i) TILEHALL_BLOCK {
+                        const __m256i v = Load16<S>(s, i);
+                        // Nibble 15 is level 31: a block of them is its colours.
+                        if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_srai_epi16(v, 12), _mm256_set1_epi16(-1))) == -1)
+                            return Color4444Lanes(v);
+                        return MixLanes(Color4444Lanes(v), LoadDest(Dest16<S>(d, i)), NibbleLevelLanes(v));
+                    },
+                    [&](int i, __m256i v) TILEHALL_BLOCK { StoreDest(Dest16<S>(d, i), v); });
+                return;
+            }
+#endif
+#if defined(__SSE2__)
+            if (lanes && w >= 8) {
+                OverlappedBlocks<8>(
+                    w,
+                    [&](int i) TILEHALL_BLOCK {
+                        const __m128i v = Load8<S>(s, i);
+                        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srai_epi16(v, 12), _mm_set1_epi16(-1))) == 0xFFFF)
+                            return Color4444Lanes(v);
+                        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dest8<S>(d, i)));
+                        return MixLanes(Color4444Lanes(v), old, NibbleLevelLanes(v));
+                    },
+                    [&](int i, __m128i v) TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<S>(d, i)), v); });
+                return;
+            }
+#endif
             for (int i = 0; i < w; ++i) {
                 const uint16_t v = rd16(s + 2 * i);
                 const unsigned a = v >> 12;
@@ -311,3 +432,8 @@ void BltArgb4444(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int d
         });
     });
 }
+
+const BlitKernelTable kKernels = {BltPlain16, BltKeyed16, BltRle16,     BltPlain8,      BltKeyed8,
+                                  BltRle8,    BltPic16Alpha, BltPic8Alpha, BltArgb4444Rle, BltArgb4444};
+
+} // namespace blit::TILEHALL_BLIT_SET

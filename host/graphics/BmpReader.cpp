@@ -52,7 +52,10 @@ int CBmpReader::ParseHeaders() {
     if (static_cast<int64_t>(offBits) < paletteStart)
         return 0;
     const int stride = ((bitCount * width / 8) + 3) & ~3;
-    if (static_cast<int64_t>(offBits) + static_cast<int64_t>(stride) * height > fileSize)
+    // Every row is read without its padding, so the last one stored may end the file
+    // without it.
+    const int64_t rowBytes = static_cast<int64_t>(bitCount / 8) * width;
+    if (static_cast<int64_t>(offBits) + static_cast<int64_t>(stride) * (height - 1) + rowBytes > fileSize)
         return 0;
     if (bitCount == 8) {
         // Bytes beyond 256 entries between the palette and the pixels are not palette.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Blitters.h"
+#include "PictureCache.h"
 #include "RecordBytes.h"
 #include "RunLength.h"
 #include "Shapes.h"
@@ -99,6 +100,7 @@ GraphicRecord* Allocate(size_t bytes, uint16_t id) {
     if (!b)
         return nullptr;
     wr16(b + rec::Id, id);
+    TrackPicture(reinterpret_cast<GraphicRecord*>(b));
     return reinterpret_cast<GraphicRecord*>(b);
 }
 
@@ -120,6 +122,7 @@ const GraphicOps& GetGraphicOps() {
 }
 
 void FreeGraphic(GraphicRecord* rec) {
+    ForgetPicture(rec);
     std::free(rec);
 }
 
@@ -137,8 +140,10 @@ uint16_t GetGraphicHeight(const GraphicRecord* rec) {
 }
 
 void ConvertGraphicTo555(GraphicRecord* rec) {
-    if (Known(rec))
+    if (Known(rec)) {
         kOps.to555[rec->id](rec);
+        RefreshPicture(rec);
+    }
 }
 
 void BltGraphic(const GraphicRecord* rec, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w,

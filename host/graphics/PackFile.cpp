@@ -4,6 +4,7 @@
 #include <new>
 
 #include "GraphicValidator.h"
+#include "PictureCache.h"
 #include "RecordBytes.h"
 
 namespace {
@@ -109,6 +110,7 @@ GraphicRecord* LoadOpenPackEntry(CPackFile* pack, int index, size_t* size) {
     }
     if (size)
         *size = bytes;
+    TrackPicture(reinterpret_cast<GraphicRecord*>(block));
     return reinterpret_cast<GraphicRecord*>(block);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "BlitCommon.h"
+#include "PictureCache.h"
 #include "RecordBytes.h"
 
 using namespace blit;
@@ -69,37 +70,83 @@ struct Mixing {
     }
 };
 
+#if defined(__AVX2__)
+// Eight 3-byte (colour, alpha) records from q as colour and alpha lanes, in reading order;
+// reads exactly the 24 bytes.
+inline void Records8(const uint8_t* q, __m128i& col, __m128i& a) {
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 8));
+    col = _mm_or_si128(
+        _mm_shuffle_epi8(lo, _mm_setr_epi8(0, 1, 3, 4, 6, 7, 9, 10, 12, 13, -1, -1, -1, -1, -1, -1)),
+        _mm_shuffle_epi8(hi, _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 7, 8, 10, 11, 13, 14)));
+    a = _mm_or_si128(
+        _mm_shuffle_epi8(lo, _mm_setr_epi8(2, -1, 5, -1, 8, -1, 11, -1, 14, -1, -1, -1, -1, -1, -1, -1)),
+        _mm_shuffle_epi8(hi, _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 9, -1, 12, -1, 15, -1)));
+}
+#endif
+
 // k translucent pixels from p, each its colour then its alpha byte; every level is mixed,
 // 0 and 31 included.
 template <bool Wide, int Step, bool Opaque, class Px>
 inline void TranslucentRun(uint16_t* d, const uint8_t* p, int k, const Px& px, const Mixing& m) {
     constexpr unsigned PB = ByteRunReader<Wide>::PB;
     constexpr unsigned S = PB + 1;
-    int i = 0;
-#if defined(__SSE2__)
-    if (m.lanes && k >= 8) {
-        auto c = [&](const uint8_t* q) { return static_cast<short>(px.Color(Px::Raw(q))); };
-        auto colors8 = [&](const uint8_t* q) {
-            return _mm_setr_epi16(c(q), c(q + S), c(q + 2 * S), c(q + 3 * S), c(q + 4 * S), c(q + 5 * S),
-                                  c(q + 6 * S), c(q + 7 * S));
-        };
-        const __m128i top = _mm_set1_epi16(31), lv = _mm_set1_epi16(static_cast<short>(m.level));
-        for (; k - i >= 8; i += 8) {
-            const uint8_t* q = p + S * i;
-            const __m128i col = colors8(q);
-            __m128i a = _mm_setr_epi16(q[PB], q[S + PB], q[2 * S + PB], q[3 * S + PB], q[4 * S + PB],
-                                       q[5 * S + PB], q[6 * S + PB], q[7 * S + PB]);
-            a = _mm_min_epi16(a, top);
-            if constexpr (!Opaque)
-                a = ScaleLanes(a, lv);
-            uint16_t* at = Dest8<Step>(d, i);
-            const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
-                             MixLanes(InDestOrder<Step>(col), old, InDestOrder<Step>(a)));
+#if defined(__AVX2__)
+    if constexpr (Wide) {
+        if (m.lanes && k >= 16) {
+            const __m256i top = _mm256_set1_epi16(31), lv = _mm256_set1_epi16(static_cast<short>(m.level));
+            OverlappedBlocks<16>(
+                k,
+                [&](int i) TILEHALL_BLOCK {
+                    __m128i c0, a0, c1, a1;
+                    Records8(p + S * i, c0, a0);
+                    Records8(p + S * (i + 8), c1, a1);
+                    // Mirrored: each half reversed by one shuffle, the halves swapped.
+                    const __m256i col = Step == 1 ? _mm256_set_m128i(c1, c0)
+                                                  : _mm256_set_m128i(Reverse8Shuffle(c0), Reverse8Shuffle(c1));
+                    __m256i a = Step == 1 ? _mm256_set_m128i(a1, a0)
+                                          : _mm256_set_m128i(Reverse8Shuffle(a0), Reverse8Shuffle(a1));
+                    a = _mm256_min_epi16(a, top);
+                    if constexpr (!Opaque)
+                        a = ScaleLanes(a, lv);
+                    return MixLanes(col, LoadDest(Dest16<Step>(d, i)), a);
+                },
+                [&](int i, __m256i v) TILEHALL_BLOCK { StoreDest(Dest16<Step>(d, i), v); });
+            return;
         }
     }
 #endif
-    for (p += S * i; i < k; ++i, p += S) {
+#if defined(__SSE2__)
+    if (m.lanes && k >= 8) {
+        auto c = [&](const uint8_t* q) { return static_cast<short>(px.Color(Px::Raw(q))); };
+        const __m128i top = _mm_set1_epi16(31), lv = _mm_set1_epi16(static_cast<short>(m.level));
+        OverlappedBlocks<8>(
+            k,
+            [&](int i) TILEHALL_BLOCK {
+                const uint8_t* q = p + S * i;
+                __m128i col, a;
+#if defined(__AVX2__)
+                if constexpr (Wide) {
+                    Records8(q, col, a);
+                } else
+#endif
+                {
+                    col = _mm_setr_epi16(c(q), c(q + S), c(q + 2 * S), c(q + 3 * S), c(q + 4 * S), c(q + 5 * S),
+                                         c(q + 6 * S), c(q + 7 * S));
+                    a = _mm_setr_epi16(q[PB], q[S + PB], q[2 * S + PB], q[3 * S + PB], q[4 * S + PB],
+                                       q[5 * S + PB], q[6 * S + PB], q[7 * S + PB]);
+                }
+                a = _mm_min_epi16(a, top);
+                if constexpr (!Opaque)
+                    a = ScaleLanes(a, lv);
+                const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dest8<Step>(d, i)));
+                return MixLanes(InDestOrder<Step>(col), old, InDestOrder<Step>(a));
+            },
+            [&](int i, __m128i v) TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), v); });
+        return;
+    }
+#endif
+    for (int i = 0; i < k; ++i, p += S) {
         unsigned a = ClampLevel(p[PB]);
         if constexpr (!Opaque)
             a = m.t.AlphaScaleTable[m.level][a];
@@ -111,34 +158,17 @@ inline void TranslucentRun(uint16_t* d, const uint8_t* p, int k, const Px& px, c
 // Palette runs: k indices from p.
 template <int Step, bool Opaque>
 inline void PaletteRun(uint16_t* d, const uint8_t* p, int k, const Rle8Pixels& px, const Mixing& m) {
-    if constexpr (Opaque) {
-        int i = 0;
-        const uint8_t* pal = px.pal;
-        for (; k - i >= 4; i += 4) {
-            const uint32_t four = rd32(p + i);
-            const uint16_t c0 = rd16(pal + 2 * size_t{four & 0xFFu}),
-                           c1 = rd16(pal + 2 * size_t{(four >> 8) & 0xFFu}),
-                           c2 = rd16(pal + 2 * size_t{(four >> 16) & 0xFFu}),
-                           c3 = rd16(pal + 2 * size_t{four >> 24});
-            d[Step * i] = c0;
-            d[Step * (i + 1)] = c1;
-            d[Step * (i + 2)] = c2;
-            d[Step * (i + 3)] = c3;
-        }
-        for (; i < k; ++i)
-            d[Step * i] = px.Color(p[i]);
-    } else {
-        // Runs hold at most 64 pixels: their colours fit one buffer for the row mixer.
-        uint8_t colors[2 * 64];
-        for (int i = 0; i < k; ++i)
-            wr16(colors + 2 * i, px.Color(p[i]));
-        m.mix.Row<Step, false>(d, colors, k, 0);
-    }
+    if constexpr (Opaque)
+        PaletteRow<Step>(d, p, px.pal, k);
+    else
+        MixedPaletteRow<Step>(m.mix, d, p, px.pal, k);
 }
 
 template <bool Wide, int Step, bool Opaque, class Px>
-inline void DrawBytes(ByteRunReader<Wide>& rd, uint16_t* d, int n, const Px& px, const Mixing& m) {
+inline void DrawBytes(ByteRunReader<Wide>& reader, uint16_t* d, int n, const Px& px, const Mixing& m) {
     constexpr unsigned PB = ByteRunReader<Wide>::PB;
+    // A local copy stays in registers across the runs.
+    ByteRunReader<Wide> rd = reader;
     while (n > 0) {
         if (!rd.left)
             rd.Load();
@@ -168,6 +198,8 @@ inline void DrawBytes(ByteRunReader<Wide>& rd, uint16_t* d, int n, const Px& px,
                     KeyedRow16<Step>(d, p, k, px.key);
                 else
                     m.mix.Row<Step, true>(d, p, k, px.key);
+            } else if constexpr (Opaque) {
+                KeyedPaletteRow<Step>(d, p, px.pal, k, px.key);
             } else {
                 for (int i = 0; i < k; ++i) {
                     const auto raw = Px::Raw(p + PB * i);
@@ -185,6 +217,7 @@ inline void DrawBytes(ByteRunReader<Wide>& rd, uint16_t* d, int n, const Px& px,
         d += Step * k;
         n -= k;
     }
+    reader = rd;
 }
 
 // The rectangle's walk over a stream: skip to its first pixel, then for each row draw w
@@ -192,6 +225,7 @@ inline void DrawBytes(ByteRunReader<Wide>& rd, uint16_t* d, int n, const Px& px,
 struct RunGeometry {
     uint64_t first;   // pixels before the first drawn one
     uint64_t between; // pixels from the end of one drawn row to the start of the next
+    int r0, s0;       // first picture row read, and the pixels skipped at the start of each
     uint16_t* row0;   // destination of the first pixel read
     ptrdiff_t rowStep;
 };
@@ -204,6 +238,8 @@ inline RunGeometry Geometry(uint16_t* dst, int pitch, int dx, int dy, int sx, in
     RunGeometry g;
     g.first = static_cast<uint64_t>(r0) * static_cast<uint64_t>(W) + static_cast<uint64_t>(s0);
     g.between = static_cast<uint64_t>(s0) + static_cast<uint64_t>(s1);
+    g.r0 = r0;
+    g.s0 = s0;
     g.row0 = DestRow(dst, pitch, flip ? dy + h - 1 : dy) + dx + (mirror ? w - 1 : 0);
     g.rowStep = flip ? -static_cast<ptrdiff_t>(pitch) : pitch;
     return g;
@@ -211,6 +247,57 @@ inline RunGeometry Geometry(uint16_t* dst, int pitch, int dx, int dy, int sx, in
 
 inline uint16_t* NextRow(uint16_t* row, ptrdiff_t step) {
     return reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(row) + step);
+}
+
+// Skips longer than this go through the picture's row index, where it has one.
+constexpr uint64_t kRowJump = 64;
+
+inline bool WantsRowIndex(const RunGeometry& g) {
+    return g.r0 > 0 || g.between > kRowJump;
+}
+
+// The reader's states of the row index, found by walking the stream once with Skip. Only
+// fills the index in: containers grow in the one build of PictureCache, never here.
+template <class Reader, class Save>
+bool BuildRowStarts(const uint8_t* stream, int W, int H, Reader rd, RunRowIndex& out, Save&& save) {
+    constexpr int step = RunRowIndex::kColumnStep;
+    size_t k = 0;
+    for (int row = 0; row < H; ++row)
+        for (int c = 0; c < out.perRow; ++c) {
+            if (row || c)
+                rd.Skip(static_cast<uint64_t>(c ? step : W - (out.perRow - 1) * step));
+            const auto offset = static_cast<uint64_t>(rd.p - stream);
+            if (offset > UINT32_MAX)
+                return false;
+            out.rows[k++] = save(rd, static_cast<uint32_t>(offset));
+        }
+    return true;
+}
+
+// The state nearest before pixel s0 of picture row r, and what is left to skip.
+inline const RunRowStart& NearestState(const RunRowIndex& index, int r, int s0, uint64_t& rest) {
+    const int c = s0 / RunRowIndex::kColumnStep < index.perRow ? s0 / RunRowIndex::kColumnStep : index.perRow - 1;
+    rest = static_cast<uint64_t>(s0 - c * RunRowIndex::kColumnStep);
+    return index.rows[static_cast<size_t>(r) * static_cast<size_t>(index.perRow) + static_cast<size_t>(c)];
+}
+
+template <bool Wide> bool BuildByteRowStarts(const GraphicRecord* r, RunRowIndex& out) {
+    const uint8_t* b = RecordBytes(r);
+    const uint8_t* stream = b + (Wide ? rec::Rle16Stream : rec::Rle8Stream);
+    return BuildRowStarts(stream, rd16(b + rec::Width), rd16(b + rec::Height), ByteRunReader<Wide>{stream}, out,
+                          [](const ByteRunReader<Wide>& rd, uint32_t at) {
+                              return RunRowStart{at, static_cast<uint16_t>(rd.left), static_cast<uint8_t>(rd.cls), 0};
+                          });
+}
+
+// Moves the reader to the first pixel read of picture row r: the row's start, then s0.
+template <bool Wide> void Seek(ByteRunReader<Wide>& rd, const uint8_t* stream, const RunRowIndex& index, int r, int s0) {
+    uint64_t rest = 0;
+    const RunRowStart& at = NearestState(index, r, s0, rest);
+    rd.p = stream + at.offset;
+    rd.left = at.left;
+    rd.cls = at.kind;
+    rd.Skip(rest);
 }
 
 template <bool Wide, class Px>
@@ -223,20 +310,22 @@ void BltByteRuns(const uint8_t* b, const uint8_t* stream, const Px& px, uint16_t
     const Mixing m(GetAlphaTables(), LevelOf(alpha));
     const RunGeometry g = Geometry(dst, pitch, dx, dy, sx, sy, w, h, W, H, mirror, flip);
     ByteRunReader<Wide> rd{stream};
-    rd.Skip(g.first);
+    const RunRowIndex* index = WantsRowIndex(g) ? RowIndexOf(reinterpret_cast<const GraphicRecord*>(b),
+                                                             BuildByteRowStarts<Wide>)
+                                                : nullptr;
     auto rows = [&](auto step, auto opaque) {
         constexpr int S = decltype(step)::value;
         constexpr bool O = decltype(opaque)::value;
         uint16_t* row = g.row0;
         for (int j = 0; j < h; ++j) {
-            if (j)
-                rd.Skip(g.between);
+            if (index && (j == 0 || g.between > kRowJump))
+                Seek(rd, stream, *index, g.r0 + j, g.s0);
+            else
+                rd.Skip(j ? g.between : g.first);
             DrawBytes<Wide, S, O>(rd, row, w, px, m);
             row = NextRow(row, g.rowStep);
         }
     };
-    using Fwd = std::integral_constant<int, 1>;
-    using Back = std::integral_constant<int, -1>;
     using Op = std::true_type;
     using Gl = std::false_type;
     if (m.level == 31)
@@ -275,6 +364,16 @@ struct WordRunReader {
     }
 };
 
+bool BuildWordRowStarts(const GraphicRecord* r, RunRowIndex& out) {
+    const uint8_t* b = RecordBytes(r);
+    const uint8_t* stream = b + rec::ArgbData;
+    return BuildRowStarts(stream, rd16(b + rec::Width), rd16(b + rec::Height), WordRunReader{stream}, out,
+                          [](const WordRunReader& rd, uint32_t at) {
+                              return RunRowStart{at, static_cast<uint16_t>(rd.left), static_cast<uint8_t>(rd.kind),
+                                                 rd.fill};
+                          });
+}
+
 // Level of an ARGB4444 pixel's nibble a, combined with the global level when not opaque.
 template <bool Opaque> inline unsigned NibbleLevel(const AlphaTables& t, unsigned a, unsigned level) {
     return Opaque ? 2 * a + 1 : t.AlphaScaleTable[level][2 * a + 1];
@@ -282,26 +381,40 @@ template <bool Opaque> inline unsigned NibbleLevel(const AlphaTables& t, unsigne
 
 // k ARGB4444 words from p, each mixed at its nibble's level.
 template <int Step, bool Opaque> inline void BlendRun(uint16_t* d, const uint8_t* p, int k, const Mixing& m) {
-    int i = 0;
-#if defined(__SSE2__)
-    if (m.lanes) {
-        const __m128i one = _mm_set1_epi16(1), lv = _mm_set1_epi16(static_cast<short>(m.level));
-        auto c = [&](int at) { return static_cast<short>(m.t.Color4444Table[rd16(p + 2 * at) & 0x0FFF]); };
-        for (; k - i >= 8; i += 8) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * i));
-            __m128i a = _mm_add_epi16(_mm_slli_epi16(_mm_srli_epi16(v, 12), 1), one);
-            if constexpr (!Opaque)
-                a = ScaleLanes(a, lv);
-            const __m128i col =
-                _mm_setr_epi16(c(i), c(i + 1), c(i + 2), c(i + 3), c(i + 4), c(i + 5), c(i + 6), c(i + 7));
-            uint16_t* at = Dest8<Step>(d, i);
-            const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
-                             MixLanes(InDestOrder<Step>(col), old, InDestOrder<Step>(a)));
-        }
+#if defined(__AVX2__)
+    if (m.lanes && k >= 16) {
+        const __m256i lv = _mm256_set1_epi16(static_cast<short>(m.level));
+        OverlappedBlocks<16>(
+            k,
+            [&](int i) TILEHALL_BLOCK {
+                const __m256i v = Load16<Step>(p, i);
+                __m256i a = NibbleLevelLanes(v);
+                if constexpr (!Opaque)
+                    a = ScaleLanes(a, lv);
+                return MixLanes(Color4444Lanes(v), LoadDest(Dest16<Step>(d, i)), a);
+            },
+            [&](int i, __m256i v) TILEHALL_BLOCK { StoreDest(Dest16<Step>(d, i), v); });
+        return;
     }
 #endif
-    for (; i < k; ++i) {
+#if defined(__SSE2__)
+    if (m.lanes && k >= 8) {
+        const __m128i lv = _mm_set1_epi16(static_cast<short>(m.level));
+        OverlappedBlocks<8>(
+            k,
+            [&](int i) TILEHALL_BLOCK {
+                const __m128i v = Load8<Step>(p, i);
+                __m128i a = NibbleLevelLanes(v);
+                if constexpr (!Opaque)
+                    a = ScaleLanes(a, lv);
+                const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dest8<Step>(d, i)));
+                return MixLanes(Color4444Lanes(v), old, a);
+            },
+            [&](int i, __m128i v) TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), v); });
+        return;
+    }
+#endif
+    for (int i = 0; i < k; ++i) {
         uint16_t* q = d + Step * i;
         const uint16_t v = rd16(p + 2 * i);
         *q = Mix(m.t, NibbleLevel<Opaque>(m.t, v >> 12, m.level), m.t.Color4444Table[v & 0x0FFF], *q);
@@ -310,26 +423,36 @@ template <int Step, bool Opaque> inline void BlendRun(uint16_t* d, const uint8_t
 
 // k pixels of one colour at one level.
 template <int Step> inline void FillRun(uint16_t* d, int k, uint16_t col, unsigned c, const Mixing& m) {
-    int i = 0;
     if (c == 31) {
-        for (; i < k; ++i)
+        for (int i = 0; i < k; ++i)
             d[Step * i] = col;
         return;
     }
-#if defined(__SSE2__)
-    if (m.lanes) {
-        const __m128i l = _mm_set1_epi16(static_cast<short>(c)), s = _mm_set1_epi16(static_cast<short>(col));
-        for (; k - i >= 8; i += 8) {
-            uint16_t* at = Dest8<Step>(d, i);
-            const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), MixLanes(s, old, l));
-        }
+    // A fill mixes the same colour into every pixel: the direction does not matter.
+    uint16_t* first = Step == 1 ? d : d - (k - 1);
+#if defined(__AVX2__)
+    if (m.lanes && k >= 16) {
+        const __m256i l = _mm256_set1_epi16(static_cast<short>(c)), s = _mm256_set1_epi16(static_cast<short>(col));
+        OverlappedBlocks<16>(
+            k, [&](int i) TILEHALL_BLOCK { return MixLanes(s, LoadDest(first + i), l); },
+            [&](int i, __m256i v) TILEHALL_BLOCK { StoreDest(first + i, v); });
+        return;
     }
 #endif
-    for (; i < k; ++i) {
-        uint16_t* q = d + Step * i;
-        *q = Mix(m.t, c, col, *q);
+#if defined(__SSE2__)
+    if (m.lanes && k >= 8) {
+        const __m128i l = _mm_set1_epi16(static_cast<short>(c)), s = _mm_set1_epi16(static_cast<short>(col));
+        OverlappedBlocks<8>(
+            k,
+            [&](int i) TILEHALL_BLOCK {
+                return MixLanes(s, _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + i)), l);
+            },
+            [&](int i, __m128i v) TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(first + i), v); });
+        return;
     }
+#endif
+    for (int i = 0; i < k; ++i)
+        first[i] = Mix(m.t, c, col, first[i]);
 }
 
 template <int Step, bool Opaque>
@@ -385,6 +508,8 @@ inline bool DrawWords(WordRunReader& rd, uint16_t* d, int n, const Mixing& m) {
 
 } // namespace
 
+namespace blit::TILEHALL_BLIT_SET {
+
 void BltRle16(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w, int h,
               uint8_t alpha, uint8_t flags) {
     const uint8_t* b = RecordBytes(r);
@@ -408,27 +533,39 @@ void BltArgb4444Rle(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, in
     const bool mirror = flags & 1, flip = flags & 2;
     const Mixing m(GetAlphaTables(), LevelOf(alpha));
     const RunGeometry g = Geometry(dst, pitch, dx, dy, sx, sy, w, h, W, H, mirror, flip);
-    WordRunReader rd{b + rec::ArgbData};
-    rd.Skip(g.first);
+    const uint8_t* stream = b + rec::ArgbData;
+    WordRunReader rd{stream};
+    const RunRowIndex* index = WantsRowIndex(g) ? RowIndexOf(r, BuildWordRowStarts) : nullptr;
     auto rows = [&](auto step, auto opaque) {
         constexpr int S = decltype(step)::value;
         constexpr bool O = decltype(opaque)::value;
         uint16_t* row = g.row0;
         for (int j = 0; j < h; ++j) {
-            if (j)
-                rd.Skip(g.between);
+            if (index && (j == 0 || g.between > kRowJump)) {
+                uint64_t rest = 0;
+                const RunRowStart& at = NearestState(*index, g.r0 + j, g.s0, rest);
+                rd.p = stream + at.offset;
+                rd.left = at.left;
+                rd.kind = at.kind;
+                rd.fill = at.fill;
+                rd.Skip(rest);
+            } else {
+                rd.Skip(j ? g.between : g.first);
+            }
             if (!DrawWords<S, O>(rd, row, w, m))
                 return;
             row = NextRow(row, g.rowStep);
         }
     };
-    using Fwd = std::integral_constant<int, 1>;
-    using Back = std::integral_constant<int, -1>;
     if (m.level == 31)
         mirror ? rows(Back{}, std::true_type{}) : rows(Fwd{}, std::true_type{});
     else
         mirror ? rows(Back{}, std::false_type{}) : rows(Fwd{}, std::false_type{});
 }
+
+} // namespace blit::TILEHALL_BLIT_SET
+
+#if !defined(TILEHALL_BLIT_KERNELS_ONLY)
 
 void ConvertRle16To555(GraphicRecord* r) {
     uint8_t* b = RecordBytes(r);
@@ -512,3 +649,5 @@ bool WordRunStreamCovers(const uint8_t* s, size_t len, uint64_t pixels) {
     }
     return true;
 }
+
+#endif

@@ -7,6 +7,7 @@
 #include <new>
 #include <string_view>
 
+#include "CatchLog.h"
 #include "FileReader.h"
 #include "IClientLog.h"
 #include "SysError.h"
@@ -112,6 +113,13 @@ int VovPackList::InitVovPack(const char* dataFolder) {
 }
 
 std::unique_ptr<VovPack> VovPackList::BuildVovPackTable(const char* packagePath, const char* tablePath) {
+    IClientLog* log = m_ppLog ? *m_ppLog : nullptr;
+    return CatchLog(
+        log, [&] { return BuildVovPackTable_(packagePath, tablePath); }, "CServiceClientW32::BuildVovPackTable(%s, %s)",
+        packagePath, tablePath);
+}
+
+std::unique_ptr<VovPack> VovPackList::BuildVovPackTable_(const char* packagePath, const char* tablePath) {
     if (!packagePath || !tablePath)
         return nullptr;
     std::string raw;

@@ -31,7 +31,8 @@ public:
     // 1 when all five packages of dataFolder (a system path without the trailing
     // backslash) were built. Those built before a failure stay until ReleaseVovPack.
     int InitVovPack(const char* dataFolder = ".\\Data\\Regular");
-    // Null when either file is missing or malformed; the reason is logged.
+    // Null when either file is missing or malformed; the reason is logged. Whatever is
+    // thrown inside is logged with both paths and thrown on.
     std::unique_ptr<VovPack> BuildVovPackTable(const char* packagePath, const char* tablePath);
     void ReleaseVovPack();
     // The stored record (RGB565) of the first entry, in package order, whose name equals
@@ -41,6 +42,7 @@ public:
     const std::vector<std::unique_ptr<VovPack>>& Packs() const { return m_packs; }
 
 private:
+    std::unique_ptr<VovPack> BuildVovPackTable_(const char* packagePath, const char* tablePath);
     void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     IClientLog** m_ppLog;

@@ -140,7 +140,7 @@ void OnAvatarArrival(int id) {
     MainLoopState& state = MainLoop().State();
     AVATAR_CACHE* entry = nullptr;
     if (state.avatarPending && state.pendingAvatarId != id) {
-        // The one pending stays pending until a delivery clears it.
+        // The one pending stays pending until a delivery clears it, this one's included.
         if (AVATAR_CACHE* pending = steps.FindAvatarCache(state.pendingAvatarId)) {
             pending->queued = 1;
             pending->retryCount = 0;

@@ -48,6 +48,15 @@ std::string_view RecordText(const plat::CopyData& record) {
     return std::string_view(data, strnlen(data, record.cbData));
 }
 
+// Records whose last byte is made the terminator: one sent without a terminator
+// loses that byte.
+std::string_view LastByteTerminated(const plat::CopyData& record) {
+    std::string_view text = RecordText(record);
+    if (!text.empty() && text.size() == record.cbData)
+        text.remove_suffix(1);
+    return text;
+}
+
 // A lobby text into a host buffer: cut at a character boundary when it does not
 // fit, with a line saying so.
 template <size_t N> void TakeText(char (&into)[N], std::string_view text, const char* what) {
@@ -169,7 +178,7 @@ void LobbyLink::OnEncodedNickname(const plat::CopyData& record) {
 void LobbyLink::OnRogueNames(const plat::CopyData& record) {
     if (record.cbData == 0)
         return;
-    for (std::string_view name : SplitTokens(RecordText(record)))
+    for (std::string_view name : SplitTokens(LastByteTerminated(record)))
         m_notices.AppendRogueList(std::string(name).c_str());
 }
 
@@ -190,9 +199,8 @@ void LobbyLink::OnLongText(const plat::CopyData& record, char (&into)[kTextSize]
 void LobbyLink::OnTemperText(const plat::CopyData& record) {
     if (record.cbData == 0)
         return;
-    char buffer[kTemperRecordSize];
-    plat::copyCp950(buffer, sizeof buffer, RecordText(record));
-    std::string_view text(buffer);
+    // Read into 512 bytes, the last of them the terminator.
+    std::string_view text = RecordText(record).substr(0, kTemperRecordSize - 1);
     // The number, then the text: the rest of the record, so a text with blanks
     // stays whole.
     size_t pos = 0;
@@ -201,7 +209,9 @@ void LobbyLink::OnTemperText(const plat::CopyData& record) {
     size_t start = pos;
     while (pos < text.size() && !IsTokenSeparator(text[pos]))
         ++pos;
-    int index = ToInt(text.substr(start, pos - start)) - 1;
+    // The lowest number has no index below it; it stays out of range.
+    int number = ToInt(text.substr(start, pos - start));
+    int index = number == INT_MIN ? INT_MIN : number - 1;
     while (pos < text.size() && IsTokenSeparator(text[pos]))
         ++pos;
     std::string_view rest = text.substr(pos);
@@ -218,7 +228,7 @@ void LobbyLink::OnTemperText(const plat::CopyData& record) {
 void LobbyLink::OnGameInfo(const plat::CopyData& record) {
     if (record.cbData == 0)
         return;
-    std::vector<std::string_view> tokens = SplitTokens(RecordText(record));
+    std::vector<std::string_view> tokens = SplitTokens(LastByteTerminated(record));
     if (tokens.size() < 2 || tokens[0] != "GAMEINFO" || tokens[1] != "SERVCODE")
         return;
     m_szServCode[0] = '\0';

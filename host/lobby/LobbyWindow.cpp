@@ -1,5 +1,9 @@
 #include "LobbyWindow.h"
 
+#include <cstdint>
+#include <cstdio>
+
+#include "ModuleLog.h"
 #include "plat/WindowLink.h"
 
 plat::WindowHandle FindLobbyWindow() { return plat::findWindow(kLobbyWindowClass, kLobbyWindowTitle); }
@@ -8,7 +12,13 @@ bool SendToLobby(plat::WindowHandle from, uint32_t code, const void* data, uint3
     plat::WindowHandle lobby = FindLobbyWindow();
     if (!lobby)
         return false;
-    plat::sendCopyData(lobby, from, code, data, size);
+    intptr_t answer = 0;
+    if (!plat::sendCopyDataTimeout(lobby, from, code, data, size, UINT32_MAX, &answer)) {
+        char line[96];
+        std::snprintf(line, sizeof line, "SendToLobby: code %u record of %u bytes was not delivered", code, size);
+        ModuleLog(line);
+        return false;
+    }
     return true;
 }
 

@@ -12,7 +12,8 @@ inline constexpr const char* kLobbyWindowTitle = "QORZone";
 plat::WindowHandle FindLobbyWindow();
 
 // Sends one WM_COPYDATA record to the lobby and waits until it has been handled
-// (its answers arrive at the host's window meanwhile). False when there is no lobby.
+// (its answers arrive at the host's window meanwhile). False, logged, when there is
+// no lobby or the record was not delivered (too large, or the lobby went away).
 bool SendToLobby(plat::WindowHandle from, uint32_t code, const void* data, uint32_t size);
 
 // True when the WM_COPYDATA being handled comes from the lobby's window: the sender

@@ -529,15 +529,6 @@ int RC::AppendItem(RCItem* item) {
 
 int RC::ProcessClassLine(int kind, char* rest) {
     const int len = static_cast<int>(std::strlen(rest));
-    m_szBadNumber.clear();
-    auto numbersOk = [&]() -> bool {
-        if (m_szBadNumber.empty())
-            return true;
-        Log(format("RC::ProcessLine: number %s out of range in line %d of %s", m_szBadNumber.c_str(), m_nLine,
-                   m_szName.c_str()));
-        Reject(format("number %s out of range", m_szBadNumber.c_str()));
-        return false;
-    };
 
     switch (kind) {
     case RCK_DIALOG: {
@@ -552,8 +543,6 @@ int RC::ProcessClassLine(int kind, char* rest) {
         item->nY = ReadNumber(vArgv[2]);
         item->nWidth = ReadNumber(vArgv[3]);
         item->nHeight = ReadNumber(vArgv[4]);
-        if (!numbersOk())
-            return 0;
         m_stkItem.Push(item.get());
         RCItem* pushed = item.release();
         m_vOpenNotes.push_back({m_nLine, format("DIALOG %d not closed by END: dropped", pushed->nId)});
@@ -669,8 +658,6 @@ int RC::ProcessClassLine(int kind, char* rest) {
             break;
         }
     }
-    if (!numbersOk())
-        return 0;
     if (vArgv.GetCount() > count) {
         const std::string& style = vArgv[count];
         AnalyseStyle(item.get(), style.c_str(), static_cast<int>(style.size()));
@@ -714,16 +701,10 @@ int RC::ProcessVarLine(const char* word, char* rest) {
         border = &top->border2;
     else
         return Reject(format("BORDER needs VERTICAL or HORIZONTAL, has \"%s\"", second));
-    m_szBadNumber.clear();
     RCBorder value;
     value.nX = ReadNumber(vArgv[0]);
     value.nY = ReadNumber(vArgv[1]);
     value.szFile = StringInQuotes(vArgv[2].c_str());
-    if (!m_szBadNumber.empty()) {
-        Log(format("RC::ProcessLine: number %s out of range in line %d of %s", m_szBadNumber.c_str(), m_nLine,
-                   m_szName.c_str()));
-        return Reject(format("number %s out of range", m_szBadNumber.c_str()));
-    }
     *border = std::move(value);
     return 1;
 }
@@ -764,15 +745,9 @@ int RC::ProcessEntryLine(const char* word, const char* rest) {
     if (top->vChildren.GetCount() == INT_MAX)
         return Reject("too many items");
 
-    m_szBadNumber.clear();
     ItemPtr item(NewItem(RCK_TEXT));
     item->nId = ParseId(word);
     item->szCaption = StringInQuotes(rest);
-    if (!m_szBadNumber.empty()) {
-        Log(format("RC::ProcessLine: number %s out of range in line %d of %s", m_szBadNumber.c_str(), m_nLine,
-                   m_szName.c_str()));
-        return Reject(format("number %s out of range", m_szBadNumber.c_str()));
-    }
     top->vChildren.Append(item.get());
     item.release();
     return 1;
@@ -973,7 +948,7 @@ int RC::ParseId(const std::string& text) {
     return ReadNumber(text);
 }
 
-// As atoi reads it; a value outside 32 bits is remembered for rejection instead of wrapped.
+// As the system's atoi reads it: a value beyond 32 bits saturates at the int32 limits.
 int32_t RC::ReadNumber(const std::string& text) {
     const char* s = text.c_str();
     while (isSpace(*s))
@@ -983,22 +958,12 @@ int32_t RC::ReadNumber(const std::string& text) {
         negative = *s++ == '-';
     int64_t value = 0;
     int digits = 0;
-    bool overflow = false;
-    for (; *s >= '0' && *s <= '9'; ++s, ++digits) {
-        value = value * 10 + (*s - '0');
-        if (value > static_cast<int64_t>(INT32_MAX) + 1) {
-            overflow = true;
-            value = static_cast<int64_t>(INT32_MAX) + 1;
-        }
-    }
-    if (!negative && value > INT32_MAX)
-        overflow = true;
-    if (overflow) {
-        if (m_szBadNumber.empty())
-            m_szBadNumber = text;
-        return 0;
-    }
-    const int32_t result = static_cast<int32_t>(negative ? -value : value);
+    for (; *s >= '0' && *s <= '9'; ++s, ++digits)
+        value = std::min<int64_t>(value * 10 + (*s - '0'), static_cast<int64_t>(INT32_MAX) + 1);
+    const int32_t result = negative ? static_cast<int32_t>(-value)
+                                    : static_cast<int32_t>(std::min<int64_t>(value, INT32_MAX));
+    if ((negative ? -value : value) != result)
+        Note(format("number %s beyond 32 bits: reads as %d", text.c_str(), result));
     while (isSpace(*s))
         ++s;
     if (digits == 0 || *s)

@@ -122,7 +122,6 @@ private:
     bool m_bCollectNotes = false;
     std::vector<RCNote> m_vNotes;
     std::vector<RCNote> m_vOpenNotes;
-    std::string m_szBadNumber;
     int m_nBadField = 0;
     RCNote m_failure;
 };

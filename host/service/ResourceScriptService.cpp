@@ -36,8 +36,13 @@ ResourceScript* OpenResourceScript(const char* path) {
         WriteLine,
         [&]() -> ResourceScript* {
             auto script = std::make_unique<ResourceScript>();
-            if (!script->rc.Open(path))
+            if (!script->rc.Open(path)) {
+                // What the parser knows of the refusal, so a broken script names itself.
+                if (path)
+                    WriteErrorLog("OpenResourceScript: %s refused at line %d: %s", path, script->rc.GetFailLine(),
+                                  script->rc.GetFailReason().c_str());
                 return nullptr;
+            }
             script->roots.reserve(static_cast<size_t>(script->rc.GetItemCount()));
             RCItemNode* node = nullptr;
             try {

@@ -125,6 +125,8 @@ int CreateDirecSoundObject(std::unique_ptr<plat::SoundDevice>* object, plat::Win
             if (!*object) {
                 WriteErrorLog("CreateDirecSoundObject: DirectSoundCreate(NULL, %p, NULL) fail!",
                               static_cast<void*>(object));
+                // The table goes on silently; the log says why once.
+                WriteErrorLog("CreateDirecSoundObject: sound is off (%s)", why.c_str());
                 return 0;
             }
             return 1;

@@ -99,14 +99,15 @@ int CMJEntry::Update() {
             m_pIClient->UpdateData();
             m_pIClient->UpdateInput();
             // The components refuse lines longer than the buffer, so a mismatch here
-            // is a broken component, not outside input.
+            // is a broken component; a count beyond the buffer is one as well, never
+            // read from it.
             auto buffer = std::make_unique<char[]>(kMessageBufferSize);
             for (;;) {
                 int n = kMessageBufferSize;
                 int r = m_pIServer->GetReceiveMessage(buffer.get(), &n);
                 if (r == 0 && n == 0)
                     break;
-                if (r == 0 || r != n)
+                if (r == 0 || r != n || n < 0 || n > kMessageBufferSize)
                     throw SysError::Format("Received Message: Buffer size not enough!(nSizeReceive=%d nSize=%d)",
                                            r, n);
                 m_pIClient->OnReveiveMessage(buffer.get(), n);
@@ -116,7 +117,7 @@ int CMJEntry::Update() {
                 int r = m_pIClient->GetSendMessage(buffer.get(), &n);
                 if (r == 0 && n == 0)
                     break;
-                if (r == 0 || r != n)
+                if (r == 0 || r != n || n < 0 || n > kMessageBufferSize)
                     throw SysError::Format("Sended Message: Buffer size not enough!(nSizeSend=%d nSize=%d)", r, n);
                 m_pIServer->SendOutMessage(buffer.get(), n);
             }

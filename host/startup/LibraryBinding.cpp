@@ -82,7 +82,7 @@ void FreeQorResModule() {
     QorResBinding& b = Host().qorRes;
     if (!b.module)
         return;
-    // The broker stops and joins its worker threads in its own unload.
+    // The broker stops and joins its head workers in its detach, which the free runs.
     HostPlatform().FreeLibrary(b.module);
     b = QorResBinding{};
 }

@@ -89,9 +89,9 @@ bool DeliverAvatar(int id) {
     // Also after a failed layer, so the entry leaves the cache and nothing stays pending.
     MJEntry().OnAvatarReceived(id);
     service->FreeAvatarData(id);
-    MainLoopState& state = MainLoop().State();
-    if (state.avatarPending && state.pendingAvatarId == id)
-        state.avatarPending = false;
+    // Any delivery ends the wait: a pending avatar relined behind this one is asked
+    // for afresh when its turn comes, not waited on for 50 s.
+    MainLoop().State().avatarPending = false;
     return true;
 }
 

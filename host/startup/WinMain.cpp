@@ -21,13 +21,17 @@
 #include "StringResource.h"
 #include "SysError.h"
 #include "TraceClient.h"
+#include "plat/Bitmap.h"
 #include "plat/Dialogs.h"
 #include "plat/MessageQueue.h"
+#include "plat/Paths.h"
 #include "plat/Text.h"
 
 namespace {
 
 constexpr int kFail = static_cast<int>(0x80000000u);
+// The program's own resources live beside its data in the working folder.
+constexpr const char* kIconFile = ".\\res\\icon_101.bmp";
 constexpr const char* kLogName = "ErrMsg.TXT";
 constexpr const char* kMutexName = "Tilehall_mutex";
 constexpr int kClientWidth = 800;
@@ -218,6 +222,11 @@ plat::WindowHandle InitWindow(void* instance, int withCaption) {
             int y = plat::getSystemMetrics(plat::SM_CYSCREEN) / 2 - height / 2 -
                     plat::getSystemMetrics(plat::SM_CYCAPTION);
             plat::moveWindow(window, x, y, width, height, true);
+            // Icon 101, large and small, from the program's resources.
+            if (plat::Bitmap* icon = plat::loadBmpFile(plat::nativePath(kIconFile))) {
+                plat::setWindowIcon(window, icon);
+                plat::deleteBitmap(icon);
+            }
             return window;
         },
         "InitWindow(%p)", instance);

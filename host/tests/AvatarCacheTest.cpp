@@ -139,6 +139,20 @@ TEST(AvatarBuild, StripBecomesAColumnWithItsFrameOrder) {
     EXPECT_EQ(graphic->record->id, GF_PIC16_RLE);
     EXPECT_EQ(GraphicWidthOf(graphic), 32);
     EXPECT_EQ(GraphicHeightOf(graphic), 120);
+    // The pixels in RGB555: the strip's blue byte is its column, so frame f's pixel
+    // (x, y) shows blue (32 f + x) >> 3 at (x, 40 f + y) of the column.
+    ScreenBuffer* screen = CreateScreenBuffer(32, 120, 0);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(BltClipped(graphic, screen, 0, 0, 0, 0, 32, 120, 255, 0), 1);
+    const uint16_t* bits = ScreenBufferBits(screen);
+    const int pitch = ScreenBufferPitch(screen) / 2;
+    int wrong = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 32; ++x)
+            if (bits[y * pitch + x] != static_cast<uint16_t>((32 * (y / 40) + x) >> 3))
+                ++wrong;
+    EXPECT_EQ(wrong, 0) << "first pixels " << bits[0] << " " << bits[31] << " " << bits[40 * pitch];
+    FreeScreenBufferRecord(screen);
     EXPECT_EQ(f.cache.GetAvatarData(3, 2, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(entry->queued, 0);
     // The second layer was never taken: freeing the entry frees its picture only.

@@ -110,7 +110,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "Received Message: Buffer size not enough!(nSizeReceive=0 nSize=5000)"},
         PumpFault{"ReceiveMismatch", true, 5000, 4096,
                   "Received Message: Buffer size not enough!(nSizeReceive=5000 nSize=4096)"},
-        PumpFault{"SendMismatch", false, 5000, 4096, "Sended Message: Buffer size not enough!(nSizeSend=5000 nSize=4096)"}),
+        PumpFault{"SendMismatch", false, 5000, 4096, "Sended Message: Buffer size not enough!(nSizeSend=5000 nSize=4096)"},
+        // A component reporting more than the buffer holds is never read past it.
+        PumpFault{"ReceiveBeyondTheBuffer", true, 5000, 5000,
+                  "Received Message: Buffer size not enough!(nSizeReceive=5000 nSize=5000)"},
+        PumpFault{"ReceiveNegative", true, -1, -1,
+                  "Received Message: Buffer size not enough!(nSizeReceive=-1 nSize=-1)"},
+        PumpFault{"SendBeyondTheBuffer", false, 4097, 4097,
+                  "Sended Message: Buffer size not enough!(nSizeSend=4097 nSize=4097)"}),
     [](const testing::TestParamInfo<PumpFault>& info) { return std::string(info.param.name); });
 
 TEST(Pump, WithoutBothComponentsDoesNothing) {
@@ -282,7 +289,15 @@ TEST(Kernel, AttachesEverythingInOrder) {
     HostFixture f;
     Host().LaunchMode = 3;
     std::snprintf(Host().szZone, sizeof Host().szZone, "zone");
+    std::snprintf(Host().szHall, sizeof Host().szHall, "hall");
+    std::string zone, hall;
+    f.client.onGameOption = [&](const GAME_OPTION* option) {
+        zone = option->szZone;
+        hall = option->szHall;
+    };
     ASSERT_EQ(InitKernel("Skoltar", "Parvoline"), 0);
+    EXPECT_EQ(zone, "zone") << "the zone and hall names travel in the game options";
+    EXPECT_EQ(hall, "hall");
     EXPECT_EQ(f.server.log, &ServerLog());
     EXPECT_EQ(f.client.log, &ClientLog());
     EXPECT_EQ(MJEntry().Log(), &EntryLog());

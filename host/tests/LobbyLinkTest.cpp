@@ -199,10 +199,13 @@ TEST_F(LobbyLinkTest, TextsFromTheLobby) {
     std::string names = WithNul(std::string("alice bob\t") + plat::cp950("小明") + "  alice");
     FromLobby(23, names);
     FromLobby(23, "");
-    ASSERT_EQ(notices.GetRogueCount(), 4);
+    FromLobby(23, "carol dave"); // the last byte is the terminator
+    ASSERT_EQ(notices.GetRogueCount(), 6);
     char name[32];
     notices.GetRogue(2, name, sizeof name);
     EXPECT_STREQ(name, plat::cp950("小明"));
+    notices.GetRogue(5, name, sizeof name);
+    EXPECT_STREQ(name, "dav");
 }
 
 TEST_F(LobbyLinkTest, QuickChatTexts) {
@@ -216,6 +219,8 @@ TEST_F(LobbyLinkTest, QuickChatTexts) {
         {WithNul("15"), {"14 "}}, // outside 0..13: no default text
         {WithNul("3 two words here "), {"2 two words here"}},
         {"1 no terminator", {"0 no terminator"}},
+        {WithNul("-2147483648 lowest"), {"-2147483648 lowest"}}, // no index below it
+        {WithNul("99999999999 word"), {"2147483646 word"}},
         {"", {}},
     };
     for (const Case& c : cases) {
@@ -248,6 +253,7 @@ TEST_F(LobbyLinkTest, ServiceCode) {
         {WithNul("SOMETHING ELSE"), "kept"},
         {"", "kept"},
         {WithNul("GAMEINFO SERVCODE " + std::string(40, 'C')), "CCCCCCCCCCCCCCCCCCCCCCCCCCC"},
+        {"GAMEINFO SERVCODE XY9", "XY"}, // the last byte is the terminator
     };
     for (const Case& c : cases) {
         FromLobby(35, WithNul("GAMEINFO SERVCODE kept"));

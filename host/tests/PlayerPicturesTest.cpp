@@ -8,6 +8,8 @@
 #include "HostGlobals.h"
 #include "PlayerPictures.h"
 #include "WindowProc.h"
+#include "graphics/GraphicOps.h"
+#include "graphics/PictureBuilders.h"
 #include "graphics/ScreenBuffers.h"
 #include "plat/Bitmap.h"
 
@@ -86,6 +88,28 @@ struct PicturesFixture {
     }
     void free(tGraphic g) { tilehall::test::FakeServiceClient::freeGraphic(g); }
 };
+
+TEST(ShippedPictures, TheDefaultFaceAndEveryTrophyLoadKeyed) {
+    std::vector<std::string> names{"bot_face", "last"};
+    char name[16];
+    for (int n = 1; n <= 20; ++n) {
+        std::snprintf(name, sizeof name, "A%02d_01", n);
+        names.push_back(name);
+    }
+    for (int n = 1; n <= 10; ++n) {
+        std::snprintf(name, sizeof name, "B%02d_01", n);
+        names.push_back(name);
+    }
+    ASSERT_EQ(names.size(), 32u);
+    for (const std::string& n : names) {
+        const std::string path = std::string(TILEHALL_RUN_DIR) + "/table/Data/Regular/" + n + ".bmp";
+        size_t size = 0;
+        GraphicRecord* picture = Bmp8KeyColorToVov8(path.c_str(), 0, 255, 0, 0, &size, nullptr, nullptr);
+        ASSERT_NE(picture, nullptr) << n;
+        EXPECT_GT(size, 0u) << n;
+        FreeGraphic(picture);
+    }
+}
 
 TEST(FakeBrokerPictures, CharacterFaceAndItsDefault) {
     PicturesFixture f;

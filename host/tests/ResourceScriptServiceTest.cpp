@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "ErrorLog.h"
 #include "ResourceScriptService.h"
 #include "TestEnv.h"
 #include "plat/Text.h"
 
 namespace {
 
+using tilehall::test::readFile;
 using tilehall::test::TempDir;
 using tilehall::test::writeFile;
 
@@ -114,9 +116,19 @@ INSTANTIATE_TEST_SUITE_P(BothEncodings, ResourceScriptServiceTest,
 TEST(ResourceScriptService, MissingOrRejectedScriptsGiveNull) {
     TempDir dir;
     writeFile(dir.file("bad.txt"), "DIALOG 1 0 0 10 10\nBEGIN\nTEXT \"a\", 1, 0, 0, 1\nEND\n");
+    const std::string oldLog = ModuleErrorLog().LogPath();
+    SetLogPath(dir.file("ErrMsg.TXT").c_str());
     EXPECT_EQ(OpenResourceScript(nullptr), nullptr);
     EXPECT_EQ(OpenResourceScript(dir.file("missing.txt").c_str()), nullptr);
     EXPECT_EQ(OpenResourceScript(dir.file("bad.txt").c_str()), nullptr);
+    SetLogPath(oldLog.c_str());
+    // The log names the file, the line and the parser's reason.
+    const std::string log = readFile(dir.file("ErrMsg.TXT"));
+    EXPECT_NE(log.find("OpenResourceScript: " + dir.file("missing.txt") + " refused at line 0: cannot open the file"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("OpenResourceScript: " + dir.file("bad.txt") + " refused at line 3: "), std::string::npos)
+        << log;
 
     // An empty script opens with no items; a table left open at the end is dropped.
     writeFile(dir.file("empty.txt"), "");

@@ -10,6 +10,7 @@
 #include "StringResource.h"
 #include "TestEnv.h"
 #include "plat/Mutex.h"
+#include "plat/Window.h"
 
 using namespace hosttest;
 
@@ -211,6 +212,15 @@ TEST(Startup, ShutDownRunsInOrder) {
     f.server.finished = 1;
     f.client.quitGame = 1;
     f.client.matchAgain = 1;
+    // One sequence across the doubles, for the order between them.
+    std::vector<std::string> order;
+    f.server.onOnExit = [&] { order.push_back("server OnExit"); };
+    f.client.onOnExit = [&] { order.push_back("client OnExit"); };
+    f.steps.service.onLobbyRequestMatch = [&] {
+        order.push_back(f.steps.calls.count("ReleaseVovPack") ? "LobbyRequestMatch after ReleaseVovPack"
+                                                              : "LobbyRequestMatch");
+        return 1;
+    };
     ASSERT_EQ(RunHost("-join 1"), 0);
     // Steps and service, then the components, then the libraries.
     std::vector<std::string> steps = Names(f.steps.calls);
@@ -220,7 +230,9 @@ TEST(Startup, ShutDownRunsInOrder) {
     EXPECT_LT(at("CreateToolTipControl"), at("ReleaseVovPack"));
     EXPECT_LT(at("ReleaseVovPack"), at("WM_DESTROY"));
     EXPECT_EQ(f.steps.service.calls.count("LobbyRequestMatch"), 1);
-    // OnExit: the network component's first, then the client's.
+    // The match request goes out before the packages are released, and OnExit
+    // reaches the network component first, then the client.
+    EXPECT_EQ(order, (std::vector<std::string>{"LobbyRequestMatch", "server OnExit", "client OnExit"}));
     ASSERT_EQ(f.server.calls.count("OnExit"), 1);
     ASSERT_EQ(f.client.calls.count("OnExit"), 1);
     EXPECT_EQ(Names(f.releases), (std::vector<std::string>{"ReleaseServer", "ReleaseClient"}));
@@ -332,3 +344,30 @@ TEST(Binding, MurresLackingAnExportIsFreed) {
 }
 
 } // namespace
+
+TEST(Startup, TheMainWindowIs800By600CentredAndShowsIcon101) {
+    tilehall::test::TempDir dir;
+    std::filesystem::create_directories(dir.file("res"));
+    std::filesystem::copy_file(std::string(TILEHALL_RUN_DIR) + "/table/res/icon_101.bmp",
+                               dir.file("res/icon_101.bmp"));
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    plat::WindowHandle window = InitWindow(nullptr, 1);
+    std::filesystem::current_path(old);
+    ASSERT_NE(window, nullptr);
+    plat::Rect client, outer;
+    ASSERT_TRUE(plat::getClientRect(window, &client));
+    ASSERT_TRUE(plat::getWindowRect(window, &outer));
+    EXPECT_EQ(client.width(), 800);
+    EXPECT_EQ(client.height(), 600);
+    const int screenW = plat::getSystemMetrics(plat::SM_CXSCREEN);
+    const int screenH = plat::getSystemMetrics(plat::SM_CYSCREEN);
+    ASSERT_GT(screenW, 0);
+    EXPECT_EQ(outer.left, screenW / 2 - outer.width() / 2);
+    EXPECT_EQ(outer.top, screenH / 2 - outer.height() / 2 - plat::getSystemMetrics(plat::SM_CYCAPTION));
+    int iconW = 0, iconH = 0;
+    ASSERT_TRUE(plat::getWindowIconSize(window, &iconW, &iconH));
+    EXPECT_EQ(iconW, 32);
+    EXPECT_EQ(iconH, 32);
+    plat::destroyWindow(window);
+}

@@ -295,15 +295,13 @@ TEST(AvatarArrival, FourCasesAsTheTraceShowsThem) {
         if (row.relined) {
             EXPECT_EQ(f.steps.cache.front().queued, 1) << row.name;
             EXPECT_EQ(f.steps.cache.front().retryCount, 0) << row.name;
-            // The relined entry stays pending while the other is delivered.
-            EXPECT_TRUE(MainLoop().State().avatarPending) << row.name;
         }
         if (row.delivered) {
             EXPECT_STREQ(f.steps.FindAvatarCache(5)->szHandle, "5 11") << row.name;
         }
-        if (row.pending && row.pendingId == row.arriving) {
-            EXPECT_FALSE(MainLoop().State().avatarPending);
-        }
+        // A delivery clears the pending avatar, the relined one included; without a
+        // delivery the relined one stays pending.
+        EXPECT_EQ(MainLoop().State().avatarPending, row.pending && !row.delivered) << row.name;
     }
 }
 

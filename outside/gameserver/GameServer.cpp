@@ -12,37 +12,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "Loopback.h"
 #include "plat/Text.h"
 
 namespace gameserver {
 
 namespace {
 
-uint64_t nowMs() {
-    using namespace std::chrono;
-    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-std::vector<std::string> splitOneBlank(const std::string& line) {
-    std::vector<std::string> tokens;
-    size_t start = 0;
-    for (;;) {
-        size_t blank = line.find(' ', start);
-        tokens.push_back(line.substr(start, blank - start));
-        if (blank == std::string::npos)
-            return tokens;
-        start = blank + 1;
-    }
-}
+uint64_t nowMs() { return monotonicMs(); }
 
 // Client lines are outside input: show them readable and on one line.
-std::string shown(const std::string& cp950) {
-    std::string text = plat::cp950ToUtf8(cp950);
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20)
-            c = '?';
-    return text;
-}
+std::string shown(const std::string& cp950) { return readableLine(cp950); }
 
 } // namespace
 
@@ -58,23 +38,8 @@ GameServer::~GameServer() {
 }
 
 bool GameServer::listen(std::string* error) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    int one = 1;
-    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<uint16_t>(options_.port));
-    socklen_t len = sizeof a;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::listen(listener_, 8) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
-        if (error)
-            *error = std::string("cannot listen on 127.0.0.1:") + std::to_string(options_.port) + ": " +
-                     std::strerror(errno);
-        return false;
-    }
-    port_ = ntohs(a.sin_port);
-    return true;
+    listener_ = listenLoopback(options_.port, &port_, error);
+    return listener_ >= 0;
 }
 
 void GameServer::trace(const std::string& text) {
@@ -179,7 +144,7 @@ std::string GameServer::expand(const std::vector<std::string>& tokens) const {
 
 bool GameServer::matches(const std::vector<std::string>& pattern, const std::string& line,
                          std::map<std::string, std::string>* captures) const {
-    std::vector<std::string> got = splitOneBlank(line);
+    std::vector<std::string> got = splitAtBlanks(line);
     std::map<std::string, std::string> taken;
     size_t i = 0;
     for (; i < pattern.size(); ++i) {
@@ -241,20 +206,7 @@ bool GameServer::sendStep(const Step& step, std::string* failure) {
             return false;
         }
         trace(seat + " <- " + shown(line));
-        std::string wire = line + "\n";
-        size_t done = 0;
-        uint64_t giveUp = nowMs() + 5000;
-        while (done < wire.size()) {
-            ssize_t n = ::send(c->fd, wire.data() + done, wire.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (n > 0) {
-                done += static_cast<size_t>(n);
-                continue;
-            }
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) && nowMs() < giveUp) {
-                pollfd p{c->fd, POLLOUT, 0};
-                ::poll(&p, 1, 50);
-                continue;
-            }
+        if (!sendAll(c->fd, line + "\n")) {
             *failure = where(step) + ": cannot send to " + seat;
             return false;
         }

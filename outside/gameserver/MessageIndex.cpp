@@ -433,12 +433,7 @@ const std::map<int, Code>& clientCodes() {
         {127, {"CS_MAKEQUADRUPLET", ints(3)}},
         {128, {"CS_MAKECONCEALEDQUADRUPLET", ints(4)}},
         {129, {"CS_UPGRADETOQUADRUPLET", ints(1)}},
-        {130,
-         {"CS_DECLAREWINPATTERN",
-          [](Fields& f) {
-              f.numbers(3, "int");
-              f.optionalNumbers(1, "int");
-          }}},
+        {130, {"CS_DECLAREWINPATTERN", ints(1)}}, // 3 plain, 4 shown
         {131, {"CS_DECLAREWIN", none()}},
         {132, {"CS_PASS", ints(1)}},
         {134, {"CS_READYTONEXTPLAY", none()}},

@@ -1,5 +1,7 @@
 // gameserver [-v] [--port N] [--port-file FILE] [--timeout SECONDS] [--expect-timeout SECONDS]
 //            [--clients acct0,acct1] [--check] SCENARIO
+// gameserver --play [-v] [--port N] [--port-file FILE] [--seed N] [--people N] [--rounds N]
+//            [--cycles N] [--decision-timeout SECONDS] [--scene-timeout SECONDS] [--computer-pause MS]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "GameServer.h"
+#include "PlayServer.h"
 #include "Scenario.h"
 
 namespace {
@@ -17,7 +20,10 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: gameserver [-v] [--port N] [--port-file FILE] [--timeout SECONDS]\n"
-                 "                  [--expect-timeout SECONDS] [--clients ACCOUNT,...] [--check] SCENARIO\n");
+                 "                  [--expect-timeout SECONDS] [--clients ACCOUNT,...] [--check] SCENARIO\n"
+                 "       gameserver --play [-v] [--port N] [--port-file FILE] [--seed N] [--people N]\n"
+                 "                  [--rounds N] [--cycles N] [--decision-timeout SECONDS]\n"
+                 "                  [--scene-timeout SECONDS] [--computer-pause MS]\n");
     return 2;
 }
 
@@ -49,7 +55,10 @@ int main(int argc, char** argv) {
     options.traffic = &std::cout;
     std::string portFile, scenarioPath;
     std::vector<std::string> clients;
+    std::string error;
     bool checkOnly = false;
+    bool play = false;
+    gameserver::TableOptions table;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -58,6 +67,28 @@ int main(int argc, char** argv) {
             options.verbose = true;
         } else if (a == "--check") {
             checkOnly = true;
+        } else if (a == "--play") {
+            play = true;
+        } else if (a == "--seed") {
+            const char* v = value();
+            char* end = nullptr;
+            if (!v || !*v)
+                return usage();
+            table.seed = std::strtoull(v, &end, 10);
+            if (*end)
+                return usage();
+        } else if (a == "--people" || a == "--rounds" || a == "--cycles" || a == "--computer-pause") {
+            const char* v = value();
+            int n = 0;
+            if (!v || !number(v, a == "--rounds" ? 1 : 0, a == "--people" ? 4 : a == "--rounds" ? 4 : 100000, &n))
+                return usage();
+            (a == "--people" ? table.people : a == "--rounds" ? table.rounds : a == "--cycles" ? table.cycles
+                                                                                             : table.computerMs) = n;
+        } else if (a == "--decision-timeout" || a == "--scene-timeout") {
+            const char* v = value();
+            if (!v || !number(v, 1, 3600, &seconds))
+                return usage();
+            (a == "--decision-timeout" ? table.decisionMs : table.sceneMs) = seconds * 1000;
         } else if (a == "--port") {
             const char* v = value();
             if (!v || !number(v, 0, 65535, &options.port))
@@ -88,11 +119,32 @@ int main(int argc, char** argv) {
             return usage();
         }
     }
+    if (play) {
+        if (!scenarioPath.empty() || checkOnly)
+            return usage();
+        gameserver::PlayOptions playOptions;
+        playOptions.port = options.port;
+        playOptions.verbose = options.verbose;
+        playOptions.traffic = &std::cout;
+        playOptions.table = table;
+        gameserver::PlayServer server(playOptions);
+        if (!server.listen(&error)) {
+            std::fprintf(stderr, "gameserver: %s\n", error.c_str());
+            return 2;
+        }
+        std::cout << "gameserver listening on 127.0.0.1:" << server.port() << " (playing, seed " << table.seed
+                  << ")" << std::endl;
+        if (!portFile.empty() && !writePortFile(portFile, server.port())) {
+            std::fprintf(stderr, "gameserver: cannot write %s\n", portFile.c_str());
+            return 2;
+        }
+        server.run();
+        return 0;
+    }
     if (scenarioPath.empty())
         return usage();
 
     gameserver::Scenario scenario;
-    std::string error;
     if (!scenario.load(scenarioPath, clients, &error)) {
         std::fprintf(stderr, "gameserver: %s\n", error.c_str());
         return 2;

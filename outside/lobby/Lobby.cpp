@@ -167,7 +167,10 @@ void Lobby::sendDeferred() {
 void Lobby::send(plat::WindowHandle target, const Outgoing& out) {
     log("send " + std::to_string(out.code) + " " + std::to_string(out.data.size()) + " " +
         hexBytes(out.data));
-    plat::sendCopyData(target, window_, out.code, out.data.data(), static_cast<uint32_t>(out.data.size()));
+    intptr_t answer = 0;
+    if (!plat::sendCopyDataTimeout(target, window_, out.code, out.data.data(),
+                                   static_cast<uint32_t>(out.data.size()), UINT32_MAX, &answer))
+        log("note send " + std::to_string(out.code) + " failed");
 }
 
 } // namespace lobby

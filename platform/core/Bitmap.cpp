@@ -1,5 +1,6 @@
 #include "plat/Bitmap.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -121,7 +122,6 @@ Bitmap* readBmp(const uint8_t* data, size_t size, std::string* error) {
     const uint16_t bpp = le16(info + 14);
     const uint32_t compression = le32(info + 16);
     const uint32_t clrUsed = le32(info + 32);
-    const uint32_t clrImportant = le32(info + 36);
     // bfSize, biSizeImage and the resolution are often wrong in real files and
     // never drive a read: the real file length bounds everything below.
 
@@ -181,23 +181,18 @@ Bitmap* readBmp(const uint8_t* data, size_t size, std::string* error) {
             alphaMask = 0; // an unusable alpha mask only loses alpha
     }
 
-    if (clrUsed > 256)
-        return refuse(error, "palette count over 256");
-    if (clrImportant > 256)
-        return refuse(error, "important colour count over 256");
+    // The palette is what lies between the headers and the pixels: a count field of
+    // 0 or beyond what the bit count can index takes every entry (256 at 8 bits), and
+    // entries the file does not hold stay black.
     uint32_t paletteCount = 0;
     if (bpp <= 8) {
         uint32_t most = 1u << bpp;
-        if (clrUsed > most)
-            return refuse(error, "palette count above what the bit count can index");
-        paletteCount = clrUsed ? clrUsed : most;
-        if (size < pos + 4ull * paletteCount)
-            return refuse(error, "palette beyond the end of the file");
+        paletteCount = clrUsed && clrUsed <= most ? clrUsed : most;
     }
     const uint64_t paletteAt = pos;
-    pos += 4ull * paletteCount;
     if (offBits < pos)
-        return refuse(error, "pixel data offset inside the headers or palette");
+        return refuse(error, "pixel data offset inside the headers");
+    const uint64_t paletteHeld = std::min<uint64_t>(paletteCount, (offBits - pos) / 4);
     if (offBits >= size)
         return refuse(error, "pixel data beyond the end of the file");
 
@@ -220,7 +215,7 @@ Bitmap* readBmp(const uint8_t* data, size_t size, std::string* error) {
         std::memcpy(b->bits + at, src + at, static_cast<size_t>(n));
     }
     b->paletteCount = static_cast<int>(paletteCount);
-    for (uint32_t i = 0; i < paletteCount; ++i) {
+    for (uint64_t i = 0; i < paletteHeld; ++i) {
         const uint8_t* e = data + paletteAt + 4 * i;
         b->palette[i] = (static_cast<uint32_t>(e[2]) << 16) | (static_cast<uint32_t>(e[1]) << 8) | e[0];
     }

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
+#include <mutex>
+
 #include "plat/Paths.h"
 #include "plat/Text.h"
 
@@ -12,6 +15,16 @@ namespace plat {
 namespace {
 
 thread_local std::string t_error;
+
+// References taken through loadLibrary, per module: the last free runs the detach.
+std::mutex& loadCountLock() {
+    static std::mutex lock;
+    return lock;
+}
+std::map<void*, int>& loadCounts() {
+    static std::map<void*, int> counts;
+    return counts;
+}
 
 bool isAbsoluteOrDrive(std::string_view n) {
     if (!n.empty() && (n[0] == '\\' || n[0] == '/'))
@@ -70,6 +83,8 @@ HMODULE_ loadLibraryFrom(std::string_view baseDir, std::string_view systemName) 
         t_error = e ? e : path + ": cannot be loaded";
         return nullptr;
     }
+    std::lock_guard<std::mutex> hold(loadCountLock());
+    ++loadCounts()[h];
     return static_cast<HMODULE_>(h);
 }
 
@@ -88,7 +103,23 @@ void* getProcAddress(HMODULE_ module, const char* name) {
 }
 
 bool freeLibrary(HMODULE_ module) {
-    return module && ::dlclose(module) == 0;
+    if (!module)
+        return false;
+    bool last = false;
+    {
+        std::lock_guard<std::mutex> hold(loadCountLock());
+        auto it = loadCounts().find(module);
+        if (it != loadCounts().end() && --it->second == 0) {
+            loadCounts().erase(it);
+            last = true;
+        }
+    }
+    if (last) {
+        ::dlerror();
+        if (auto detach = reinterpret_cast<void (*)()>(::dlsym(module, kLibraryDetachSymbol)))
+            detach();
+    }
+    return ::dlclose(module) == 0;
 }
 
 std::string lastLibraryError() {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <atomic>
 
@@ -23,6 +24,26 @@ void SDLCALL feed(void* mixer, Uint8* stream, int len) {
     static_cast<SoundMixer*>(mixer)->mix(reinterpret_cast<int16_t*>(stream), len / 4);
 }
 
+// ALSA writes every step of a failed open to standard error, a screen of lines on a
+// machine without a sound card. The failure reaches the caller as the open's error;
+// ALSA's own lines are dropped. SDL loads the library by the same name, so the
+// handler set here is the one it uses.
+void dropAlsaLine(const char*, int, const char*, int, const char*, ...) {}
+
+void quietAlsa() {
+    static const bool done = [] {
+        void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!alsa)
+            return true;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler")))
+            set(&dropAlsaLine);
+        return true; // the library stays loaded: the handler lives in it
+    }();
+    (void)done;
+}
+
 void setError(std::string* error, std::string text) {
     if (error)
         *error = std::move(text);
@@ -38,6 +59,7 @@ std::unique_ptr<SoundDevice> SoundDevice::open(const std::string& deviceName, st
         setError(error, "the sound device is already open");
         return nullptr;
     }
+    quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         setError(error, std::string("no audio: ") + SDL_GetError());
         g_deviceOpen = false;

@@ -675,6 +675,50 @@ bool setWindowText(WindowHandle window, const char* title) {
     return true;
 }
 
+bool setWindowIcon(WindowHandle window, const Bitmap* icon) {
+    WindowPtr w = localWindow(window);
+    if (!w || !icon || (icon->bitsPerPixel != 24 && icon->bitsPerPixel != 32) || icon->width <= 0 ||
+        icon->height <= 0)
+        return false;
+    if (onSdlThread(w)) {
+        // Rows top first, blue-green-red(-alpha) bytes as the bitmap stores them.
+        const bool alpha = icon->bitsPerPixel == 32;
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, icon->width, icon->height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!surface)
+            return false;
+        for (int y = 0; y < icon->height; ++y) {
+            const uint8_t* src = icon->row(y);
+            auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
+            for (int x = 0; x < icon->width; ++x) {
+                const uint8_t* p = src + x * (alpha ? 4 : 3);
+                uint32_t a = alpha ? p[3] : 255;
+                dst[x] = (a << 24) | (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[0];
+            }
+        }
+        SDL_SetWindowIcon(w->sdl, surface);
+        SDL_FreeSurface(surface);
+    }
+    std::lock_guard lock(detail::registryMutex());
+    w->iconW = icon->width;
+    w->iconH = icon->height;
+    return true;
+}
+
+bool getWindowIconSize(WindowHandle window, int* width, int* height) {
+    WindowPtr w = localWindow(window);
+    if (!w)
+        return false;
+    std::lock_guard lock(detail::registryMutex());
+    if (w->iconW <= 0)
+        return false;
+    if (width)
+        *width = w->iconW;
+    if (height)
+        *height = w->iconH;
+    return true;
+}
+
 std::string getWindowText(WindowHandle window) {
     WindowPtr w = detail::lookup(window);
     if (!w)

@@ -427,11 +427,15 @@ std::vector<int> linkListenFds(uint32_t threadId) {
     return fds;
 }
 
-void linkService(uint32_t threadId) {
+void linkService(uint32_t threadId, int replyFd) {
+    auto replied = [replyFd] {
+        pollfd p{replyFd, POLLIN, 0};
+        return replyFd >= 0 && ::poll(&p, 1, 0) > 0;
+    };
     for (const WindowPtr& w : allWindows()) {
         if (w->threadId != threadId)
             continue;
-        while (w->alive) {
+        while (w->alive && !replied()) {
             int listenFd;
             {
                 std::lock_guard lock(registryMutex());
@@ -454,6 +458,18 @@ bool linkRemoteAlive(const WindowPtr& w) {
            ::lstat(pathFor(dir, w->linkId, "sock").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
+bool copyDataSendable(const void* data, uint32_t size) {
+    if (size > kMaxCopyDataBytes) {
+        logLine("window link: a record of %u bytes is over the limit of %u, not sent", size, kMaxCopyDataBytes);
+        return false;
+    }
+    if (size && !data) {
+        logLine("window link: a record of %u bytes without data is not sent", size);
+        return false;
+    }
+    return true;
+}
+
 bool linkPost(const WindowPtr& target, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     Fd fd(connectTo(target, kPostTimeoutMs));
     if (fd.fd < 0)
@@ -466,10 +482,8 @@ bool linkSendCopyData(const WindowPtr& target, WindowHandle from, uintptr_t code
                       uint32_t size, uint32_t timeoutMs, intptr_t* result) {
     if (result)
         *result = 0;
-    if (size > kMaxCopyDataBytes || (size && !data)) {
-        logLine("window link: a record of %u bytes is not sent", size);
+    if (!copyDataSendable(data, size))
         return false;
-    }
     const uint32_t start = waitClockMs();
     const bool forever = timeoutMs == UINT32_MAX;
     int connectMs = forever ? 0 : static_cast<int>(std::max<uint32_t>(timeoutMs, 1));
@@ -503,8 +517,10 @@ bool linkSendCopyData(const WindowPtr& target, WindowHandle from, uintptr_t code
                 *result = static_cast<intptr_t>(getLe(reply + 8, 8));
             return true;
         }
-        // Records for this thread's windows, the answers to this request among them.
-        linkService(self);
+        // Records for this thread's windows, the answers to this request among them;
+        // once the reply is there, what arrived after it waits for the next pump, so
+        // a record the receiver sends after answering never comes inside the request.
+        linkService(self, fd.fd);
     }
 }
 
@@ -568,7 +584,7 @@ bool sendCopyDataTimeout(WindowHandle target, WindowHandle from, uintptr_t code,
         return false;
     if (w->remote)
         return detail::linkSendCopyData(w, from, code, data, size, timeoutMs, result);
-    if (size > kMaxCopyDataBytes || (size && !data))
+    if (!detail::copyDataSendable(data, size))
         return false;
     CopyData record{code, size, size ? const_cast<void*>(data) : nullptr};
     intptr_t r = detail::callProc(w, WM_COPYDATA, windowToParam(from), reinterpret_cast<intptr_t>(&record));

@@ -32,6 +32,7 @@ struct WindowObject {
     bool visible = false;
     int x = 0, y = 0, width = 0, height = 0;
     intptr_t userData = 0;
+    int iconW = 0, iconH = 0; // the icon set on the window; 0 without one
     SDL_Window* sdl = nullptr;
     uint32_t sdlId = 0;
     SDL_Renderer* renderer = nullptr;
@@ -68,10 +69,13 @@ void linkOpen(const WindowPtr& w);
 void linkClose(const WindowPtr& w);
 void linkTitleChanged(const WindowPtr& w);
 // Accepts and handles what other processes sent to this thread's windows.
-void linkService(uint32_t threadId);
+// Within a send, replyFd is the request's connection: it stops once the reply is there.
+void linkService(uint32_t threadId, int replyFd = -1);
 // Descriptors to wait on for this thread's windows.
 std::vector<int> linkListenFds(uint32_t threadId);
 bool linkRemoteAlive(const WindowPtr& w);
+// False, with a line saying why, for a record no peer may be sent.
+bool copyDataSendable(const void* data, uint32_t size);
 bool linkPost(const WindowPtr& target, uint32_t message, uintptr_t wParam, intptr_t lParam);
 bool linkSendCopyData(const WindowPtr& target, WindowHandle from, uintptr_t code, const void* data,
                       uint32_t size, uint32_t timeoutMs, intptr_t* result);

@@ -272,19 +272,8 @@ TEST(BitmapTest, RefusesMalformedFiles) {
         {"overlapping masks", fields, [](Bytes& b) { put32(b, 58, 0x0FE0); }, "bad colour masks"},
         {"mask wider than the pixel", fields, [](Bytes& b) { put32(b, 54, 0x1F0000); }, "bad colour masks"},
         {"masks past the end", fields, [](Bytes& b) { b.resize(60); }, "colour masks beyond"},
-        {"257 colours", good, [](Bytes& b) { put32(b, 46, 257); }, "over 256"},
-        {"huge colour count", good, [](Bytes& b) { put32(b, 46, 0xFFFFFFFFu); }, "over 256"},
-        {"3 colours at 1 bit", good,
-         [](Bytes& b) {
-             put16(b, 28, 1);
-             put32(b, 46, 3);
-         },
-         "bit count can index"},
-        {"important colours 300", good, [](Bytes& b) { put32(b, 50, 300); }, "important"},
-        {"256-entry palette past the end", good, [](Bytes& b) { put32(b, 46, 0); }, "palette beyond"},
-        {"data offset inside the palette", good, [](Bytes& b) { put32(b, 10, 58); },
-         "inside the headers or palette"},
-        {"data offset 0", good, [](Bytes& b) { put32(b, 10, 0); }, "inside the headers or palette"},
+        {"data offset 0", good, [](Bytes& b) { put32(b, 10, 0); }, "inside the headers"},
+        {"data offset inside the headers", good, [](Bytes& b) { put32(b, 10, 50); }, "inside the headers"},
         {"data offset past the end", good, [](Bytes& b) { put32(b, 10, 100000); }, "beyond the end"},
         {"last row missing", good, [](Bytes& b) { b.resize(b.size() - 4); }, "beyond the end"},
         {"one row too tall", good, [](Bytes& b) { put32(b, 22, 3); }, "beyond the end"},
@@ -312,6 +301,43 @@ TEST(BitmapTest, RefusesMalformedFiles) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": said \"" << error << "\"";
     }
     EXPECT_EQ(plat::readBmp(nullptr, 100), nullptr);
+}
+
+TEST(BitmapTest, ThePaletteIsWhatLiesBeforeThePixels) {
+    // Two entries in the file, 4 x 2 pixels of indices 0 and 1.
+    const Bytes good = makeBmp({.width = 4, .height = 2, .bpp = 8, .clrUsed = 2});
+    using Edit = std::function<void(Bytes&)>;
+    struct Case {
+        const char* what;
+        Edit edit;
+        int count;
+        int held; // entries taken from the file, the rest black
+    } cases[] = {
+        {"count as written", [](Bytes&) {}, 2, 2},
+        {"count 0 takes 256", [](Bytes& b) { put32(b, 46, 0); }, 256, 2},
+        {"count 257 takes 256", [](Bytes& b) { put32(b, 46, 257); }, 256, 2},
+        {"huge count takes 256", [](Bytes& b) { put32(b, 46, 0xFFFFFFFFu); }, 256, 2},
+        {"3 colours at 1 bit take 2",
+         [](Bytes& b) {
+             put16(b, 28, 1);
+             put32(b, 46, 3);
+         },
+         2, 2},
+        {"important colours are not read", [](Bytes& b) { put32(b, 50, 300); }, 2, 2},
+        {"pixels starting inside the palette", [](Bytes& b) { put32(b, 10, 58); }, 2, 1},
+    };
+    BitmapPtr reference = read(good);
+    ASSERT_NE(reference, nullptr);
+    for (const Case& c : cases) {
+        Bytes bytes = good;
+        c.edit(bytes);
+        std::string error;
+        BitmapPtr b = read(bytes, &error);
+        ASSERT_NE(b, nullptr) << c.what << ": " << error;
+        EXPECT_EQ(b->paletteCount, c.count) << c.what;
+        for (int i = 0; i < 256; ++i)
+            EXPECT_EQ(b->palette[i], i < c.held ? reference->palette[i] : 0u) << c.what << " entry " << i;
+    }
 }
 
 TEST(BitmapTest, LoadsFilesByPath) {

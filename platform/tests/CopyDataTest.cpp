@@ -206,6 +206,25 @@ TEST_F(CopyDataTest, MalformedRecordsAreRefused) {
     EXPECT_EQ(r, 1) << "none of the refused records reached the procedure";
 }
 
+TEST_F(CopyDataTest, LargeRecordsArriveWholeBothWays) {
+    // Far beyond a socket buffer, both in the request and in the answer inside it.
+    std::string data(3 * 1024 * 1024, '\0');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>('a' + (i * 7 + i / 4096) % 26);
+    ASSERT_GT(plat::sendCopyData(peer, host, 1, data.data(), static_cast<uint32_t>(data.size())), 1000);
+    ASSERT_EQ(g_received.size(), 1u);
+    std::string reversed(data.rbegin(), data.rend());
+    EXPECT_TRUE(g_received[0].data == reversed + "|CopyHostClass|host|same-user");
+    // Within this process as well; beyond the limit both ways fail the send.
+    intptr_t r = 0;
+    EXPECT_TRUE(plat::sendCopyDataTimeout(host, host, 7, data.data(), static_cast<uint32_t>(data.size()), 1000, &r));
+    EXPECT_EQ(r, 55);
+    std::string over(plat::kMaxCopyDataBytes + 1, 'o');
+    EXPECT_FALSE(plat::sendCopyDataTimeout(host, host, 7, over.data(), static_cast<uint32_t>(over.size()), 1000, &r));
+    EXPECT_EQ(plat::sendCopyData(peer, host, 4, over.data(), static_cast<uint32_t>(over.size())), 0);
+    EXPECT_EQ(g_received.size(), 2u);
+}
+
 TEST_F(CopyDataTest, PostsAcrossAndIdsOutliveTitles) {
     ASSERT_EQ(plat::sendCopyData(peer, host, 3, nullptr, 0), 3);
     std::vector<uint32_t> got;

@@ -73,8 +73,9 @@ TEST_F(LibraryTree, NeverASearchPath) {
     std::string old = fs::current_path();
     fs::current_path(lobby);
     EXPECT_EQ(plat::loadLibraryFrom(table, "PlatTestLib.dll"), nullptr);
-    if (!fs::exists(plat::executableDir() + "/libPlatTestLib.so"))
+    if (!fs::exists(plat::executableDir() + "/libPlatTestLib.so")) {
         EXPECT_EQ(plat::loadLibrary("PlatTestLib.dll"), nullptr);
+    }
     fs::current_path(old);
     unsetenv("LD_LIBRARY_PATH");
 }

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -390,6 +392,33 @@ TEST(SoundDeviceOpen, MissingDeviceGivesNoDevice) {
     EXPECT_FALSE(error.empty());
     auto device = SoundDevice::open({}, &error);
     EXPECT_TRUE(device) << "a failed open leaves the device free: " << error;
+}
+
+// The real audio drivers on this machine: whatever the open answers, the audio
+// library writes nothing to the terminal (a machine without a sound card used to get
+// a screen of its lines).
+TEST(SoundDeviceOpen, TheRealDriversSayNothingOnTheTerminal) {
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(out[1], 2);
+        ::close(out[0]);
+        ::unsetenv("SDL_AUDIODRIVER");
+        std::string error;
+        auto device = SoundDevice::open({}, &error);
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string said;
+    char chunk[512];
+    for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;)
+        said.append(chunk, static_cast<size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
 }
 
 } // namespace

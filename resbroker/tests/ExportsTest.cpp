@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <dlfcn.h>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -93,6 +94,11 @@ intptr_t hostProc(plat::WindowHandle w, uint32_t m, uintptr_t wp, intptr_t lp) {
     return plat::defWindowProc(w, m, wp, lp);
 }
 
+size_t threadCount() {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                             std::filesystem::directory_iterator()));
+}
+
 } // namespace
 
 TEST(BrokerExports, AllTwentySevenBindByName) {
@@ -142,4 +148,39 @@ TEST(BrokerExports, ACurrentHeadArrivesFromTheLobbyWindow) {
     plat::deleteBitmap(picture);
     EXPECT_FALSE(plat::peekMessage(&msg, host, 0x402, 0x402, 1)); // one answer only
     plat::destroyWindow(host);
+}
+
+TEST(BrokerExports, FreeingTheBrokerStopsAndJoinsAHeadRequestInFlight) {
+    const std::string path = plat::libraryPath(TILEHALL_RUN_DIR "/table", "..\\QorRes.dll");
+    if (void* loaded = ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+        ::dlclose(loaded);
+        GTEST_SKIP() << "the broker is loaded already; run this test alone, as ctest does";
+    }
+    plat::registerClass("TestHost", &hostProc);
+    plat::WindowHandle host = plat::createMessageWindow("TestHost", "host");
+    FakeLobby lobby;
+    FakeLobby::code = 0; // the lobby never answers: the worker polls on
+    const size_t before = threadCount();
+    // Another reference keeps the library mapped after the host's free, as the
+    // loader may: then only the detach can stop the worker.
+    void* pin = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(pin);
+
+    plat::HMODULE_ module = plat::loadLibraryFrom(TILEHALL_RUN_DIR "/table", "..\\QorRes.dll");
+    ASSERT_TRUE(module) << plat::lastLibraryError();
+    auto getCurHead = reinterpret_cast<resGetCurHeadFn>(plat::getProcAddress(module, "resGetCurHead"));
+    ASSERT_TRUE(getCurHead);
+    int result = 0;
+    EXPECT_EQ(getCurHead(77, &result, host, 0x402), nullptr);
+    ASSERT_EQ(result, -1);
+    EXPECT_GT(threadCount(), before) << "the worker runs";
+
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(plat::freeLibrary(module));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "stopped, not run out";
+    EXPECT_EQ(threadCount(), before) << "the worker was joined";
+    plat::Msg msg{};
+    EXPECT_FALSE(plat::peekMessage(&msg, host, 0x402, 0x402, 1)) << "a stopped worker posts nothing";
+    plat::destroyWindow(host);
+    ::dlclose(pin);
 }

@@ -217,9 +217,10 @@ Surface ButtonRows(int w, int h, int frames, const char32_t* label, datagen::Ink
 }
 
 void Buttons(const datagen::Context& ctx) {
+    // The draw button shows only when a ready player may draw.
     WritePicture(ctx, "active_draw", ButtonRows(64, 28, 4, U"摸牌", datagen::Gold));
     datagen::writeBytes(Df(ctx) / "active_draw.txt",
-                        "PUSHBUTTON \"\",2667," + Rect(700, 486, 64, 28) + ",4,\"active_draw.bmp\"\r\n");
+                        "PUSHBUTTON \"\",2667," + Rect(700, 486, 64, 28) + ",4,\"active_draw.bmp\",NOT GS_VISIBLE\r\n");
     WritePicture(ctx, "systemsetting_icon", ButtonRows(32, 32, 3, U"設", datagen::Gold));
     WritePicture(ctx, "option_icon", ButtonRows(32, 32, 3, U"選", datagen::Gold));
     // The setting icon shows from the start; the option icon only when asked for.

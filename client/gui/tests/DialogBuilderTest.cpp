@@ -163,6 +163,13 @@ TEST_F(Builder, FailuresGiveNoneAndLeaveNothingBehind) {
         EXPECT_TRUE(Logged("dlg_one.txt")); // the log names the script
         EXPECT_EQ(GraphicObjectList().size(), before); // the partial dialog is gone
     }
+    // A resizable dialog failing in a child takes its border pictures along.
+    WriteScript("dlg_one.txt", "DIALOG 3100, 0, 0, 200, 200\nSTYLE GS_RESIZE\n"
+                               "BORDER VERTICAL 4, 5, \"up.bmp\"\nBORDER HORIZONTAL 6, 7, \"down.bmp\"\nBEGIN\n"
+                               "EDITBOX 6, 0, 0, 10, 10, \"missing.bmp\"\nEND\n");
+    size_t before = GraphicObjectList().size();
+    EXPECT_EQ(guiCreateDialog(3100, nullptr, nullptr), nullptr);
+    EXPECT_EQ(GraphicObjectList().size(), before) << "border pictures left behind";
     // Fixed once the data is: the id builds now, not a broken leftover.
     CGObject* fixed = BuildOne("PUSHBUTTON \"b\", 4, 0, 0, 10, 10, 1, \"missing.bmp\"");
     ASSERT_NE(fixed, nullptr);

@@ -37,10 +37,12 @@ protected:
     }
     std::vector<std::string> MissingSpriteLines() const {
         std::vector<std::string> out;
-        // The seat panels are not built yet, so the chief's throw has no panel to start from.
+        // The seat panels are not built yet, so the chief's throw has no panel to start from;
+        // the harness's plain dialogs have no option bar buttons.
         for (const std::string& line : log.lines)
             if ((line.find("missing") != std::string::npos || line.find(" fail") != std::string::npos) &&
-                line.find("QuerySeatOnPersonalInfo(Nick0) fail") == std::string::npos)
+                line.find("QuerySeatOnPersonalInfo(Nick0) fail") == std::string::npos &&
+                line.find("guiGetDlgItem(m_pOptionDlg") == std::string::npos)
                 out.push_back(line);
         return out;
     }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,9 @@
 #include "HandleTable.h"
 #include "JobRecords.h"
 #include "ObjectFactory.h"
+#include "ObjectKindRegistry.h"
 #include "ObjectKinds.h"
+#include "SysError.h"
 #include "TableHarness.h"
 #include "plat/Text.h"
 
@@ -44,7 +47,7 @@ TEST_F(FrameCycle, UpdateDataRunsItsStepsInOrder) {
     Recorder* recorder = MakeRecorder();
     ASSERT_EQ(client->TaskAdd(SendMessageTask(recorder, 1000)), 0);
     Passes(2); // new, ready: the task runs on the next pass
-    Feed("103 196 0");
+    Feed("103 203 0 0");
     guiPostMessage(recorder, 1001, 0, 0);
     guiSetTimer(recorder, 7, 10,
                 [](CGObject*, int, int, uint32_t) { Recorder::Events().push_back("timer"); });
@@ -58,14 +61,49 @@ TEST_F(FrameCycle, UpdateDataRunsItsStepsInOrder) {
     EXPECT_EQ(MessageEvents(), linesBefore + 1);
 }
 
+// A GUI object whose update throws once, in the middle of the frame's steps.
+class ThrowsOnce : public CGObject {
+public:
+    void Update(int) override {
+        if (armed) {
+            armed = false;
+            throw SysError("update failed");
+        }
+    }
+    static inline bool armed = false;
+};
+
+TEST_F(FrameCycle, AStepThrowingMidCycleIsLoggedThrownOnAndTheNextPassRunsWhole) {
+    Recorder* recorder = MakeRecorder();
+    GuiObjectCtor old = ReplaceGuiKind(OBJ_STATIC, &NewGuiObject<ThrowsOnce>);
+    auto* thrower = static_cast<CGObject*>(CreateObject(OBJ_STATIC));
+    ReplaceGuiKind(OBJ_STATIC, old);
+    thrower->Show(1);
+    ThrowsOnce::armed = true;
+    guiPostMessage(recorder, 1001, 0, 0);
+    Recorder::Events().clear();
+    Advance(20);
+    EXPECT_THROW(client->UpdateData(), SysError);
+    EXPECT_TRUE(Logged("CMJ16::UpdateData catch exception!"));
+    // The steps after the objects' updates waited: the posted message is still queued.
+    for (const std::string& event : Recorder::Events())
+        EXPECT_EQ(event.rfind("message 1001", 0), std::string::npos) << event;
+    Recorder::Events().clear();
+    Advance(20);
+    client->UpdateData();
+    EXPECT_NE(std::find(Recorder::Events().begin(), Recorder::Events().end(), "message 1001 clock 40"),
+              Recorder::Events().end())
+        << "the next pass runs every step, on the clock of both";
+}
+
 TEST_F(FrameCycle, ReceivedLinesAreHandledInTheNextPassAndDeleted) {
-    EXPECT_EQ(Feed("103 196 0"), 0);
-    EXPECT_EQ(Feed("103 196 1"), 0);
+    EXPECT_EQ(Feed("103 203 0 0"), 0);
+    EXPECT_EQ(Feed("103 203 1 0"), 0);
     EXPECT_EQ(MessageEvents(), 0);
     Pass();
     EXPECT_EQ(MessageEvents(), 2);
     EXPECT_EQ(AllObjectCount(), 0) << "every package is deleted once handled";
-    EXPECT_TRUE(Logged("CMJ16::MessageEvent(SC_LIUJU): not built yet"));
+    EXPECT_TRUE(Logged("CMJ16::MessageEvent(SC_PHRASE): not built yet"));
 }
 
 TEST_F(FrameCycle, BadReceivedLinesThrowWithTheOperationsLine) {

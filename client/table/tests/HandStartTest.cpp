@@ -1,8 +1,11 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "ClientPlaceholders.h"
 #include "GameSetting.h"
+#include "ObjectFactory.h"
+#include "ObjectKinds.h"
 #include "TableHarness.h"
 #include "TileCode.h"
 
@@ -194,6 +197,27 @@ TEST_F(HandStart, TheSeatWindLineNamesTheOwnWindOrNothing) {
     EXPECT_TRUE(Logged("CMJ16::MessageEvent: SC_SEATWIND wind=4 is no wind!"));
     Handle({"103 217 0 1 1"});
     EXPECT_EQ(History().size(), 2u) << "a short line is dropped";
+}
+
+TEST_F(HandStart, ALuckyTileTableMovesTheSettingIconsBelowItsDialog) {
+    SeatTable();
+    auto make = [](int x, int y, int h) {
+        auto* object = static_cast<CGObject*>(CreateObject(OBJ_STATIC));
+        object->SetPosition(x, y, 3);
+        object->SetHeight(h);
+        return object;
+    };
+    client->m_pSystemSettingIcon = make(700, 10, 20);
+    client->m_pOptionIcon = make(740, 10, 20);
+    client->m_pLuckyTileDlg = make(600, 40, 120);
+    g_GameSetting.nLuckyTile = 1;
+    Handle({"103 179"});
+    g_GameSetting.nLuckyTile = 0;
+    EXPECT_EQ(client->m_pSystemSettingIcon->GetY(), 160);
+    EXPECT_EQ(client->m_pOptionIcon->GetY(), 160);
+    EXPECT_EQ(client->m_pOptionIcon->GetX(), 740);
+    EXPECT_EQ(client->m_pOptionIcon->GetZ(), 3);
+    EXPECT_NE(std::find(Placeholders().begin(), Placeholders().end(), "CMJ16::ActivateLuckyTile"), Placeholders().end());
 }
 
 } // namespace

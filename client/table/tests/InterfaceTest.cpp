@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "CGDialog.h"
+#include "CGToolTip.h"
 #include "CLogBridge.h"
 #include "CTask.h"
 #include "ClientExports.h"
 #include "ClientPlaceholders.h"
 #include "GuiDialogStack.h"
+#include "GuiService.h"
 #include "HandleTable.h"
 #include "ObjectFactory.h"
 #include "ObjectKinds.h"
@@ -173,6 +175,22 @@ TEST_F(ClientInterface, DetailModeSizesTheWindowToTheScoreDialog) {
     EXPECT_EQ(Placeholders()[0], "SCORE_DETAIL");
 }
 
+TEST_F(ClientInterface, AStartDialogWithoutItsScriptIsAPlaceholderAndTheTableGoesOn) {
+    guiSetDialogCreator([](int, CGObject*, GUIPROC) -> CGObject* { return nullptr; });
+    client->ExecuteMode(1);
+    ASSERT_EQ(client->OnInitial(), 1);
+    EXPECT_EQ(client->m_pGameSettingDlg, nullptr);
+    EXPECT_EQ(service.calls.count("ShowMainWindow"), 1);
+    EXPECT_NE(std::find(Placeholders().begin(), Placeholders().end(), "dialog 1027"), Placeholders().end());
+    EXPECT_TRUE(Logged("dialog 1027: not built yet"));
+
+    client->ExecuteMode(4);
+    ASSERT_EQ(client->OnInitial(), 1);
+    EXPECT_NE(std::find(Placeholders().begin(), Placeholders().end(), "dialog 1028"), Placeholders().end());
+    EXPECT_EQ(service.calls.argsOf("CreateScreenBuffer").back(), "800, 600, 992");
+    EXPECT_EQ(service.calls.argsOf("MoveMainWindow"), (std::vector<std::string>{"112, 84, 800, 600"}));
+}
+
 TEST_F(ClientInterface, JoinRequestThenKeepAliveAfterMoreThanSixtySeconds) {
     client->OnAccount_NicknameReceived("a", "n");
     client->OnGameServerConnected();
@@ -261,6 +279,43 @@ TEST_F(ClientInterface, PointerButtonsReachOnlyTheirModules) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(ClientInterface, PointerMovesReachTheTableAndSeatToolTips) {
+    auto makeTip = [](CGObject* parent) {
+        auto* tip = static_cast<CGToolTip*>(static_cast<CGObject*>(CreateObject(OBJ_TOOLTIP)));
+        tip->Create(parent);
+        tip->Show(1);
+        return tip;
+    };
+    auto makeTool = [](CGObject* parent, int x, int y) {
+        auto* tool = static_cast<CGObject*>(CreateObject(OBJ_STATIC));
+        tool->SetPosition(x, y, 0);
+        tool->SetWidth(20);
+        tool->SetHeight(20);
+        tool->Show(1);
+        parent->AddChild(tool);
+        return tool;
+    };
+    client->m_pToolTip = makeTip(client.get());
+    client->m_pToolTip->AddTool(makeTool(client.get(), 100, 100), "table");
+    auto* panel = static_cast<CGObject*>(CreateObject(OBJ_DIALOG));
+    panel->SetPosition(300, 200, 0);
+    CGToolTip* seatTip = makeTip(panel);
+    seatTip->AddTool(makeTool(panel, 10, 10), "seat");
+    client->m_vPlayer[2].pToolTip = seatTip;
+
+    client->OnInputMoving(105, 105); // over the table's tool
+    client->m_pToolTip->Update(500);
+    seatTip->Update(500);
+    EXPECT_EQ(client->m_pToolTip->GetTool(0)->bVisible, 1);
+    EXPECT_EQ(seatTip->GetTool(0)->bVisible, 0);
+    client->OnInputMoving(315, 215); // over the seat's tool, in its panel's coordinates
+    client->m_pToolTip->Update(500);
+    seatTip->Update(500);
+    EXPECT_EQ(client->m_pToolTip->GetTool(0)->bVisible, 0);
+    EXPECT_EQ(seatTip->GetTool(0)->bVisible, 1);
+    client->m_vPlayer[2].pToolTip = nullptr;
+}
+
 TEST_F(ClientInterface, PlaceholdersAnswerFailureAndLogOnce) {
     std::cout << "Client operations not built yet:\n";
     std::set<std::string> names;
@@ -268,11 +323,10 @@ TEST_F(ClientInterface, PlaceholdersAnswerFailureAndLogOnce) {
         std::cout << "  " << row.operation << "  (" << row.area << ")\n";
         EXPECT_TRUE(names.insert(row.operation).second) << "listed twice: " << row.operation;
     }
-    EXPECT_EQ(client->AddMessageHistroy("x", 0), 0);
-    EXPECT_EQ(client->AddMessageHistroy("y", 0), 0);
+    EXPECT_EQ(client->GUIMessageCallback(6, 0, 0), 0);
     EXPECT_EQ(client->GUIMessageCallback(6, 0, 0), 0);
     client->OnPhotoGraphicReceived(5, FakeServiceClient::makeGraphic()); // freed, not leaked
-    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "IClient::AddMessageHistroy: not built yet"), 1);
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "IClient::GUIMessageCallback: not built yet"), 1);
     for (const std::string& call : Placeholders())
         EXPECT_TRUE(IsClientPlaceholder(call)) << call << " is not in the table";
 }

@@ -50,6 +50,9 @@ TEST(LineReplay, TheExampleGameJoinsQueriesEveryUserAndAnswersTheStart) {
     }
     expected.push_back("103 108");
     expected.push_back("103 140 0");
+    // The replay draws no frames, so the deal finishes the seat ceremony at once;
+    // the deal's own end waits for frames.
+    expected.push_back("103 119");
     EXPECT_EQ(run.sent, expected) << run.output;
     EXPECT_EQ(run.output.find("catch"), std::string::npos) << run.output;
 }

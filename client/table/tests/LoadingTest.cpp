@@ -141,7 +141,8 @@ TEST_F(Loading, TheTableStartsOnPassSixtyThreeWithTheBarFull) {
     EXPECT_EQ(client->m_hBGM.nIndex, NULL_HANDLE.nIndex) << "the loading music stops";
     // Every loader of the chain ran; those of later parts are still placeholders.
     EXPECT_TRUE(Logged("CMJ16::LoadDice: throw_dice_unicode not opened!"));
-    for (const char* loader : {"CMJ16::LoadTurnArrow", "CMJ16::LoadLicenseLevelUp", "CMJ16::LoadQuitButton"})
+    EXPECT_TRUE(Logged("CMJ16::LoadTurnArrow: turn_arrow.txt missing!"));
+    for (const char* loader : {"CMJ16::LoadLicenseLevelUp", "CMJ16::LoadQuitButton"})
         EXPECT_NE(std::find(Placeholders().begin(), Placeholders().end(), loader), Placeholders().end()) << loader;
 }
 

@@ -51,13 +51,6 @@ TEST_F(Messages, SystemNoticesAlertsAndNoticesBecomeHistoryLines) {
     EXPECT_EQ(History()[4].text, "[System]:");
 }
 
-int Handled(const std::vector<std::string>& calls, const std::string& name) {
-    int n = 0;
-    for (const std::string& call : calls)
-        n += call == "CMJ16::MessageEvent(" + name + ")";
-    return n;
-}
-
 TEST_F(Messages, AWatcherWithoutTheTableStateDropsPlayLinesUntilTheStateArrived) {
     client->m_nPlayerType = 1;
     client->m_bOpeningFlowerPhase = 1;
@@ -67,16 +60,16 @@ TEST_F(Messages, AWatcherWithoutTheTableStateDropsPlayLinesUntilTheStateArrived)
     Handle({"103 182 100", "103 178", "103 180 1", "103 195 0 69"});
     EXPECT_FALSE(Logged(early));
     EXPECT_EQ(client->m_nTurnSeat, -1) << "the turn is dropped";
-    EXPECT_EQ(Handled(Placeholders(), "SC_HUPAI"), 0);
+    EXPECT_EQ(client->m_eGameState, 0) << "the win is dropped";
     EXPECT_EQ(client->m_bOpeningFlowerPhase, 0) << "the flower phase ends even for a dropped line";
-    const auto& events = Recorder::Events();
-    EXPECT_EQ(std::count(events.begin(), events.end(), "notify 5 0"), 1) << "the countdown stops even for a dropped turn";
+    EXPECT_EQ(std::count(Recorder::Events().begin(), Recorder::Events().end(), "notify 5 0"), 1)
+        << "the countdown stops even for a dropped turn";
 
     // Not filtered: the deal, the drawn hand and the claim offer.
     Handle({"103 179", "103 196 0", "103 230 5 0 0"});
-    EXPECT_EQ(Handled(Placeholders(), "SC_LIUJU"), 1);
     EXPECT_EQ(client->m_nAllowedActionMask, 5);
     EXPECT_EQ(client->m_bOpeningFlowerPhase, 1) << "the deal opens the flower phase";
+    EXPECT_EQ(client->m_eGameState, 2) << "the drawn hand is taken in";
 
     // Every flag but the flowers' is enough.
     client->m_bRoundArrived = client->m_bSeatArrived = client->m_bStockpileArrived = 1;

@@ -344,5 +344,67 @@ TEST_F(Scene, TheRoundsPlaceAndTheDrawingWallFollowTheSeats) {
     EXPECT_EQ(client->GetSequenceToBeginDrawFromStockpile(), 3);
 }
 
+TEST_F(Scene, APanelsFoldNoticeContinuesOnlyWhenEveryPanelIsFolded) {
+    CGObject* folds[4];
+    for (int seat = 0; seat < 4; ++seat) {
+        auto* panel = static_cast<CGObject*>(CreateObject(OBJ_DIALOG));
+        folds[seat] = Animation(2001, 5);
+        panel->AddChild(folds[seat]);
+        client->QueryPlayer(seat)->pPersonalInfoDlg = panel;
+    }
+    GUINOTIFY notify;
+    notify.nCode = 1;
+    auto notice = [&] {
+        client->m_eSceneAnimationStep = 48;
+        client->m_eNextSceneAnimationStep = 14;
+        guiSendMessage(client.get(), GUIM_NOTIFY, 2300, guiPtrL(&notify));
+        return client->m_eSceneAnimationStep;
+    };
+    client->m_bSceneAnimationStopped = 0;
+    guiSendMessage(folds[2], GUIM_ANIMATION_SETFRAME, 4, 0);
+    EXPECT_EQ(notice(), 48) << "seat 2's panel is still open";
+    guiSendMessage(folds[2], GUIM_ANIMATION_SETFRAME, 0, 0);
+    EXPECT_EQ(notice(), 14);
+    client->m_bSceneAnimationStopped = 1;
+    EXPECT_EQ(notice(), 48) << "a stopped scene is not woken";
+}
+
+TEST_F(Scene, WithEveryPanelTheCeremonyWaitsUntilTheyAllStandUnfolded) {
+    CGObject* folds[4];
+    for (int seat = 0; seat < 4; ++seat) {
+        auto* panel = static_cast<CGObject*>(CreateObject(OBJ_DIALOG));
+        folds[seat] = Animation(2001, 5);
+        panel->AddChild(folds[seat]);
+        client->QueryPlayer(seat)->pPersonalInfoDlg = panel;
+        guiSendMessage(folds[seat], GUIM_ANIMATION_SETFRAME, seat == 1 ? 2 : 4, 0);
+    }
+    SeatTable();
+    EXPECT_EQ(client->m_eSceneAnimationStep, 48);
+    EXPECT_EQ(client->m_eNextSceneAnimationStep, 0);
+    Passes(10);
+    EXPECT_EQ(client->m_eSceneAnimationStep, 48) << "seat 1's panel is still unfolding";
+    guiSendMessage(folds[1], GUIM_ANIMATION_SETFRAME, 4, 0);
+    Passes(10);
+    EXPECT_EQ(client->m_eSceneAnimationStep, 0) << "the poll and the next-step task start the ceremony";
+}
+
+TEST_F(Scene, AnEmptyWallIsLoggedWithTheStepsNameAndTheDealGoesOn) {
+    SeatTable();
+    client->m_nStockpileTakenFromFront = 144;
+    struct Row {
+        int step;
+        const char* name;
+    };
+    for (const Row& row : {Row{28, "BANKER_TAKE_1ST_SET_TILE"}, Row{33, "BANKERS_IMMEDIATE_SUCCESSOR_TAKE_2ST_SET_TILE"},
+                           Row{38, "BANKERS_OPPOSITION_TAKE_3ST_SET_TILE"},
+                           Row{43, "BANKERS_PREDECESSOR_TAKE_4ST_SET_TILE"}, Row{44, "BANKER_DRAW_TILE"}}) {
+        client->StartSceneAnimation(row.step);
+        client->UpdateGraphic();
+        EXPECT_TRUE(Logged(std::string("RemoveOneInStockpileAtFront fail at ") + row.name + "!")) << row.step;
+        EXPECT_EQ(client->m_eSceneAnimationStep, row.step + 1) << "no wait";
+    }
+    EXPECT_EQ(Sounds(3), 0);
+}
+
 } // namespace
 } // namespace table_test

@@ -69,9 +69,11 @@ std::vector<std::string>& Recorder::Events() {
 GUIRESULT Recorder::Proc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
     if (message >= 1000)
         Events().push_back("message " + std::to_string(message) + " clock " + std::to_string(guiGetClock()));
-    else if (message == GUIM_NOTIFY && lParam)
-        Events().push_back("notify " + std::to_string(reinterpret_cast<const GUINOTIFY*>(lParam)->nCode) + " " +
-                           std::to_string(reinterpret_cast<const GUINOTIFY*>(lParam)->nValue[0]));
+    else if (message == GUIM_NOTIFY && lParam) {
+        const auto* notify = guiParamPtr<const GUINOTIFY>(lParam);
+        Events().push_back("notify " + std::to_string(notify->nCode) + " " + std::to_string(notify->nValue[0]));
+    } else if (message == GUIM_SETTEXT && lParam)
+        Events().push_back(std::string("settext ") + guiParamPtr<const char>(lParam));
     else if (message == GUIM_KEYDOWN || message == GUIM_KEYUP)
         Events().push_back((message == GUIM_KEYDOWN ? "keydown " : "keyup ") + std::to_string(wParam));
     return guiDefProc(object, message, wParam, lParam);

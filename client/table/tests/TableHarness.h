@@ -70,7 +70,8 @@ private:
     std::vector<std::string> m_sent;
 };
 
-// A factory-made GUI object that records its updates and messages as text.
+// A factory-made GUI object that records its updates and messages as text:
+// "update <ms>", "message <id> clock <ms>", "notify <code> <value>", "settext <text>", keys.
 class Recorder : public CGObject {
 public:
     Recorder();

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "CGAnimation.h"
 #include "CGDialog.h"
 #include "CTask.h"
 #include "ClientPlaceholders.h"
@@ -127,6 +128,59 @@ TEST_F(Tasks, PanelPollingEndsAtTheFirstSeatWithoutAPanel) {
     EXPECT_EQ(client->m_eSceneAnimationStep, 11);
 }
 
+TEST_F(Tasks, ReadFileAnimationShowAndPanelJobsDoTheirWork) {
+    // 3: the picture and its alpha twin are read once, straight from the given paths.
+    std::vector<std::string> reads;
+    service.onMakeVov8Alpha = [&](const char* bmp, const char* alpha, int crop, int*) {
+        reads.push_back(std::string(bmp) + " " + alpha + " " + std::to_string(crop));
+        return tilehall::test::FakeServiceClient::makeGraphic();
+    };
+    Handle__ read = MakeTask(OBJ_JOB_READFILE, JOBTYPE_READFILE, 0);
+    JobOf<JOB_READFILE>(read)->strFile = ".\\Data\\Regular\\tile.bmp";
+    JobOf<JOB_READFILE>(read)->strAlphaFile = ".\\Data\\Regular\\tilea.bmp";
+    // 4: the animation moves on by the offset from the frame it shows.
+    auto* animation = static_cast<CGAnimation*>(static_cast<CGObject*>(CreateObject(OBJ_ANIMATION)));
+    animation->SetFrameCount(6);
+    animation->SetFrame(1);
+    Handle__ step = MakeTask(OBJ_JOB_ANICTRL, JOBTYPE_ANICTRL, 0);
+    JobOf<JOB_ANICTRL>(step)->pAnimation = animation;
+    JobOf<JOB_ANICTRL>(step)->nFrameOffset = 3;
+    // 6: one object shown, one hidden.
+    auto* shown = static_cast<CGObject*>(CreateObject(OBJ_STATIC));
+    auto* hidden = static_cast<CGObject*>(CreateObject(OBJ_STATIC));
+    shown->Show(0);
+    hidden->Show(1);
+    Handle__ show = MakeTask(OBJ_JOB_SHOWGUI, JOBTYPE_SHOWGUI, 0);
+    JobOf<JOB_SHOWGUI>(show)->pObject = shown;
+    JobOf<JOB_SHOWGUI>(show)->bShow = 1;
+    Handle__ hide = MakeTask(OBJ_JOB_SHOWGUI, JOBTYPE_SHOWGUI, 0);
+    JobOf<JOB_SHOWGUI>(hide)->pObject = hidden;
+    // 13: every panel on its last frame ends the poll.
+    auto* panel = static_cast<CGObject*>(CreateObject(OBJ_DIALOG));
+    auto* strip = static_cast<CGAnimation*>(static_cast<CGObject*>(CreateObject(OBJ_ANIMATION)));
+    strip->SetID(2001);
+    strip->SetFrameCount(4);
+    strip->SetFrame(2);
+    panel->AddChild(strip);
+    for (int seat = 0; seat < 4; ++seat)
+        client->m_vPlayer[seat].pPersonalInfoDlg = panel;
+    Handle__ poll = MakeTask(OBJ_JOBHEADER, JOBTYPE_POLLINGPERSONALINFOEXPENDED, 1);
+    AddReference(poll);
+    for (Handle__ task : {read, step, show, hide, poll})
+        client->TaskAdd(task);
+    Passes(3);
+    EXPECT_EQ(reads, std::vector<std::string>{".\\Data\\Regular\\tile.bmp .\\Data\\Regular\\tilea.bmp 0"});
+    EXPECT_FALSE(Logged("CMJ16::UpdateTaskList: SmartReadResource fail!"));
+    EXPECT_EQ(animation->GetFrame(), 4);
+    EXPECT_EQ(shown->IsVisible(), 1);
+    EXPECT_EQ(hidden->IsVisible(), 0);
+    EXPECT_LT(TaskOf(poll)->GetStatus(), TASK_DONE) << "a panel still animates";
+    strip->SetFrame(3);
+    Passes(3);
+    EXPECT_GE(TaskOf(poll)->GetStatus(), TASK_DONE);
+    ReleaseHandle(poll);
+}
+
 TEST_F(Tasks, LoadingJobsRunTheirLoadersAndTheQuitJobQuits) {
     client->TaskAdd(MakeTask(OBJ_JOBHEADER, JOBTYPE_QUITGAME, 0));
     client->TaskAdd(MakeTask(OBJ_JOBHEADER, JOBTYPE_LOADINITIALDATA, 0));
@@ -139,7 +193,7 @@ TEST_F(Tasks, LoadingJobsRunTheirLoadersAndTheQuitJobQuits) {
         return std::count(Placeholders().begin(), Placeholders().end(), name);
     };
     EXPECT_EQ(called("CMJ16::LoadQuitButton"), 1) << "the initial data ran to its last loader";
-    EXPECT_EQ(called("CMJ16::LoadTurnArrow"), 1) << "step 5";
+    EXPECT_TRUE(Logged("CMJ16::LoadTurnArrow: turn_arrow.txt missing!")) << "step 5";
     EXPECT_EQ(Sent(), std::vector<std::string>{"105"}) << "the quit job quits";
     EXPECT_EQ(client->IsQuitGame(), 1);
 }

@@ -1,11 +1,15 @@
 // The blitters against the reference renderer, and the numeric rules of mixing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 
 #include "graphics/BlitCommon.h"
 #include "graphics/GraphicEngine.h"
+#include "graphics/PictureCache.h"
+#include "KernelSets.h"
 #include "RecordFactory.h"
 #include "ReferenceRenderer.h"
 
@@ -91,21 +95,8 @@ void RunDifferential(uint16_t id, bool terminators, unsigned seed, int rounds) {
     }
 }
 
-} // namespace
-
-TEST(BlitDifferential, EveryFormatMatchesTheReference) {
-    for (int f = 0; f < kPictureFormatCount; ++f) {
-        SCOPED_TRACE(kPictureFormats[f]);
-        RunDifferential(kPictureFormats[f], false, 1000u + f, 3000);
-    }
-}
-
-TEST(BlitDifferential, WordRunTerminatorsEndTheDrawing) {
-    RunDifferential(GF_ARGB4444_RLE, true, 77, 4000);
-}
-
-TEST(BlitDifferential, WideRowsTakeTheGroupedPaths) {
-    // Rows long enough for the four-at-a-time and word-copy paths on every format.
+// Rows long enough for the grouped and vector paths on every format.
+void WideRows() {
     std::mt19937 rng(5);
     for (int f = 0; f < kPictureFormatCount; ++f) {
         for (int round = 0; round < 60; ++round) {
@@ -121,6 +112,74 @@ TEST(BlitDifferential, WideRowsTakeTheGroupedPaths) {
             ASSERT_EQ(FirstDifference(got, want), "") << "format " << kPictureFormats[f];
         }
     }
+}
+
+} // namespace
+
+TEST(BlitDifferential, EveryFormatMatchesTheReference) {
+    ForEachKernelSet([] {
+        for (int f = 0; f < kPictureFormatCount; ++f) {
+            SCOPED_TRACE(kPictureFormats[f]);
+            RunDifferential(kPictureFormats[f], false, 1000u + f, 3000);
+        }
+    });
+}
+
+TEST(BlitDifferential, WordRunTerminatorsEndTheDrawing) {
+    ForEachKernelSet([] { RunDifferential(GF_ARGB4444_RLE, true, 77, 4000); });
+}
+
+TEST(BlitDifferential, WideRowsTakeTheGroupedPaths) {
+    ForEachKernelSet([] { WideRows(); });
+}
+
+TEST(BlitDifferential, TrackedPicturesDrawThroughTheirSpans) {
+    // Records the engine tracks keep the spans of their keys and alpha planes; rows of 64
+    // or more take them, shorter rows scan.
+    ForEachKernelSet([] {
+        std::mt19937 rng(17);
+        const uint16_t formats[] = {GF_PIC16_KEY, GF_PIC8_KEY, GF_PIC16_ALPHA, GF_PIC8_ALPHA};
+        for (int round = 0; round < 400; ++round) {
+            const uint16_t id = formats[round % 4];
+            const int W = Rand(rng, 60, 300), H = Rand(rng, 1, 6);
+            const RecordBytesBuf r = MakeRandomRecord(id, W, H, rng);
+            auto* tracked = static_cast<GraphicRecord*>(std::malloc(r.bytes.size()));
+            std::memcpy(tracked, r.bytes.data(), r.bytes.size());
+            TrackPicture(tracked);
+            for (int pass = 0; pass < 2; ++pass) {
+                const int sx = Rand(rng, 0, 9), sy = Rand(rng, 0, H - 1);
+                const int w = Rand(rng, 1, W - sx), h = Rand(rng, 1, H - sy);
+                const uint8_t alpha = kAlphas[Rand(rng, 0, 6)];
+                const uint8_t flags = static_cast<uint8_t>(Rand(rng, 0, 3));
+                ref::Surface want = RandomSurface(rng, w + 2, h);
+                ref::Surface got = want;
+                ref::Blit(r.rec(), want, 1, 0, sx, sy, w, h, alpha, flags);
+                BltGraphic(tracked, got.px.data(), got.pitch(), 1, 0, sx, sy, w, h, alpha, flags);
+                ASSERT_EQ(FirstDifference(got, want), "") << "format " << id << " round " << round << " picture "
+                                                          << W << "x" << H << " rect (" << sx << "," << sy << ","
+                                                          << w << "," << h << ") alpha " << int(alpha) << " flags "
+                                                          << int(flags);
+            }
+            FreeGraphic(tracked);
+        }
+    });
+}
+
+TEST(BlitKernelChoice, BothSetsRunWhereTheCpuAllows) {
+    EXPECT_TRUE(BlitKernelsAvailable(BlitKernelSet::Sse2));
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    EXPECT_EQ(BlitKernelsAvailable(BlitKernelSet::Avx2), __builtin_cpu_supports("avx2") != 0);
+#endif
+    const BlitKernelSet was = ActiveBlitKernels();
+    ASSERT_TRUE(UseBlitKernels(BlitKernelSet::Sse2));
+    EXPECT_EQ(ActiveBlitKernels(), BlitKernelSet::Sse2);
+    UseBlitKernels(was);
+
+    EXPECT_EQ(ChooseBlitKernels("sse2"), BlitKernelSet::Sse2);
+    EXPECT_EQ(ChooseBlitKernels("avx2"),
+              BlitKernelsAvailable(BlitKernelSet::Avx2) ? BlitKernelSet::Avx2 : BlitKernelSet::Sse2);
+    EXPECT_EQ(ChooseBlitKernels("fastest"), ChooseBlitKernels(nullptr)) << "an unknown value changes nothing";
 }
 
 TEST(AlphaTablesTest, SpotValues) {

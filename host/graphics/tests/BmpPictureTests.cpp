@@ -101,6 +101,33 @@ TEST(BmpReader, PaletteModes) {
     EXPECT_EQ(p555[2], (1 << 10) | (31 << 5) | 1);
 }
 
+TEST(BmpReader, TheLastRowMayEndTheFileWithoutItsPadding) {
+    TempDir dir;
+    // 3 x 2 at 8 bits and 1 x 2 at 24 bits: rows of 3 bytes in strides of 4.
+    for (uint16_t bits : {8, 24}) {
+        BmpLayout layout;
+        layout.width = bits == 8 ? 3 : 1;
+        layout.height = 2;
+        layout.bitCount = bits;
+        if (bits == 8)
+            layout.palette = GreyRamp();
+        layout.rows = {1, 2, 3, 4, 5, 6};
+        layout.truncateBy = 1; // the padding of the top row, stored last
+        const std::string path = Write(dir, "unpadded.bmp", layout);
+        CBmpReader r;
+        ASSERT_EQ(r.Open(path.c_str()), 1) << bits;
+        uint8_t row[3] = {};
+        ASSERT_EQ(r.ReadRow(0, row), 1) << bits;
+        EXPECT_EQ(std::vector<uint8_t>(row, row + 3), (std::vector<uint8_t>{1, 2, 3})) << bits;
+        ASSERT_EQ(r.ReadRow(1, row), 1) << bits;
+        EXPECT_EQ(std::vector<uint8_t>(row, row + 3), (std::vector<uint8_t>{4, 5, 6})) << bits;
+        r.Close();
+        layout.truncateBy = 2; // one byte of the row itself
+        const std::string cut = Write(dir, "cut.bmp", layout);
+        EXPECT_EQ(r.Open(cut.c_str()), 0) << bits;
+    }
+}
+
 TEST(BmpReader, MalformedFilesAreRefused) {
     TempDir dir;
     auto base = [] {

@@ -14,13 +14,13 @@ uint16_t Color(std::mt19937& rng) {
     return static_cast<uint16_t>(Rand(rng, 0, 0x7FFF));
 }
 
-// Alpha levels in stretches, so four-at-a-time tests meet all-0 and all-31 groups; a few
-// bytes above 31 come from careless files.
+// Alpha levels in stretches, so the grouped tests of four, eight and sixteen meet all-0
+// and all-31 groups; a few bytes above 31 come from careless files.
 std::vector<uint8_t> AlphaPlane(size_t n, std::mt19937& rng) {
     std::vector<uint8_t> a;
     while (a.size() < n) {
         const int kind = Rand(rng, 0, 9);
-        const int len = Rand(rng, 1, 9);
+        const int len = Rand(rng, 0, 3) ? Rand(rng, 1, 9) : Rand(rng, 10, 60);
         for (int k = 0; k < len && a.size() < n; ++k)
             a.push_back(kind < 3    ? 0
                         : kind < 6  ? 31
@@ -94,8 +94,12 @@ RecordBytesBuf MakeRandomRecord(uint16_t id, int w, int h, std::mt19937& rng, bo
     case GF_PIC16_KEY: {
         const uint16_t key = Color(rng);
         r.u16(key);
-        for (size_t i = 0; i < n; ++i)
-            r.u16(Rand(rng, 0, 2) == 0 ? key : Color(rng));
+        // Single keys among colours, and stretches of either long enough to be spans.
+        for (size_t i = 0; i < n;) {
+            const int kind = Rand(rng, 0, 3);
+            for (int k = kind < 2 ? 1 : Rand(rng, 1, 50); k > 0 && i < n; --k, ++i)
+                r.u16(kind == 0 || kind == 2 ? key : Color(rng));
+        }
         break;
     }
     case GF_PIC16_RLE: {
@@ -118,11 +122,11 @@ RecordBytesBuf MakeRandomRecord(uint16_t id, int w, int h, std::mt19937& rng, bo
         if (id == GF_PIC8_RLE) {
             ByteRuns(r, n, false, key, rng);
         } else {
-            // Stretches of the key, so whole groups of four are skipped as well.
+            // Stretches of the key, so whole groups of four and spans are skipped as well.
             size_t i = 0;
             while (i < n) {
                 const bool keyed = Rand(rng, 0, 1);
-                for (int k = Rand(rng, 1, 9); k > 0 && i < n; --k, ++i)
+                for (int k = Rand(rng, 0, 3) ? Rand(rng, 1, 9) : Rand(rng, 10, 50); k > 0 && i < n; --k, ++i)
                     r.u8(keyed ? key : static_cast<uint8_t>(Rand(rng, 0, 255)));
             }
         }
@@ -153,8 +157,13 @@ RecordBytesBuf MakeRandomRecord(uint16_t id, int w, int h, std::mt19937& rng, bo
         WordRuns(r, n, withTerminators, rng);
         break;
     case GF_ARGB4444:
-        for (size_t i = 0; i < n; ++i)
-            r.u16(static_cast<uint16_t>(Rand(rng, 0, 0xFFFF)));
+        // Stretches of opaque words among random ones, as the blocks of all nibble 15 are
+        // copied without mixing.
+        for (size_t i = 0; i < n;) {
+            const bool opaque = Rand(rng, 0, 2) == 0;
+            for (int k = Rand(rng, 1, 40); k > 0 && i < n; --k, ++i)
+                r.u16(static_cast<uint16_t>(opaque ? 0xF000 | Rand(rng, 0, 0x0FFF) : Rand(rng, 0, 0xFFFF)));
+        }
         break;
     default:
         break;

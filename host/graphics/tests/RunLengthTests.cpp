@@ -2,10 +2,14 @@
 // byte examples of the format, and the conversion walk.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <vector>
 
 #include "graphics/GraphicEngine.h"
+#include "graphics/PictureCache.h"
+#include "KernelSets.h"
 #include "RecordFactory.h"
 #include "ReferenceRenderer.h"
 
@@ -135,9 +139,7 @@ RecordBytesBuf Pic8AlphaTwin(const RecordBytesBuf& rle, const Bytes& idx, const 
     return r;
 }
 
-} // namespace
-
-TEST(RleRoundTrip, EncodedPicturesDrawLikeTheirSource) {
+void RoundTrips() {
     std::mt19937 rng(21);
     for (int round = 0; round < 600; ++round) {
         const int w = Rand(rng, 1, 70), h = Rand(rng, 1, 6);
@@ -210,6 +212,12 @@ TEST(RleRoundTrip, EncodedPicturesDrawLikeTheirSource) {
         ref::Blit(k8.rec(), want, 0, 0, sx, sy, cw, ch, a, flags);
         ASSERT_EQ(got.px, want.px) << "8-bit keyed round " << round;
     }
+}
+
+} // namespace
+
+TEST(RleRoundTrip, EncodedPicturesDrawLikeTheirSource) {
+    ForEachKernelSet(RoundTrips);
 }
 
 namespace {
@@ -297,4 +305,80 @@ TEST(RleStreams, ConversionTouchesColoursOnlyAndStopsAtTheLastPixel) {
     ConvertGraphicTo555(w.rec());
     RecordBytesBuf expect = WordRle(3, 1, {0x1000, 0x7FFF, 0x2000, 0xFFFF, 0x4000, 0xFFFF, 0x1000, 0xFFFF});
     EXPECT_EQ(w.bytes, expect.bytes);
+}
+
+namespace {
+
+// A copy of r in a block of its own, tracked as the engine's allocators and package loads
+// track theirs, so its blits may use a row index.
+GraphicRecord* TrackedCopy(const RecordBytesBuf& r) {
+    auto* p = static_cast<GraphicRecord*>(std::malloc(r.bytes.size()));
+    std::memcpy(p, r.bytes.data(), r.bytes.size());
+    TrackPicture(p);
+    return p;
+}
+
+bool BuildNothing(const GraphicRecord*, RunRowIndex&) {
+    return false;
+}
+bool BuildOne(const GraphicRecord*, RunRowIndex& out) {
+    out.rows.assign(1, RunRowStart{});
+    return true;
+}
+
+} // namespace
+
+TEST(RleRowIndex, ClippedRectanglesOfTrackedPicturesMatchTheReference) {
+    // Wide pictures, so row jumps, skips past 64 pixels and states inside rows all come
+    // into play, drawn twice to use the index once it is built.
+    ForEachKernelSet([] {
+        std::mt19937 rng(31);
+        const uint16_t formats[] = {GF_PIC16_RLE, GF_PIC8_RLE, GF_ARGB4444_RLE};
+        for (int round = 0; round < 300; ++round) {
+            const uint16_t id = formats[round % 3];
+            const int pick = Rand(rng, 0, 2);
+            const int W = pick == 0 ? Rand(rng, 1, 20) : pick == 1 ? Rand(rng, 65, 220) : Rand(rng, 250, 800);
+            const int H = Rand(rng, 1, 9);
+            const RecordBytesBuf r = MakeRandomRecord(id, W, H, rng, id == GF_ARGB4444_RLE && round % 2);
+            GraphicRecord* tracked = TrackedCopy(r);
+            for (int pass = 0; pass < 2; ++pass) {
+                const int sx = Rand(rng, 0, W - 1), sy = Rand(rng, 0, H - 1);
+                const int w = Rand(rng, 1, W - sx), h = Rand(rng, 1, H - sy);
+                const uint8_t alpha = static_cast<uint8_t>(Rand(rng, 0, 1) ? 255 : Rand(rng, 8, 255));
+                const uint8_t flags = static_cast<uint8_t>(Rand(rng, 0, 3));
+                ref::Surface want;
+                want.width = w, want.height = h;
+                want.px.resize(static_cast<size_t>(w) * h);
+                for (auto& p : want.px)
+                    p = static_cast<uint16_t>(Rand(rng, 0, 0x7FFF));
+                ref::Surface got = want;
+                ref::Blit(r.rec(), want, 0, 0, sx, sy, w, h, alpha, flags);
+                BltGraphic(tracked, got.px.data(), got.pitch(), 0, 0, sx, sy, w, h, alpha, flags);
+                ASSERT_EQ(got.px, want.px) << "format " << id << " round " << round << " picture " << W << "x"
+                                           << H << " rect (" << sx << "," << sy << "," << w << "," << h
+                                           << ") alpha " << int(alpha) << " flags " << int(flags);
+            }
+            FreeGraphic(tracked);
+        }
+    });
+}
+
+TEST(RleRowIndex, KeptOnlyForTrackedPicturesUntilTheyAreFreedOrChanged) {
+    const RecordBytesBuf r = Rle16(1, 1, 0, {0x40, 0x01, 0x00});
+    EXPECT_EQ(RowIndexOf(r.rec(), BuildOne), nullptr) << "a record the engine did not hand out";
+    GraphicRecord* p = TrackedCopy(r);
+    EXPECT_EQ(RowIndexOf(p, BuildNothing), nullptr) << "a failed build keeps nothing";
+    const RunRowIndex* index = RowIndexOf(p, BuildOne);
+    ASSERT_NE(index, nullptr);
+    EXPECT_EQ(RowIndexOf(p, BuildNothing), index) << "built once";
+    ConvertGraphicTo555(p);
+    EXPECT_EQ(RowIndexOf(p, BuildNothing), nullptr) << "converted bytes drop the index";
+    ASSERT_NE(RowIndexOf(p, BuildOne), nullptr);
+    ForgetPicture(p);
+    EXPECT_EQ(RowIndexOf(p, BuildOne), nullptr) << "forgotten";
+    TrackPicture(p);
+    FreeGraphic(p);
+    GraphicRecord* q = NewGraphicPic16RleExact(3);
+    ASSERT_NE(RowIndexOf(q, BuildOne), nullptr) << "allocators track their records";
+    FreeGraphic(q);
 }

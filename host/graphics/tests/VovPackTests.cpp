@@ -11,6 +11,7 @@
 
 #include "BmpFixture.h"
 #include "IClientLog.h"
+#include "SysError.h"
 #include "TestEnv.h"
 #include "graphics/GraphicOps.h"
 #include "graphics/GraphicServices.h"
@@ -92,8 +93,9 @@ TEST(PackFile, ReadTableChecks) {
         writeFile(dir.file("p.vov"), c.bytes);
         CPackFile pack;
         EXPECT_EQ(pack.OpenPackage(dir.file("p.vov").c_str()), c.count >= 0 ? 1 : 0) << c.what;
-        if (c.count >= 0)
+        if (c.count >= 0) {
             EXPECT_EQ(pack.Count(), c.count) << c.what;
+        }
     }
     writeFile(dir.file("p.vov"), raw({16, 40, 40, 90}, 90));
     CPackFile pack;
@@ -196,6 +198,28 @@ TEST_F(VovTables, NameTableCases) {
     EXPECT_EQ(empty->names, (std::vector<std::string>{"", ""})) << "two quotes give an empty name";
     EXPECT_EQ(Build("missing.vov", good), nullptr);
     EXPECT_EQ(list.BuildVovPackTable(dir.file("two.vov").c_str(), dir.file("none.txt").c_str()), nullptr);
+}
+
+TEST_F(VovTables, WhatIsThrownInsideGetsTheBuildsOwnLine) {
+    // A log that fails on the first line it is given: the failure passes out of the
+    // build, which writes its own line with both paths and throws it on.
+    struct FailingOnce : Lines {
+        void LogPrintf(const char* format, ...) override {
+            va_list args;
+            va_start(args, format);
+            lines.emplace_back(va_arg(args, const char*));
+            va_end(args);
+            if (lines.size() == 1)
+                throw SysError("log full");
+        }
+    } failing;
+    IClientLog* failingPtr = &failing;
+    VovPackList failingList{&failingPtr};
+    writeFile(dir.file("t.txt"), "0 a.bmp\n");
+    const std::string pack = dir.file("two.vov"), table = dir.file("t.txt");
+    EXPECT_THROW(failingList.BuildVovPackTable(pack.c_str(), table.c_str()), SysError);
+    ASSERT_EQ(failing.lines.size(), 2u);
+    EXPECT_EQ(failing.lines[1], "CServiceClientW32::BuildVovPackTable(" + pack + ", " + table + ") catch exception!");
 }
 
 TEST_F(VovTables, Utf16TableGivesTheSamePack) {

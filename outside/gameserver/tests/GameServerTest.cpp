@@ -107,15 +107,21 @@ TEST(MessageIndex, KnowsEveryLineOfTheSample) {
         EXPECT_TRUE(names.count(n)) << n;
 }
 
-TEST(MessageIndex, TheJoinToStartScenarioEndsAtTheFirstHand) {
+TEST(MessageIndex, TheJoinToStartScenarioRunsThroughTheFirstDealAndItsFlowers) {
     Scenario scenario = loadOrFail(std::string(GAMESERVER_SCENARIOS) + "/join-to-start.txt");
-    std::vector<std::string> sent;
+    std::vector<std::string> lines;
     for (const Step& step : scenario.steps())
-        if (step.kind == Step::Kind::Send)
-            sent.push_back(Scenario::joinTokens(step.tokens));
-    ASSERT_GE(sent.size(), 3u);
-    EXPECT_EQ(sent[sent.size() - 3], "103 152") << "SC_STARTGAME";
-    EXPECT_EQ(sent.back(), "103 153 0 0 0 0") << "SC_NEWHAND";
+        if (step.kind == Step::Kind::Send || step.kind == Step::Kind::Expect)
+            lines.push_back(Scenario::joinTokens(step.tokens));
+    // The start, the hand's opening lines, the two lines of the table's scene and the flower phase, in order.
+    size_t at = 0;
+    for (const char* line : {"103 152", "103 175 acct0 acct1 acct2 acct3", "103 153 0 0 0 0", "103 177 0",
+                             "103 119", "103 120", "103 184 512", "103 178"}) {
+        auto it = std::find(lines.begin() + static_cast<std::ptrdiff_t>(at), lines.end(), line);
+        ASSERT_NE(it, lines.end()) << line;
+        at = static_cast<size_t>(it - lines.begin());
+    }
+    EXPECT_EQ(lines.back(), "103 178") << "SC_BUHUAEND";
 }
 
 TEST(MessageIndex, CatchesLinesThatDriftFromTheProtocol) {
@@ -413,3 +419,31 @@ TEST(GameServerProgram, ExitsNonZeroNamingTheWrongLine) {
 }
 
 } // namespace
+
+// The hand-end scenarios: a win on a discard after a claim, a self-drawn win and a
+// drawn hand, each through the money and the cycle result. Every line is one of
+// the protocol's, and each plays to its end against a scripted acct0.
+TEST(GameServer, PlaysEachHandEndScenario) {
+    for (const char* name : {"hand-claim-discard-win.txt", "hand-self-drawn.txt", "hand-drawn.txt"}) {
+        SCOPED_TRACE(name);
+        Scenario scenario = loadOrFail(std::string(GAMESERVER_SCENARIOS) + "/" + name);
+        std::set<std::string> codes;
+        for (const Step& step : scenario.steps()) {
+            if (step.kind != Step::Kind::Send && step.kind != Step::Kind::Expect)
+                continue;
+            Direction d = step.kind == Step::Kind::Send ? Direction::ToClient : Direction::FromClient;
+            EXPECT_EQ(checkMessage(d, step.tokens, false), "") << "line " << step.lineNo << ": " << step.source;
+            if (step.tokens.size() > 1 && step.tokens[0] == "103")
+                codes.insert(codeName(d, std::atoi(step.tokens[1].c_str())));
+        }
+        for (const char* code : {"SC_BONUS", "SC_MONEY", "SC_RESULT", "CS_READYTONEXTPLAY", "CS_READYTONEXTROUND"})
+            EXPECT_EQ(codes.count(code), 1u) << code;
+        ScriptedClient client(scenario, "acct0");
+        client.sendKeepAlives(true);
+        client.setCapture("nick", plat::cp950("玩家甲"));
+        std::vector<std::string> clientResults;
+        GameResult result = playInProcess(scenario, {&client}, &clientResults);
+        EXPECT_TRUE(result.passed) << result.message;
+        EXPECT_EQ(clientResults[0], "");
+    }
+}

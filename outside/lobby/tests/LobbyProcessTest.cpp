@@ -47,6 +47,14 @@ intptr_t tableProc(plat::WindowHandle w, uint32_t m, uintptr_t wp, intptr_t lp) 
     return 1;
 }
 
+// What arrived, for a failure message.
+std::string describe(const std::vector<Received>& records) {
+    std::string out;
+    for (const Received& r : records)
+        out += std::to_string(r.code) + ":" + lobby::hexBytes(r.data) + " ";
+    return out;
+}
+
 std::string text(const char* s) {
     return std::string(s, std::char_traits<char>::length(s) + 1); // with its terminator
 }
@@ -142,13 +150,13 @@ TEST_F(LobbyProcess, AnswersTheStartUpSequenceAndStartsTheTable) {
     table = makeWindow("Tilehall");
 
     auto r = request(25, "");
-    ASSERT_EQ(r.size(), 1u);
+    ASSERT_EQ(r.size(), 1u) << describe(r);
     EXPECT_EQ(r[0].code, 25u);
     EXPECT_EQ(r[0].data,
               text("0 1 0 100 20 0 0 0 0 0 10 0 4 0 1 0 Table1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 5"));
 
     r = request(28, "");
-    ASSERT_EQ(r.size(), 1u);
+    ASSERT_EQ(r.size(), 1u) << describe(r);
     EXPECT_EQ(r[0].data,
               "-room " + std::string(plat::cp950("台北區一般廳")) + " -join" + std::string(1, '\0'));
 
@@ -168,7 +176,7 @@ TEST_F(LobbyProcess, AnswersTheStartUpSequenceAndStartsTheTable) {
                                lobby::hexBytes(text(index.c_str())));
     }
     r = request(23, text("13"));
-    ASSERT_EQ(r.size(), 1u);
+    ASSERT_EQ(r.size(), 1u) << describe(r);
     EXPECT_EQ(r[0].data, text("rogue1 rogue2"));
     expectedRecv.push_back("recv 23 3 313300");
 
@@ -187,10 +195,10 @@ TEST_F(LobbyProcess, AnswersTheStartUpSequenceAndStartsTheTable) {
 
     // The connect sequence and the notices of a loaded table.
     r = request(35, text("GAMEINFO 0 SERVCODE"));
-    ASSERT_EQ(r.size(), 1u);
+    ASSERT_EQ(r.size(), 1u) << describe(r);
     EXPECT_EQ(r[0].data, text("GAMEINFO SERVCODE SVC01"));
     r = request(12, "");
-    ASSERT_EQ(r.size(), 1u);
+    ASSERT_EQ(r.size(), 1u) << describe(r);
     std::string hexNick;
     for (unsigned char c : nick) {
         const char* digits = "0123456789ABCDEF";

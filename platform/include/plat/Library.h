@@ -24,8 +24,13 @@ PLAT_API HMODULE_ loadLibraryFrom(std::string_view baseDir, std::string_view sys
 
 // GetProcAddress; nullptr for a null module or a missing symbol.
 PLAT_API void* getProcAddress(HMODULE_ module, const char* name);
-// FreeLibrary; false for a null module.
+// FreeLibrary; false for a null module. When the last reference this process took
+// through loadLibrary goes, the library's detach runs first: an exported
+// extern "C" void platLibraryDetach(), as the platform tells a library it is being
+// unloaded. The loader may keep the code mapped (a library with unique symbols is
+// never unmapped), so that is where a library stops and joins its threads.
 PLAT_API bool freeLibrary(HMODULE_ module);
+inline constexpr const char* kLibraryDetachSymbol = "platLibraryDetach";
 
 // Why the last load or lookup on this thread failed.
 PLAT_API std::string lastLibraryError();

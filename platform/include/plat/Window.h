@@ -54,6 +54,11 @@ PLAT_API bool screenToClient(WindowHandle window, Point* point);
 
 // Titles are CP950; the screen shows them as UTF-8.
 PLAT_API bool setWindowText(WindowHandle window, const char* title);
+// The window's icon (WM_SETICON): a 24- or 32-bit bitmap, copied; 32-bit pixels keep
+// their alpha. False for another depth or a window of another process.
+PLAT_API bool setWindowIcon(WindowHandle window, const Bitmap* icon);
+// The size of the icon set, false without one.
+PLAT_API bool getWindowIconSize(WindowHandle window, int* width, int* height);
 PLAT_API std::string getWindowText(WindowHandle window);
 PLAT_API std::string getClassName(WindowHandle window);
 

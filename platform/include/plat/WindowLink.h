@@ -19,8 +19,10 @@ struct CopyData {
     void* lpData = nullptr;
 };
 
-// Records larger than this are refused, by sender and receiver.
-constexpr uint32_t kMaxCopyDataBytes = 64 * 1024;
+// The largest record carried: 4 MiB, far above what any peer sends (the lobby's
+// longest texts are a few KiB). A larger one is refused by sender and receiver; the
+// sender's call fails and logs the size.
+constexpr uint32_t kMaxCopyDataBytes = 4 * 1024 * 1024;
 
 // First a window of this process, then of other processes of the user. Null class
 // or title matches any; both compare without regard to ASCII case.
@@ -28,7 +30,8 @@ PLAT_API WindowHandle findWindow(const char* className, const char* title);
 
 // Sends WM_COPYDATA and waits until the receiver's procedure has answered, handling
 // WM_COPYDATA (and posts) arriving for this thread's windows meanwhile. Answers the
-// procedure's result; 0 when there is no such window or the record is refused.
+// procedure's result; 0 when there is no such window or the record is refused
+// (sendCopyDataTimeout tells these apart from a procedure answering 0).
 PLAT_API intptr_t sendCopyData(WindowHandle target, WindowHandle from, uintptr_t code, const void* data,
                                uint32_t size);
 // As sendCopyData, giving up after timeoutMs: false then, and for a missing window.

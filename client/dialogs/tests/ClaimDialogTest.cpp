@@ -1,0 +1,234 @@
+// The claim dialog built from its shipped script and opened by the table: which
+// choices an offer enables and focuses, the sequence and quadruplet panels, the
+// keys, and pass sent at once against every other choice posted.
+#include <vector>
+
+#include "CGDialog.h"
+#include "ClaimOption.h"
+#include "DialogsFixture.h"
+#include "GuiDialogStack.h"
+#include "GuiMessages.h"
+#include "KeyCode.h"
+#include "MahJongOptionIds.h"
+#include "TableDialogs.h"
+
+namespace dialogs_test {
+namespace {
+
+constexpr int kMainChoices[] = {2529, 2530, 2531, 2532, 2533, 2534, 2535};
+constexpr GUIWPARAM kHandOver = IDC_MAHJONG_OPTION;
+
+class ClaimDialog : public DialogsTest {
+protected:
+    CGObject* Open() {
+        client->ActivateMahJongOption(g_bClaimOption);
+        return client->m_pMahJongOptionDlg;
+    }
+    CGObject* Item(int id) { return guiGetDlgItem(client->m_pMahJongOptionDlg, id); }
+    bool Usable(int id) {
+        CGObject* item = Item(id);
+        return item && item->IsVisible() && item->IsEnabled();
+    }
+    std::vector<int> EnabledMain() {
+        std::vector<int> out;
+        for (int id : kMainChoices)
+            if (Usable(id))
+                out.push_back(id);
+        return out;
+    }
+    int FocusId() {
+        auto* dialog = static_cast<CGDialog*>(client->m_pMahJongOptionDlg);
+        return dialog->GetFocus() ? dialog->GetFocus()->GetID() : -1;
+    }
+    void Sequences(int count) {
+        g_bClaimOption[0] = 1;
+        g_nSequenceOptionCount = count;
+        const int kinds[3][2] = {{17, 18}, {19, 20}, {26, 27}};
+        for (int i = 0; i < 3; ++i) {
+            g_nSequenceOptionKind[i][0] = kinds[i][0];
+            g_nSequenceOptionKind[i][1] = kinds[i][1];
+        }
+    }
+    // The choice handed over is posted: nothing reaches the table before dispatch.
+    void ExpectPostedChoice(int choice) {
+        EXPECT_EQ(TableCommands(), std::vector<int>{}) << "posted, not sent";
+        guiDispatchMessages();
+        EXPECT_EQ(TableCommands(), std::vector<int>{static_cast<int>(kHandOver)});
+        EXPECT_EQ(g_nClaimChoice, choice);
+        EXPECT_EQ(client->IsMahJongOptionShown(), 0);
+    }
+};
+
+TEST_F(ClaimDialog, TheOfferDecidesTheEnabledChoicesAndTheFocus) {
+    struct Case {
+        std::vector<int> flags;
+        std::vector<int> enabled;
+        int focus;
+    };
+    const Case cases[] = {
+        {{5}, {2534, 2535}, 2534},
+        {{0, 1, 2}, {2529, 2530, 2531, 2535}, 2530},
+        {{0, 1}, {2529, 2530, 2535}, 2530},
+        {{0}, {2529, 2535}, 2529},
+        {{3}, {2531, 2535}, 2531},
+        {{6, 1}, {2530, 2532, 2535}, 2530},
+        {{7, 1}, {2530, 2533, 2535}, 2530},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.flags));
+        std::fill(std::begin(g_bClaimOption), std::end(g_bClaimOption), 0);
+        for (int flag : c.flags)
+            g_bClaimOption[flag] = 1;
+        ASSERT_NE(Open(), nullptr);
+        EXPECT_EQ(EnabledMain(), c.enabled);
+        EXPECT_EQ(FocusId(), c.focus);
+        EXPECT_FALSE(Item(2539)->IsVisible()) << "the panels start hidden";
+        EXPECT_FALSE(Item(2545)->IsVisible());
+        guiSendMessage(client->m_pMahJongOptionDlg, GUIM_CLOSE, 0, 0);
+    }
+}
+
+TEST_F(ClaimDialog, SpaceTakesTheFocusedWin) {
+    g_bClaimOption[5] = 1;
+    Key(Open(), KEY_SPACE);
+    ExpectPostedChoice(CLAIM_WIN);
+}
+
+TEST_F(ClaimDialog, TheDigitKeysPressTheMainChoicesInTheMainState) {
+    const struct {
+        int key;
+        int choice;
+    } cases[] = {{KEY_0 + 2, CLAIM_TRIPLET}, {KEY_0 + 4, CLAIM_READY}, {KEY_0 + 5, CLAIM_READY_SHOWN},
+                 {KEY_0 + 6, CLAIM_WIN}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        toolkit_test::Inbox().clear();
+        for (int flag : {1, 5, 6, 7})
+            g_bClaimOption[flag] = 1;
+        CGObject* dialog = Open();
+        EXPECT_EQ(guiSendMessage(dialog, GUIM_KEYDOWN, KEY_0 + 9, 0), GUI_NOT_HANDLED);
+        Key(dialog, c.key);
+        ExpectPostedChoice(c.choice);
+    }
+}
+
+TEST_F(ClaimDialog, OneSequenceIsHandedOverAtOnceWithItsKinds) {
+    Sequences(1);
+    Click(Open()->FindChild(2529));
+    ExpectPostedChoice(CLAIM_SEQUENCE);
+    EXPECT_EQ(g_nClaimSequenceKind1, 17);
+    EXPECT_EQ(g_nClaimSequenceKind2, 18);
+}
+
+TEST_F(ClaimDialog, TheSequencePanelShowsEachSequenceAndItsKeysChooseThem) {
+    for (int count : {2, 3}) {
+        for (int pick = 0; pick < count; ++pick) {
+            SCOPED_TRACE(std::to_string(count) + " sequences, key " + std::to_string(pick + 1));
+            toolkit_test::Inbox().clear();
+            Sequences(count);
+            g_bClaimOption[1] = 1;
+            CGObject* dialog = Open();
+            Key(dialog, KEY_0 + 1);
+            ASSERT_EQ(client->IsMahJongOptionShown(), 1) << "the panel opens and the dialog stays";
+            EXPECT_TRUE(Usable(2539));
+            EXPECT_TRUE(Usable(2542));
+            EXPECT_EQ(Usable(5002), count == 3);
+            EXPECT_FALSE(Item(2530)->IsVisible()) << "the main choices are gone";
+            EXPECT_EQ(FocusId(), 2539);
+            EXPECT_EQ(guiSendMessage(Item(2540), GUIM_ANIMATION_GETFRAME, 0, 0), 4) << "kind 19 is picture 4";
+            Key(dialog, KEY_0 + 4);
+            EXPECT_EQ(client->IsMahJongOptionShown(), 1) << "the ready key reaches a hidden choice";
+            Key(dialog, KEY_0 + 1 + pick);
+            ExpectPostedChoice(CLAIM_SEQUENCE);
+            EXPECT_EQ(g_nClaimSequenceKind1, g_nSequenceOptionKind[pick][0]);
+        }
+    }
+}
+
+TEST_F(ClaimDialog, TheQuadrupletPanelListsUpgradesFirstInAtMostFourSlots) {
+    struct Case {
+        int upgrades;
+        int concealed;
+        std::vector<int> kinds;   // the slots' tile frames
+        std::vector<int> choices; // what each slot's button hands over
+    };
+    const Case cases[] = {
+        {1, 1, {28, 1}, {CLAIM_UPGRADE, CLAIM_CONCEALED_QUADRUPLET}},
+        {2, 3, {28, 29, 1, 2}, {CLAIM_UPGRADE, CLAIM_UPGRADE, CLAIM_CONCEALED_QUADRUPLET, CLAIM_CONCEALED_QUADRUPLET}},
+        {0, 2, {1, 2}, {CLAIM_CONCEALED_QUADRUPLET, CLAIM_CONCEALED_QUADRUPLET}},
+    };
+    const int windKinds[4] = {9, 10, 11, 12};       // pictures 28, 29, ...
+    const int characterKinds[4] = {16, 17, 18, 19}; // pictures 1, 2, ...
+    for (const Case& c : cases) {
+        for (size_t pick = 0; pick < c.kinds.size(); ++pick) {
+            SCOPED_TRACE(std::to_string(c.upgrades) + "/" + std::to_string(c.concealed) + " slot " +
+                         std::to_string(pick));
+            toolkit_test::Inbox().clear();
+            std::fill(std::begin(g_bClaimOption), std::end(g_bClaimOption), 0);
+            g_bClaimOption[3] = c.concealed > 0;
+            g_bClaimOption[4] = c.upgrades > 0;
+            g_nUpgradeOptionCount = c.upgrades;
+            g_nConcealedOptionCount = c.concealed;
+            for (int i = 0; i < 4; ++i) {
+                g_nUpgradeOptionKind[i] = windKinds[i];
+                g_nConcealedOptionKind[i] = characterKinds[i];
+            }
+            Key(Open(), KEY_0 + 3);
+            ASSERT_EQ(client->IsMahJongOptionShown(), 1);
+            std::vector<int> frames;
+            for (int k = 0; k < 4; ++k)
+                if (Usable(2545 + 2 * k))
+                    frames.push_back(static_cast<int>(guiSendMessage(Item(2544 + 2 * k), GUIM_ANIMATION_GETFRAME, 0, 0)));
+            EXPECT_EQ(frames, c.kinds);
+            EXPECT_EQ(FocusId(), 2545);
+            Click(Item(2545 + 2 * static_cast<int>(pick)));
+            ExpectPostedChoice(c.choices[pick]);
+        }
+    }
+}
+
+TEST_F(ClaimDialog, ASingleQuadrupletCandidateIsHandedOverAtOnce) {
+    g_bClaimOption[3] = 1;
+    g_nConcealedOptionCount = 1;
+    g_nConcealedOptionKind[0] = 30;
+    Key(Open(), KEY_0 + 3);
+    ExpectPostedChoice(CLAIM_CONCEALED_QUADRUPLET);
+    EXPECT_EQ(g_nClaimConcealedKind, 30);
+
+    toolkit_test::Inbox().clear();
+    std::fill(std::begin(g_bClaimOption), std::end(g_bClaimOption), 0);
+    g_bClaimOption[2] = 1;
+    Click(Open()->FindChild(2531));
+    ExpectPostedChoice(CLAIM_QUADRUPLET);
+}
+
+TEST_F(ClaimDialog, PassAndEscapeReachTheTableAtOnce) {
+    g_bClaimOption[1] = 1;
+    Click(Open()->FindChild(2535));
+    EXPECT_EQ(TableCommands(), std::vector<int>{static_cast<int>(kHandOver)}) << "sent before any dispatch";
+    EXPECT_EQ(g_nClaimChoice, CLAIM_PASS);
+    EXPECT_EQ(client->IsMahJongOptionShown(), 0);
+
+    toolkit_test::Inbox().clear();
+    const int cancels = PlaceholderCalls("CMJ16::CancelPollingKeyPush");
+    Key(Open(), KEY_ESCAPE);
+    EXPECT_EQ(TableCommands(), std::vector<int>{static_cast<int>(kHandOver)});
+    EXPECT_EQ(g_nClaimChoice, CLAIM_PASS);
+    EXPECT_GT(PlaceholderCalls("CMJ16::CancelPollingKeyPush"), cancels) << "the dialog's end stops the key polling";
+    EXPECT_EQ(guiDialogStackDepth(), 0);
+}
+
+TEST_F(ClaimDialog, AChoiceActsOnThePressInsideTheButtonIncludingItsEdges) {
+    g_bClaimOption[1] = 1;
+    CGObject* triplet = Open()->FindChild(2530);
+    guiSendMessage(triplet, GUIM_INPUTPUSH, 0, guiMakePoint(triplet->GetWidth() + 1, 0));
+    EXPECT_EQ(client->IsMahJongOptionShown(), 1) << "outside the button";
+    guiSendMessage(triplet, GUIM_INPUTRELEASE, 0, guiMakePoint(triplet->GetWidth() + 1, 0));
+    guiSendMessage(triplet, GUIM_INPUTPUSH, 0, guiMakePoint(triplet->GetWidth(), triplet->GetHeight()));
+    EXPECT_EQ(client->IsMahJongOptionShown(), 0) << "the press on the edge hands over";
+    guiDispatchMessages();
+    EXPECT_EQ(g_nClaimChoice, CLAIM_TRIPLET);
+}
+
+} // namespace
+} // namespace dialogs_test

@@ -1,0 +1,113 @@
+// The option bar built by the table from the shipped scripts: its buttons'
+// states, the history's length, the chat line that sends itself at 35 characters
+// and the table's enable operations.
+#include <string>
+#include <vector>
+
+#include "CGListBox.h"
+#include "DialogsFixture.h"
+#include "GuiMessages.h"
+#include "KeyCode.h"
+#include "TableDialogs.h"
+#include "plat/Text.h"
+
+namespace dialogs_test {
+namespace {
+
+class OptionBar : public DialogsTest {
+protected:
+    void SetUp() override {
+        DialogsTest::SetUp();
+        ASSERT_EQ(client->LoadOption(), 1);
+        bar = client->m_pOptionDlg;
+        ASSERT_NE(bar, nullptr);
+    }
+    CGObject* Item(int id) { return guiGetDlgItem(bar, id); }
+    // Typed into the chat box one CP950 byte at a time, as the host hands them in.
+    void Type(const std::string& utf8) {
+        guiSendMessage(bar, GUIM_NOTIFY, 100, 0);
+        for (unsigned char byte : plat::utf8ToCp950(utf8))
+            guiSendMessage(Item(IDC_EDITBOX_CHAT), GUIM_CHAR, byte, 0);
+    }
+    std::string ChatText() {
+        char text[256] = "";
+        guiSendMessage(Item(IDC_EDITBOX_CHAT), GUIM_GETTEXT, sizeof text, guiPtrL(text));
+        return text;
+    }
+    CGObject* bar = nullptr;
+};
+
+TEST_F(OptionBar, OpensWithTheTablesButtonsOffAndTheTempersLoaded) {
+    EXPECT_TRUE(bar->IsVisible());
+    for (int id : {IDC_PUSHBUTTON_OPTION_FUNCTION, IDC_PUSHBUTTON_OPTION_AUTO, IDC_PUSHBUTTON_OPTION_PAUSE})
+        EXPECT_FALSE(Item(id)->IsEnabled()) << id;
+    EXPECT_TRUE(Item(IDC_PUSHBUTTON_OPTION_QUERY)->IsEnabled());
+    EXPECT_FALSE(Item(IDC_PUSHBUTTON_HISTORY_UP)->IsTabStop());
+    EXPECT_GT(client->GetTemperCount(), 0);
+    EXPECT_NE(client->GetTemperIcon(0), NULL_HANDLE);
+
+    client->EnableOptionButton_Function(1);
+    client->EnableOptionButton_Pause(1);
+    client->EnableOptionButton_ServerTakeOver(1);
+    EXPECT_EQ(client->IsOptionButton_FunctionEnable(), 1);
+    Click(Item(IDC_PUSHBUTTON_OPTION_PAUSE));
+    EXPECT_EQ(guiSendMessage(Item(IDC_PUSHBUTTON_OPTION_PAUSE), GUIM_CHECKBOX_GETCHECK, 0, 0), 1);
+}
+
+TEST_F(OptionBar, TheHistoryKeepsTheLastFiftyLines) {
+    for (int i = 1; i <= 51; ++i)
+        client->AddMessageHistroy(("line " + std::to_string(i)).c_str(), 0x7FFF);
+    CGObject* list = Item(IDC_LISTBOX_MESSAGE_HISTORY);
+    EXPECT_EQ(guiSendMessage(list, GUIM_LISTBOX_GETCOUNT, 0, 0), 50);
+    char first[64] = "";
+    GUILISTBOXTEXT target{first, sizeof first};
+    guiSendMessage(list, GUIM_LISTBOX_GETTEXT, 0, guiPtrL(&target));
+    EXPECT_STREQ(first, "line 2");
+}
+
+TEST_F(OptionBar, AChatLineOfThirtyFiveCharactersSendsItself) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+        int commands;
+    };
+    const std::string x34(34, 'x');
+    const Case cases[] = {
+        {"h" + x34, {"103 118 h" + x34}, 0},
+        {"/" + x34, {}, 1},
+        {"//" + std::string(33, 'x'), {"103 118 //" + std::string(33, 'x')}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const int before = PlaceholderCalls("CMJ16::ExecCommand");
+        Type(c.text.substr(0, 34));
+        EXPECT_EQ(SentLines(), std::vector<std::string>{}) << "34 characters wait for Enter";
+        Type(c.text.substr(34));
+        EXPECT_EQ(SentLines(), c.lines);
+        EXPECT_EQ(PlaceholderCalls("CMJ16::ExecCommand") - before, c.commands);
+        EXPECT_EQ(ChatText(), "");
+    }
+}
+
+TEST_F(OptionBar, TheChatLimitCountsBig5CharactersWhole) {
+    std::string line;
+    for (int i = 0; i < 34; ++i)
+        line += "牌";
+    Type(line);
+    EXPECT_EQ(SentLines(), std::vector<std::string>{});
+    Type("胡");
+    EXPECT_EQ(SentLines(), std::vector<std::string>{"103 118 " + plat::utf8ToCp950(line + "胡")});
+}
+
+TEST_F(OptionBar, FunctionOpensTheClaimDialogForAClaimInTheOffer) {
+    client->QueryPlayer(0)->nHandCount = 17;
+    client->m_nAllowedActionMask = 0x800 | 0x1;
+    client->EnableOptionButton_Function(1);
+    Click(Item(IDC_PUSHBUTTON_OPTION_FUNCTION));
+    ASSERT_EQ(client->IsMahJongOptionShown(), 1);
+    EXPECT_TRUE(guiGetDlgItem(client->m_pMahJongOptionDlg, 2530)->IsEnabled());
+    EXPECT_EQ(PlaceholderCalls("CMJ16::EnableDiscard"), 1);
+}
+
+} // namespace
+} // namespace dialogs_test

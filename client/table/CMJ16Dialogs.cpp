@@ -1,0 +1,336 @@
+// Opening and closing the table's dialogs, one pair per dialog, and the notices
+// and settings that go with them. A dialog whose procedure is not built yet logs
+// so through its opener (see ClientPlaceholders) and the table goes on; closing
+// tolerates a dialog that was never made.
+#include <vector>
+
+#include "CGDialog.h"
+#include "CGPopupButton.h"
+#include "CMJ16.h"
+#include "CMJ16Log.h"
+#include "ClientPlaceholders.h"
+#include "GameSetting.h"
+#include "GuiDialogStack.h"
+#include "GuiFocus.h"
+#include "GuiMessages.h"
+#include "GuiService.h"
+#include "GuiTimers.h"
+#include "HandleTable.h"
+#include "IServiceClient.h"
+#include "KeyCode.h"
+#include "LayerTable.h"
+#include "LayoutScript.h"
+#include "ObjectFactory.h"
+#include "ObjectKinds.h"
+#include "ResourceLoader.h"
+#include "ResourceRegistry.h"
+#include "SysError.h"
+#include "TableDialogs.h"
+
+namespace {
+
+constexpr int kStyleVisible = 0x10;
+constexpr int kStyleDisable = 0x4;
+
+// A modal dialog whose script is missing is as absent as a modeless one: logged,
+// and none, so the table goes on without it.
+CGObject* OpenModal(int id, CGObject* parent, GUIPROC proc) {
+    try {
+        return guiDialogBox(id, parent, proc);
+    } catch (const SysError& error) {
+        ClientLogPrintf("%s", error.what());
+        return nullptr;
+    }
+}
+
+void EndIfMade(CGObject* dialog) {
+    if (dialog)
+        guiEndDialog(dialog);
+}
+
+} // namespace
+
+int CMJ16::LoadGameSettingInfo() {
+    return ClientPlaceholder("CMJ16::LoadGameSettingInfo", 0);
+}
+
+int CMJ16::LoadMahJongOption() {
+    // Built ahead of its first use, then put away.
+    m_pMahJongOptionDlg = OpenModal(IDC_MAHJONG_OPTION, this, &MahJongOptionProc);
+    if (!m_pMahJongOptionDlg) {
+        ClientLogPrintf("CMJ16::LoadMahJongOption: guiDialogBox(IDC_MAHJONG_OPTION) fail!");
+        return 1;
+    }
+    guiEndDialog(m_pMahJongOptionDlg);
+    return 1;
+}
+
+void CMJ16::ActivateMahJongOption(const int* offer) {
+    if (!offer)
+        return;
+    if (offer[8] == 1)
+        EnableDiscard(1);
+    if (offer[9] == 1)
+        EnableShowFlower(1);
+    bool claim = false;
+    for (int i = 0; i <= 5; ++i)
+        claim = claim || offer[i] == 1;
+    if (!claim)
+        return;
+    EnableDiscard(0);
+    if (m_pOptionDlg && guiGetFocus() == m_pOptionDlg) {
+        m_pMahJongOptionDlg = guiCreateDialog(IDC_MAHJONG_OPTION, this, &MahJongOptionProc);
+        guiShowWindow(m_pMahJongOptionDlg, 1);
+    } else {
+        m_pMahJongOptionDlg = OpenModal(IDC_MAHJONG_OPTION, this, &MahJongOptionProc);
+    }
+    if (!m_pMahJongOptionDlg)
+        return;
+    POLLINGKEY space;
+    space.pObject = m_pMahJongOptionDlg;
+    space.nKey = KEY_SPACE;
+    PollingKeyPush(&space, 1);
+    ActivatePollingKey(KEY_SPACE);
+}
+
+void CMJ16::DeactivateMahJongOption() {
+    // Only an open dialog is closed: closing ends it with pass, and a pass the
+    // player was never offered must not reach the server.
+    if (m_pMahJongOptionDlg && m_pMahJongOptionDlg->IsVisible())
+        guiSendMessage(m_pMahJongOptionDlg, GUIM_CLOSE, 0, 0);
+}
+
+int CMJ16::LoadMoneyResult() {
+    return ClientPlaceholder("CMJ16::LoadMoneyResult", 0);
+}
+
+void CMJ16::ActivateMoneyResult() {
+    ClientPlaceholder("CMJ16::ActivateMoneyResult");
+}
+
+void CMJ16::DeactivateMoneyResult() {
+    if (m_pMoneyResultDlg)
+        guiSendMessage(m_pMoneyResultDlg, GUIM_CLOSE, 0, 0);
+}
+
+void CMJ16::ActivateSystemSettingDlg() {
+    ClientPlaceholder("CMJ16::ActivateSystemSettingDlg");
+}
+
+void CMJ16::ActivatePrivateGameAccept() {
+    ClientPlaceholder("CMJ16::ActivatePrivateGameAccept");
+}
+
+void CMJ16::DeactivatePrivateGameAccept() {
+    EndIfMade(m_pPrivateGameAcceptDlg);
+}
+
+void CMJ16::ActivateCycleResult() {
+    ClientPlaceholder("CMJ16::ActivateCycleResult");
+}
+
+void CMJ16::DeactivateCycleResult() {
+    EndIfMade(m_pCycleResultDlg);
+}
+
+void CMJ16::ActivateCycleResultGuild() {
+    ClientPlaceholder("CMJ16::ActivateCycleResultGuild");
+}
+
+void CMJ16::DeactivateCycleResultGuild() {
+    EndIfMade(m_pCycleResultGuildDlg);
+}
+
+int CMJ16::LoadQuitButton() {
+    return ClientPlaceholder("CMJ16::LoadQuitButton", 0);
+}
+
+void CMJ16::ActivateUserList() {
+    ClientPlaceholder("CMJ16::ActivateUserList");
+}
+
+void CMJ16::DeactivateUserList() {
+    EndIfMade(m_pUserListDlg);
+}
+
+void CMJ16::ActivatePersonalRecord() {
+    ClientPlaceholder("CMJ16::ActivatePersonalRecord");
+}
+
+void CMJ16::ActivateEffect() {
+    ClientPlaceholder("CMJ16::ActivateEffect");
+}
+
+void CMJ16::DeactivateEffect() {
+    EndIfMade(m_pEffectDlg);
+}
+
+void CMJ16::ActivateSpeech() {
+    ClientPlaceholder("CMJ16::ActivateSpeech");
+}
+
+void CMJ16::DeactivateSpeech() {
+    EndIfMade(m_pSpeechDlg);
+}
+
+void CMJ16::ActivateWaitAccept() {
+    ClientPlaceholder("CMJ16::ActivateWaitAccept");
+}
+
+void CMJ16::DeactivateWaitAccept() {
+    EndIfMade(m_pWaitAcceptDlg);
+}
+
+void CMJ16::ActivateBuyToken() {
+    ClientPlaceholder("CMJ16::ActivateBuyToken");
+}
+
+void CMJ16::DeactivateBuyToken() {
+    EndIfMade(m_pBuyTokenDlg);
+}
+
+void CMJ16::ActivateBuyFail() {
+    ClientPlaceholder("CMJ16::ActivateBuyFail");
+}
+
+void CMJ16::DeactivateBuyFail() {
+    EndIfMade(m_pBuyFailDlg);
+}
+
+void CMJ16::ActivateRiseStake() {
+    ClientPlaceholder("CMJ16::ActivateRiseStake");
+}
+
+void CMJ16::ActivateLuckyTile() {
+    ClientPlaceholder("CMJ16::ActivateLuckyTile");
+}
+
+void CMJ16::DeactivateLuckyTile() {
+    EndIfMade(m_pLuckyTileDlg);
+}
+
+void CMJ16::ActivateWaitJoining() {
+    ClientPlaceholder("CMJ16::ActivateWaitJoining");
+}
+
+void CMJ16::DeactivateWaitJoining() {
+    EndIfMade(m_pWaitJoinDlg);
+}
+
+void CMJ16::ActivateTemper(CGObject*) {
+    ClientPlaceholder("CMJ16::ActivateTemper");
+}
+
+int CMJ16::LoadLicenseLevelUp() {
+    return ClientPlaceholder("CMJ16::LoadLicenseLevelUp", 0);
+}
+
+void CMJ16::ActivateLicense() {
+    if (m_bLicenseLevelUp != 1)
+        return;
+    m_bLicenseLevelUp = 0;
+    ClientPlaceholder("CMJ16::ActivateLicense");
+}
+
+void CMJ16::DeactivateLicense() {
+    EndIfMade(m_pLicenseDlg);
+}
+
+int CMJ16::IsLicenseLevelUp() {
+    return m_bLicenseLevelUp;
+}
+
+void CMJ16::StartGameSettingInfoCountDown(int seconds) {
+    NotifyObject(m_pGameSettingInfoDlg, 4, seconds);
+}
+
+void CMJ16::StopGameSettingInfoCountDown() {
+    NotifyObject(m_pGameSettingInfoDlg, 5);
+}
+
+void CMJ16::UpdatePrivateGameAcceptCandidate() {
+    NotifyObject(m_pPrivateGameAcceptDlg, 7);
+}
+
+int CMJ16::LoadSystemSetting() {
+    ResourceScript* opened = SmartReadScript("systemsetting_icon_unicode.txt");
+    LayoutScript script(m_pIService, opened, "systemsetting_icon_unicode.txt");
+    if (!script.Check("CMJ16::LoadSystemSetting", 2, 2))
+        return 1;
+    const size_t size = static_cast<size_t>(m_pIService->MaxPath()) + 1;
+    std::vector<char> file(size, '\0');
+    std::vector<char> alpha(size, '\0');
+    CGObject** targets[2] = {&m_pSystemSettingIcon, &m_pOptionIcon};
+    for (int i = 0; i < 2; ++i) {
+        RCItemNode* item = script.Item(i);
+        const char* name = m_pIService->GetItemFile(item);
+        Handle__ picture = SmartReadResource(name ? name : "");
+        if (!IsValidHandle(picture))
+            return 0;
+        if (!QueryResourceFile(picture, file.data(), alpha.data())) {
+            ReleaseHandle(picture);
+            UnregResource(picture);
+            return 0;
+        }
+        auto* button = static_cast<CGPopupButton*>(static_cast<CGObject*>(CreateObject(OBJ_POPUPBUTTON)));
+        if (!button) {
+            ReleaseHandle(picture);
+            UnregResource(picture);
+            throw SysError("Memory allocate fail!");
+        }
+        button->SetGraphic(picture);
+        AddChild(button);
+        const char* caption = m_pIService->GetItemCaption(item);
+        button->SetText(caption ? caption : "");
+        button->SetID(m_pIService->GetItemId(item));
+        button->SetPosition(m_pIService->GetItemX(item), m_pIService->GetItemY(item), 0);
+        button->SetWidth(m_pIService->GetItemWidth(item));
+        button->SetHeight(m_pIService->GetItemHeight(item));
+        button->SetFrameCount(m_pIService->GetItemParam6(item));
+        button->SetGraphicFile(file.data());
+        button->SetAlphaFile(alpha.data());
+        button->SetFocusable(1);
+        button->OnInit();
+        const int style = m_pIService->GetItemStyle(item);
+        button->Show((style & kStyleVisible) ? 1 : 0);
+        if (style & kStyleDisable)
+            button->Enable(0);
+        LayerPush(5, button);
+        *targets[i] = button;
+    }
+    return 1;
+}
+
+void CMJ16::ShowOptionIcon(int show) {
+    if (m_pOptionIcon)
+        m_pOptionIcon->Show(show);
+}
+
+int CMJ16::HandMusic() {
+    for (int seat = 0; seat < 4; ++seat)
+        if (QueryPlayer(seat)->nReadyHand != 0)
+            return 2;
+    return ZoneMusic();
+}
+
+int CMJ16::ZoneMusic() {
+    return g_GameSetting.strZoneName == RCText(19).c_str() ? 1 : 0;
+}
+
+void CMJ16::UpdateSystemSetting() {
+    if (g_bPromptDiscardedTile == 0)
+        HideTurnArrow();
+    for (int seat = 0; seat < 4; ++seat)
+        UpdatePersonalMoney(seat);
+    if (!m_pIService)
+        return;
+    if (g_bBGMOn == 0) {
+        m_pIService->StopSound(m_hBGM);
+        return;
+    }
+    if (m_eGameState != 1)
+        return;
+    m_pIService->ReleaseSound(m_hBGM);
+    m_hBGM = NULL_HANDLE;
+    m_hBGM = m_pIService->PlayBGM(HandMusic());
+}

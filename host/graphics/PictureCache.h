@@ -1,0 +1,61 @@
+#pragma once
+// What the blitters keep per picture: the row index of a run-length stream and the spans of
+// a keyed picture or an alpha plane, each built at the first blit that needs it and freed
+// with the picture. Only records the engine handed out
+// (its allocators and package loads) are indexed, since only their end is seen: a record
+// held elsewhere is always drawn from its stream's top. An index changes no pixel: it
+// holds the reader's state where each picture row starts, found by the same reader.
+#include <cstdint>
+#include <vector>
+
+#include "Graphic.h"
+
+// The stream reader's state at one pixel of the picture.
+struct RunRowStart {
+    uint32_t offset; // bytes from the stream's first run
+    uint16_t left;   // pixels left in the current run; 0: the next header comes first
+    uint8_t kind;    // class of a byte run, kind of a word run
+    uint16_t fill;   // colour of a word fill run
+};
+
+// The states at the start of every row and every kColumnStep pixels into it, so a
+// rectangle's row is reached by skipping fewer than kColumnStep pixels.
+struct RunRowIndex {
+    static constexpr int kColumnStep = 64;
+    int perRow = 1; // states per row
+    std::vector<RunRowStart> rows;
+};
+
+// Fills in out, which comes sized: perRow states for each of the picture's rows.
+using RunRowIndexBuilder = bool (*)(const GraphicRecord* rec, RunRowIndex& out);
+
+// Stretches of a picture row: SPAN_SKIP draws nothing (key, level 0), SPAN_COPY draws its
+// pixels whole (no key, level 31), SPAN_MIXED goes pixel by pixel. Stretches of skip or
+// copy shorter than kMinSpan are folded into mixed ones.
+enum SpanKind : uint8_t { SPAN_SKIP, SPAN_COPY, SPAN_MIXED };
+
+struct PictureSpan {
+    uint16_t start, length;
+    SpanKind kind;
+};
+
+struct SpanIndex {
+    static constexpr int kMinSpan = 16;
+    std::vector<uint32_t> rowFirst; // spans of row r: [rowFirst[r], rowFirst[r + 1])
+    std::vector<PictureSpan> spans;
+};
+
+// The spans of the keyed and alpha-plane formats (GF_PIC16_KEY, GF_PIC8_KEY,
+// GF_PIC16_ALPHA, GF_PIC8_ALPHA); false for any other record.
+bool BuildPictureSpans(const GraphicRecord* rec, SpanIndex& out);
+
+void TrackPicture(const GraphicRecord* rec);
+// Drops what is kept for the record; it is tracked no more.
+void ForgetPicture(const GraphicRecord* rec);
+// Drops what is kept, as the record's bytes changed; it stays tracked.
+void RefreshPicture(const GraphicRecord* rec);
+// The record's index, built by build on first use; null for records not tracked or when
+// build fails. Valid until the record is forgotten or refreshed.
+const RunRowIndex* RowIndexOf(const GraphicRecord* rec, RunRowIndexBuilder build);
+// The record's spans, built on first use; null as above.
+const SpanIndex* SpansOf(const GraphicRecord* rec);

@@ -1,0 +1,210 @@
+#pragma once
+// One table of four seats playing the sixteen-tile game in the protocol's lines:
+// people who join and computer players in the other seats, a seeded wall, the
+// deal and the flowers, turns and claims, kongs, ready hands, wins and drawn
+// hands, scoring and money, the cycle's result and the next game. Every line from
+// a person is checked against the table's state; a refused line is logged and the
+// game goes on. The table keeps no clock of its own: the caller passes the time,
+// so a test runs a whole cycle at once on a virtual clock.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ComputerPlayer.h"
+#include "HandRules.h"
+#include "Scoring.h"
+#include "TableRules.h"
+#include "Wall.h"
+
+namespace gameserver {
+
+struct TableOptions {
+    uint64_t seed = 1;
+    int people = 1;          // seats 0.. for people, in the order they join; computers take the rest
+    int rounds = 1;          // wind rounds in a cycle
+    int cycles = 0;          // cycles before the table closes; 0: while a person plays on
+    int decisionMs = 15000;  // a person's turn or claim answer; then a computer plays it
+    int sceneMs = 30000;     // seat ceremony, deal, money and cycle dialogs
+    int computerMs = 0;      // a computer player's pause before it acts
+    int base = 300;          // money of a won hand before its points
+    int perTai = 100;        // money per point
+    int startMoney = 50000;  // each account's money when it sits down
+    // Tests: fixed tiles for hand n (0 first) before the deal; seats by sequence ("0".."3").
+    std::function<void(Wall&, int hand)> arrangeWall;
+};
+
+class TableGame {
+public:
+    using Sender = std::function<void(int seat, const std::string& line)>;
+    using Logger = std::function<void(const std::string& text)>;
+
+    TableGame(TableOptions options, Sender send, Logger log);
+
+    // A person's join request; returns the seat, or -1 when refused (logged).
+    // The same account joining again after a lost connection gets its seat back
+    // and the state of the hand.
+    int join(const std::string& account, const std::string& nickname, uint64_t now);
+    // The seat join would give the account, or -1; the caller binds its connection first.
+    int seatFor(const std::string& account) const;
+    // The person's seat that holds the account, connected or not; -1 for none.
+    int personSeat(const std::string& account) const;
+    // The person's connection is gone: a computer plays the seat until a rejoin.
+    void leave(int seat, uint64_t now);
+    // One line from the person at the seat.
+    void receive(int seat, const std::string& line, uint64_t now);
+    // Lets computer players act and timeouts pass.
+    void tick(uint64_t now);
+    // When tick next has something to do; UINT64_MAX: nothing until a line comes.
+    uint64_t nextDue() const;
+    bool finished() const { return phase_ == Phase::Finished; }
+
+    const std::string& account(int seat) const { return seats_[seat].account; }
+    bool connected(int seat) const { return seats_[seat].connected; }
+    int handsPlayed() const { return handsPlayed_; }
+    int cyclesPlayed() const { return cyclesPlayed_; }
+    int drawnHands() const { return drawnHands_; }
+    // Money of the running (or last) cycle and of the whole visit, by seat.
+    std::array<long, 4> cycleMoney() const;
+    std::array<long, 4> tableMoney() const;
+    std::vector<int> handOf(int seat) const { return seats_[seat].hand; }
+    int turnSeat() const { return turn_; }
+    int tilesLeft() const { return static_cast<int>(wall_.tilesLeft()); }
+    bool inHand() const;
+    int lastDiscard() const { return lastDiscard_; }
+    // What the table waits for from the seat: "start", "seats", "deal", "flower",
+    // "draw", "turn", "claim", "rob", "hand", "cycle", or "" for nothing.
+    std::string awaited(int seat) const;
+
+private:
+    enum class Phase {
+        Joining, WaitStart, SeatCeremony, DealWait, Flowers, Draw, Turn, Claim, RobKong,
+        HandOver, CycleOver, Finished
+    };
+    struct Meld {
+        // In the order of the wire types of the rejoin's meld list.
+        enum class Type { Sequence, Triplet, ConcealedKong, ExposedKong, AddedKong };
+        Type type = Type::Triplet;
+        std::vector<int> codes; // as shown: claimed tile in the middle of a sequence or triplet
+        int kind() const;
+    };
+    struct Seat {
+        std::string account, nickname;
+        bool person = false;
+        bool joined = false;
+        bool connected = false;
+        bool autoPlay = false; // the person let the server play
+        std::vector<int> hand, flowers;
+        std::vector<Meld> melds;
+        int ready = 0; // 0, 1 declared, 2 declared and shown
+        bool tookTurn = false;
+        long cycleMoney = 0, cycleScore = 0, tableMoney = 0;
+        int cycleWins = 0;
+    };
+    struct TurnOffer {
+        bool win = false;
+        std::vector<int> concealedKongs; // kinds
+        std::vector<int> addedKongs;     // codes in the hand
+        bool ready = false;
+    };
+
+    // Lines
+    void to(int seat, const std::string& line);
+    void toAll(const std::string& line);
+    void toOthers(int seat, const std::string& line);
+    void joinLines(int seat);
+    void stateLines(int seat);
+    void playerList(int onlySeat = -1); // -1: to every seat
+
+    // Waiting for answers
+    void await(std::array<bool, 4> seats, int ms);
+    void awaitPeople(int ms);
+    void answered(int seat);
+    bool computerPlays(int seat) const;
+    void resume();
+    void actForComputer(int seat);
+
+    // The game
+    void startGame();
+    void startHand();
+    void deal();
+    void nextFlowerSeat(int from);
+    void showFlower(int seat, int code);
+    // false: the wall is spent and the hand drawn. showFlowers: a flower drawn is
+    // shown and replaced at once (the opening phase asks the seat instead).
+    bool replaceFromRear(int seat, bool showFlowers);
+    void beginTurn(int seat);
+    void draw(int seat);
+    void offerTurn(int seat, bool afterDraw);
+    void discard(int seat, int code);
+    void concealedKong(int seat, int kind);
+    void addedKong(int seat, int code);
+    void finishAddedKong();
+    void openClaims();
+    void resolveClaims();
+    void claimSequence(int seat, int c1, int c2);
+    void claimTriplet(int seat, int c1, int c2);
+    void claimMeld(int seat, Meld::Type type, int c1, int c2);
+    void claimKong(int seat, int c1, int c2, int c3);
+    void win(int winner, int loser, int tile, bool selfDrawn);
+    void drawnHand();
+    void endHand(int winner);
+    void cycleOver();
+
+    // Person lines
+    void onTurnLine(int seat, int code, const std::vector<long>& f, const std::string& line);
+    void onClaimLine(int seat, int code, const std::vector<long>& f, const std::string& line);
+    void refuse(int seat, const std::string& line, const std::string& why);
+
+    // Helpers
+    KindCounts concealed(int seat) const;
+    int setsNeeded(int seat) const;
+    KindCounts seenBy(int seat) const;
+    int takeFromHand(int seat, int code); // removes the code; returns it, or 0 when not held
+    bool holds(int seat, int code) const;
+    int codeOfKind(int seat, int kind, int skip = 0) const;
+    std::string offerLine(const TurnOffer& offer) const;
+    std::string claimOfferLine(int seat) const;
+    int breakWallSequence() const;
+
+    TableOptions options_;
+    Sender send_;
+    Logger log_;
+    std::mt19937_64 random_;
+    std::array<Seat, 4> seats_;
+    Phase phase_ = Phase::Joining;
+    uint64_t now_ = 0;
+    std::array<bool, 4> waiting_{};
+    uint64_t deadline_ = 0;
+    uint64_t computerAt_ = 0;
+    bool resumePending_ = false;
+
+    // Cycle and hand
+    DealState deal_;
+    bool tableSeated_ = false;
+    int handNo_ = -1; // hand of the table, 0 first
+    int handsPlayed_ = 0, cyclesPlayed_ = 0, drawnHands_ = 0;
+    std::array<int, 3> dice_{};
+    Wall wall_;
+    int rearTaken_ = 0;
+    int turn_ = -1;
+    int flowerSeat_ = -1;
+    std::vector<int> discards_;
+    int lastDiscard_ = 0;
+    int discarder_ = -1;
+    int lastDrawn_ = 0;
+    bool kongDraw_ = false;
+    bool claimMade_ = false;
+    TurnOffer turnOffer_;
+    int pendingReady_ = 0;
+    std::array<ClaimOptions, 4> claimOffers_{};
+    std::array<ClaimKind, 4> answers_{};
+    std::array<std::vector<int>, 4> answerCodes_{};
+    int kongSeat_ = -1, kongCode_ = 0;
+    bool robbing_ = false;
+    std::array<bool, 4> playOn_{};
+};
+
+} // namespace gameserver

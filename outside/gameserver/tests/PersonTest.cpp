@@ -1,0 +1,343 @@
+// A person at the playing table, driven line by line on a virtual clock: every
+// line checked against the table's state, kongs with their replacement tiles, a
+// robbed kong, a seat that times out, a cut connection and the rejoin.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GameProtocol.h"
+#include "HandRules.h"
+#include "Loopback.h"
+#include "MessageIndex.h"
+#include "Scoring.h"
+#include "TableGame.h"
+#include "TableRules.h"
+
+using namespace gameserver;
+
+namespace {
+
+
+std::string cs(int code, std::vector<int> fields = {}) {
+    std::string line = std::to_string(SESSION_DATA) + " " + std::to_string(code);
+    for (int f : fields)
+        line += " " + std::to_string(f);
+    return line;
+}
+
+bool startsWith(const std::string& line, int code) {
+    return line.rfind(std::to_string(SESSION_DATA) + " " + std::to_string(code), 0) == 0 &&
+           (line.size() == 7 || line[7] == ' ');
+}
+
+class PersonTable : public ::testing::Test {
+protected:
+    void open(int people, uint64_t seed, std::function<void(Wall&, int)> arrange = {}, int computerMs = 0) {
+        TableOptions o;
+        o.seed = seed;
+        o.people = people;
+        o.computerMs = computerMs;
+        o.decisionMs = 15000;
+        o.sceneMs = 30000;
+        o.arrangeWall = std::move(arrange);
+        game = std::make_unique<TableGame>(
+            o,
+            [this](int seat, const std::string& line) {
+                ASSERT_EQ(checkMessage(Direction::ToClient, splitAtBlanks(line)), "") << line;
+                sent[seat].push_back(line);
+            },
+            [this](const std::string& text) { log.push_back(text); });
+        for (int s = 0; s < people; ++s)
+            ASSERT_EQ(game->join("acct" + std::to_string(s), "Nick" + std::to_string(s), now), s);
+    }
+    void say(int seat, const std::string& line) { game->receive(seat, line, now); }
+    void wait(uint64_t ms) {
+        now += ms;
+        game->tick(now);
+    }
+    bool logged(const std::string& part) const {
+        return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    }
+    // Answers what the table waits for from the seat as a plain person would:
+    // ready for every scene, draw, let go of the newest tile, pass on every claim.
+    bool answer(int seat) {
+        std::string what = game->awaited(seat);
+        if (what.empty())
+            return false;
+        if (what == "start")
+            say(seat, cs(CS_STARTPLAYING));
+        else if (what == "seats")
+            say(seat, cs(CS_SEATARRANGED));
+        else if (what == "deal")
+            say(seat, cs(CS_READYTOPLAY));
+        else if (what == "hand")
+            say(seat, cs(CS_READYTONEXTPLAY));
+        else if (what == "cycle")
+            say(seat, cs(CS_READYTONEXTROUND));
+        else if (what == "draw")
+            say(seat, cs(CS_REQUESTDRAW));
+        else if (what == "turn")
+            say(seat, cs(CS_DISCARD, {game->handOf(seat).back()}));
+        else if (what == "claim" || what == "rob")
+            say(seat, cs(CS_PASS, {game->lastDiscard()}));
+        else if (what == "flower") {
+            for (int c : game->handOf(seat))
+                if (tileKind(c) >= 1 && tileKind(c) <= 8) {
+                    say(seat, cs(CS_SHOWFLOWER, {c}));
+                    break;
+                }
+        }
+        return true;
+    }
+    // Plays the people's seats plainly until `until` holds or nothing is asked.
+    template <class F>
+    bool playUntil(F until, int people, int limit = 5000) {
+        for (int i = 0; i < limit && !game->finished(); ++i) {
+            if (until())
+                return true;
+            bool any = false;
+            for (int s = 0; s < people && !any; ++s)
+                any = answer(s);
+            if (!any)
+                wait(100);
+        }
+        return until();
+    }
+    std::vector<std::string> linesOf(int seat, int code) const {
+        std::vector<std::string> out;
+        for (const auto& l : sent[seat])
+            if (startsWith(l, code))
+                out.push_back(l);
+        return out;
+    }
+
+    std::unique_ptr<TableGame> game;
+    std::array<std::vector<std::string>, 4> sent;
+    std::vector<std::string> log;
+    uint64_t now = 0;
+};
+
+} // namespace
+
+TEST_F(PersonTable, JoiningSeatsThePersonWithThreeComputers) {
+    open(1, 7);
+    const auto& lines = sent[0];
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[0], std::to_string(JOIN_SUCCESS) + " " + PROTOCOL_TAG + " x");
+    EXPECT_TRUE(startsWith(lines[1], SC_SERVERINFO));
+    EXPECT_TRUE(startsWith(lines[2], SC_SCORETEMPLATE));
+    EXPECT_EQ(lines[3], cs(SC_PLAYERTYPE, {0}));
+    EXPECT_EQ(lines[4], std::to_string(SESSION_DATA) + " " + std::to_string(SC_CHIEF) + " acct0");
+    EXPECT_EQ(splitAtBlanks(lines[5]).size(), 5u + 8u);
+    EXPECT_EQ(splitAtBlanks(lines[5])[5], "acct0");
+    say(0, std::to_string(SESSION_DATA) + " " + std::to_string(CS_QUERYRECORD) +
+               " cpu2 33 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 33");
+    ASSERT_TRUE(startsWith(sent[0].back(), SC_USERRECORD));
+    EXPECT_EQ(splitAtBlanks(sent[0].back())[2], "cpu2");
+    // The same account cannot sit twice; a stranger finds the table full.
+    EXPECT_EQ(game->join("acct0", "Nick0", now), -1);
+    EXPECT_EQ(game->join("other", "Other", now), -1);
+    EXPECT_EQ(game->awaited(0), "start");
+}
+
+TEST_F(PersonTable, EveryLineIsCheckedAndTheGameGoesOn) {
+    open(1, 11);
+    ASSERT_TRUE(playUntil([&] { return game->awaited(0) == "turn"; }, 1));
+    std::vector<int> hand = game->handOf(0);
+    int notHeld = 0;
+    for (int code : {4, 5, 6, 7, 8, 9, 10, 11})
+        if (std::find(hand.begin(), hand.end(), code) == hand.end())
+            notHeld = code;
+    size_t before = log.size();
+    say(0, cs(CS_DISCARD, {notHeld}));                   // a tile not held
+    say(0, cs(CS_PASS, {hand[0]}));                      // a claim that was not offered
+    say(0, cs(CS_REQUESTDRAW));                          // the draw is done already
+    say(0, cs(CS_DISCARD));                              // a field missing
+    say(0, std::to_string(SESSION_DATA) + " 122 abc");   // not a number
+    say(0, cs(CS_MAKESEQUENCE, {hand[0], hand[1]}));     // a claim in the own turn
+    say(0, "103 999");                                   // no such code
+    EXPECT_EQ(log.size(), before + 7);
+    for (size_t i = before; i < log.size(); ++i)
+        EXPECT_NE(log[i].find("acct0: refused `"), std::string::npos) << log[i];
+    EXPECT_EQ(game->awaited(0), "turn");
+    EXPECT_EQ(game->handOf(0), hand);
+    int tile = hand.back();
+    say(0, cs(CS_DISCARD, {tile}));
+    EXPECT_NE(game->awaited(0), "turn");
+    std::vector<int> after = game->handOf(0);
+    EXPECT_EQ(std::count(after.begin(), after.end(), tile), 0);
+    ASSERT_FALSE(linesOf(1, SC_DROPTILE).empty());
+    EXPECT_EQ(linesOf(1, SC_DROPTILE)[0], cs(SC_DROPTILE, {tile}));
+}
+
+TEST_F(PersonTable, ChatIsRelayedAndAQuietPersonIsPlayedForAfterTheTimeout) {
+    open(1, 12);
+    say(0, std::to_string(SESSION_DATA) + " " + std::to_string(CS_CHAT) + " hello  there");
+    EXPECT_EQ(sent[0].back(), std::to_string(SESSION_DATA) + " " + std::to_string(SC_CHAT) + " acct0 hello  there");
+    ASSERT_TRUE(playUntil([&] { return game->awaited(0) == "turn"; }, 1));
+    size_t hand = game->handOf(0).size();
+    wait(14000);
+    EXPECT_EQ(game->awaited(0), "turn");
+    wait(1000);
+    EXPECT_TRUE(logged("acct0: no answer in time"));
+    EXPECT_NE(game->awaited(0), "turn");
+    EXPECT_LT(game->handOf(0).size(), hand);
+}
+
+TEST_F(PersonTable, ConcealedKongTakesItsReplacementFromTheRear) {
+    // The banker (the person) is dealt four east winds; the rear's tiles are known.
+    const std::vector<int> rear = {164, 165, 166, 167, 160, 161, 162, 163};
+    open(1, 21, [&rear](Wall& w, int hand) {
+        if (hand != 0)
+            return;
+        w.setHand("0", {256, 257, 258, 259, 4, 8, 12, 68, 72, 76, 132, 136, 140, 20, 24, 28, 100});
+        w.setRear(rear);
+    });
+    ASSERT_TRUE(playUntil([&] { return game->awaited(0) == "turn"; }, 1));
+    const std::string offer = linesOf(0, SC_MAHJONGOPTION).back();
+    EXPECT_NE(offer.find(" 6 256 257 258 259"), std::string::npos) << offer;
+    int left = game->tilesLeft();
+    size_t replaced = 0; // tiles the opening flowers took from the rear
+    for (int s = 0; s < 4; ++s)
+        replaced += linesOf(s, SC_ADDTILE).size();
+    say(0, cs(CS_MAKECONCEALEDQUADRUPLET, {256, 257, 258, 259}));
+    EXPECT_EQ(linesOf(0, SC_ANGANG).back(), cs(SC_ANGANG, {256, 257, 258, 259}));
+    EXPECT_EQ(linesOf(1, SC_ANGANG).back(), cs(SC_ANGANG)); // the others see it face down
+    ASSERT_LT(replaced, rear.size());
+    EXPECT_EQ(linesOf(0, SC_ADDTILE).back(), cs(SC_ADDTILE, {rear[replaced]})); // to the kong's owner only
+    size_t after = 0;
+    for (int s = 0; s < 4; ++s)
+        after += linesOf(s, SC_ADDTILE).size();
+    EXPECT_EQ(after, replaced + 1);
+    EXPECT_EQ(game->tilesLeft(), left - 1);
+    EXPECT_EQ(game->awaited(0), "turn");
+    EXPECT_EQ(game->handOf(0).back(), rear[replaced]);
+}
+
+TEST_F(PersonTable, AnAddedKongIsRobbedByTheSeatWaitingOnItsTile) {
+    // Seat 0 lets go of a 5 dots; seat 1 pungs it and later draws the last one;
+    // seat 2 (a computer) then waits on exactly that tile and robs the kong.
+    open(2, 5, [](Wall& w, int hand) {
+        if (hand != 0)
+            return;
+        w.setHand("0", {84, 264, 265, 5, 9, 13, 69, 73, 77, 133, 137, 141, 21, 25, 29, 101, 161});
+        w.setHand("1", {85, 86, 266, 6, 10, 14, 70, 74, 78, 134, 138, 142, 22, 26, 30, 102});
+        w.setHand("2", {4, 8, 12, 16, 20, 24, 28, 32, 36, 132, 136, 140, 268, 320, 80, 88});
+        w.setFront({271, 160, 324, 87}); // seat 2 draws its pair and waits on the 5 dots
+    });
+    ASSERT_TRUE(playUntil([&] { return game->awaited(0) == "turn"; }, 2));
+    say(0, cs(CS_DISCARD, {84}));
+    ASSERT_EQ(game->awaited(1), "claim");
+    say(1, cs(CS_MAKETRIPLET, {85, 86}));
+    ASSERT_EQ(game->awaited(1), "turn");
+    EXPECT_EQ(linesOf(0, SC_PENGPAI).back(), cs(SC_PENGPAI, {85, 86}));
+    say(1, cs(CS_DISCARD, {266}));
+    ASSERT_TRUE(playUntil([&] { return game->awaited(1) == "turn" && game->handOf(1).back() == 87; }, 2))
+        << "the course of the hand changed; the arranged wall needs another look";
+    EXPECT_NE(linesOf(1, SC_MAHJONGOPTION).back().find(" 5 87"), std::string::npos);
+    say(1, cs(CS_UPGRADETOQUADRUPLET, {87}));
+    EXPECT_EQ(linesOf(0, SC_BUGANG).back(), cs(SC_BUGANG, {87}));
+    ASSERT_FALSE(linesOf(0, SC_HUPAI).empty());
+    EXPECT_EQ(linesOf(0, SC_HUPAI).back(), cs(SC_HUPAI, {2})); // no tile: it is the kong's fourth
+    std::vector<std::string> bonus = splitAtBlanks(linesOf(0, SC_BONUS).back());
+    EXPECT_EQ(bonus[3 + QIANGGANG], "1");
+    std::vector<std::string> money = splitAtBlanks(linesOf(0, SC_MONEY).back());
+    EXPECT_GT(std::stol(money[4]), 0);  // seat 2 is paid
+    EXPECT_LT(std::stol(money[3]), 0);  // by the seat whose kong was robbed
+    EXPECT_EQ(std::stol(money[2]), 0);
+    EXPECT_EQ(std::stol(money[5]), 0);
+}
+
+TEST_F(PersonTable, ACutConnectionIsPlayedByTheComputerAndTheRejoinGetsTheTable) {
+    open(1, 31, {}, 1000);
+    ASSERT_TRUE(playUntil([&] { return game->awaited(0) == "turn" && game->tilesLeft() < 60; }, 1, 20000));
+    game->leave(0, now);
+    EXPECT_EQ(linesOf(1, SC_AUTO).back(), cs(SC_AUTO, {0, 1})); // the others learn a computer plays the seat
+    wait(1000); // the computer lets go of a tile for the person
+    EXPECT_NE(game->awaited(0), "turn");
+    for (int i = 0; i < 5 && game->inHand(); ++i)
+        wait(1000);
+    ASSERT_TRUE(game->inHand());
+    sent[0].clear();
+    ASSERT_EQ(game->join("acct0", "Nick0", now), 0);
+    const auto& lines = sent[0];
+    auto line = [&](int code, int seq = -1) {
+        for (const auto& l : lines)
+            if (startsWith(l, code) && (seq < 0 || splitAtBlanks(l)[2] == std::to_string(seq)))
+                return splitAtBlanks(l);
+        ADD_FAILURE() << "no line " << code << " for " << seq;
+        return std::vector<std::string>{};
+    };
+    EXPECT_EQ(lines[0], std::to_string(JOIN_SUCCESS) + " " + PROTOCOL_TAG + " x");
+    line(SC_STARTGAME);
+    EXPECT_EQ(line(SC_LISTROUND)[6], std::to_string(game->turnSeat()));
+    EXPECT_EQ(line(SC_LISTSEAT)[2], "acct0");
+    std::vector<std::string> stock = line(SC_LISTSTOCKPILE);
+    EXPECT_EQ(std::stoi(stock[4]), game->tilesLeft());
+    // Every seat's hand: the own one face up and exactly the server's, the others face down.
+    for (int s = 0; s < 4; ++s) {
+        std::vector<std::string> h = line(SC_LISTHAND, s);
+        ASSERT_GE(h.size(), 4u);
+        std::vector<int> server = game->handOf(s);
+        ASSERT_EQ(std::stoul(h[3]), server.size());
+        for (size_t i = 0; i < server.size(); ++i)
+            EXPECT_EQ(std::stoi(h[4 + i]), s == 0 ? server[i] : 1024);
+        line(SC_LISTSUIT, s);
+        line(SC_LISTFLOWER, s);
+    }
+    // The game goes on with the person playing again.
+    ASSERT_TRUE(playUntil([&] { return !game->inHand(); }, 1, 20000));
+    EXPECT_GE(game->handsPlayed(), 1);
+}
+
+TEST_F(PersonTable, NobodyWinsTheHandIsDrawnAtTheTilesKeptBackAndTheBankerStays) {
+    // Four people who only ever let the newest tile go and pass every claim.
+    open(4, 13);
+    ASSERT_TRUE(playUntil([&] { return game->drawnHands() == 1; }, 4, 20000));
+    EXPECT_EQ(game->tilesLeft(), kTilesKeptBack);
+    EXPECT_EQ(linesOf(2, SC_LIUJU).back(), cs(SC_LIUJU, {0}));
+    std::vector<std::string> money = splitAtBlanks(linesOf(2, SC_MONEY).back());
+    EXPECT_EQ(money, splitAtBlanks(cs(SC_MONEY, {0, 0, 0, 0, 0, 0, 0, 0})));
+    ASSERT_TRUE(playUntil([&] { return linesOf(0, SC_NEWHAND).size() == 2; }, 4));
+    EXPECT_EQ(linesOf(0, SC_NEWHAND).back(), cs(SC_NEWHAND, {0, 1, 0, 0})); // banker 0 again, once more
+}
+
+TEST_F(PersonTable, AReadyHandIsDeclaredWithItsDiscardAndThenOnlyLetsTheDrawnTileGo) {
+    // The banker holds five sets, a lone 7 bamboo and a north wind: without the wind he waits on the 7.
+    open(1, 17, [](Wall& w, int hand) {
+        if (hand == 0)
+            w.setHand("0", {4, 8, 12, 16, 20, 24, 28, 32, 36, 68, 72, 76, 144, 148, 152, 156, 268});
+    });
+    ASSERT_TRUE(playUntil([&] { return game->awaited(0) == "turn"; }, 1));
+    std::string offer = linesOf(0, SC_MAHJONGOPTION).back();
+    std::vector<std::string> t = splitAtBlanks(offer);
+    int mask = std::stoi(t[2]);
+    EXPECT_TRUE(mask & (1 << MJO_READY)) << offer;
+    EXPECT_TRUE(mask & (1 << MJO_READY_SHOWN)) << offer;
+    say(0, cs(CS_DECLAREWINPATTERN, {5}));
+    EXPECT_TRUE(logged("refused `103 130 5`"));
+    say(0, cs(CS_DECLAREWINPATTERN, {3}));
+    say(0, cs(CS_DISCARD, {268}));
+    const auto& seen = sent[1];
+    ASSERT_GE(seen.size(), 2u);
+    auto drop = std::find(seen.begin(), seen.end(), cs(SC_DROPTILE, {268}));
+    ASSERT_NE(drop, seen.end());
+    ASSERT_NE(drop + 1, seen.end());
+    EXPECT_EQ(*(drop + 1), cs(SC_TINGPAI, {1}));
+    // At the next own turn only the drawn tile may go.
+    ASSERT_TRUE(playUntil([&] { return game->awaited(0) == "turn" || !game->inHand(); }, 1));
+    if (!game->inHand())
+        GTEST_SKIP() << "the hand ended before the next own turn";
+    std::vector<int> hand = game->handOf(0);
+    size_t before = log.size();
+    say(0, cs(CS_DISCARD, {hand.front()}));
+    ASSERT_EQ(log.size(), before + 1) << ::testing::PrintToString(log);
+    EXPECT_NE(log.back().find("a ready hand lets go only the tile it drew"), std::string::npos);
+    say(0, cs(CS_DISCARD, {hand.back()}));
+    EXPECT_NE(game->awaited(0), "turn");
+}
