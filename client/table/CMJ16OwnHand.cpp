@@ -299,7 +299,6 @@ void CMJ16::StopOwnHandKeys() {
 }
 
 void CMJ16::EnableDiscard(int on) {
-    ClientLogPrintf("CMJ16::EnableDiscard(%s)", on ? "True" : "False");
     SetOwnHandButtons(on, false);
     if (on)
         StartOwnHandKeys(&DiscardKeyModule);
@@ -309,7 +308,6 @@ void CMJ16::EnableDiscard(int on) {
 }
 
 void CMJ16::EnableShowFlower(int on) {
-    ClientLogPrintf("CMJ16::EnableShowFlower(%s)", on ? "True" : "False");
     SetOwnHandButtons(on, true);
     PLAYER* player = QueryPlayer(0);
     if (on) {
@@ -325,7 +323,6 @@ void CMJ16::EnableShowFlower(int on) {
 }
 
 void CMJ16::EnableShuffleTile(int on) {
-    ClientLogPrintf("CMJ16::EnableShuffleTile(%s)", on ? "True" : "False");
     PLAYER* player = QueryPlayer(0);
     for (int place = 0; place < PLAYER_HAND_COUNT; ++place) {
         CTileButton* button = OwnTileButton(player, place);
