@@ -289,6 +289,23 @@ public:
     int CanMakeWinPattern(int* kinds, int* count);
     void DeactivatePollingKey(int key);
     void ResetPollingKeyTime();
+    // The input dispatch (CMJ16InputDispatch.cpp): the first visible, enabled object
+    // of draw lists 2z and 2z+1 of the layer under the point; the first shown dialog
+    // that keys may close.
+    CGObject* Hit(int layer, int x, int y, int z);
+    CGObject* QueryClosableDialog();
+    void OnKeyDown(int key);
+    void OnKeyUp(int key);
+    // The table root's share of the input: the modules and the play's commands.
+    GUIRESULT PlayInput(unsigned message, GUIWPARAM wParam, GUILPARAM lParam);
+    void ClaimChosen();
+    bool ChatHasFocus();
+    CGObject* TargetAt(int x, int y);
+    // The table's own keys; false when the key is consumed.
+    bool TableKeyDown(int key);
+    int ForwardKey(int message, int wParam, int lParam);
+    void QuickRequestToPlaySpeech(int emotion, int phrase);
+
     // What other parts of the table do for the own hand (placeholders until built).
     void StandByChat();
     void TileToShuffleClicked(int code);

@@ -17,9 +17,6 @@ void DropGraphic(IServiceClient* service, tGraphic graphic) {
 } // namespace
 
 
-int CMJ16::GUIMessageCallback(int, int, int) {
-    return ClientPlaceholder("IClient::GUIMessageCallback", 0);
-}
 
 void CMJ16::OnPhotoGraphicReceived(int, tGraphic graphic) {
     ClientPlaceholder("IClient::OnPhotoGraphicReceived");
@@ -104,4 +101,7 @@ void CMJ16::TileToShuffleClicked(int) {
 }
 void CMJ16::StandByChat() {
     ClientPlaceholder("CMJ16::StandByChat");
+}
+void CMJ16::QuickRequestToPlaySpeech(int, int) {
+    ClientPlaceholder("CMJ16::QuickRequestToPlaySpeech");
 }

@@ -7,7 +7,6 @@
 namespace {
 
 const std::vector<ClientPlaceholderEntry> kTable = {
-    {"IClient::GUIMessageCallback", "table input dispatch"},
     {"IClient::OnPhotoGraphicReceived", "avatars and photos"},
     {"IClient::OnAvatarLayerReceived", "avatars and photos"},
     {"IClient::OnAvatarReceived", "avatars and photos"},
@@ -53,6 +52,7 @@ const std::vector<ClientPlaceholderEntry> kTable = {
     {"CMJ16::ActivateWaitJoining", "dialogs of the table"},
     {"CMJ16::TileToShuffleClicked", "private-hand shuffle actions"},
     {"CMJ16::StandByChat", "option bar, message history and tempers"},
+    {"CMJ16::QuickRequestToPlaySpeech", "chat, phrases, effects and tempers"},
     {"CMJ16::UpdatePersonalInformation", "seat panels"},
     {"CMJ16::UpdatePersonalAvatar", "seat panels"},
     {"CMJ16::UpdatePersonalMoney", "seat panels"},

@@ -5,6 +5,7 @@
 #include "GuiMessages.h"
 #include "ObjectFactory.h"
 #include "KeyCode.h"
+#include "LayerTable.h"
 #include "ObjectKinds.h"
 #include "TableHarness.h"
 #include "TileCode.h"
@@ -139,6 +140,49 @@ TEST_F(InputModules, HoveringATileLowersTheKeyboardLiftedOne) {
     EXPECT_EQ(LiftedPlaces(), std::vector<int>{1});
     HoverTileModule(client.get(), 25, 510);
     EXPECT_EQ(g_nLastHoverX, 25);
+}
+
+} // namespace
+} // namespace table_test
+
+namespace table_test {
+namespace {
+
+int Point(int x, int y) {
+    return (y << 16) | x;
+}
+
+TEST_F(InputModules, ClicksAndKeysReachTheOwnHandThroughTheRouting) {
+    std::vector<int> hand = {MakeTileCode(TILE_WAN, 2, 0), MakeTileCode(TILE_WAN, 5, 0)};
+    client->Deal(0, hand.data(), 2);
+    for (int place = 0; place < 17; ++place) {
+        Button(place)->SetID(2510 + place);
+        Button(place)->SetParent(client.get());
+        Button(place)->SetProc(&CMJ16::PushClickProc);
+        LayerPush(3, Button(place));
+    }
+    client->EnableDiscard(1);
+    // A press and a release over the second tile discard it.
+    client->GUIMessageCallback(GUIM_INPUTPUSH, 0, Point(25, 510));
+    client->GUIMessageCallback(GUIM_INPUTRELEASE, 0, Point(25, 510));
+    Pass();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"103 122 " + std::to_string(MakeTileCode(TILE_WAN, 5, 0))});
+    EXPECT_EQ(client->m_pCaptureObject, nullptr) << "every release clears the capture";
+    // The discard phase again, by keys: Right lifts the first tile, Space plays it.
+    ClearSent();
+    client->EnableDiscard(1);
+    Button(16)->ResetLift();
+    guiSetFocus(client.get());
+    client->GUIMessageCallback(GUIM_KEYDOWN, KEY_RIGHT, 0);
+    client->GUIMessageCallback(GUIM_KEYDOWN, KEY_SPACE, 0);
+    Pass();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"103 122 " + std::to_string(MakeTileCode(TILE_WAN, 2, 0))});
+    // F7 and Shift+F3 ask for quick speech.
+    client->GUIMessageCallback(GUIM_KEYDOWN, KEY_F7, 0);
+    client->GUIMessageCallback(GUIM_KEYDOWN, KEY_LSHIFT, 0);
+    EXPECT_EQ(client->m_bShiftDown, 1);
+    client->GUIMessageCallback(GUIM_KEYUP, KEY_LSHIFT, 0);
+    EXPECT_EQ(client->m_bShiftDown, 0);
 }
 
 } // namespace
