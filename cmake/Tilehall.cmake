@@ -1,8 +1,12 @@
 # Helpers shared by every folder's CMakeLists.
 
-# Warnings for our own code.
+# Warnings for our own code, the same for libraries, programs, tests, fuzz targets
+# and benchmarks; errors with TILEHALL_WERROR (the CI presets).
 function(tilehall_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wno-unused-parameter)
+  if(TILEHALL_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # Places a target's output in the runtime tree: TABLE (run/table) or LOBBY (run).
@@ -17,13 +21,15 @@ function(tilehall_runtime target where)
     LIBRARY_OUTPUT_DIRECTORY ${dir})
 endfunction()
 
-# One test executable per folder: every *.cpp in DIR, run through CTest.
-# tilehall_add_tests(NAME name DIR dir LABEL label LIBS libs...)
+# One test executable per folder: every *.cpp in DIR, run through CTest. The suites
+# named in THREADED (gtest patterns) run code on more than one thread; they carry the
+# label "threads" too, which the ThreadSanitizer run selects.
+# tilehall_add_tests(NAME name DIR dir LABEL label [THREADED suites...] LIBS libs...)
 function(tilehall_add_tests)
   if(NOT TILEHALL_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "NAME;DIR;LABEL" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;DIR;LABEL" "LIBS;THREADED" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -36,9 +42,30 @@ function(tilehall_add_tests)
     TILEHALL_BINARY_DIR="${CMAKE_BINARY_DIR}"
     TILEHALL_RUN_DIR="${TILEHALL_RUN_DIR}"
     TILEHALL_TEST_DIR="${T_DIR}")
-  gtest_discover_tests(${T_NAME}
-    PROPERTIES LABELS ${T_LABEL}
-    DISCOVERY_TIMEOUT 60)
+  if(T_THREADED)
+    list(TRANSFORM T_THREADED APPEND ".*")
+    list(JOIN T_THREADED ":" threaded)
+    gtest_discover_tests(${T_NAME}
+      TEST_FILTER "-${threaded}"
+      PROPERTIES LABELS ${T_LABEL}
+      DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${T_NAME}
+      TEST_FILTER "${threaded}"
+      TEST_LIST ${T_NAME}_THREADED
+      PROPERTIES LABELS ${T_LABEL}
+      DISCOVERY_TIMEOUT 60)
+    # A discovered test takes one label through gtest_discover_tests; the second is
+    # added once the discovered list is loaded.
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_threads.cmake)
+    file(WRITE ${script} "if(${T_NAME}_THREADED)\n"
+         "  set_tests_properties(\${${T_NAME}_THREADED} PROPERTIES LABELS \"${T_LABEL};threads\")\n"
+         "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+  else()
+    gtest_discover_tests(${T_NAME}
+      PROPERTIES LABELS ${T_LABEL}
+      DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
 
 # A fuzz target: with TILEHALL_FUZZ it is a libFuzzer binary; otherwise it is built
@@ -49,6 +76,7 @@ function(tilehall_add_fuzz)
   cmake_parse_arguments(F "" "NAME;SOURCE;LABEL;DICT" "LIBS;CORPUS" ${ARGN})
   add_executable(${F_NAME} ${F_SOURCE})
   target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+  tilehall_warnings(${F_NAME})
   string(REPLACE ";" "," seeds "${F_CORPUS}")
   if(NOT F_DICT)
     set(F_DICT "-")

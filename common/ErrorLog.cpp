@@ -104,3 +104,7 @@ int WriteErrorLog(const char* format, ...) {
 void InstallModuleErrorLog() {
     SetModuleLog([](const char* line) { WriteErrorLog("%s", line); });
 }
+
+void ErrorLogSink(const char* line) {
+    WriteErrorLog("%s", line);
+}

@@ -35,5 +35,7 @@ std::string FallbackErrorLogPath();
 ErrorLogWriter& ModuleErrorLog();
 int SetLogPath(const char* path);
 int WriteErrorLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// One finished line to the module's writer: the sink CatchLog frames write to.
+void ErrorLogSink(const char* line);
 // Sends the shared runtime types' lines (ModuleLog) to this module's writer.
 void InstallModuleErrorLog();

@@ -8,10 +8,6 @@
 namespace {
 
 // The runtime's own lines go to this module's error-log writer.
-void WriteLine(const char* line) {
-    WriteErrorLog("%s", line);
-}
-
 } // namespace
 
 const HandleRecord* HandleTable::Slot(int index) const {
@@ -183,7 +179,7 @@ int HandleField(uint32_t value) {
 // A failure inside these operations is logged and passed on; nothing is freed on
 // the way, since every holder still keeps its handle.
 Handle__ CreateHandle() {
-    return CatchLog(WriteLine, [] { return ModuleHandleTable().CreateHandle(); }, "CreateHandle");
+    return CatchLog(ErrorLogSink, [] { return ModuleHandleTable().CreateHandle(); }, "CreateHandle");
 }
 
 int SetHandleData(Handle__ h, void* object, HandleFreeCallback callback) {
@@ -195,17 +191,17 @@ int GetHandleData(Handle__ h, void** out) {
 }
 
 int ReleaseHandle(Handle__ h) {
-    return CatchLog(WriteLine, [&] { return ModuleHandleTable().ReleaseHandle(h); }, HANDLE_LOG_TEXT("ReleaseHandle"),
+    return CatchLog(ErrorLogSink, [&] { return ModuleHandleTable().ReleaseHandle(h); }, HANDLE_LOG_TEXT("ReleaseHandle"),
                     HandleField(h.dwSize), HandleField(h.nIndex), HandleField(h.dwKeyNum));
 }
 
 int AddReference(Handle__ h) {
-    return CatchLog(WriteLine, [&] { return ModuleHandleTable().AddReference(h); }, HANDLE_LOG_TEXT("AddReference"),
+    return CatchLog(ErrorLogSink, [&] { return ModuleHandleTable().AddReference(h); }, HANDLE_LOG_TEXT("AddReference"),
                     HandleField(h.dwSize), HandleField(h.nIndex), HandleField(h.dwKeyNum));
 }
 
 int GetRefCount(Handle__ h) {
-    return CatchLog(WriteLine, [&] { return ModuleHandleTable().GetRefCount(h); }, HANDLE_LOG_TEXT("GetRefCount"),
+    return CatchLog(ErrorLogSink, [&] { return ModuleHandleTable().GetRefCount(h); }, HANDLE_LOG_TEXT("GetRefCount"),
                     HandleField(h.dwSize), HandleField(h.nIndex), HandleField(h.dwKeyNum));
 }
 

@@ -84,3 +84,23 @@ decltype(auto) CatchLog(Sink&& sink, Body&& body, const char* where, const Args&
         throw;
     }
 }
+
+// The frame for operations whose two lines differ by more than their ending: the
+// whole line for a thrown text and the whole line for anything else, each a printf
+// format over the same arguments (a format may use fewer of them).
+template <class Sink, class Body, class... Args>
+decltype(auto) CatchLogLines(Sink&& sink, Body&& body, const char* textLine, const char* otherLine,
+                             const Args&... args) {
+    try {
+        return std::forward<Body>(body)();
+    } catch (const SysError&) {
+        catchlog_detail::WriteLine(sink, "", textLine, args...);
+        throw;
+    } catch (const char*) {
+        catchlog_detail::WriteLine(sink, "", textLine, args...);
+        throw;
+    } catch (...) {
+        catchlog_detail::WriteLine(sink, "", otherLine, args...);
+        throw;
+    }
+}

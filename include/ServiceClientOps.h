@@ -4,6 +4,9 @@
 // MakeVov8 overloads apart. It generates the recording fake and the golden-order test.
 #include "IServiceClient.h"
 
+// One operation a line, so the table reads like the interface it lists; the
+// formatter would wrap and realign the rows.
+// clang-format off
 #define TILEHALL_SERVICE_CLIENT_OPS(X) \
     X(int, Open, Open, (const char* path, int flags), (path, flags)) \
     X(int, Read, Read, (int index, void* buffer, int size), (index, buffer, size)) \
@@ -164,3 +167,4 @@
     X(int, GetTemperCount, GetTemperCount, (), ()) \
     X(int, GetTemperData, GetTemperData, (int index, int* id, char* buffer), (index, id, buffer)) \
     X(int, OpenWithExplorer, OpenWithExplorer, (const char* parameters), (parameters))
+// clang-format on

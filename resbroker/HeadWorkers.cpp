@@ -1,5 +1,7 @@
 #include "HeadWorkers.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 #include <system_error>
@@ -128,6 +130,8 @@ bool HeadWorkers::Stopped(Worker* worker) {
 }
 
 void HeadWorkers::Run(Worker* worker, CQorRes* owner, BigHeadInfo request, HeadHooks hooks) {
+    // Named, so a process's head workers can be told from the other threads it runs.
+    pthread_setname_np(pthread_self(), kThreadName);
     // The request is ours by value; the caller may go on now.
     if (request.hEvent) {
         request.hEvent->set();

@@ -29,6 +29,9 @@ struct HeadHooks {
 
 class HeadWorkers {
 public:
+    // Every worker thread carries this name (at most 15 characters).
+    static constexpr const char* kThreadName = "QorResHead";
+
     static HeadWorkers& Instance();
     // At unload only, once the broker has stopped every worker.
     static void Release();

@@ -8,21 +8,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "plat/LittleEndian.h"
 #include "plat/Text.h"
 
 namespace {
 
 uint16_t u16(const std::string& b, size_t at) {
-    return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
+    return plat::readLe16(b.data() + at);
 }
 
 uint32_t u32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    return plat::readLe32(p);
 }
 
 uint32_t u32(const std::string& b, size_t at) {
-    return u32(reinterpret_cast<const uint8_t*>(b.data()) + at);
+    return plat::readLe32(b.data() + at);
 }
 
 bool fail(std::string* error, const char* format, unsigned long a = 0, unsigned long b = 0) {
@@ -79,8 +79,8 @@ bool checkBmpHeader(const uint8_t* data, size_t size, int maxSide, std::string* 
         return fail(error, "picture info header of %lu bytes", infoSize);
     int32_t width = static_cast<int32_t>(u32(data + 18));
     int32_t height = static_cast<int32_t>(u32(data + 22));
-    uint16_t planes = static_cast<uint16_t>(data[26] | data[27] << 8);
-    uint16_t bpp = static_cast<uint16_t>(data[28] | data[29] << 8);
+    uint16_t planes = plat::readLe16(data + 26);
+    uint16_t bpp = plat::readLe16(data + 28);
     uint32_t compression = u32(data + 30);
     uint32_t colours = u32(data + 46);
     int64_t rows = height < 0 ? -static_cast<int64_t>(height) : height;

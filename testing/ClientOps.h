@@ -4,6 +4,9 @@
 // and the golden-order test.
 #include "IClient.h"
 
+// One operation a line, so the table reads like the interface it lists; the
+// formatter would wrap and realign the rows.
+// clang-format off
 #define TILEHALL_CLIENT_OPS(X) \
     X(uint16_t*, GetScreenBits, GetScreenBits, (), ()) \
     X(void, UpdateData, UpdateData, (), ()) \
@@ -12,9 +15,9 @@
     X(int, SetReserved, SetReserved, (int value), (value)) \
     X(int, IsQuitGame, IsQuitGame, (), ()) \
     X(int, GetSendMessage, GetSendMessage, (char* buffer, int* size), (buffer, size)) \
-    X(IClientLog*, AttachLogInterface, AttachLogInterface, (IClientLog* log), (log)) \
+    X(IClientLog*, AttachLogInterface, AttachLogInterface, (IClientLog* clientLog), (clientLog)) \
     X(IClientLog*, GetLogInterface, GetLogInterface, (), ()) \
-    X(IServiceClient*, AttachServiceClientInterface, AttachServiceClientInterface, (IServiceClient* service), (service)) \
+    X(IServiceClient*, AttachServiceClientInterface, AttachServiceClientInterface, (IServiceClient* serviceClient), (serviceClient)) \
     X(IServiceClient*, GetServiceClientInterface, GetServiceClientInterface, (), ()) \
     X(int, ExecuteMode, ExecuteMode, (int mode), (mode)) \
     X(int, GetExecuteMode, GetExecuteMode, (), ()) \
@@ -96,3 +99,4 @@
     X(int, IsRedrawRequested, IsRedrawRequested, (), ()) \
     X(void, ClearRedrawRequest, ClearRedrawRequest, (), ()) \
     X(int, IsMatchAgain, IsMatchAgain, (), ())
+// clang-format on

@@ -5,11 +5,11 @@
 
 #include "CGDialog.h"
 #include "CMJ16.h"
-#include "CMJ16Log.h"
 #include "ClaimOption.h"
+#include "ClientLog.h"
 #include "GuiDialogStack.h"
 #include "GuiFocus.h"
-#include "GuiMessages.h"
+#include "GuiSendPost.h"
 #include "KeyCode.h"
 #include "MahJongOptionIds.h"
 #include "MahJongOptionProc.h"

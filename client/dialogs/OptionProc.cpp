@@ -6,9 +6,9 @@
 
 #include "CGDialog.h"
 #include "CMJ16.h"
-#include "CMJ16Log.h"
+#include "ClientLog.h"
 #include "GuiFocus.h"
-#include "GuiMessages.h"
+#include "GuiSendPost.h"
 #include "GuiService.h"
 #include "KeyCode.h"
 #include "TableDialogs.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "CatchLog.h"
-#include "GuiMessages.h"
+#include "GuiSendPost.h"
 #include "KeyCode.h"
 #include "ObjectKindRegistry.h"
 #include "ObjectKinds.h"

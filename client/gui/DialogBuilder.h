@@ -12,19 +12,5 @@ struct RCItemNode;
 // none; a build that fails for its data logs and answers none.
 CGObject* BuildDialog(int id, CGObject* parent, GUIPROC proc);
 
+// Each widget's own builder is in its source, registered in DialogItemBuilders.h.
 CGObject* CreateDialog_(RCItemNode* item, CGObject* parent);
-// Each answers none for a null item or one of another type.
-CGObject* CreateGraphic(RCItemNode* item, CGObject* parent);
-CGObject* CreatePushButton(RCItemNode* item, CGObject* parent);
-CGObject* CreateStatic(RCItemNode* item, CGObject* parent);
-CGObject* CreateAnimation(RCItemNode* item, CGObject* parent);
-CGObject* CreateText(RCItemNode* item, CGObject* parent);
-CGObject* CreateMenu(RCItemNode* item, CGObject* parent);
-CGObject* CreateCheckBox(RCItemNode* item, CGObject* parent);
-CGObject* CreateEditBox(RCItemNode* item, CGObject* parent);
-CGObject* CreateSpin(RCItemNode* item, CGObject* parent);
-CGObject* CreateListBox(RCItemNode* item, CGObject* parent);
-CGObject* CreateViewer(RCItemNode* item, CGObject* parent);
-
-// Deletes an object and every object below it through the factory.
-void DeleteObjectTree(CGObject* object);

@@ -1,7 +1,7 @@
 #include "GuiFocus.h"
 
 #include "CGObject.h"
-#include "GuiMessages.h"
+#include "GuiSendPost.h"
 
 namespace {
 

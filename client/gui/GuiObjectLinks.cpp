@@ -6,7 +6,7 @@
 #include "CGObject.h"
 #include "GuiDialogStack.h"
 #include "GuiFocus.h"
-#include "GuiMessages.h"
+#include "GuiSendPost.h"
 #include "GuiTimers.h"
 #include "LayerTable.h"
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <list>
 
-#include "GuiMessages.h"
+#include "GuiSendPost.h"
 
 namespace {
 

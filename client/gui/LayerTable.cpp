@@ -4,8 +4,8 @@
 
 #include "CAryE_.h"
 #include "CGObject.h"
-#include "CMJ16Log.h"
 #include "CatchLog.h"
+#include "ClientLog.h"
 #include "GuiService.h"
 
 namespace {
@@ -13,10 +13,6 @@ namespace {
 CAryE_<Layer>& LayerTable() {
     static CAryE_<Layer> table;
     return table;
-}
-
-void ClientLogLine(const char* line) {
-    ClientLogPrintf("%s", line);
 }
 
 bool Sorted(int layer) {
@@ -86,7 +82,7 @@ void LayerSortList(int layer, int list, const std::function<bool(CGObject*, CGOb
 
 int LayerPush(int layer, CGObject* object) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             if (!object || layer < 0 || layer >= LAYER_COUNT)
                 return 0;
@@ -110,7 +106,7 @@ int LayerPush(int layer, CGObject* object) {
 
 int LayerTop(int layer, CGObject* object) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             if (!object || layer < 0 || layer >= LAYER_COUNT)
                 return 0;
@@ -125,7 +121,7 @@ int LayerTop(int layer, CGObject* object) {
 
 int RemoveFromLayer(int layer, CGObject* object) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             if (!object || layer < 0 || layer >= LAYER_COUNT)
                 return 0;
@@ -138,5 +134,31 @@ void LayerForgetObject(CGObject* gone) {
     for (Layer& layer : LayerTable()) {
         for (auto& objects : layer.lists)
             objects.erase(std::remove(objects.begin(), objects.end(), gone), objects.end());
+    }
+}
+
+void DrawObjectTree(ScreenBuffer* screen, CGObject* object) {
+    if (!object || object->IsVisible() != 1)
+        return;
+    int x = 0;
+    int y = 0;
+    for (CGObject* o = object; o; o = o->GetParent()) {
+        x += o->GetX();
+        y += o->GetY();
+    }
+    object->Blt(screen, x, y, 0, 0, object->GetWidth(), object->GetHeight(), object->GetAlpha(),
+                object->GetMirror() != 0 ? 1 : 0);
+    int count = object->GetChildCount();
+    for (int i = 0; i < count && i < object->GetChildCount(); ++i)
+        DrawObjectTree(screen, object->GetChild(i));
+}
+
+void DrawLayerObjects(ScreenBuffer* screen) {
+    for (int layer = 0; layer < LAYER_COUNT; ++layer) {
+        for (int list = 0; list < LAYER_LIST_COUNT; ++list) {
+            const auto& objects = LayerList(layer, list);
+            for (size_t i = 0; i < objects.size(); ++i)
+                DrawObjectTree(screen, objects[i]);
+        }
     }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 class CGObject;
+struct ScreenBuffer;
 
 inline constexpr int LAYER_COUNT = 9;
 inline constexpr int LAYER_LIST_COUNT = 4;
@@ -28,3 +29,10 @@ int RemoveFromLayer(int layer, CGObject* object);
 void LayerSortList(int layer, int list, const std::function<bool(CGObject*, CGObject*)>& before);
 // Every occurrence on every layer, whatever the object's z is now.
 void LayerForgetObject(CGObject* gone);
+
+// Draws an object and its subtree at its screen position (its own and its
+// parents' offsets); hidden objects and their subtrees are skipped.
+void DrawObjectTree(ScreenBuffer* screen, CGObject* object);
+// Draws every layer's lists in order, bottom layer first. An object's Blt may
+// change the lists, so each is walked by index against its live size.
+void DrawLayerObjects(ScreenBuffer* screen);

@@ -5,11 +5,11 @@
 #include "AllObjectList.h"
 #include "CGObject.h"
 #include "CLogBridge.h"
-#include "CMJ16Fonts.h"
-#include "CMJ16Log.h"
 #include "CPackage.h"
 #include "CTask.h"
 #include "CatchLog.h"
+#include "ClientFonts.h"
+#include "ClientLog.h"
 #include "GuiObjectLinks.h"
 #include "HandleTable.h"
 #include "JobRecords.h"
@@ -19,10 +19,6 @@
 #include "USER.h"
 
 namespace {
-
-void ClientLogLine(const char* line) {
-    ClientLogPrintf("%s", line);
-}
 
 HandleFreeCallback FreeCallbackOf(int kind) {
     if (kind >= OBJ_IMAGE && kind <= OBJ_TOOLTIP)
@@ -99,16 +95,16 @@ void JobForgetObject(JOBHEADER* job, const CGObject* gone) {
         if (pointer == gone)
             pointer = nullptr;
     };
-    if (auto* j = dynamic_cast<JOB_ANICTRL*>(job))
-        clear(j->pAnimation);
-    else if (auto* j = dynamic_cast<JOB_SHOWGUI*>(job))
-        clear(j->pObject);
-    else if (auto* j = dynamic_cast<JOB_SENDMESSAGE*>(job))
-        clear(j->pObject);
-    else if (auto* j = dynamic_cast<JOB_FADE*>(job))
-        clear(j->pObject);
-    else if (auto* j = dynamic_cast<JOB_MOVEGUI*>(job))
-        clear(j->pObject);
+    if (auto* anictrl = dynamic_cast<JOB_ANICTRL*>(job))
+        clear(anictrl->pAnimation);
+    else if (auto* showgui = dynamic_cast<JOB_SHOWGUI*>(job))
+        clear(showgui->pObject);
+    else if (auto* sendmessage = dynamic_cast<JOB_SENDMESSAGE*>(job))
+        clear(sendmessage->pObject);
+    else if (auto* fade = dynamic_cast<JOB_FADE*>(job))
+        clear(fade->pObject);
+    else if (auto* movegui = dynamic_cast<JOB_MOVEGUI*>(job))
+        clear(movegui->pObject);
 }
 
 std::list<CGObject*>& GraphicObjectList() {
@@ -130,7 +126,7 @@ void GraphicObjectListForget(const CGObject* object) {
 
 void* CreateObject(int kind) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&]() -> void* {
             if (IsGuiKind(kind)) {
                 GuiObjectCtor ctor = FindGuiKind(kind);
@@ -156,7 +152,7 @@ void* CreateObject(int kind) {
 
 Handle__ CreateObjectWithHandle(int kind) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             void* object = CreateObject(kind);
             if (!object)
@@ -177,7 +173,7 @@ Handle__ CreateObjectWithHandle(int kind) {
 
 int DeleteGraphicObject(CGObject* object) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             auto& objects = GraphicObjectList();
             auto it = std::find(objects.begin(), objects.end(), object);
@@ -194,7 +190,7 @@ int DeleteGraphicObject(CGObject* object) {
 
 int DeleteJobObject(JOBHEADER* job) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             auto& jobs = JobObjectList();
             auto it = std::find(jobs.begin(), jobs.end(), job);
@@ -209,24 +205,24 @@ int DeleteJobObject(JOBHEADER* job) {
 
 void HandleGraphicObjectFreeCallback(void* object) {
     CatchLog(
-        ClientLogLine, [&] { DeleteGraphicObject(static_cast<CGObject*>(object)); },
+        ClientLogSink, [&] { DeleteGraphicObject(static_cast<CGObject*>(object)); },
         "HandleGraphicObjectFreeCallback(%p)", object);
 }
 
 void HandleTaskObjectFreeCallback(void* task) {
     CatchLog(
-        ClientLogLine, [&] { delete static_cast<CTask*>(task); }, "HandleTaskObjectFreeCallback(%p)", task);
+        ClientLogSink, [&] { delete static_cast<CTask*>(task); }, "HandleTaskObjectFreeCallback(%p)", task);
 }
 
 void HandleJobObjectFreeCallback(void* job) {
     CatchLog(
-        ClientLogLine, [&] { DeleteJobObject(static_cast<JOBHEADER*>(job)); },
+        ClientLogSink, [&] { DeleteJobObject(static_cast<JOBHEADER*>(job)); },
         "HandleJobObjectFreeCallback(%p)", job);
 }
 
 void HandleUserObjectFreeCallback(void* object) {
     CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             auto* user = static_cast<USER*>(object);
             if (!user)

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "CGObject.h"
-#include "CMJ16Log.h"
 #include "CatchLog.h"
+#include "ClientLog.h"
 #include "GuiService.h"
 #include "HandleTable.h"
 #include "IServiceClient.h"
@@ -14,10 +14,6 @@
 #include "SysError.h"
 
 namespace {
-
-void ClientLogLine(const char* line) {
-    ClientLogPrintf("%s", line);
-}
 
 // The handle table's callbacks take the object alone; the host's picture free
 // function is the same for every picture, so it is kept once here.
@@ -123,7 +119,7 @@ bool IsSafeDataName(const char* name) {
 
 int ReadGraphicFile(Handle__ h, const char* file, int keyed, int crop) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             IServiceClient* service = guiRequireService();
             int size = 0;
@@ -138,7 +134,7 @@ int ReadGraphicFile(Handle__ h, const char* file, int keyed, int crop) {
 
 int ReadGraphicFileWithAlpha(Handle__ h, const char* file, const char* alphaFile, int crop) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             IServiceClient* service = guiRequireService();
             int size = 0;
@@ -152,7 +148,7 @@ int ReadGraphicFileWithAlpha(Handle__ h, const char* file, const char* alphaFile
 
 Handle__ SmartReadResource(const char* name) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&]() -> Handle__ {
             if (!name || !*name)
                 return NULL_HANDLE;
@@ -176,7 +172,7 @@ Handle__ SmartReadResource(const char* name) {
 
 ResourceScript* SmartReadScript(const char* name) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&]() -> ResourceScript* {
             if (!name || !*name)
                 return nullptr;
@@ -201,7 +197,7 @@ ResourceScript* SmartReadScript(const char* name) {
 
 Handle__ ReloadResource(CGObject* object) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&]() -> Handle__ {
             if (!object)
                 return NULL_HANDLE;
@@ -226,7 +222,7 @@ Handle__ ReloadResource(CGObject* object) {
 
 Handle__ DirectReadResourceWithAlpha(const char* file, const char* alphaFile, int crop) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&]() -> Handle__ {
             Handle__ h = NULL_HANDLE;
             if (QueryResource(file, &h))

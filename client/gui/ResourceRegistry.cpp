@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "CAryE_.h"
-#include "CMJ16Log.h"
 #include "CString_.h"
 #include "CatchLog.h"
+#include "ClientLog.h"
 #include "GuiService.h"
 #include "HandleTable.h"
 #include "IServiceClient.h"
@@ -28,10 +28,6 @@ using Bucket = std::list<RegistryEntry>;
 CAryE_<Bucket>& ResourceRegistry() {
     static CAryE_<Bucket> registry;
     return registry;
-}
-
-void ClientLogLine(const char* line) {
-    ClientLogPrintf("%s", line);
 }
 
 bool SameHandle(const Handle__& a, const Handle__& b) {
@@ -83,7 +79,7 @@ int ResourceBucketOf(const char* path) {
 
 int RegResource(const char* path, const char* alphaPath, Handle__ h) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             if (!path || !alphaPath || !IsValidHandle(h))
                 return 0;
@@ -102,7 +98,7 @@ int RegResource(const char* path, const char* alphaPath, Handle__ h) {
 
 int QueryResource(const char* path, Handle__* out) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             if (!path)
                 return 0;
@@ -130,7 +126,7 @@ int QueryResource(const char* path, Handle__* out) {
 
 int UnregResource(Handle__ h) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             if (!IsValidHandle(h))
                 return 0;
@@ -149,7 +145,7 @@ int UnregResource(Handle__ h) {
 
 int QueryResourceFile(Handle__ h, char* path, char* alphaPath) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             if (!IsValidHandle(h))
                 return 0;

@@ -1,8 +1,8 @@
 #include "TaskBuilders.h"
 
-#include "CMJ16Log.h"
 #include "CTask.h"
 #include "CatchLog.h"
+#include "ClientLog.h"
 #include "GuiTimers.h"
 #include "HandleTable.h"
 #include "JobRecords.h"
@@ -11,10 +11,6 @@
 #include "SysError.h"
 
 namespace {
-
-void ClientLogLine(const char* line) {
-    ClientLogPrintf("%s", line);
-}
 
 template <class Job> Job* MakeJob(int kind, const char* name, Handle__* handle) {
     *handle = CreateObjectWithHandle(kind);
@@ -44,7 +40,7 @@ Handle__ MakeTask(Handle__ job, int runMode) {
 
 Handle__ CreateFadeTask(CGObject* object, uint8_t targetAlpha, int8_t step, uint32_t interval) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             Handle__ job;
             auto* fade = MakeJob<JOB_FADE>(OBJ_JOB_FADE, "JOBFADE", &job);
@@ -63,7 +59,7 @@ Handle__ CreateFadeTask(CGObject* object, uint8_t targetAlpha, int8_t step, uint
 Handle__ CreateMoveGUITask(CGObject* object, int dx, int dy, int dz, int targetX, int targetY, int targetZ,
                            uint32_t interval) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             Handle__ job;
             auto* move = MakeJob<JOB_MOVEGUI>(OBJ_JOB_MOVEGUI, "JOBMOVEGUI", &job);
@@ -85,7 +81,7 @@ Handle__ CreateMoveGUITask(CGObject* object, int dx, int dy, int dz, int targetX
 
 Handle__ CreatePlayBGMTask(int musicId) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             Handle__ job;
             auto* bgm = MakeJob<JOB_BGM>(OBJ_JOB_BGM, "JOBBGM", &job);
@@ -98,7 +94,7 @@ Handle__ CreatePlayBGMTask(int musicId) {
 
 Handle__ CreatePollingPersonalInfoExpendedTask() {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             Handle__ job;
             auto* header = MakeJob<JOBHEADER>(OBJ_JOBHEADER, "JOBHEADER", &job);
@@ -110,7 +106,7 @@ Handle__ CreatePollingPersonalInfoExpendedTask() {
 
 Handle__ CreateNextScaneAnimationStepTask() {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             Handle__ job;
             auto* header = MakeJob<JOBHEADER>(OBJ_JOBHEADER, "JOBHEADER", &job);

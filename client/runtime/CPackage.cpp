@@ -4,6 +4,7 @@
 #include <new>
 
 #include "AllObjectList.h"
+#include "CatchLog.h"
 #include "ErrorLog.h"
 #include "SysError.h"
 
@@ -13,26 +14,22 @@ CPackage::~CPackage() {
 }
 
 int CPackage::SetData(const char* data, int length) {
-    try {
-        if (!data || length <= 0)
-            return 0;
-        char* buffer = new (std::nothrow) char[static_cast<size_t>(length) + 1];
-        if (!buffer)
-            throw SysError("Memory allocate fail!");
-        std::memcpy(buffer, data, static_cast<size_t>(length));
-        buffer[length] = '\0';
-        delete[] m_pData;
-        m_pData = buffer;
-        m_nLength = length;
-        return 1;
-    } catch (const SysError&) {
-        WriteErrorLog("CPackage::SetData(%p, %d) catch exception!", static_cast<const void*>(data), length);
-        throw;
-    } catch (...) {
-        WriteErrorLog("CPackage::SetData(%p, %d) catch unknow exception!", static_cast<const void*>(data),
-                      length);
-        throw;
-    }
+    return CatchLog(
+        ErrorLogSink,
+        [&] {
+            if (!data || length <= 0)
+                return 0;
+            char* buffer = new (std::nothrow) char[static_cast<size_t>(length) + 1];
+            if (!buffer)
+                throw SysError("Memory allocate fail!");
+            std::memcpy(buffer, data, static_cast<size_t>(length));
+            buffer[length] = '\0';
+            delete[] m_pData;
+            m_pData = buffer;
+            m_nLength = length;
+            return 1;
+        },
+        "CPackage::SetData(%p, %d)", static_cast<const void*>(data), length);
 }
 
 void CPackage::GetData(char** data, int* length) const {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "CMJ16Log.h"
+#include "ClientLog.h"
 #include "plat/Text.h"
 
 namespace {

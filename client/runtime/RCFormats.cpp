@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "CMJ16Log.h"
+#include "ClientLog.h"
 #include "IServiceClient.h"
 #include "plat/Text.h"
 

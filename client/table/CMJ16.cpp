@@ -5,10 +5,11 @@
 #include "CGAnimation.h"
 #include "CGImage.h"
 #include "CGToolTip.h"
-#include "CMJ16Log.h"
 #include "CTask.h"
 #include "CatchLog.h"
+#include "ClientLog.h"
 #include "ClientPlaceholders.h"
+#include "GameProtocol.h"
 #include "GameSetting.h"
 #include "GuiObjectLinks.h"
 #include "HandleTable.h"
@@ -28,14 +29,6 @@ int g_bMoneyDisplayTotal = 0;
 int g_nSpeechTone = 0;
 TileCode g_nDealtTile[4][17];
 
-namespace {
-
-void ClientLogLine(const char* line) {
-    ClientLogPrintf("%s", line);
-}
-
-} // namespace
-
 CMJ16::CMJ16() {
     // What is allocated outside the members is undone by hand when a later step throws.
     try {
@@ -45,7 +38,7 @@ CMJ16::CMJ16() {
         m_vPlayer.Alloc_(4);
         SetPosition(0, 0, 0);
         SetProc(&CMJ16::MessageProc);
-        m_szGameCode = "kzt50931";
+        m_szGameCode = GAME_CODE;
         SetID(100);
         m_pfnClickModule = &DiscardModule;
         for (auto& seat : g_nDealtTile)
@@ -87,7 +80,7 @@ CMJ16::~CMJ16() {
 
 void CMJ16::ReleaseState() {
     CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             LayerTableFree();
             if (m_pScreenBuffer) {

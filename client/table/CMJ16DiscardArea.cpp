@@ -2,9 +2,10 @@
 // the face of GraphicIndex n) with a frame picture each. Prompt mode is never
 // turned on, so the prompt tiles stay hidden and discards go to their places.
 #include "CGAnimation.h"
+#include "CGImage.h"
 #include "CMJ16.h"
-#include "CMJ16Log.h"
 #include "CatchLog.h"
+#include "ClientLog.h"
 #include "DialogBuilder.h"
 #include "GuiTimers.h"
 #include "IServiceClient.h"

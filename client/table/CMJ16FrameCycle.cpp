@@ -6,11 +6,11 @@
 
 #include "CGObject.h"
 #include "CMJ16.h"
-#include "CMJ16Log.h"
 #include "CPackage.h"
 #include "CatchLog.h"
+#include "ClientLog.h"
 #include "GuiFocus.h"
-#include "GuiMessages.h"
+#include "GuiSendPost.h"
 #include "GuiTimers.h"
 #include "HandleTable.h"
 #include "IServiceClient.h"
@@ -22,10 +22,6 @@
 namespace {
 
 constexpr uint32_t kKeyRepeatMs = 300;
-
-void ClientLogLine(const char* line) {
-    ClientLogPrintf("%s", line);
-}
 
 // Formats into a work area of one line; empty when the text with its terminator
 // would exceed it, so a cut field never reaches the server.
@@ -42,7 +38,7 @@ bool FormatLine(std::string& out, const char* format, va_list args) {
 
 void CMJ16::UpdateData() {
     CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             uint32_t now = m_pIService ? m_pIService->TickCount() : m_dwLastTick;
             uint32_t elapsed = now - m_dwLastTick;
@@ -60,7 +56,7 @@ void CMJ16::UpdateData() {
 
 int CMJ16::UpdateGraphic() {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             if (m_bSceneAnimationStopped == 0)
                 UpdateSceneAnimation(0);
@@ -71,7 +67,7 @@ int CMJ16::UpdateGraphic() {
 
 void CMJ16::UpdateInput() {
     CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             if (!m_pIService)
                 return;
@@ -94,7 +90,7 @@ void CMJ16::UpdateInput() {
 
 void CMJ16::ProcessNetMessage() {
     CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             auto& queue = m_lstReceivePackage.items;
             while (!queue.empty()) {
@@ -117,7 +113,7 @@ void CMJ16::ProcessNetMessage() {
 
 void CMJ16::ProcessGraphic(int elapsed) {
     CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             // Update may create or delete objects; walk a snapshot and skip the gone.
             const auto& list = GraphicObjectList();
@@ -134,7 +130,7 @@ void CMJ16::ProcessGraphic(int elapsed) {
 
 int CMJ16::OnReveiveMessage(const char* data, int length) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             if (!data)
                 throw SysError("Reveived message buffer address is NULL!");
@@ -188,7 +184,7 @@ int CMJ16::GetSendMessage(char* buffer, int* size) {
 
 void CMJ16::WriteMessage(const char* data, int length) {
     CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             if (!data)
                 throw SysError("Send message buffer address is NULL!");

@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "CMJ16.h"
-#include "CMJ16Log.h"
 #include "CatchLog.h"
+#include "ClientLog.h"
 #include "GameSetting.h"
 #include "plat/Text.h"
 

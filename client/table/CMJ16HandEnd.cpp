@@ -5,9 +5,9 @@
 
 #include "CGDialog.h"
 #include "CMJ16.h"
-#include "CMJ16Log.h"
+#include "ClientLog.h"
 #include "GuiDialogStack.h"
-#include "GuiMessages.h"
+#include "GuiSendPost.h"
 #include "GuiTimers.h"
 #include "HandResult.h"
 #include "IServiceClient.h"

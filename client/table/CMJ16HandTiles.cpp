@@ -8,8 +8,8 @@
 
 #include "CGObject.h"
 #include "CMJ16.h"
-#include "CMJ16Log.h"
 #include "CatchLog.h"
+#include "ClientLog.h"
 #include "IServiceClient.h"
 
 namespace {

@@ -4,14 +4,15 @@
 #include "CGObject.h"
 #include "CGToolTip.h"
 #include "CMJ16.h"
-#include "CMJ16Log.h"
 #include "CTask.h"
 #include "CatchLog.h"
+#include "ClientLog.h"
 #include "ClientPlaceholders.h"
+#include "GameProtocol.h"
 #include "GuiDialogStack.h"
 #include "GuiFocus.h"
 #include "GuiGeometry.h"
-#include "GuiMessages.h"
+#include "GuiSendPost.h"
 #include "GuiService.h"
 #include "HandleTable.h"
 #include "IServiceClient.h"
@@ -33,10 +34,6 @@ constexpr int kScoreDetailReadOnly[] = {1081, 1032, 1036, 1040, 1044, 1048, 1052
                                         1037, 1041, 1045, 1049, 1053, 1057, 1061, 1065, 1082, 1};
 // Account and nickname travel as single tokens of the join line.
 constexpr size_t kIdentityMaxBytes = 255;
-
-void ClientLogLine(const char* line) {
-    ClientLogPrintf("%s", line);
-}
 
 // The start dialogs of modes 1 and 4 are built with the dialogs themselves; until
 // their scripts ship, a start without one is logged as a placeholder (its missing
@@ -154,7 +151,7 @@ int CMJ16::IsMoneyDisplayTotal() {
 
 int CMJ16::OnInitial() {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             IServiceClient* service = m_pIService;
             if (!service) {
@@ -240,7 +237,7 @@ void CMJ16::OnKillFocus() {}
 
 void CMJ16::OnExit() {
     CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             if (QueryUser(m_szMyAccount.c_str())) {
                 if (m_pIService)
@@ -255,10 +252,10 @@ void CMJ16::OnExit() {
 
 void CMJ16::OnGameServerConnected() {
     CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             char line[MESSAGE_LINE_SIZE];
-            int length = FormatMessage(line, sizeof line, "%d %s %s %s", 104, m_szGameCode.c_str(),
+            int length = FormatMessage(line, sizeof line, "%d %s %s %s", JOIN_REQUEST, m_szGameCode.c_str(),
                                        m_szMyAccount.c_str(), m_szMyNickname.c_str());
             if (length > 0)
                 WriteMessage(line, length);

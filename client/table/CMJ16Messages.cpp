@@ -5,10 +5,10 @@
 
 #include "CGObject.h"
 #include "CMJ16.h"
-#include "CMJ16Log.h"
+#include "ClientLog.h"
 #include "ClientPlaceholders.h"
 #include "GameProtocol.h"
-#include "GuiMessages.h"
+#include "GuiSendPost.h"
 #include "IServiceClient.h"
 #include "MessageReader.h"
 #include "RCFormats.h"

@@ -4,13 +4,14 @@
 #include <string>
 
 #include "CGDialog.h"
+#include "CGPushButton.h"
 #include "CMJ16.h"
-#include "CMJ16Log.h"
-#include "ClientPlaceholders.h"
 #include "ClaimOption.h"
+#include "ClientLog.h"
+#include "ClientPlaceholders.h"
 #include "DialogBuilder.h"
 #include "GuiFocus.h"
-#include "GuiMessages.h"
+#include "GuiSendPost.h"
 #include "GuiService.h"
 #include "HandleTable.h"
 #include "IServiceClient.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "CMJ16.h"
-#include "CMJ16Log.h"
 #include "GameSetting.h"
 #include "CMedalAnimation.h"
+#include "ClientLog.h"
 #include "HandleTable.h"
 #include "ObjectFactory.h"
 #include "ObjectKinds.h"

@@ -4,11 +4,12 @@
 #include "CGDialog.h"
 #include "CGObject.h"
 #include "CMJ16.h"
-#include "CMJ16Log.h"
 #include "CPackage.h"
 #include "CTask.h"
 #include "CatchLog.h"
-#include "GuiMessages.h"
+#include "ClientLog.h"
+#include "GameProtocol.h"
+#include "GuiSendPost.h"
 #include "GuiTimers.h"
 #include "HandleTable.h"
 #include "IServiceClient.h"
@@ -18,10 +19,6 @@
 #include "SysError.h"
 
 namespace {
-
-void ClientLogLine(const char* line) {
-    ClientLogPrintf("%s", line);
-}
 
 // One step from value toward target. A step that would reach or pass the target,
 // or that does not move toward it at all, lands on the target, so every fade and
@@ -67,7 +64,7 @@ int CMJ16::TaskAdd(Handle__ task) {
 
 void CMJ16::TaskUpdate() {
     CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             for (auto& list : m_lstTask)
                 UpdateTaskList(list);
@@ -77,7 +74,7 @@ void CMJ16::TaskUpdate() {
 
 void CMJ16::UpdateTaskList(HandleList& lstTasks) {
     CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             auto& items = lstTasks.items;
             for (auto it = items.begin(); it != items.end();) {
@@ -132,7 +129,7 @@ void CMJ16::UpdateTaskList(HandleList& lstTasks) {
 
 void CMJ16::ExecuteTask(CTask* task, JOBHEADER* job) {
     CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             uint32_t now = GetCurrentTime();
             switch (job->nJobType) {
@@ -177,7 +174,7 @@ void CMJ16::ExecuteTask(CTask* task, JOBHEADER* job) {
                 if (now - alive->dwLastTime > 60000u) {
                     alive->dwLastTime = now;
                     char line[MESSAGE_LINE_SIZE];
-                    int length = FormatMessage(line, sizeof line, "%d %d", 103, 141);
+                    int length = FormatMessage(line, sizeof line, "%d %d", SESSION_DATA, CS_ALIVEMESSAGE);
                     if (length > 0)
                         WriteMessage(line, length);
                 }

@@ -1,8 +1,9 @@
 // The arrow in front of the seat whose turn it is: it bobs along a short curve
 // and back, one step every 40 ms on the GUI root's timer of that seat.
 #include "BSpline.h"
+#include "CGImage.h"
 #include "CMJ16.h"
-#include "CMJ16Log.h"
+#include "ClientLog.h"
 #include "DialogBuilder.h"
 #include "GuiTimers.h"
 #include "IServiceClient.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "CMJ16.h"
-#include "CMJ16Log.h"
+#include "ClientLog.h"
 #include "GameProtocol.h"
 #include "GameSetting.h"
 #include "GuiPictures.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "CMJ16Log.h"
+#include "ClientLog.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "CMJ16Log.h"
+#include "ClientLog.h"
 #include "IServiceClient.h"
 
 LayoutScript::LayoutScript(IServiceClient* service, const std::string& path)

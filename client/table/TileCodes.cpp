@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "CMJ16Log.h"
+#include "ClientLog.h"
 #include "SysError.h"
 
 namespace {

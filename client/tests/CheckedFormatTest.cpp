@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "CMJ16Log.h"
 #include "CheckedFormat.h"
+#include "ClientLog.h"
 #include "FakeServiceClient.h"
 #include "RCFormats.h"
 #include "ToolkitFixture.h"

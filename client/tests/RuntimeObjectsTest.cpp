@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "BSpline.h"
-#include "CMJ16Fonts.h"
 #include "CPackage.h"
 #include "CTask.h"
+#include "ClientFonts.h"
 #include "HandleTable.h"
 #include "JobRecords.h"
 #include "LayerTable.h"

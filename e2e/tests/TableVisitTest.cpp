@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "HostGlobals.h"
 #include "HostSeam.h"
 #include "TestEnv.h"
@@ -34,58 +35,22 @@ constexpr const char* kClockScale = "20";
 [[maybe_unused]] const int kClockSet = ::setenv(kClockScaleVar, kClockScale, 1);
 
 // A copy of a runtime folder made of links, without the files a run writes.
-void MirrorFolder(const std::string& from, const std::string& to, const std::vector<std::string>& skip) {
-    ::mkdir(to.c_str(), 0700);
-    DIR* dir = ::opendir(from.c_str());
-    ASSERT_NE(dir, nullptr) << from;
-    while (dirent* entry = ::readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name == "." || name == ".." || std::find(skip.begin(), skip.end(), name) != skip.end())
-            continue;
-        ::symlink((from + "/" + name).c_str(), (to + "/" + name).c_str());
-    }
-    ::closedir(dir);
-}
-
 // The stand-ins run on the real clock.
-std::vector<char*> ChildEnvironment(std::vector<std::string>& storage) {
+std::vector<std::string> ChildEnvironment() {
+    std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
         if (std::string(*e).rfind(std::string(kClockScaleVar) + "=", 0) != 0)
-            storage.emplace_back(*e);
-    std::vector<char*> env;
-    for (auto& s : storage)
-        env.push_back(s.data());
-    env.push_back(nullptr);
+            env.emplace_back(*e);
     return env;
 }
 
 pid_t Spawn(std::vector<std::string> args, const std::string& out) {
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> storage;
-    std::vector<char*> env = ChildEnvironment(storage);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = -1;
-    int r = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return r == 0 ? pid : -1;
+    const std::vector<std::string> env = ChildEnvironment();
+    return tilehall::test::spawnProcess(args, {out, "=stdout", &env});
 }
 
 int WaitExit(pid_t pid, int timeoutMs) {
-    for (int waited = 0; waited < timeoutMs; waited += 10) {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        ::usleep(10000);
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    return -1;
+    return tilehall::test::waitProcess(pid, timeoutMs);
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -186,8 +151,8 @@ void RunVisit(const std::string& scenario, const std::string& awaited, Visit* vi
     tilehall::test::TempDir temp;
     const std::string lobbyDir = temp.file("run");
     const std::string tableDir = lobbyDir + "/table";
-    MirrorFolder(TILEHALL_RUN_DIR, lobbyDir, {"table", "log", "lobby.conf"});
-    MirrorFolder(TILEHALL_TABLE_DIR, tableDir, {"ErrMsg.TXT"});
+    tilehall::test::mirrorFolder(TILEHALL_RUN_DIR, lobbyDir, {{"table", "log", "lobby.conf"}, {}, false});
+    tilehall::test::mirrorFolder(TILEHALL_TABLE_DIR, tableDir, {{"ErrMsg.TXT"}, {}, false});
 
     const std::string serverOut = temp.file("gameserver.out");
     const std::string portFile = temp.file("port");

@@ -5,15 +5,12 @@
 #include <optional>
 
 #include "CatchLog.h"
+#include "CatchLog.h"
 #include "ModuleLog.h"
 #include "SysError.h"
 #include "plat/Paths.h"
 
 namespace {
-
-void logLine(const char* line) {
-    ModuleLog(line);
-}
 
 void logFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void logFormat(const char* format, ...) {
@@ -60,55 +57,49 @@ int FileOpenTable::OpenCount() const {
 int FileOpenTable::AccessFileOpen_(const char* path, int flags) {
     int index = m_nLastIndex;
     // The two lines differ in more than their ending (a blank before the parenthesis).
-    try {
-        if (!path || !*path)
-            return -1;
-        // The network component names these files: they stay inside the working folder.
-        std::optional<std::string> native = plat::confinedPath(m_strBaseDir, path);
-        if (!native) {
-            logFormat("CServiceClientW32::Open: path refused, it leaves the working folder: %s", path);
-            return -1;
-        }
-        // Text mode has no meaning here: both modes read the bytes as they are.
-        const char* mode = (flags & 4) ? "a+b" : "a+";
-        const int count = static_cast<int>(m_entries.size());
-        const int start = m_nLastIndex;
-        do {
-            FileOpenEntry& e = m_entries[static_cast<size_t>(index)];
-            if (!e.inUse) {
-                FILE* f = std::fopen(native->c_str(), mode);
-                if (!f)
-                    throw SysError("Fopen fail!");
-                e.stream = f;
-                e.inUse = 1;
-                m_nLastIndex = index;
-                return index;
+    return CatchLogLines(
+        ModuleLog,
+        [&] {
+            if (!path || !*path)
+                return -1;
+            // The network component names these files: they stay inside the working folder.
+            std::optional<std::string> native = plat::confinedPath(m_strBaseDir, path);
+            if (!native) {
+                logFormat("CServiceClientW32::Open: path refused, it leaves the working folder: %s", path);
+                return -1;
             }
-            if (++index >= count)
-                index = 1;
-        } while (index != start);
-        return -1;
-    } catch (const SysError&) {
-        logFormat("AccessFileOpen_ (%d, %s) catch exception!", index, path ? path : "NULL");
-        throw;
-    } catch (const char*) {
-        logFormat("AccessFileOpen_ (%d, %s) catch exception!", index, path ? path : "NULL");
-        throw;
-    } catch (...) {
-        logFormat("AccessFileOpen_(%d, %s) catch unknow exception!", index, path ? path : "NULL");
-        throw;
-    }
+            // Text mode has no meaning here: both modes read the bytes as they are.
+            const char* mode = (flags & 4) ? "a+b" : "a+";
+            const int count = static_cast<int>(m_entries.size());
+            const int start = m_nLastIndex;
+            do {
+                FileOpenEntry& e = m_entries[static_cast<size_t>(index)];
+                if (!e.inUse) {
+                    FILE* f = std::fopen(native->c_str(), mode);
+                    if (!f)
+                        throw SysError("Fopen fail!");
+                    e.stream = f;
+                    e.inUse = 1;
+                    m_nLastIndex = index;
+                    return index;
+                }
+                if (++index >= count)
+                    index = 1;
+            } while (index != start);
+            return -1;
+        },
+        "AccessFileOpen_ (%d, %s) catch exception!", "AccessFileOpen_(%d, %s) catch unknow exception!", index, path ? path : "NULL");
 }
 
 int FileOpenTable::Open(const char* path, int flags) {
     return CatchLog(
-        &logLine, [&] { return AccessFileOpen_(path, flags); }, "CServiceClientW32::Open (%s, %d)", path,
+        &ModuleLog, [&] { return AccessFileOpen_(path, flags); }, "CServiceClientW32::Open (%s, %d)", path,
         flags);
 }
 
 int FileOpenTable::Read(int index, void* buffer, int size) {
     return CatchLog(
-        &logLine,
+        &ModuleLog,
         [&]() -> int {
             FILE* f = StreamAt(index);
             if (!f || !buffer || size <= 0)
@@ -120,7 +111,7 @@ int FileOpenTable::Read(int index, void* buffer, int size) {
 
 int FileOpenTable::Write(int index, const void* buffer, int size) {
     return CatchLog(
-        &logLine,
+        &ModuleLog,
         [&]() -> int {
             FILE* f = StreamAt(index);
             if (!f || !buffer || size <= 0)
@@ -133,102 +124,84 @@ int FileOpenTable::Write(int index, const void* buffer, int size) {
 
 int FileOpenTable::AccessFileClose_(int index) {
     int result = 0;
-    try {
-        FILE* f = StreamAt(index);
-        if (!f)
+    return CatchLogLines(
+        ModuleLog,
+        [&] {
+            FILE* f = StreamAt(index);
+            if (!f)
+                return 0;
+            // Free first, so nothing closes this stream a second time after a failure.
+            FileOpenEntry& e = m_entries[static_cast<size_t>(index)];
+            e.stream = nullptr;
+            e.inUse = 0;
+            result = std::fclose(f);
+            if (result != 0)
+                throw SysError("fclose fail!");
             return 0;
-        // Free first, so nothing closes this stream a second time after a failure.
-        FileOpenEntry& e = m_entries[static_cast<size_t>(index)];
-        e.stream = nullptr;
-        e.inUse = 0;
-        result = std::fclose(f);
-        if (result != 0)
-            throw SysError("fclose fail!");
-        return 0;
-    } catch (const SysError&) {
-        logFormat("AccessFileClose_ (%d, %d) catch exception!", index, result);
-        throw;
-    } catch (const char*) {
-        logFormat("AccessFileClose_ (%d, %d) catch exception!", index, result);
-        throw;
-    } catch (...) {
-        logFormat("AccessFileClose_(%d, %d) catch unknow exception!", index, result);
-        throw;
-    }
+        },
+        "AccessFileClose_ (%d, %d) catch exception!", "AccessFileClose_(%d, %d) catch unknow exception!", index, result);
 }
 
 int FileOpenTable::Close(int index) {
     return CatchLog(
-        &logLine, [&] { return AccessFileClose_(index); }, "CServiceClientW32::Close(%d)", index);
+        &ModuleLog, [&] { return AccessFileClose_(index); }, "CServiceClientW32::Close(%d)", index);
 }
 
 int FileOpenTable::Seek(int index, long offset, int origin) {
     // This line has no ending for a thrown text; the other one ends as usual.
-    try {
-        FILE* f = StreamAt(index);
-        if (!f)
-            return -1;
-        int whence;
-        switch (origin) {
-        case 0:
-            whence = SEEK_SET;
-            break;
-        case 1:
-            whence = SEEK_CUR;
-            break;
-        case 2:
-            whence = SEEK_END;
-            break;
-        default:
-            return -1;
-        }
-        return std::fseek(f, offset, whence) == 0 ? 0 : -1;
-    } catch (const SysError&) {
-        logFormat("CServiceClientW32::Seek(%d, %ld, %d)", index, offset, origin);
-        throw;
-    } catch (const char*) {
-        logFormat("CServiceClientW32::Seek(%d, %ld, %d)", index, offset, origin);
-        throw;
-    } catch (...) {
-        logFormat("CServiceClientW32::Seek(%d, %ld, %d) catch unknow exception!", index, offset, origin);
-        throw;
-    }
+    return CatchLogLines(
+        ModuleLog,
+        [&] {
+            FILE* f = StreamAt(index);
+            if (!f)
+                return -1;
+            int whence;
+            switch (origin) {
+            case 0:
+                whence = SEEK_SET;
+                break;
+            case 1:
+                whence = SEEK_CUR;
+                break;
+            case 2:
+                whence = SEEK_END;
+                break;
+            default:
+                return -1;
+            }
+            return std::fseek(f, offset, whence) == 0 ? 0 : -1;
+        },
+        "CServiceClientW32::Seek(%d, %ld, %d)", "CServiceClientW32::Seek(%d, %ld, %d) catch unknow exception!", index, offset, origin);
 }
 
 int FileOpenTable::AccessFileSize_(int index) {
-    try {
-        FILE* f = StreamAt(index);
-        if (!f)
-            return 0;
-        long position = std::ftell(f);
-        if (position < 0 || std::fseek(f, 0, SEEK_END) != 0)
-            throw SysError("fseek fail!");
-        long length = std::ftell(f);
-        if (std::fseek(f, position, SEEK_SET) != 0)
-            throw SysError("fseek fail!");
-        if (length < 0)
-            return 0;
-        return length > INT_MAX ? INT_MAX : static_cast<int>(length);
-    } catch (const SysError&) {
-        logFormat("AccessFileSize_ (%d) catch exception!", index);
-        throw;
-    } catch (const char*) {
-        logFormat("AccessFileSize_ (%d) catch exception!", index);
-        throw;
-    } catch (...) {
-        logFormat("AccessFileSize_(%d, %d) catch unknow exception!", index, m_nLastIndex);
-        throw;
-    }
+    return CatchLogLines(
+        ModuleLog,
+        [&] {
+            FILE* f = StreamAt(index);
+            if (!f)
+                return 0;
+            long position = std::ftell(f);
+            if (position < 0 || std::fseek(f, 0, SEEK_END) != 0)
+                throw SysError("fseek fail!");
+            long length = std::ftell(f);
+            if (std::fseek(f, position, SEEK_SET) != 0)
+                throw SysError("fseek fail!");
+            if (length < 0)
+                return 0;
+            return length > INT_MAX ? INT_MAX : static_cast<int>(length);
+        },
+        "AccessFileSize_ (%d) catch exception!", "AccessFileSize_(%d, %d) catch unknow exception!", index, m_nLastIndex);
 }
 
 int FileOpenTable::Size(int index) {
     return CatchLog(
-        &logLine, [&] { return AccessFileSize_(index); }, "CServiceClientW32::Size(%d)", index);
+        &ModuleLog, [&] { return AccessFileSize_(index); }, "CServiceClientW32::Size(%d)", index);
 }
 
 int FileOpenTable::FilePosition(int index) {
     return CatchLog(
-        &logLine,
+        &ModuleLog,
         [&]() -> int {
             FILE* f = StreamAt(index);
             if (!f)
@@ -243,7 +216,7 @@ int FileOpenTable::FilePosition(int index) {
 
 int FileOpenTable::GetChar(int index) {
     return CatchLog(
-        &logLine,
+        &ModuleLog,
         [&]() -> int {
             FILE* f = StreamAt(index);
             if (!f)
@@ -257,7 +230,7 @@ int FileOpenTable::GetChar(int index) {
 int FileOpenTable::PutChar(int index, int character) {
     const int byte = character & 0xFF;
     return CatchLog(
-        &logLine,
+        &ModuleLog,
         [&]() -> int {
             FILE* f = StreamAt(index);
             if (!f)
@@ -270,7 +243,7 @@ int FileOpenTable::PutChar(int index, int character) {
 
 int FileOpenTable::EOF_(int index) {
     return CatchLog(
-        &logLine,
+        &ModuleLog,
         [&]() -> int {
             FILE* f = StreamAt(index);
             return !f || std::feof(f) ? 1 : 0;
@@ -280,7 +253,7 @@ int FileOpenTable::EOF_(int index) {
 
 void FileOpenTable::FreeFileOpenTable() {
     CatchLog(
-        &logLine,
+        &ModuleLog,
         [&] {
             bool failed = false;
             for (size_t i = 1; i < m_entries.size(); ++i) {

@@ -12,10 +12,6 @@ namespace {
 constexpr const char* kSystemSetting = "System Setting";
 constexpr const char* kLocalSetting = "Local Setting";
 
-void logLine(const char* line) {
-    ModuleLog(line);
-}
-
 // An on/off switch: 0 for "ON" exactly (so "on" is off), 1 for anything else; an empty
 // value counts as the default.
 int readSwitch(const char* key, const char* def) {
@@ -36,11 +32,11 @@ int writeSwitch(const char* key, int value) {
 }
 
 template <class Body> int getter(const char* where, Body body) {
-    return CatchLog(&logLine, body, where);
+    return CatchLog(&ModuleLog, body, where);
 }
 
 template <class Body> int saver(const char* where, int value, Body body) {
-    return CatchLog(&logLine, body, where, value);
+    return CatchLog(&ModuleLog, body, where, value);
 }
 
 } // namespace

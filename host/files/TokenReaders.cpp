@@ -17,10 +17,6 @@ namespace {
 
 constexpr int kTokenBuffer = 4096;
 
-void logLine(const char* line) {
-    ModuleLog(line);
-}
-
 // Collects the next token into token (terminated) and returns its byte count. limit
 // caps the bytes taken from the line (besides remaining). A cap that would split a
 // Big5 pair leaves its lead byte unread, unless it is the only byte taken: a buffer
@@ -87,7 +83,7 @@ int PopString_(char** cursor, int remaining, char* buffer, int length) {
     char token[kTokenBuffer];
     scanToken(cursor, remaining, length - 1, token);
     return CatchLog(
-        &logLine,
+        &ModuleLog,
         [&] {
             // The token holds at most length - 1 bytes, so the copy fits.
             std::strcpy(buffer, token);
@@ -122,31 +118,31 @@ float PopFloat_(char** cursor, int remaining) {
 
 int PopInt32(char** cursor, int remaining) {
     return CatchLog(
-        &logLine, [&] { return PopInt32_(cursor, remaining); }, "CServiceClientW32::PopInt32(%p, %d)",
+        &ModuleLog, [&] { return PopInt32_(cursor, remaining); }, "CServiceClientW32::PopInt32(%p, %d)",
         static_cast<void*>(cursor), remaining);
 }
 
 int PopString(char** cursor, int remaining, char* buffer, int length) {
     return CatchLog(
-        &logLine, [&] { return PopString_(cursor, remaining, buffer, length); },
+        &ModuleLog, [&] { return PopString_(cursor, remaining, buffer, length); },
         "CServiceClientW32::PopString(%p, %d, %p, %d)", static_cast<void*>(cursor), remaining,
         static_cast<void*>(buffer), length);
 }
 
 unsigned char PopUint8(char** cursor, int remaining) {
     return CatchLog(
-        &logLine, [&] { return PopUint8_(cursor, remaining); }, "CServiceClientW32::PopUint8(%p, %d)",
+        &ModuleLog, [&] { return PopUint8_(cursor, remaining); }, "CServiceClientW32::PopUint8(%p, %d)",
         static_cast<void*>(cursor), remaining);
 }
 
 float PopFloat(char** cursor, int remaining) {
     return CatchLog(
-        &logLine, [&] { return PopFloat_(cursor, remaining); }, "CServiceClientW32::PopFloat(%p, %d)",
+        &ModuleLog, [&] { return PopFloat_(cursor, remaining); }, "CServiceClientW32::PopFloat(%p, %d)",
         static_cast<void*>(cursor), remaining);
 }
 
 short PopInt16(char** cursor, int remaining) {
     return CatchLog(
-        &logLine, [&] { return PopInt16_(cursor, remaining); }, "CServiceClientW32::PopInt16(%p, %d)",
+        &ModuleLog, [&] { return PopInt16_(cursor, remaining); }, "CServiceClientW32::PopInt16(%p, %d)",
         static_cast<void*>(cursor), remaining);
 }

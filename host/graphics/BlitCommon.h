@@ -12,7 +12,7 @@
 #include "PictureCache.h"
 #include "RecordBytes.h"
 
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
 #include <immintrin.h>
 #elif defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,14 +20,14 @@
 
 // The blitters are built once for SSE2 and once for AVX2 (BlitKernels.h); each build keeps
 // its helpers in its own namespace so the linker never mixes the two.
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
 #define TILEHALL_BLIT_SET avx2
 #else
 #define TILEHALL_BLIT_SET sse2
 #endif
 
-#define TILEHALL_BLIT_PARAMS                                                                             \
-    const GraphicRecord *rec, uint16_t *dst, int pitch, int dx, int dy, int sx, int sy, int w, int h,    \
+#define TILEHALL_BLIT_PARAMS                                                                                 \
+    const GraphicRecord *rec, uint16_t *dst, int pitch, int dx, int dy, int sx, int sy, int w, int h,        \
         uint8_t alpha, uint8_t flags
 
 // Row kernels run once per run of a stream: inlined, they cost no call and no register
@@ -54,6 +54,9 @@ void BltArgb4444(TILEHALL_BLIT_PARAMS);
 void BltRle16(TILEHALL_BLIT_PARAMS);
 void BltRle8(TILEHALL_BLIT_PARAMS);
 void BltArgb4444Rle(TILEHALL_BLIT_PARAMS);
+// Draws a tracked run-length picture through its plane form (RunPicture) where it has a
+// usable one and the blit's rows are kSpanRows or more; false, and nothing drawn, where not.
+bool DrewAsPlane(TILEHALL_BLIT_PARAMS);
 
 // The two reading directions as types, so the row loops are made once for each.
 using Fwd = std::integral_constant<int, 1>;
@@ -158,10 +161,10 @@ inline bool LaneMixExact() {
 }
 #endif
 
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
 inline __m256i Reverse16(__m256i v) {
-    const __m256i words = _mm256_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1, 14, 15, 12, 13,
-                                           10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
+    const __m256i words = _mm256_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1, 14, 15, 12,
+                                           13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
     return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, words), _MM_SHUFFLE(1, 0, 3, 2));
 }
 template <int Step> inline __m256i InDestOrder16(__m256i v) {
@@ -199,11 +202,13 @@ TILEHALL_ROW_KERNEL __m256i ScaleColorLanes(__m256i px, __m256i l) {
     const __m256i r = ScaleLanes(_mm256_and_si256(_mm256_srli_epi16(px, 10), five), l);
     const __m256i g = ScaleLanes(_mm256_and_si256(_mm256_srli_epi16(px, 5), five), l);
     const __m256i b = ScaleLanes(_mm256_and_si256(px, five), l);
-    const __m256i out = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, 10), _mm256_slli_epi16(g, 5)), b);
+    const __m256i out =
+        _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, 10), _mm256_slli_epi16(g, 5)), b);
     return _mm256_andnot_si256(_mm256_srai_epi16(px, 15), out);
 }
 TILEHALL_ROW_KERNEL __m256i MixLanes(__m256i s, __m256i d, __m256i l) {
-    return _mm256_add_epi16(ScaleColorLanes(s, l), ScaleColorLanes(d, _mm256_sub_epi16(_mm256_set1_epi16(31), l)));
+    return _mm256_add_epi16(ScaleColorLanes(s, l),
+                            ScaleColorLanes(d, _mm256_sub_epi16(_mm256_set1_epi16(31), l)));
 }
 inline __m256i Select(__m256i mask, __m256i yes, __m256i no) {
     return _mm256_blendv_epi8(no, yes, mask);
@@ -239,11 +244,12 @@ inline __m128i NibbleLevelLanes(__m128i v) {
     return _mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(v, 12), 1), _mm_set1_epi16(1));
 }
 #endif
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
 inline __m256i Color4444Lanes(__m256i v) {
-    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(v, _mm256_set1_epi16(0x0F00)), 3),
-                                           _mm256_slli_epi16(_mm256_and_si256(v, _mm256_set1_epi16(0x00F0)), 2)),
-                           _mm256_slli_epi16(_mm256_and_si256(v, _mm256_set1_epi16(0x000F)), 1));
+    return _mm256_or_si256(
+        _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(v, _mm256_set1_epi16(0x0F00)), 3),
+                        _mm256_slli_epi16(_mm256_and_si256(v, _mm256_set1_epi16(0x00F0)), 2)),
+        _mm256_slli_epi16(_mm256_and_si256(v, _mm256_set1_epi16(0x000F)), 1));
 }
 inline __m256i NibbleLevelLanes(__m256i v) {
     return _mm256_or_si256(_mm256_slli_epi16(_mm256_srli_epi16(v, 12), 1), _mm256_set1_epi16(1));
@@ -335,7 +341,7 @@ TILEHALL_ROW_KERNEL __m128i ScaleFields(__m128i px, const VectorLevel& k) {
 }
 #endif
 
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
 struct VectorLevel16 {
     __m256i scale, redBias, greenBias, blueMul, blueBias;
     explicit VectorLevel16(const LevelConstants& k)
@@ -368,10 +374,10 @@ public:
         : src_(t.AlphaColorTable[level]), dst_(t.AlphaColorTable[31 - level])
 #if defined(__SSE2__)
           ,
-          vector_(level < 31 && ConstantsOf(level).exact && ConstantsOf(31 - level).exact),
-          vs_(Of(level)), vd_(Of(31 - level))
+          vector_(level < 31 && ConstantsOf(level).exact && ConstantsOf(31 - level).exact), vs_(Of(level)),
+          vd_(Of(31 - level))
 #endif
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
           ,
           ws_(Of(level)), wd_(Of(31 - level))
 #endif
@@ -380,7 +386,7 @@ public:
 
     template <int Step, bool Keyed>
     TILEHALL_ROW_KERNEL void Row(uint16_t* d, const uint8_t* s, int w, uint16_t key) const {
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
         if (vector_ && w >= 16) {
             const __m256i k = _mm256_set1_epi16(static_cast<short>(key));
             OverlappedBlocks<16>(
@@ -412,7 +418,8 @@ public:
                     else
                         return out;
                 },
-                [&](int i, __m128i v) TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), v); });
+                [&](int i, __m128i v)
+                    TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), v); });
             return;
         }
 #endif
@@ -436,14 +443,14 @@ private:
     bool vector_;
     VectorLevel vs_, vd_;
 #endif
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
     VectorLevel16 ws_, wd_;
 #endif
 };
 
 // Opaque keyed row. Keying is idempotent, so the last block may simply overlap.
 template <int Step> TILEHALL_ROW_KERNEL void KeyedRow16(uint16_t* d, const uint8_t* s, int w, uint16_t key) {
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
     if (w >= 16) {
         const __m256i k = _mm256_set1_epi16(static_cast<short>(key));
         auto block = [&](int i) TILEHALL_BLOCK {
@@ -472,8 +479,9 @@ template <int Step> TILEHALL_ROW_KERNEL void KeyedRow16(uint16_t* d, const uint8
             if (m == 0xFFFF)
                 return;
             uint16_t* at = Dest8<Step>(d, i);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
-                             m == 0 ? src : Select(keep, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), src));
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(at),
+                m == 0 ? src : Select(keep, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), src));
         };
         int i = 0;
         for (; i + 8 < w; i += 8)
@@ -498,7 +506,7 @@ template <int Step> TILEHALL_ROW_KERNEL void CopyRow16(uint16_t* d, const uint8_
             return;
         }
     }
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
     if (w >= 16) {
         int i = 0;
         for (; i + 16 < w; i += 16)
@@ -517,7 +525,8 @@ template <int Step> TILEHALL_ROW_KERNEL void CopyRow16(uint16_t* d, const uint8_
     }
     if constexpr (Step == 1) {
         if (w >= 4) {
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d),
+                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)));
             _mm_storel_epi64(reinterpret_cast<__m128i*>(d + w - 4),
                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + 2 * (w - 4))));
             return;
@@ -528,10 +537,82 @@ template <int Step> TILEHALL_ROW_KERNEL void CopyRow16(uint16_t* d, const uint8_
         d[Step * i] = rd16(s + 2 * i);
 }
 
+// The colours c of a palette row (two bytes a pixel) whose index idx is not key.
+template <int Step>
+TILEHALL_ROW_KERNEL void KeyedIndexRow(uint16_t* d, const uint8_t* c, const uint8_t* idx, int w,
+                                       uint8_t key) {
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
+    if (w >= 16) {
+        const __m128i k = _mm_set1_epi8(static_cast<char>(key));
+        auto block = [&](int i) TILEHALL_BLOCK {
+            const __m128i hit = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(idx + i)), k);
+            const int m = _mm_movemask_epi8(hit);
+            if (m == 0xFFFF)
+                return;
+            uint16_t* at = Dest16<Step>(d, i);
+            const __m256i src = Load16<Step>(c, i);
+            StoreDest(at, m == 0 ? src
+                                 : Select(InDestOrder16<Step>(_mm256_cvtepi8_epi16(hit)), LoadDest(at), src));
+        };
+        int i = 0;
+        for (; i + 16 < w; i += 16)
+            block(i);
+        block(w - 16);
+        return;
+    }
+#endif
+#if defined(__SSE2__)
+    if (w >= 8) {
+        const __m128i k = _mm_set1_epi8(static_cast<char>(key));
+        auto block = [&](int i) TILEHALL_BLOCK {
+            __m128i hit = _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(idx + i)), k);
+            const int m = _mm_movemask_epi8(hit) & 0xFF;
+            if (m == 0xFF)
+                return;
+            uint16_t* at = Dest8<Step>(d, i);
+            const __m128i src = Load8<Step>(c, i);
+            hit = InDestOrder<Step>(_mm_unpacklo_epi8(hit, hit));
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(at),
+                m == 0 ? src : Select(hit, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), src));
+        };
+        int i = 0;
+        for (; i + 8 < w; i += 8)
+            block(i);
+        block(w - 8);
+        return;
+    }
+#endif
+    for (int i = 0; i < w; ++i)
+        if (idx[i] != key)
+            d[Step * i] = rd16(c + 2 * i);
+}
+
+// A run's pixels: mirrored runs of four to seven go as two overlapping blocks of four,
+// reversed (kept out of CopyRow16, where it measured slower for whole rows).
+template <int Step> TILEHALL_ROW_KERNEL void CopyRun16(uint16_t* d, const uint8_t* s, int w) {
+#if defined(__SSE2__)
+    if constexpr (Step == -1) {
+        if (w >= 4 && w < 8) {
+            auto four = [s](int i) TILEHALL_BLOCK {
+                return _mm_shufflelo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + 2 * i)),
+                                           _MM_SHUFFLE(0, 1, 2, 3));
+            };
+            const __m128i head = four(0), tail = four(w - 4);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d - 3), head);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d - w + 1), tail);
+            return;
+        }
+    }
+#endif
+    CopyRow16<Step>(d, s, w);
+}
+
 // Palette colours of n indices, the i-th landing on d[Step * i]: four lookups go out as
 // one 64-bit store.
 TILEHALL_ROW_KERNEL uint64_t Packed4(const uint8_t* pal, uint32_t four, int step) {
-    const uint64_t c0 = rd16(pal + 2 * size_t{four & 0xFFu}), c1 = rd16(pal + 2 * size_t{(four >> 8) & 0xFFu}),
+    const uint64_t c0 = rd16(pal + 2 * size_t{four & 0xFFu}),
+                   c1 = rd16(pal + 2 * size_t{(four >> 8) & 0xFFu}),
                    c2 = rd16(pal + 2 * size_t{(four >> 16) & 0xFFu}), c3 = rd16(pal + 2 * size_t{four >> 24});
     return step == 1 ? c0 | c1 << 16 | c2 << 32 | c3 << 48 : c3 | c2 << 16 | c1 << 32 | c0 << 48;
 }
@@ -540,11 +621,13 @@ template <int Step> TILEHALL_ROW_KERNEL void Store4(uint16_t* d, int i, uint64_t
     std::memcpy(Step == 1 ? d + i : d - i - 3, &packed, 8);
 }
 
-template <int Step> TILEHALL_ROW_KERNEL void PaletteRow(uint16_t* d, const uint8_t* idx, const uint8_t* pal, int n) {
+template <int Step>
+TILEHALL_ROW_KERNEL void PaletteRow(uint16_t* d, const uint8_t* idx, const uint8_t* pal, int n) {
     int i = 0;
     if constexpr (std::endian::native == std::endian::little) {
         for (; n - i >= 8; i += 8) {
-            const uint64_t eight = static_cast<uint64_t>(rd32(idx + i)) | static_cast<uint64_t>(rd32(idx + i + 4)) << 32;
+            const uint64_t eight =
+                static_cast<uint64_t>(rd32(idx + i)) | static_cast<uint64_t>(rd32(idx + i + 4)) << 32;
             Store4<Step>(d, i, Packed4(pal, static_cast<uint32_t>(eight), Step));
             Store4<Step>(d, i + 4, Packed4(pal, static_cast<uint32_t>(eight >> 32), Step));
         }
@@ -556,7 +639,9 @@ template <int Step> TILEHALL_ROW_KERNEL void PaletteRow(uint16_t* d, const uint8
 }
 
 // The same, leaving the pixels whose index is key.
-template <int Step> TILEHALL_ROW_KERNEL void KeyedPaletteRow(uint16_t* d, const uint8_t* idx, const uint8_t* pal, int n, uint8_t key) {
+template <int Step>
+TILEHALL_ROW_KERNEL void KeyedPaletteRow(uint16_t* d, const uint8_t* idx, const uint8_t* pal, int n,
+                                         uint8_t key) {
     const uint32_t key4 = key * 0x01010101u;
     int i = 0;
     for (; n - i >= 4; i += 4) {
@@ -581,7 +666,8 @@ template <int Step> TILEHALL_ROW_KERNEL void KeyedPaletteRow(uint16_t* d, const 
 
 // Palette colours of n indices mixed at the mixer's level, through a buffer of 64.
 template <int Step>
-inline void MixedPaletteRow(const GlobalMixer& mix, uint16_t* d, const uint8_t* idx, const uint8_t* pal, int n) {
+inline void MixedPaletteRow(const GlobalMixer& mix, uint16_t* d, const uint8_t* idx, const uint8_t* pal,
+                            int n) {
     uint8_t colors[2 * 64];
     for (int i = 0; i < n; i += 64) {
         const int k = n - i < 64 ? n - i : 64;
@@ -597,7 +683,8 @@ constexpr int kSpanRows = 64;
 
 // Calls act(kind, i, n) for the stretches of picture row r between columns c0 and c0 + w:
 // i is the reading index of the first of them (0 at c0), n how many.
-template <class Act> TILEHALL_ROW_KERNEL void ForEachSpan(const SpanIndex& sp, size_t r, int c0, int w, Act&& act) {
+template <class Act>
+TILEHALL_ROW_KERNEL void ForEachSpan(const SpanIndex& sp, size_t r, int c0, int w, Act&& act) {
     const PictureSpan* s = sp.spans.data() + sp.rowFirst[r];
     const PictureSpan* e = sp.spans.data() + sp.rowFirst[r + 1];
     const int c1 = c0 + w;

@@ -10,7 +10,6 @@ using namespace blit;
 
 namespace {
 
-
 template <class F> inline void WithStep(bool mirror, F&& f) {
     if (mirror)
         f(Back{});
@@ -34,7 +33,8 @@ inline Header ReadHeader(const uint8_t* b, uint8_t alpha, uint8_t flags) {
 // whose level is 31 (at the global level).
 template <int Step, bool Opaque, class Pix, class Pix8, class Pix16, class Full>
 inline void AlphaPlaneRow(const AlphaTables& t, uint16_t* d, const uint8_t* plane, int w, unsigned level,
-                          Pix&& pix, [[maybe_unused]] Pix8&& pix8, [[maybe_unused]] Pix16&& pix16, Full&& full) {
+                          Pix&& pix, [[maybe_unused]] Pix8&& pix8, [[maybe_unused]] Pix16&& pix16,
+                          Full&& full) {
     auto one = [&](int i) TILEHALL_BLOCK {
         unsigned a = ClampLevel(plane[i]);
         if constexpr (!Opaque)
@@ -48,26 +48,32 @@ inline void AlphaPlaneRow(const AlphaTables& t, uint16_t* d, const uint8_t* plan
             *p = Mix(t, a, pix(i), *p);
     };
     int i = 0;
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
     // Sixteen levels at a time; the last block, overlapping, is computed from the row as
     // it was and stored last, as every pixel depends only on its source, level and the
     // destination before the row.
     if (LaneMixExact() && w >= 16) {
         const __m256i zero = _mm256_setzero_si256(), top = _mm256_set1_epi16(31);
         const __m256i lv = _mm256_set1_epi16(static_cast<short>(level));
-        auto raw16 = [&](int at) TILEHALL_BLOCK { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(plane + at)); };
-        auto all16 = [](__m128i raw, __m128i v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(raw, v)) == 0xFFFF; };
+        auto raw16 = [&](int at) TILEHALL_BLOCK {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(plane + at));
+        };
+        auto all16 = [](__m128i raw, __m128i v) {
+            return _mm_movemask_epi8(_mm_cmpeq_epi8(raw, v)) == 0xFFFF;
+        };
         auto mixed = [&](int at) TILEHALL_BLOCK {
             __m128i raw = raw16(at);
             if constexpr (Step == -1)
-                raw = _mm_shuffle_epi8(raw, _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0));
+                raw = _mm_shuffle_epi8(raw,
+                                       _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0));
             __m256i a = _mm256_min_epi16(_mm256_cvtepu8_epi16(raw), top);
             if constexpr (!Opaque)
                 a = ScaleLanes(a, lv);
             const __m256i src = InDestOrder16<Step>(pix16(at));
             const __m256i old = LoadDest(Dest16<Step>(d, at));
             const __m256i none = _mm256_cmpeq_epi16(a, zero), whole = _mm256_cmpeq_epi16(a, top);
-            __m256i out = _mm256_movemask_epi8(_mm256_or_si256(none, whole)) == -1 ? src : MixLanes(src, old, a);
+            __m256i out =
+                _mm256_movemask_epi8(_mm256_or_si256(none, whole)) == -1 ? src : MixLanes(src, old, a);
             return Select(none, old, Select(whole, src, out));
         };
         const __m128i none8 = _mm_setzero_si128(), opaque8 = _mm_set1_epi8(31);
@@ -97,7 +103,9 @@ inline void AlphaPlaneRow(const AlphaTables& t, uint16_t* d, const uint8_t* plan
     if (LaneMixExact()) {
         const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi16(31);
         const __m128i lv = _mm_set1_epi16(static_cast<short>(level)), opaque = _mm_set1_epi8(31);
-        auto eight = [&](int at) TILEHALL_BLOCK { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(plane + at)); };
+        auto eight = [&](int at) TILEHALL_BLOCK {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(plane + at));
+        };
         auto all = [](__m128i raw, __m128i v) {
             return (_mm_movemask_epi8(_mm_cmpeq_epi8(raw, v)) & 0xFF) == 0xFF;
         };
@@ -152,17 +160,9 @@ inline void AlphaPlaneRow(const AlphaTables& t, uint16_t* d, const uint8_t* plan
         one(i);
 }
 
-} // namespace
-
-namespace blit::TILEHALL_BLIT_SET {
-
-void BltPlain16(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w,
-                int h, uint8_t alpha, uint8_t flags) {
-    if (w <= 0 || h <= 0 || alpha < 8)
-        return;
-    const uint8_t* b = RecordBytes(r);
-    const Header g = ReadHeader(b, alpha, flags);
-    const uint8_t* px = b + rec::Pic16Pixels;
+// The rows of a 16-bit picture whose pixels are px, copied or mixed at the global level.
+void Plain16Rows(const Header& g, const uint8_t* px, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy,
+                 int w, int h) {
     const GlobalMixer mix(GetAlphaTables(), g.level);
     WithStep(g.mirror, [&](auto step) {
         constexpr int S = decltype(step)::value;
@@ -174,6 +174,64 @@ void BltPlain16(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy
                 mix.Row<S, false>(d, s, w, 0);
         });
     });
+}
+
+// The rows of a 16-bit picture with pixels px and alpha plane plane, through the spans
+// where there are any.
+void Alpha16Rows(const Header& g, const uint8_t* px, const uint8_t* plane, const SpanIndex* spans,
+                 uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w, int h) {
+    const AlphaTables& t = GetAlphaTables();
+    const GlobalMixer mix(t, g.level);
+    WithStep(g.mirror, [&](auto step) {
+        constexpr int S = decltype(step)::value;
+        auto part = [&](uint16_t* d, const uint8_t* s, const uint8_t* a, int len) {
+            auto pix = [s](int i) { return rd16(s + 2 * i); };
+#if defined(__SSE2__)
+            auto pix8 = [s](int i) { return Load8<1>(s, i); };
+#else
+            const int pix8 = 0;
+#endif
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
+            auto pix16 = [s](int i) { return Load16<1>(s, i); };
+#else
+            const int pix16 = 0;
+#endif
+            auto full = [&](int i, int n) {
+                if (g.level == 31)
+                    CopyRow16<S>(d + S * i, s + 2 * i, n);
+                else
+                    mix.Row<S, false>(d + S * i, s + 2 * i, n, 0);
+            };
+            if (a == nullptr)
+                full(0, len);
+            else if (g.level == 31)
+                AlphaPlaneRow<S, true>(t, d, a, len, 31, pix, pix8, pix16, full);
+            else
+                AlphaPlaneRow<S, false>(t, d, a, len, g.level, pix, pix8, pix16, full);
+        };
+        ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
+            const uint8_t* s = px + 2 * k;
+            if (!spans)
+                return part(d, s, plane + k, w);
+            const size_t W = static_cast<size_t>(g.W);
+            ForEachSpan(*spans, k / W, static_cast<int>(k % W), w, [&](SpanKind kind, int i, int n) {
+                if (kind != SPAN_SKIP)
+                    part(d + S * i, s + 2 * i, kind == SPAN_MIXED ? plane + k + i : nullptr, n);
+            });
+        });
+    });
+}
+
+} // namespace
+
+namespace blit::TILEHALL_BLIT_SET {
+
+void BltPlain16(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w,
+                int h, uint8_t alpha, uint8_t flags) {
+    if (w <= 0 || h <= 0 || alpha < 8)
+        return;
+    const uint8_t* b = RecordBytes(r);
+    Plain16Rows(ReadHeader(b, alpha, flags), b + rec::Pic16Pixels, dst, pitch, dx, dy, sx, sy, w, h);
 }
 
 void BltKeyed16(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w,
@@ -213,6 +271,8 @@ void BltPlain8(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy,
         return;
     const uint8_t* b = RecordBytes(r);
     const Header g = ReadHeader(b, alpha, flags);
+    if (const PictureColours* colours = ColoursOf(r))
+        return Plain16Rows(g, colours->bytes.data(), dst, pitch, dx, dy, sx, sy, w, h);
     const uint8_t* pal = b + rec::Pic8Palette;
     const uint8_t* idx = b + rec::Pic8Indices;
     const GlobalMixer mix(GetAlphaTables(), g.level);
@@ -239,10 +299,16 @@ void BltKeyed8(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy,
     const AlphaTables& t = GetAlphaTables();
     const GlobalMixer mix(t, g.level);
     const SpanIndex* spans = w >= kSpanRows ? SpansOf(r) : nullptr;
+    const PictureColours* colours = ColoursOf(r);
     WithStep(g.mirror, [&](auto step) {
         constexpr int S = decltype(step)::value;
         auto part = [&](uint16_t* d, const uint8_t* s, int n, bool keyed) {
-            if (g.level == 31) {
+            const uint8_t* c = colours ? colours->bytes.data() + 2 * static_cast<size_t>(s - idx) : nullptr;
+            if (c && g.level == 31) {
+                keyed ? KeyedIndexRow<S>(d, c, s, n, key) : CopyRow16<S>(d, c, n);
+            } else if (c && !keyed) {
+                mix.Row<S, false>(d, c, n, 0);
+            } else if (g.level == 31) {
                 keyed ? KeyedPaletteRow<S>(d, s, pal, n, key) : PaletteRow<S>(d, s, pal, n);
             } else if (!keyed) {
                 MixedPaletteRow<S>(mix, d, s, pal, n);
@@ -272,50 +338,9 @@ void BltPic16Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int
     if (w <= 0 || h <= 0 || alpha < 8)
         return;
     const uint8_t* b = RecordBytes(r);
-    const Header g = ReadHeader(b, alpha, flags);
-    const uint8_t* px = b + rec::Pic16AlphaPixels;
-    const uint8_t* plane = b + rd32(b + rec::AlphaOffset);
-    const AlphaTables& t = GetAlphaTables();
-    const GlobalMixer mix(t, g.level);
     const SpanIndex* spans = w >= kSpanRows ? SpansOf(r) : nullptr;
-    WithStep(g.mirror, [&](auto step) {
-        constexpr int S = decltype(step)::value;
-        auto part = [&](uint16_t* d, const uint8_t* s, const uint8_t* a, int len) {
-            auto pix = [s](int i) { return rd16(s + 2 * i); };
-#if defined(__SSE2__)
-            auto pix8 = [s](int i) { return Load8<1>(s, i); };
-#else
-            const int pix8 = 0;
-#endif
-#if defined(__AVX2__)
-            auto pix16 = [s](int i) { return Load16<1>(s, i); };
-#else
-            const int pix16 = 0;
-#endif
-            auto full = [&](int i, int n) {
-                if (g.level == 31)
-                    CopyRow16<S>(d + S * i, s + 2 * i, n);
-                else
-                    mix.Row<S, false>(d + S * i, s + 2 * i, n, 0);
-            };
-            if (a == nullptr)
-                full(0, len);
-            else if (g.level == 31)
-                AlphaPlaneRow<S, true>(t, d, a, len, 31, pix, pix8, pix16, full);
-            else
-                AlphaPlaneRow<S, false>(t, d, a, len, g.level, pix, pix8, pix16, full);
-        };
-        ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
-            const uint8_t* s = px + 2 * k;
-            if (!spans)
-                return part(d, s, plane + k, w);
-            const size_t W = static_cast<size_t>(g.W);
-            ForEachSpan(*spans, k / W, static_cast<int>(k % W), w, [&](SpanKind kind, int i, int n) {
-                if (kind != SPAN_SKIP)
-                    part(d + S * i, s + 2 * i, kind == SPAN_MIXED ? plane + k + i : nullptr, n);
-            });
-        });
-    });
+    Alpha16Rows(ReadHeader(b, alpha, flags), b + rec::Pic16AlphaPixels, b + rd32(b + rec::AlphaOffset), spans,
+                dst, pitch, dx, dy, sx, sy, w, h);
 }
 
 void BltPic8Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w,
@@ -324,12 +349,14 @@ void BltPic8Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int 
         return;
     const uint8_t* b = RecordBytes(r);
     const Header g = ReadHeader(b, alpha, flags);
+    const uint8_t* plane = b + rd32(b + rec::AlphaOffset);
+    const SpanIndex* spans = w >= kSpanRows ? SpansOf(r) : nullptr;
+    if (const PictureColours* colours = ColoursOf(r))
+        return Alpha16Rows(g, colours->bytes.data(), plane, spans, dst, pitch, dx, dy, sx, sy, w, h);
     const uint8_t* pal = b + rec::Pic8AlphaPalette;
     const uint8_t* idx = b + rec::Pic8AlphaIndices;
-    const uint8_t* plane = b + rd32(b + rec::AlphaOffset);
     const AlphaTables& t = GetAlphaTables();
     const GlobalMixer mix(t, g.level);
-    const SpanIndex* spans = w >= kSpanRows ? SpansOf(r) : nullptr;
     WithStep(g.mirror, [&](auto step) {
         constexpr int S = decltype(step)::value;
         auto part = [&](uint16_t* d, const uint8_t* s, const uint8_t* a, int len) {
@@ -343,7 +370,7 @@ void BltPic8Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int 
 #else
             const int pix8 = 0;
 #endif
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
             auto pix16 = [s, pal](int i) {
                 alignas(32) uint16_t colors[16];
                 PaletteRow<1>(colors, s + i, pal, 16);
@@ -393,14 +420,15 @@ void BltArgb4444(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int d
         constexpr int S = decltype(step)::value;
         ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
             const uint8_t* s = px + 2 * k;
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
             if (lanes && w >= 16) {
                 OverlappedBlocks<16>(
                     w,
                     [&](int i) TILEHALL_BLOCK {
                         const __m256i v = Load16<S>(s, i);
                         // Nibble 15 is level 31: a block of them is its colours.
-                        if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_srai_epi16(v, 12), _mm256_set1_epi16(-1))) == -1)
+                        if (_mm256_movemask_epi8(
+                                _mm256_cmpeq_epi16(_mm256_srai_epi16(v, 12), _mm256_set1_epi16(-1))) == -1)
                             return Color4444Lanes(v);
                         return MixLanes(Color4444Lanes(v), LoadDest(Dest16<S>(d, i)), NibbleLevelLanes(v));
                     },
@@ -414,12 +442,14 @@ void BltArgb4444(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int d
                     w,
                     [&](int i) TILEHALL_BLOCK {
                         const __m128i v = Load8<S>(s, i);
-                        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srai_epi16(v, 12), _mm_set1_epi16(-1))) == 0xFFFF)
+                        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srai_epi16(v, 12), _mm_set1_epi16(-1))) ==
+                            0xFFFF)
                             return Color4444Lanes(v);
                         const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dest8<S>(d, i)));
                         return MixLanes(Color4444Lanes(v), old, NibbleLevelLanes(v));
                     },
-                    [&](int i, __m128i v) TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<S>(d, i)), v); });
+                    [&](int i, __m128i v)
+                        TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<S>(d, i)), v); });
                 return;
             }
 #endif
@@ -433,7 +463,22 @@ void BltArgb4444(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int d
     });
 }
 
-const BlitKernelTable kKernels = {BltPlain16, BltKeyed16, BltRle16,     BltPlain8,      BltKeyed8,
+bool DrewAsPlane(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w,
+                 int h, uint8_t alpha, uint8_t flags) {
+    if (w <= 0 || h <= 0 || alpha < 8)
+        return false;
+    // Short rows draw faster from the runs, and are spared the look-up.
+    if (w < kSpanRows)
+        return false;
+    const RunPicture* pic = RunPictureOf(r);
+    if (!pic || !pic->usable)
+        return false;
+    Alpha16Rows(ReadHeader(RecordBytes(r), alpha, flags), pic->colours.data(), pic->plane.data(), &pic->spans,
+                dst, pitch, dx, dy, sx, sy, w, h);
+    return true;
+}
+
+const BlitKernelTable kKernels = {BltPlain16, BltKeyed16,    BltRle16,     BltPlain8,      BltKeyed8,
                                   BltRle8,    BltPic16Alpha, BltPic8Alpha, BltArgb4444Rle, BltArgb4444};
 
 } // namespace blit::TILEHALL_BLIT_SET

@@ -1,12 +1,14 @@
 #include "PictureCache.h"
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <unordered_map>
 
 #include "RecordBytes.h"
+#include "RunLength.h"
 
 namespace {
 
@@ -14,6 +16,9 @@ namespace {
 struct Kept {
     std::unique_ptr<RunRowIndex> rows;
     std::unique_ptr<SpanIndex> spans;
+    std::unique_ptr<PictureColours> colours;
+    std::unique_ptr<WideRuns> wide;
+    std::unique_ptr<RunPicture> runs;
 };
 
 struct Cache {
@@ -92,7 +97,8 @@ namespace {
 
 // The part of a tracked record's entry, made by build on first use; null for records not
 // tracked or when build fails.
-template <class T, class Build> const T* PartOf(const GraphicRecord* rec, std::unique_ptr<T> Kept::*part, Build&& build) {
+template <class T, class Build>
+const T* PartOf(const GraphicRecord* rec, std::unique_ptr<T> Kept::*part, Build&& build) {
     Cache& c = TheCache();
     std::lock_guard<std::mutex> hold(c.lock);
     const auto it = c.entries.find(rec);
@@ -131,6 +137,59 @@ const SpanIndex* SpansOf(const GraphicRecord* rec) {
     return PartOf(rec, &Kept::spans, [&](SpanIndex& spans) { return BuildPictureSpans(rec, spans); });
 }
 
+const PictureColours* ColoursOf(const GraphicRecord* rec) {
+    return PartOf(rec, &Kept::colours,
+                  [&](PictureColours& colours) { return BuildPictureColours(rec, colours); });
+}
+
+const WideRuns* WideRunsOf(const GraphicRecord* rec) {
+    return PartOf(rec, &Kept::wide, [&](WideRuns& wide) { return BuildWideRuns(rec, wide); });
+}
+
+const RunPicture* RunPictureOf(const GraphicRecord* rec) {
+    return PartOf(rec, &Kept::runs, [&](RunPicture& pic) {
+        if (!BuildRunPicture(rec, pic))
+            return false;
+        if (pic.usable) {
+            const uint8_t* b = RecordBytes(rec);
+            const int W = rd16(b + rec::Width), H = rd16(b + rec::Height);
+            const size_t w = static_cast<size_t>(W);
+            BuildSpans(
+                W, H,
+                [&](int y, int x) {
+                    return LevelKind(pic.plane[static_cast<size_t>(y) * w + static_cast<size_t>(x)]);
+                },
+                pic.spans);
+        }
+        return true;
+    });
+}
+
+bool BuildPictureColours(const GraphicRecord* r, PictureColours& out) {
+    size_t palette, indices;
+    switch (r->id) {
+    case GF_PIC8:
+        palette = rec::Pic8Palette, indices = rec::Pic8Indices;
+        break;
+    case GF_PIC8_KEY:
+        palette = rec::Pic8KeyPalette, indices = rec::Pic8KeyIndices;
+        break;
+    case GF_PIC8_ALPHA:
+        palette = rec::Pic8AlphaPalette, indices = rec::Pic8AlphaIndices;
+        break;
+    default:
+        return false;
+    }
+    const uint8_t* b = RecordBytes(r);
+    const size_t n = size_t{rd16(b + rec::Width)} * rd16(b + rec::Height);
+    const uint8_t* pal = b + palette;
+    const uint8_t* idx = b + indices;
+    out.bytes.resize(2 * n);
+    for (size_t i = 0; i < n; ++i)
+        std::memcpy(out.bytes.data() + 2 * i, pal + 2 * size_t{idx[i]}, 2);
+    return true;
+}
+
 bool BuildPictureSpans(const GraphicRecord* r, SpanIndex& out) {
     const uint8_t* b = RecordBytes(r);
     const int W = rd16(b + rec::Width), H = rd16(b + rec::Height);
@@ -140,19 +199,22 @@ bool BuildPictureSpans(const GraphicRecord* r, SpanIndex& out) {
     case GF_PIC16_KEY: {
         const uint16_t key = rd16(b + rec::Pic16KeyKey);
         const uint8_t* px = b + rec::Pic16KeyPixels;
-        BuildSpans(W, H, [&](int y, int x) { return rd16(px + 2 * at(y, x)) == key ? SPAN_SKIP : SPAN_COPY; }, out);
+        BuildSpans(
+            W, H, [&](int y, int x) { return rd16(px + 2 * at(y, x)) == key ? SPAN_SKIP : SPAN_COPY; }, out);
         return true;
     }
     case GF_PIC8_KEY: {
         const uint8_t key = b[rec::Pic8KeyIndex];
         const uint8_t* idx = b + rec::Pic8KeyIndices;
-        BuildSpans(W, H, [&](int y, int x) { return idx[at(y, x)] == key ? SPAN_SKIP : SPAN_COPY; }, out);
+        BuildSpans(
+            W, H, [&](int y, int x) { return idx[at(y, x)] == key ? SPAN_SKIP : SPAN_COPY; }, out);
         return true;
     }
     case GF_PIC16_ALPHA:
     case GF_PIC8_ALPHA: {
         const uint8_t* plane = b + rd32(b + rec::AlphaOffset);
-        BuildSpans(W, H, [&](int y, int x) { return LevelKind(plane[at(y, x)]); }, out);
+        BuildSpans(
+            W, H, [&](int y, int x) { return LevelKind(plane[at(y, x)]); }, out);
         return true;
     }
     default:

@@ -1,6 +1,7 @@
 #pragma once
-// What the blitters keep per picture: the row index of a run-length stream and the spans of
-// a keyed picture or an alpha plane, each built at the first blit that needs it and freed
+// What the blitters keep per picture: the row index of a run-length stream, the spans of
+// a keyed picture or an alpha plane, the colours of a palette picture and the 16-bit and
+// plane forms of run-length streams, each built at the first blit that needs it and freed
 // with the picture. Only records the engine handed out
 // (its allocators and package loads) are indexed, since only their end is seen: a record
 // held elsewhere is always drawn from its stream's top. An index changes no pixel: it
@@ -45,9 +46,27 @@ struct SpanIndex {
     std::vector<PictureSpan> spans;
 };
 
+// The colours of a palette picture's pixels, each its palette entry's two bytes as a 16-bit
+// picture stores them, so its rows are copied and mixed as 16-bit rows are.
+struct PictureColours {
+    std::vector<uint8_t> bytes; // two per pixel, rows top first
+};
+
+// A palette run-length stream (GF_PIC8_RLE) as a 16-bit one that draws every pixel alike:
+// indexes replaced by their colours, keyed runs split into transparent and opaque ones; with
+// the row index of the new stream.
+struct WideRuns {
+    std::vector<uint8_t> stream;
+    RunRowIndex rows;
+};
+
 // The spans of the keyed and alpha-plane formats (GF_PIC16_KEY, GF_PIC8_KEY,
 // GF_PIC16_ALPHA, GF_PIC8_ALPHA); false for any other record.
 bool BuildPictureSpans(const GraphicRecord* rec, SpanIndex& out);
+
+// The colours of the palette formats (GF_PIC8, GF_PIC8_KEY, GF_PIC8_ALPHA); false for any
+// other record.
+bool BuildPictureColours(const GraphicRecord* rec, PictureColours& out);
 
 void TrackPicture(const GraphicRecord* rec);
 // Drops what is kept for the record; it is tracked no more.
@@ -59,3 +78,23 @@ void RefreshPicture(const GraphicRecord* rec);
 const RunRowIndex* RowIndexOf(const GraphicRecord* rec, RunRowIndexBuilder build);
 // The record's spans, built on first use; null as above.
 const SpanIndex* SpansOf(const GraphicRecord* rec);
+// The record's colours, built on first use; null as above.
+const PictureColours* ColoursOf(const GraphicRecord* rec);
+// The record's 16-bit runs, built on first use; null as above.
+const WideRuns* WideRunsOf(const GraphicRecord* rec);
+
+// A run-length picture without translucent runs (GF_PIC16_RLE, GF_PIC8_RLE) drawn as a
+// picture with an alpha plane: colours, levels 0 (transparent or key) and 31, and the
+// spans of the levels. Streams with translucent runs are not usable so (a level of 0 or
+// 31 in them still mixes); they keep usable false.
+struct RunPicture {
+    bool usable = false;
+    std::vector<uint8_t> colours; // two bytes a pixel, rows top first
+    std::vector<uint8_t> plane;   // one level a pixel
+    SpanIndex spans;
+};
+
+// Fills in colours and plane for the byte-run formats; false for any other record.
+bool BuildRunPicture(const GraphicRecord* rec, RunPicture& out);
+// The record's plane form, built on first use; null as above.
+const RunPicture* RunPictureOf(const GraphicRecord* rec);

@@ -5,26 +5,23 @@
 #include <cstring>
 
 #include "Graphic.h"
+#include "plat/LittleEndian.h"
 
+// The engine's short names for the platform's little-endian fields.
 inline uint16_t rd16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+    return plat::readLe16(p);
 }
 inline int16_t rdS16(const uint8_t* p) {
     return static_cast<int16_t>(rd16(p));
 }
 inline uint32_t rd32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return plat::readLe32(p);
 }
 inline void wr16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
+    plat::writeLe16(p, v);
 }
 inline void wr32(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
+    plat::writeLe32(p, v);
 }
 
 inline uint8_t* RecordBytes(GraphicRecord* rec) {

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #include "BlitCommon.h"
 #include "PictureCache.h"
@@ -70,7 +71,7 @@ struct Mixing {
     }
 };
 
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
 // Eight 3-byte (colour, alpha) records from q as colour and alpha lanes, in reading order;
 // reads exactly the 24 bytes.
 inline void Records8(const uint8_t* q, __m128i& col, __m128i& a) {
@@ -91,7 +92,7 @@ template <bool Wide, int Step, bool Opaque, class Px>
 inline void TranslucentRun(uint16_t* d, const uint8_t* p, int k, const Px& px, const Mixing& m) {
     constexpr unsigned PB = ByteRunReader<Wide>::PB;
     constexpr unsigned S = PB + 1;
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
     if constexpr (Wide) {
         if (m.lanes && k >= 16) {
             const __m256i top = _mm256_set1_epi16(31), lv = _mm256_set1_epi16(static_cast<short>(m.level));
@@ -102,8 +103,9 @@ inline void TranslucentRun(uint16_t* d, const uint8_t* p, int k, const Px& px, c
                     Records8(p + S * i, c0, a0);
                     Records8(p + S * (i + 8), c1, a1);
                     // Mirrored: each half reversed by one shuffle, the halves swapped.
-                    const __m256i col = Step == 1 ? _mm256_set_m128i(c1, c0)
-                                                  : _mm256_set_m128i(Reverse8Shuffle(c0), Reverse8Shuffle(c1));
+                    const __m256i col = Step == 1
+                                            ? _mm256_set_m128i(c1, c0)
+                                            : _mm256_set_m128i(Reverse8Shuffle(c0), Reverse8Shuffle(c1));
                     __m256i a = Step == 1 ? _mm256_set_m128i(a1, a0)
                                           : _mm256_set_m128i(Reverse8Shuffle(a0), Reverse8Shuffle(a1));
                     a = _mm256_min_epi16(a, top);
@@ -125,14 +127,14 @@ inline void TranslucentRun(uint16_t* d, const uint8_t* p, int k, const Px& px, c
             [&](int i) TILEHALL_BLOCK {
                 const uint8_t* q = p + S * i;
                 __m128i col, a;
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
                 if constexpr (Wide) {
                     Records8(q, col, a);
                 } else
 #endif
                 {
-                    col = _mm_setr_epi16(c(q), c(q + S), c(q + 2 * S), c(q + 3 * S), c(q + 4 * S), c(q + 5 * S),
-                                         c(q + 6 * S), c(q + 7 * S));
+                    col = _mm_setr_epi16(c(q), c(q + S), c(q + 2 * S), c(q + 3 * S), c(q + 4 * S),
+                                         c(q + 5 * S), c(q + 6 * S), c(q + 7 * S));
                     a = _mm_setr_epi16(q[PB], q[S + PB], q[2 * S + PB], q[3 * S + PB], q[4 * S + PB],
                                        q[5 * S + PB], q[6 * S + PB], q[7 * S + PB]);
                 }
@@ -142,7 +144,8 @@ inline void TranslucentRun(uint16_t* d, const uint8_t* p, int k, const Px& px, c
                 const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dest8<Step>(d, i)));
                 return MixLanes(InDestOrder<Step>(col), old, InDestOrder<Step>(a));
             },
-            [&](int i, __m128i v) TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), v); });
+            [&](int i, __m128i v)
+                TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), v); });
         return;
     }
 #endif
@@ -180,7 +183,7 @@ inline void DrawBytes(ByteRunReader<Wide>& reader, uint16_t* d, int n, const Px&
         case RUN_OPAQUE:
             if constexpr (Wide) {
                 if constexpr (Opaque)
-                    CopyRow16<Step>(d, p, k);
+                    CopyRun16<Step>(d, p, k);
                 else
                     m.mix.Row<Step, false>(d, p, k, 0);
             } else {
@@ -276,7 +279,8 @@ bool BuildRowStarts(const uint8_t* stream, int W, int H, Reader rd, RunRowIndex&
 
 // The state nearest before pixel s0 of picture row r, and what is left to skip.
 inline const RunRowStart& NearestState(const RunRowIndex& index, int r, int s0, uint64_t& rest) {
-    const int c = s0 / RunRowIndex::kColumnStep < index.perRow ? s0 / RunRowIndex::kColumnStep : index.perRow - 1;
+    const int c =
+        s0 / RunRowIndex::kColumnStep < index.perRow ? s0 / RunRowIndex::kColumnStep : index.perRow - 1;
     rest = static_cast<uint64_t>(s0 - c * RunRowIndex::kColumnStep);
     return index.rows[static_cast<size_t>(r) * static_cast<size_t>(index.perRow) + static_cast<size_t>(c)];
 }
@@ -284,14 +288,16 @@ inline const RunRowStart& NearestState(const RunRowIndex& index, int r, int s0, 
 template <bool Wide> bool BuildByteRowStarts(const GraphicRecord* r, RunRowIndex& out) {
     const uint8_t* b = RecordBytes(r);
     const uint8_t* stream = b + (Wide ? rec::Rle16Stream : rec::Rle8Stream);
-    return BuildRowStarts(stream, rd16(b + rec::Width), rd16(b + rec::Height), ByteRunReader<Wide>{stream}, out,
-                          [](const ByteRunReader<Wide>& rd, uint32_t at) {
-                              return RunRowStart{at, static_cast<uint16_t>(rd.left), static_cast<uint8_t>(rd.cls), 0};
-                          });
+    return BuildRowStarts(
+        stream, rd16(b + rec::Width), rd16(b + rec::Height), ByteRunReader<Wide>{stream}, out,
+        [](const ByteRunReader<Wide>& rd, uint32_t at) {
+            return RunRowStart{at, static_cast<uint16_t>(rd.left), static_cast<uint8_t>(rd.cls), 0};
+        });
 }
 
 // Moves the reader to the first pixel read of picture row r: the row's start, then s0.
-template <bool Wide> void Seek(ByteRunReader<Wide>& rd, const uint8_t* stream, const RunRowIndex& index, int r, int s0) {
+template <bool Wide>
+void Seek(ByteRunReader<Wide>& rd, const uint8_t* stream, const RunRowIndex& index, int r, int s0) {
     uint64_t rest = 0;
     const RunRowStart& at = NearestState(index, r, s0, rest);
     rd.p = stream + at.offset;
@@ -300,9 +306,11 @@ template <bool Wide> void Seek(ByteRunReader<Wide>& rd, const uint8_t* stream, c
     rd.Skip(rest);
 }
 
+// ownIndex: the row index of stream when it is not the record's own.
 template <bool Wide, class Px>
 void BltByteRuns(const uint8_t* b, const uint8_t* stream, const Px& px, uint16_t* dst, int pitch, int dx,
-                 int dy, int sx, int sy, int w, int h, uint8_t alpha, uint8_t flags) {
+                 int dy, int sx, int sy, int w, int h, uint8_t alpha, uint8_t flags,
+                 const RunRowIndex* ownIndex = nullptr) {
     if (w <= 0 || h <= 0 || alpha < 8)
         return;
     const int W = rd16(b + rec::Width), H = rd16(b + rec::Height);
@@ -310,9 +318,10 @@ void BltByteRuns(const uint8_t* b, const uint8_t* stream, const Px& px, uint16_t
     const Mixing m(GetAlphaTables(), LevelOf(alpha));
     const RunGeometry g = Geometry(dst, pitch, dx, dy, sx, sy, w, h, W, H, mirror, flip);
     ByteRunReader<Wide> rd{stream};
-    const RunRowIndex* index = WantsRowIndex(g) ? RowIndexOf(reinterpret_cast<const GraphicRecord*>(b),
-                                                             BuildByteRowStarts<Wide>)
-                                                : nullptr;
+    const RunRowIndex* index =
+        !WantsRowIndex(g) ? nullptr
+        : ownIndex        ? ownIndex
+                          : RowIndexOf(reinterpret_cast<const GraphicRecord*>(b), BuildByteRowStarts<Wide>);
     auto rows = [&](auto step, auto opaque) {
         constexpr int S = decltype(step)::value;
         constexpr bool O = decltype(opaque)::value;
@@ -367,11 +376,11 @@ struct WordRunReader {
 bool BuildWordRowStarts(const GraphicRecord* r, RunRowIndex& out) {
     const uint8_t* b = RecordBytes(r);
     const uint8_t* stream = b + rec::ArgbData;
-    return BuildRowStarts(stream, rd16(b + rec::Width), rd16(b + rec::Height), WordRunReader{stream}, out,
-                          [](const WordRunReader& rd, uint32_t at) {
-                              return RunRowStart{at, static_cast<uint16_t>(rd.left), static_cast<uint8_t>(rd.kind),
-                                                 rd.fill};
-                          });
+    return BuildRowStarts(
+        stream, rd16(b + rec::Width), rd16(b + rec::Height), WordRunReader{stream}, out,
+        [](const WordRunReader& rd, uint32_t at) {
+            return RunRowStart{at, static_cast<uint16_t>(rd.left), static_cast<uint8_t>(rd.kind), rd.fill};
+        });
 }
 
 // Level of an ARGB4444 pixel's nibble a, combined with the global level when not opaque.
@@ -381,7 +390,7 @@ template <bool Opaque> inline unsigned NibbleLevel(const AlphaTables& t, unsigne
 
 // k ARGB4444 words from p, each mixed at its nibble's level.
 template <int Step, bool Opaque> inline void BlendRun(uint16_t* d, const uint8_t* p, int k, const Mixing& m) {
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
     if (m.lanes && k >= 16) {
         const __m256i lv = _mm256_set1_epi16(static_cast<short>(m.level));
         OverlappedBlocks<16>(
@@ -410,7 +419,8 @@ template <int Step, bool Opaque> inline void BlendRun(uint16_t* d, const uint8_t
                 const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dest8<Step>(d, i)));
                 return MixLanes(Color4444Lanes(v), old, a);
             },
-            [&](int i, __m128i v) TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), v); });
+            [&](int i, __m128i v)
+                TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), v); });
         return;
     }
 #endif
@@ -430,9 +440,10 @@ template <int Step> inline void FillRun(uint16_t* d, int k, uint16_t col, unsign
     }
     // A fill mixes the same colour into every pixel: the direction does not matter.
     uint16_t* first = Step == 1 ? d : d - (k - 1);
-#if defined(__AVX2__)
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
     if (m.lanes && k >= 16) {
-        const __m256i l = _mm256_set1_epi16(static_cast<short>(c)), s = _mm256_set1_epi16(static_cast<short>(col));
+        const __m256i l = _mm256_set1_epi16(static_cast<short>(c)),
+                      s = _mm256_set1_epi16(static_cast<short>(col));
         OverlappedBlocks<16>(
             k, [&](int i) TILEHALL_BLOCK { return MixLanes(s, LoadDest(first + i), l); },
             [&](int i, __m256i v) TILEHALL_BLOCK { StoreDest(first + i, v); });
@@ -447,7 +458,8 @@ template <int Step> inline void FillRun(uint16_t* d, int k, uint16_t col, unsign
             [&](int i) TILEHALL_BLOCK {
                 return MixLanes(s, _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + i)), l);
             },
-            [&](int i, __m128i v) TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(first + i), v); });
+            [&](int i, __m128i v)
+                TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(first + i), v); });
         return;
     }
 #endif
@@ -512,6 +524,8 @@ namespace blit::TILEHALL_BLIT_SET {
 
 void BltRle16(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w, int h,
               uint8_t alpha, uint8_t flags) {
+    if (DrewAsPlane(r, dst, pitch, dx, dy, sx, sy, w, h, alpha, flags))
+        return;
     const uint8_t* b = RecordBytes(r);
     BltByteRuns<true>(b, b + rec::Rle16Stream, Rle16Pixels{rd16(b + rec::Rle16Key)}, dst, pitch, dx, dy, sx,
                       sy, w, h, alpha, flags);
@@ -519,7 +533,12 @@ void BltRle16(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, 
 
 void BltRle8(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w, int h,
              uint8_t alpha, uint8_t flags) {
+    if (DrewAsPlane(r, dst, pitch, dx, dy, sx, sy, w, h, alpha, flags))
+        return;
     const uint8_t* b = RecordBytes(r);
+    if (const WideRuns* wide = WideRunsOf(r))
+        return BltByteRuns<true>(b, wide->stream.data(), Rle16Pixels{0}, dst, pitch, dx, dy, sx, sy, w, h,
+                                 alpha, flags, &wide->rows);
     BltByteRuns<false>(b, b + rec::Rle8Stream, Rle8Pixels{b[rec::Rle8KeyIndex], b + rec::Rle8Palette}, dst,
                        pitch, dx, dy, sx, sy, w, h, alpha, flags);
 }
@@ -607,6 +626,96 @@ void ConvertArgb4444RleTo555(GraphicRecord* r) {
         else if (kind == WORD_RUN_FILL)
             p += 2;
     }
+}
+
+bool BuildWideRuns(const GraphicRecord* r, WideRuns& out) {
+    if (r->id != GF_PIC8_RLE)
+        return false;
+    const uint8_t* b = RecordBytes(r);
+    const int W = rd16(b + rec::Width), H = rd16(b + rec::Height);
+    const uint8_t key = b[rec::Rle8KeyIndex];
+    const uint8_t* pal = b + rec::Rle8Palette;
+    std::vector<uint8_t>& o = out.stream;
+    o.clear();
+    auto run = [&](unsigned cls, const uint8_t* p, uint32_t n) {
+        o.push_back(static_cast<uint8_t>(cls | (n - 1)));
+        for (uint32_t i = 0; i < n && cls != RUN_TRANSPARENT; ++i) {
+            const uint8_t* c = pal + 2 * size_t{p[cls == RUN_TRANSLUCENT ? 2 * i : i]};
+            o.insert(o.end(), c, c + 2);
+            if (cls == RUN_TRANSLUCENT)
+                o.push_back(p[2 * i + 1]);
+        }
+    };
+    // Only the pixels of the picture are read, as a blit reads them.
+    ByteRunReader<false> rd{b + rec::Rle8Stream};
+    for (uint64_t left = static_cast<uint64_t>(W) * static_cast<uint64_t>(H); left;) {
+        rd.Load();
+        const uint32_t n = rd.left < left ? rd.left : static_cast<uint32_t>(left);
+        const uint8_t* p = rd.p;
+        if (rd.cls != RUN_KEYED) {
+            run(rd.cls, p, n);
+        } else {
+            for (uint32_t i = 0; i < n;) {
+                const bool skip = p[i] == key;
+                uint32_t e = i + 1;
+                while (e < n && (p[e] == key) == skip)
+                    ++e;
+                run(skip ? RUN_TRANSPARENT : RUN_OPAQUE, p + i, e - i);
+                i = e;
+            }
+        }
+        rd.p += static_cast<size_t>(rd.left) * ByteRunReader<false>::DataBytes(rd.cls);
+        rd.left = 0;
+        left -= n;
+    }
+    constexpr int step = RunRowIndex::kColumnStep;
+    out.rows.perRow = W > step ? (W + step - 1) / step : 1;
+    out.rows.rows.resize(static_cast<size_t>(H) * static_cast<size_t>(out.rows.perRow));
+    const uint8_t* stream = o.data();
+    return BuildRowStarts(
+        stream, W, H, ByteRunReader<true>{stream}, out.rows, [](const ByteRunReader<true>& w, uint32_t at) {
+            return RunRowStart{at, static_cast<uint16_t>(w.left), static_cast<uint8_t>(w.cls), 0};
+        });
+}
+
+bool BuildRunPicture(const GraphicRecord* r, RunPicture& out) {
+    if (r->id != GF_PIC16_RLE && r->id != GF_PIC8_RLE)
+        return false;
+    const bool wide = r->id == GF_PIC16_RLE;
+    const uint8_t* b = RecordBytes(r);
+    const size_t n = static_cast<size_t>(rd16(b + rec::Width)) * rd16(b + rec::Height);
+    const uint8_t* pal = b + rec::Rle8Palette;
+    const uint16_t key16 = rd16(b + rec::Rle16Key);
+    const uint8_t key8 = b[rec::Rle8KeyIndex];
+    out.usable = false;
+    out.colours.assign(2 * n, 0);
+    out.plane.assign(n, 0);
+    const uint8_t* p = b + (wide ? rec::Rle16Stream : rec::Rle8Stream);
+    const unsigned pb = wide ? 2 : 1;
+    for (size_t at = 0; at < n;) {
+        const uint8_t c = *p++;
+        const unsigned cls = c & 0xC0u;
+        if (cls == RUN_TRANSLUCENT) {
+            out.colours.clear();
+            out.plane.clear();
+            return true;
+        }
+        const size_t count = (c & 0x3Fu) + 1u;
+        const size_t k = count < n - at ? count : n - at;
+        if (cls != RUN_TRANSPARENT) {
+            for (size_t i = 0; i < k; ++i) {
+                const uint8_t* q = p + pb * i;
+                const uint8_t* colour = wide ? q : pal + 2 * size_t{*q};
+                std::memcpy(out.colours.data() + 2 * (at + i), colour, 2);
+                const bool keyed = cls == RUN_KEYED && (wide ? rd16(q) == key16 : *q == key8);
+                out.plane[at + i] = keyed ? 0 : 31;
+            }
+            p += pb * count;
+        }
+        at += k;
+    }
+    out.usable = true;
+    return true;
 }
 
 bool ByteRunStreamCovers(const uint8_t* s, size_t len, bool wide, uint64_t pixels) {

@@ -11,6 +11,8 @@
 
 #include "Graphic.h"
 
+struct WideRuns;
+
 enum RunClass : uint8_t {
     RUN_TRANSPARENT = 0x00,
     RUN_OPAQUE = 0x40,      // count pixels
@@ -43,3 +45,6 @@ void ConvertArgb4444RleTo555(GraphicRecord* rec);
 // wide: 16-bit pixels (GF_PIC16_RLE), else 8-bit indices.
 bool ByteRunStreamCovers(const uint8_t* stream, size_t len, bool wide, uint64_t pixels);
 bool WordRunStreamCovers(const uint8_t* stream, size_t len, uint64_t pixels);
+
+// The 16-bit runs of a GF_PIC8_RLE record (PictureCache.h); false for any other record.
+bool BuildWideRuns(const GraphicRecord* rec, WideRuns& out);

@@ -10,10 +10,6 @@
 
 namespace {
 
-void WriteLine(const char* line) {
-    WriteErrorLog("%s", line);
-}
-
 class PlatformKeyboard : public IKeyboard {
 public:
     bool IsActive(plat::WindowHandle window) override {
@@ -182,7 +178,7 @@ void ResetKeyInput() {
 
 int UpdateKeyState() {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [] {
             IKeyboard& keyboard = Keyboard();
             HostGlobals& host = Host();

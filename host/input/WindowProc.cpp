@@ -20,10 +20,6 @@
 
 namespace {
 
-void WriteLine(const char* line) {
-    WriteErrorLog("%s", line);
-}
-
 using BitmapPtr = std::unique_ptr<plat::Bitmap, void (*)(plat::Bitmap*)>;
 
 BitmapPtr OwnBitmap(intptr_t lParam) {
@@ -177,7 +173,7 @@ void OnAvatarArrival(int id) {
 
 intptr_t WindowProc(plat::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     return CatchLog(
-        WriteLine, [&] { return Handle(window, message, wParam, lParam); }, "WindowProc(%p, %d, %d, %d)",
+        ErrorLogSink, [&] { return Handle(window, message, wParam, lParam); }, "WindowProc(%p, %d, %d, %d)",
         static_cast<void*>(window), static_cast<int>(message), static_cast<int>(wParam),
         static_cast<int>(lParam));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "plat/LittleEndian.h"
 #include "plat/Text.h"
 
 bool CreateGameData::Assign(const void* data, size_t size) {
@@ -30,13 +31,9 @@ void CreateGameData::SetBytes(size_t offset, std::string_view bytes) {
 }
 
 int32_t CreateGameData::ReadInt(size_t offset) const {
-    const uint8_t* p = m_bytes.data() + offset;
-    uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-    return static_cast<int32_t>(v);
+    return static_cast<int32_t>(plat::readLe32(m_bytes.data() + offset));
 }
 
 void CreateGameData::WriteInt(size_t offset, int32_t value) {
-    auto v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        m_bytes[offset + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+    plat::writeLe32(m_bytes.data() + offset, static_cast<uint32_t>(value));
 }

@@ -7,15 +7,10 @@
 #include <string>
 #include <string_view>
 
-class CreateGameData {
+#include "CreateGameDataLayout.h"
+
+class CreateGameData : public CreateGameDataLayout {
 public:
-    static constexpr size_t kSize = 152;
-    static constexpr size_t kUserNameOffset = 40, kUserNameSize = 20;
-    static constexpr size_t kNickNameOffset = 60, kNickNameSize = 40;
-    static constexpr size_t kLobbyIntOffset = 100;
-    static constexpr size_t kGameIPOffset = 104, kGameIPSize = 20;
-    static constexpr size_t kGamePortOffset = 124;
-    static constexpr size_t kMateTitleOffset = 128, kMateTitleSize = 24;
 
     // Takes the first 152 bytes of a record; a shorter one is refused (false) and
     // leaves the old record.
@@ -27,7 +22,7 @@ public:
     std::string_view GameIP() const { return Text(kGameIPOffset, kGameIPSize); }
     std::string_view MateTitle() const { return Text(kMateTitleOffset, kMateTitleSize); }
     int32_t GamePort() const { return ReadInt(kGamePortOffset); }
-    int32_t LobbyInt() const { return ReadInt(kLobbyIntOffset); }
+    int32_t LobbyInt() const { return ReadInt(kTableNumberOffset); }
 
     // Building a record (the lobby's side, tests): texts are cut to their field
     // with room for the terminator.

@@ -17,8 +17,6 @@ namespace {
 
 constexpr size_t kMaxOptionLength = 4096;
 
-void LogLine(const char* line) { ModuleLog(line); }
-
 [[noreturn]] void ThrowFormat(int number) {
     // The third text has always been written without its blank.
     if (number == 3)
@@ -296,7 +294,7 @@ void ReadAllGroups(OptionTokens& tokens, GAME_OPTION& o) {
 
 int ParseGameOption(EntryCreate* pEntryCreate, const char* szOption) {
     return CatchLog(
-        LogLine,
+        ModuleLog,
         [&] {
             if (!pEntryCreate || !szOption)
                 return 0;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "GameProtocol.h"
 #include "LobbyNotices.h"
 #include "LobbyWindow.h"
 #include "ModuleLog.h"
@@ -29,15 +30,12 @@ enum LobbyCode : uint32_t {
     kGameInfo = 35,
 };
 
-constexpr int kServiceCodeClass = 123; // SERVICE_CODE
 constexpr int kTemperRequestCount = 14;
-
-void LogLine(const char* line) { ModuleLog(line); }
 
 template <class... Args> void LogFormat(const char* format, Args... args) {
     char line[512];
     std::snprintf(line, sizeof line, format, args...);
-    LogLine(line);
+    ModuleLog(line);
 }
 
 // The record's bytes as a text: up to its first terminator, never past cbData.
@@ -184,7 +182,7 @@ void LobbyLink::OnRogueNames(const plat::CopyData& record) {
 
 void LobbyLink::OnLongText(const plat::CopyData& record, char (&into)[kTextSize], const char* failLine) {
     if (!record.lpData) {
-        LogLine(failLine);
+        ModuleLog(failLine);
         return;
     }
     std::string_view text = RecordText(record);
@@ -240,7 +238,7 @@ int LobbyLink::OnConnectGameServer(plat::WindowHandle mainWindow) {
     // A second join or created-table record would connect again and send a second
     // join line; one connection per table.
     if (m_bConnecting || m_bConnected) {
-        LogLine("OnConnectGameServer: already connected or connecting, ignored");
+        ModuleLog("OnConnectGameServer: already connected or connecting, ignored");
         return 0;
     }
     struct Running {
@@ -259,7 +257,7 @@ int LobbyLink::OnConnectGameServer(plat::WindowHandle mainWindow) {
     m_bConnected = true;
     if (m_szServCode[0]) {
         char line[64];
-        int length = std::snprintf(line, sizeof line, "%d %s", kServiceCodeClass, m_szServCode);
+        int length = std::snprintf(line, sizeof line, "%d %s", SERVICE_CODE, m_szServCode);
         m_host.SendOutMessage(line, length + 1);
     }
     return 0;

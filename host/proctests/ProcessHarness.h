@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "TestEnv.h"
 
 extern char** environ;
@@ -20,6 +21,7 @@ extern char** environ;
 namespace tilehall::proctest {
 
 namespace fs = std::filesystem;
+using tilehall::test::mirrorFolder;
 using tilehall::test::TempDir;
 
 // The lobby's folder with the table's folder inside, as the runtime tree lays them out.
@@ -30,25 +32,9 @@ struct RuntimeTree {
 
     RuntimeTree() {
         const fs::path run = TILEHALL_RUN_DIR;
-        for (const auto& entry : fs::directory_iterator(run)) {
-            std::string name = entry.path().filename();
-            // Files are copied: the broker looks for regular files beside it.
-            if (name == "table" || name == "Picture" || name == "imgtmp")
-                continue;
-            if (entry.is_directory())
-                fs::create_symlink(entry.path(), fs::path(lobby) / name);
-            else
-                fs::copy_file(entry.path(), fs::path(lobby) / name);
-        }
+        mirrorFolder(run, lobby, {{"table", "Picture", "imgtmp"}, {}, true});
         fs::create_directory(fs::path(lobby) / "imgtmp");
-        fs::create_directory(table);
-        for (const auto& entry : fs::directory_iterator(run / "table")) {
-            std::string name = entry.path().filename();
-            if (name == "Tablehost")
-                fs::copy_file(entry.path(), fs::path(table) / name);
-            else if (name != "libParvoline.so")
-                fs::create_symlink(entry.path(), fs::path(table) / name);
-        }
+        mirrorFolder(run / "table", table, {{"libParvoline.so"}, {"Tablehost"}, false});
         fs::create_symlink(PROCTEST_CLIENT, fs::path(table) / "libParvoline.so");
     }
 };

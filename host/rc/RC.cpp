@@ -17,10 +17,47 @@
 
 namespace {
 
-const char* const kClassNames[RCK_COUNT] = {
-    "DIALOG", "MENU",      "ACCELERATORS", "ICON",        "GRAPHIC",   "PUSHBUTTON",
-    "STATIC", "ANIMATION", "TEXT",         "CHECKBOX",    "LISTBOX",   "COMBOBOX",
-    "SPIN",   "EDITBOX",   "STRINGTABLE",  "SCRIPTTABLE", "SCROLLBAR", "VIEWER"};
+// One row per class line, in kind order: its keyword and, for a control, the
+// field pattern it is split by (T text, P plain number or name, R the rest: the
+// style) and what each field fills (C caption, I id, X Y W H position and size,
+// 5 and 6 the extra numbers, F G J K the four files), and whether the control
+// starts as a tab stop.
+struct ClassLine {
+    int nKind;
+    const char* szKeyword;
+    const char* szPattern; // null: not a control line
+    const char* szRoles;
+    bool bTabStop;
+};
+
+constexpr ClassLine kClassLines[RCK_COUNT] = {
+    {RCK_DIALOG, "DIALOG", nullptr, nullptr, false},
+    {RCK_MENU, "MENU", nullptr, nullptr, false},
+    {RCK_ACCELERATORS, "ACCELERATORS", nullptr, nullptr, false},
+    {RCK_ICON, "ICON", nullptr, nullptr, false},
+    {RCK_GRAPHIC, "GRAPHIC", "TPPPPPTR", "CIXYWHF", false},
+    {RCK_PUSHBUTTON, "PUSHBUTTON", "TPPPPPPTR", "CIXYWH6F", true},
+    {RCK_STATIC, "STATIC", "TPPPPPR", "CIXYWH", false},
+    {RCK_ANIMATION, "ANIMATION", "TPPPPPPTR", "CIXYWH5F", false},
+    {RCK_TEXT, "TEXT", "TPPPPPR", "CIXYWH", false},
+    {RCK_CHECKBOX, "CHECKBOX", "TPPPPPTR", "CIXYWHF", true},
+    {RCK_LISTBOX, "LISTBOX", "PPPPPTR", "IXYWHF", true},
+    {RCK_COMBOBOX, "COMBOBOX", nullptr, nullptr, false},
+    {RCK_SPIN, "SPIN", "PPPPPTTR", "IXYWHFG", true},
+    {RCK_EDITBOX, "EDITBOX", "PPPPPTR", "IXYWHF", true},
+    {RCK_STRINGTABLE, "STRINGTABLE", nullptr, nullptr, false},
+    {RCK_SCRIPTTABLE, "SCRIPTTABLE", nullptr, nullptr, false},
+    {RCK_SCROLLBAR, "SCROLLBAR", "PPPPPTTTTR", "IXYWHFGJK", false},
+    {RCK_VIEWER, "VIEWER", "TPPPPPR", "CIXYWH", false},
+};
+
+constexpr bool InKindOrder() {
+    for (int kind = 0; kind < RCK_COUNT; ++kind)
+        if (kClassLines[kind].nKind != kind)
+            return false;
+    return true;
+}
+static_assert(InKindOrder(), "the class table is indexed by kind");
 
 struct StyleWord {
     const char* szWord;
@@ -53,39 +90,6 @@ const StyleWord kStyleWords[] = {
     {"GSBS_HORZ", GSBS_HORZ, &RCItem::dwScrollStyle, 0},
     {"GSBS_VERT", GSBS_VERT, &RCItem::dwScrollStyle, 0},
 };
-
-// What each control line fills, in field order: C caption, I id, X Y W H position
-// and size, 5 and 6 the extra numbers, F G J K the four files. Style comes last.
-struct ControlFields {
-    const char* szRoles;
-    bool bTabStop;
-};
-
-ControlFields controlFields(int kind) {
-    switch (kind) {
-    case RCK_GRAPHIC:
-        return {"CIXYWHF", false};
-    case RCK_PUSHBUTTON:
-        return {"CIXYWH6F", true};
-    case RCK_STATIC:
-    case RCK_TEXT:
-    case RCK_VIEWER:
-        return {"CIXYWH", false};
-    case RCK_ANIMATION:
-        return {"CIXYWH5F", false};
-    case RCK_CHECKBOX:
-        return {"CIXYWHF", true};
-    case RCK_LISTBOX:
-    case RCK_EDITBOX:
-        return {"IXYWHF", true};
-    case RCK_SPIN:
-        return {"IXYWHFG", true};
-    case RCK_SCROLLBAR:
-        return {"IXYWHFGJK", false};
-    default:
-        return {nullptr, false};
-    }
-}
 
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
@@ -127,8 +131,8 @@ using ItemPtr = std::unique_ptr<RCItem, ItemDeleter>;
 RC::RC() : RC(RCLogSink()) {}
 
 RC::RC(RCLogSink sink) : m_log(std::move(sink)) {
-    for (const char* name : kClassNames)
-        m_vClassNames.Append(name);
+    for (const ClassLine& line : kClassLines)
+        m_vClassNames.Append(line.szKeyword);
     m_vVarNames.Append("CAPTION");
     m_vVarNames.Append("STYLE");
     m_vVarNames.Append("BORDER");
@@ -141,7 +145,7 @@ RC::~RC() {
 }
 
 const char* RC::ClassName(int kind) {
-    return kind >= 0 && kind < RCK_COUNT ? kClassNames[kind] : nullptr;
+    return kind >= 0 && kind < RCK_COUNT ? kClassLines[kind].szKeyword : nullptr;
 }
 
 void RC::Log(const std::string& line) {
@@ -508,7 +512,7 @@ int RC::ProcessLine(char* line) {
                            return 1;
                        if (IsClassName(word)) {
                            for (int kind = 0; kind < RCK_COUNT; ++kind)
-                               if (std::strcmp(word, kClassNames[kind]) == 0)
+                               if (std::strcmp(word, kClassLines[kind].szKeyword) == 0)
                                    return ProcessClassLine(kind, rest);
                        }
                        if (IsVarName(word))
@@ -552,66 +556,31 @@ int RC::ProcessClassLine(int kind, char* rest) {
     case RCK_ACCELERATORS:
     case RCK_ICON:
     case RCK_COMBOBOX:
-        Note(format("%s line ignored", kClassNames[kind]));
+        Note(format("%s line ignored", kClassLines[kind].szKeyword));
         return 1;
     case RCK_STRINGTABLE:
     case RCK_SCRIPTTABLE: {
         if (hasNonBlank(rest, static_cast<size_t>(len)))
-            Note(format("rest of the %s line ignored", kClassNames[kind]));
+            Note(format("rest of the %s line ignored", kClassLines[kind].szKeyword));
         ItemPtr item(NewItem(kind));
         m_stkItem.Push(item.get());
         item.release();
-        m_vOpenNotes.push_back({m_nLine, format("%s not closed by END: dropped", kClassNames[kind])});
+        m_vOpenNotes.push_back({m_nLine, format("%s not closed by END: dropped", kClassLines[kind].szKeyword)});
         return 1;
     }
     default:
         break;
     }
 
-    const ControlFields fields = controlFields(kind);
-    StringList vArgv;
-    int ok = 0;
-    switch (kind) {
-    case RCK_GRAPHIC:
-        ok = ParseArgvGRAPHIC(vArgv, rest, len);
-        break;
-    case RCK_PUSHBUTTON:
-        ok = ParseArgvPUSHBUTTON(vArgv, rest, len);
-        break;
-    case RCK_STATIC:
-        ok = ParseArgvSTATIC(vArgv, rest, len);
-        break;
-    case RCK_ANIMATION:
-        ok = ParseArgvANIMATION(vArgv, rest, len);
-        break;
-    case RCK_TEXT:
-        ok = ParseArgvTEXT(vArgv, rest, len);
-        break;
-    case RCK_CHECKBOX:
-        ok = ParseArgvCHECKBOX(vArgv, rest, len);
-        break;
-    case RCK_LISTBOX:
-        ok = ParseArgvLISTBOX(vArgv, rest, len);
-        if (!ok)
-            Log("RC::ReadANSI: ParseArgvLISTBOX fail!");
-        break;
-    case RCK_SPIN:
-        ok = ParseArgvSPIN(vArgv, rest, len);
-        break;
-    case RCK_EDITBOX:
-        ok = ParseArgvEDITBOX(vArgv, rest, len);
-        break;
-    case RCK_SCROLLBAR:
-        ok = ParseArgvSCROLLBAR(vArgv, rest, len);
-        break;
-    case RCK_VIEWER:
-        ok = ParseArgvVIEWER(vArgv, rest, len);
-        break;
-    default:
+    const ClassLine& fields = kClassLines[kind];
+    if (!fields.szPattern)
         return Reject("unknown class");
-    }
+    StringList vArgv;
+    const int ok = ParseArgvFields(fields.szKeyword, fields.szPattern, vArgv, rest, len);
+    if (!ok && kind == RCK_LISTBOX)
+        Log("RC::ReadANSI: ParseArgvLISTBOX fail!");
     if (!ok)
-        return Reject(format("%s field %d missing or empty", kClassNames[kind], m_nBadField));
+        return Reject(format("%s field %d missing or empty", fields.szKeyword, m_nBadField));
 
     ItemPtr item(NewItem(kind));
     if (fields.bTabStop)
@@ -870,39 +839,6 @@ int RC::ParseArgvFields(const char* name, const char* pattern, StringList& vArgv
                    });
 }
 
-int RC::ParseArgvGRAPHIC(StringList& v, const char* t, int n) {
-    return ParseArgvFields("GRAPHIC", "TPPPPPTR", v, t, n);
-}
-int RC::ParseArgvPUSHBUTTON(StringList& v, const char* t, int n) {
-    return ParseArgvFields("PUSHBUTTON", "TPPPPPPTR", v, t, n);
-}
-int RC::ParseArgvSTATIC(StringList& v, const char* t, int n) {
-    return ParseArgvFields("STATIC", "TPPPPPR", v, t, n);
-}
-int RC::ParseArgvANIMATION(StringList& v, const char* t, int n) {
-    return ParseArgvFields("ANIMATION", "TPPPPPPTR", v, t, n);
-}
-int RC::ParseArgvTEXT(StringList& v, const char* t, int n) {
-    return ParseArgvFields("TEXT", "TPPPPPR", v, t, n);
-}
-int RC::ParseArgvCHECKBOX(StringList& v, const char* t, int n) {
-    return ParseArgvFields("CHECKBOX", "TPPPPPTR", v, t, n);
-}
-int RC::ParseArgvLISTBOX(StringList& v, const char* t, int n) {
-    return ParseArgvFields("LISTBOX", "PPPPPTR", v, t, n);
-}
-int RC::ParseArgvSPIN(StringList& v, const char* t, int n) {
-    return ParseArgvFields("SPIN", "PPPPPTTR", v, t, n);
-}
-int RC::ParseArgvEDITBOX(StringList& v, const char* t, int n) {
-    return ParseArgvFields("EDITBOX", "PPPPPTR", v, t, n);
-}
-int RC::ParseArgvSCROLLBAR(StringList& v, const char* t, int n) {
-    return ParseArgvFields("SCROLLBAR", "PPPPPTTTTR", v, t, n);
-}
-int RC::ParseArgvVIEWER(StringList& v, const char* t, int n) {
-    return ParseArgvFields("VIEWER", "TPPPPPR", v, t, n);
-}
 int RC::ParseArgvBorder(StringList& v, const char* t, int n) {
     return ParseArgvFields("Border", "PPTR", v, t, n);
 }

@@ -73,17 +73,6 @@ protected:
 
     int ParseArgv_separator_comma(StringList& vArgv, const char* text, int len);
     int ParseStyle(StringList& vArgv, const char* text, int len);
-    int ParseArgvGRAPHIC(StringList& vArgv, const char* text, int len);
-    int ParseArgvPUSHBUTTON(StringList& vArgv, const char* text, int len);
-    int ParseArgvSTATIC(StringList& vArgv, const char* text, int len);
-    int ParseArgvANIMATION(StringList& vArgv, const char* text, int len);
-    int ParseArgvTEXT(StringList& vArgv, const char* text, int len);
-    int ParseArgvCHECKBOX(StringList& vArgv, const char* text, int len);
-    int ParseArgvLISTBOX(StringList& vArgv, const char* text, int len);
-    int ParseArgvSPIN(StringList& vArgv, const char* text, int len);
-    int ParseArgvEDITBOX(StringList& vArgv, const char* text, int len);
-    int ParseArgvSCROLLBAR(StringList& vArgv, const char* text, int len);
-    int ParseArgvVIEWER(StringList& vArgv, const char* text, int len);
     int ParseArgvBorder(StringList& vArgv, const char* text, int len);
 
     void AnalyseStyle(RCItem* item, const char* text, int len);

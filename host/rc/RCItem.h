@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ScriptItemStyle.h"
 #include "rc/ChildList.h"
 
 // The position of the class name in the class table.
@@ -27,33 +28,6 @@ enum RCItemKind : int32_t {
     RCK_VIEWER = 17,
     RCK_COUNT = 18,
 };
-
-// dwStyle
-constexpr int32_t GS_TABSTOP = 0x01;
-constexpr int32_t GS_RESIZE = 0x02;
-constexpr int32_t GS_DISABLE = 0x04;
-constexpr int32_t GS_CAPTION = 0x08;
-constexpr int32_t GS_VISIBLE = 0x10;
-constexpr int32_t GS_DRAGMOVE = 0x20;
-constexpr int32_t GS_VSCROLL = 0x40;
-constexpr int32_t GS_HSCROLL = 0x80;
-// dwEditStyle
-constexpr int32_t GES_READONLY = 0x01;
-constexpr int32_t GES_CENTER = 0x02;
-constexpr int32_t GES_RIGHT = 0x04;
-constexpr int32_t GES_NUMBER = 0x08;
-constexpr int32_t GES_WANTRETURN = 0x10;
-// dwButtonStyle
-constexpr int32_t GBS_AUTO3STATE = 0x01;
-constexpr int32_t GBS_PUSHLIKE = 0x02;
-// dwListStyle
-constexpr int32_t GLBS_MULTIPLESEL = 0x01;
-constexpr int32_t GLBS_NOTIFY = 0x02;
-constexpr int32_t GLBS_SORT = 0x04;
-constexpr int32_t GLBS_WANTKEYBOARDINPUT = 0x08;
-// dwScrollStyle
-constexpr int32_t GSBS_HORZ = 0x01;
-constexpr int32_t GSBS_VERT = 0x02;
 
 constexpr int32_t ID_STATIC = -1;
 constexpr int32_t ID_OK = 0;

@@ -14,10 +14,6 @@
 
 namespace {
 
-void WriteLine(const char* line) {
-    WriteErrorLog("%s", line);
-}
-
 using BitmapPtr = std::unique_ptr<plat::Bitmap, void (*)(plat::Bitmap*)>;
 
 BitmapPtr Own(plat::Bitmap* bitmap) {
@@ -90,7 +86,7 @@ void AvatarCache::FreeLayers(AVATAR_CACHE& entry) {
 
 int AvatarCache::QueryAvatarGraphic(int id) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             if (id <= 0)
                 return 1;
@@ -105,7 +101,7 @@ int AvatarCache::QueryAvatarGraphic(int id) {
 
 int AvatarCache::GetAvatarLayerCount(int id) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             auto it = Find(id);
             return it == m_entries.end() ? 0 : static_cast<int>(it->layers.size());
@@ -116,7 +112,7 @@ int AvatarCache::GetAvatarLayerCount(int id) {
 int AvatarCache::GetAvatarData(int id, int index, int* layer, int* x, int* y, tGraphic* graphic,
                                int* frameCount, IntList* frameOrder) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             auto it = Find(id);
             if (it == m_entries.end() || index < 0 || index >= static_cast<int>(it->layers.size()))
@@ -157,7 +153,7 @@ int AvatarCache::GetAvatarFrame(int* a, int* b, int* c, int* d) {
 
 void AvatarCache::FreeAvatarData(int id) {
     CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             auto it = Find(id);
             TracePrintf("kzt50931:CServiceClientW32::FreeAvatarData(%d) AVATAR_CACHE::szHandle=%p", id,
@@ -193,7 +189,7 @@ AVATAR_CACHE* AvatarCache::FindAvatarCache(int id) {
 
 int AvatarCache::RelineAvatar(int id) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             auto it = Find(id);
             if (it != m_entries.end())
@@ -205,7 +201,7 @@ int AvatarCache::RelineAvatar(int id) {
 
 int AvatarCache::AvatarReceived(int id) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             auto it = Find(id);
             if (it == m_entries.end())

@@ -12,14 +12,6 @@
 #include "plat/Clock.h"
 #include "plat/Text.h"
 
-namespace {
-
-void WriteLine(const char* line) {
-    WriteErrorLog("%s", line);
-}
-
-} // namespace
-
 // The resource-script operations live in their own unit; these forward to it.
 ResourceScript* CServiceClientW32::OpenResourceScript(const char* path) {
     return ::OpenResourceScript(path);
@@ -150,12 +142,12 @@ const char* CServiceClientW32::GetProfileString(int key) {
 }
 
 int CServiceClientW32::CharToTCharCopy(char* dst, const char* src) {
-    return CatchLog(WriteLine, [&] { return CopyString(dst, src); }, "CServiceClientW32::CharToTCharCopy(%p, %p)",
+    return CatchLog(ErrorLogSink, [&] { return CopyString(dst, src); }, "CServiceClientW32::CharToTCharCopy(%p, %p)",
                     static_cast<const void*>(dst), static_cast<const void*>(src));
 }
 
 int CServiceClientW32::TCharToCharCopy(char* dst, const char* src) {
-    return CatchLog(WriteLine, [&] { return CopyString(dst, src); }, "CServiceClientW32::TCharToCharCopy(%p, %p)",
+    return CatchLog(ErrorLogSink, [&] { return CopyString(dst, src); }, "CServiceClientW32::TCharToCharCopy(%p, %p)",
                     static_cast<const void*>(dst), static_cast<const void*>(src));
 }
 
@@ -166,7 +158,7 @@ uint32_t CServiceClientW32::TickCount() {
 
 uint32_t CServiceClientW32::ElapsedTime() {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             uint32_t base = m_dwClockBase;
             IServiceClient* self = this;
@@ -235,7 +227,7 @@ int CServiceClientW32::AvatarReceived(int id) {
 // text is cut there (never inside a Big5 pair) rather than copied past it.
 int CServiceClientW32::WCharToTCharCopy(char* dst, const char16_t* src) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             if (!dst || !src)
                 return 0;

@@ -19,10 +19,6 @@
 
 namespace {
 
-void WriteLine(const char* line) {
-    WriteErrorLog("%s", line);
-}
-
 const char* KeyedText(int keyed) {
     return keyed == 1 ? "True" : "False";
 }
@@ -89,7 +85,7 @@ int FontService::IsDoubleByteCode(int lead, int trail) {
 
 int FontService::IsLocalCharacterCode(const char* text, int length, int pos) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             if (!text || length <= 0 || pos < 0 || pos >= length)
                 return 0;
@@ -110,7 +106,7 @@ int FontService::IsLocalCharacterCode(const char* text, int length, int pos) {
 
 tFont FontService::CreateFont_(const char* face, int width, int height) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             // Only the exact name; any other face asks for the platform's default.
             const char* name = IsSystemFace(face) ? kMingFaceBig5 : "";
@@ -121,7 +117,7 @@ tFont FontService::CreateFont_(const char* face, int width, int height) {
 
 tFont FontService::CreatePointFont_(int pointTenths, const char* face) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             const char* name = IsSystemFace(face) ? "MingLIU" : "";
             return NewCell(
@@ -146,7 +142,7 @@ int FontService::GetTextExtent(tFont font, const char* text, int length, int* cx
 tGraphic FontService::TextToGraphic(const char* text, tFont font, int textColor, int backColor, int keyed,
                                     int unused) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&]() -> tGraphic {
             if (!text || !*text)
                 return nullptr;
@@ -171,7 +167,7 @@ tGraphic FontService::ToolTipGraphic(const char* text, tFont font, int textColor
     if (keyed == 1)
         backColor = ~textColor & 0x7FFF;
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&]() -> tGraphic {
             // Each line keeps its line feed; the rest after the last one is a line of its own.
             std::vector<std::string_view> lines;
@@ -248,7 +244,7 @@ tGraphic FontService::ToolTipGraphic(const char* text, tFont font, int textColor
 
 tGraphic FontService::CreateToolTipGraphic(const char* text, tFont font, int textColor, int backColor) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&]() -> tGraphic {
             if (!text || !*text)
                 return nullptr;
@@ -300,13 +296,13 @@ int FontService::TextOutToBuffer(ScreenBuffer* buffer, int x, int y, int width, 
 
 tGraphic FontService::BitmapToGraphic(const plat::Bitmap* bitmap) {
     return CatchLog(
-        WriteLine, [&] { return Wrap(BitmapToPic16Key(bitmap, 0x03E0)); },
+        ErrorLogSink, [&] { return Wrap(BitmapToPic16Key(bitmap, 0x03E0)); },
         "CServiceClientW32::BitmapToGraphic(%p)", static_cast<const void*>(bitmap));
 }
 
 tGraphic FontService::BitmapAlphaToPic16M2(const plat::Bitmap* color, const plat::Bitmap* alpha) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&]() -> tGraphic {
             size_t size = 0;
             GraphicRecord* rec = BitmapAlphaToPic16Rle(color, alpha, &size);

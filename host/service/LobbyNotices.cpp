@@ -13,8 +13,6 @@
 
 namespace {
 
-void LogLine(const char* line) { ModuleLog(line); }
-
 constexpr uint32_t kNotifyWindow = 1;
 constexpr uint32_t kRequestNew = 9;
 constexpr uint32_t kRequestEncodeNickname = 12;
@@ -84,7 +82,7 @@ int LobbyNotices::GetRogue(int index, char* buffer, int length) {
     std::snprintf(where, sizeof where, "%p", static_cast<void*>(buffer));
     const char* shown = buffer ? where : "NULL";
     return CatchLog(
-        LogLine,
+        ModuleLog,
         [&] {
             if (index < 0 || index >= m_rogueList.GetCount() || !buffer || length <= 0)
                 return 0;
@@ -108,7 +106,7 @@ int LobbyNotices::GetTemperData(int index, int* id, char* buffer) const {
 
 int LobbyNotices::OpenWithExplorer(const char* parameters) {
     if (!parameters || !IsWebAddress(parameters)) {
-        LogLine("CServiceClientW32::OpenWithExplorer: not a web address, refused");
+        ModuleLog("CServiceClientW32::OpenWithExplorer: not a web address, refused");
         return kShellAccessDenied;
     }
     return plat::openUrl(parameters) ? kShellOpened : kShellFileNotFound;
@@ -116,7 +114,7 @@ int LobbyNotices::OpenWithExplorer(const char* parameters) {
 
 void LobbyNotices::AppendTemperData(int id, const char* text) {
     CatchLog(
-        LogLine,
+        ModuleLog,
         [&] {
             if (!text)
                 return;
@@ -129,7 +127,7 @@ void LobbyNotices::AppendTemperData(int id, const char* text) {
 
 void LobbyNotices::AppendRogueList(const char* name) {
     CatchLog(
-        LogLine,
+        ModuleLog,
         [&] {
             if (!name || !*name)
                 return;

@@ -16,10 +16,6 @@ namespace {
 
 constexpr const char* kGameId = "di16";
 
-void WriteLine(const char* line) {
-    WriteErrorLog("%s", line);
-}
-
 // The broker's bitmap is deleted right after the conversion, also when it failed.
 tGraphic Convert(plat::Bitmap* bitmap) {
     std::unique_ptr<plat::Bitmap, void (*)(plat::Bitmap*)> owned(bitmap, plat::deleteBitmap);
@@ -125,7 +121,7 @@ tGraphic PlayerPictures::DefaultFace() {
 
 tGraphic PlayerPictures::CreateCharacterGraphic(int character, int code) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&]() -> tGraphic {
             if (character == 0 && code == 0)
                 return DefaultFace();
@@ -141,7 +137,7 @@ tGraphic PlayerPictures::CreateCharacterGraphic(int character, int code) {
 
 tGraphic PlayerPictures::CreateMedalGraphic(int medal) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&]() -> tGraphic {
             const QorResBinding& broker = Broker();
             plat::Bitmap* bitmap = broker.resGetMedalBmp ? broker.resGetMedalBmp(medal, kGameId) : nullptr;
@@ -152,7 +148,7 @@ tGraphic PlayerPictures::CreateMedalGraphic(int medal) {
 
 tGraphic PlayerPictures::CreateGuildMarkGraphic(int guild) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&]() -> tGraphic {
             const QorResBinding& broker = Broker();
             plat::Bitmap* bitmap =
@@ -164,7 +160,7 @@ tGraphic PlayerPictures::CreateGuildMarkGraphic(int guild) {
 
 tGraphic PlayerPictures::CreatePhotoGraphic(int userId, int* state) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&]() -> tGraphic {
             int s = 0;
             const QorResBinding& broker = Broker();
@@ -182,7 +178,7 @@ tGraphic PlayerPictures::CreatePhotoGraphic(int userId, int* state) {
 
 tGraphic PlayerPictures::CreateGuildTrophyGraphic(int trophy) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&]() -> tGraphic {
             char picture[16];
             int textId = 0;
@@ -195,13 +191,13 @@ tGraphic PlayerPictures::CreateGuildTrophyGraphic(int trophy) {
 
 int PlayerPictures::GetMedalName(int medal, char* buffer, int length) {
     return CatchLog(
-        WriteLine, [&] { return FetchName(Broker().resGetMedalName, medal, buffer, length); },
+        ErrorLogSink, [&] { return FetchName(Broker().resGetMedalName, medal, buffer, length); },
         "CServiceClientW32::GetMedalName(%d, %p, %d)", medal, static_cast<void*>(buffer), length);
 }
 
 int PlayerPictures::GetMedalInfo(int medal, int* first, int* second, int* steps, int* count) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             const QorResBinding& broker = Broker();
             char text[256] = "";
@@ -227,13 +223,13 @@ int PlayerPictures::GetMedalInfo(int medal, int* first, int* second, int* steps,
 
 int PlayerPictures::GetGuildName(int guild, char* buffer, int length) {
     return CatchLog(
-        WriteLine, [&] { return FetchName(Broker().resGetGuildName, guild, buffer, length); },
+        ErrorLogSink, [&] { return FetchName(Broker().resGetGuildName, guild, buffer, length); },
         "CServiceClientW32::GetGuildName(%d, %p, %d)", guild, static_cast<void*>(buffer), length);
 }
 
 int PlayerPictures::GetGuildTrophyName(int trophy, char* buffer, int length) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             if (!buffer || length <= 0)
                 return 0;

@@ -7,10 +7,6 @@
 
 namespace {
 
-void WriteLine(const char* line) {
-    WriteErrorLog("%s", line);
-}
-
 const void* Ptr(const void* p) {
     return p;
 }
@@ -33,7 +29,7 @@ void FreeTree(RCItemNode* node) noexcept {
 
 ResourceScript* OpenResourceScript(const char* path) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&]() -> ResourceScript* {
             auto script = std::make_unique<ResourceScript>();
             if (!script->rc.Open(path)) {
@@ -67,7 +63,7 @@ ResourceScript* OpenResourceScript(const char* path) {
 
 void BuildItemTree(RCItemNode* node) {
     CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             if (!node || !node->item)
                 return;
@@ -86,7 +82,7 @@ void BuildItemTree(RCItemNode* node) {
 
 void FreeItem(RCItemNode* node) {
     CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             if (!node)
                 return;
@@ -100,7 +96,7 @@ void FreeItem(RCItemNode* node) {
 
 void CloseResourceScript(ResourceScript* script) {
     CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             if (!script)
                 return;

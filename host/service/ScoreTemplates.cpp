@@ -36,10 +36,6 @@ namespace {
 constexpr const char* kTemplateNames[4] = {"st_taiwan", "st_char_flower", "st_customize", "st_lowerlimit"};
 constexpr const char* kActiveGameScore = ".\\resource\\gamedetail.scr";
 
-void logLine(const char* line) {
-    ModuleLog(line);
-}
-
 std::optional<std::string> readAll(const std::string& nativePath) {
     std::ifstream in(nativePath, std::ios::binary);
     if (!in)
@@ -102,7 +98,7 @@ std::string ScoreTemplatePath(int kind) {
 
 void LoadScoretemplate(int kind, int* values, int* count) {
     CatchLog(
-        &logLine,
+        &ModuleLog,
         [&] {
             if (!values || !count || kind < 0 || kind > 3)
                 return;
@@ -127,7 +123,7 @@ void LoadScoretemplate(int kind, int* values, int* count) {
 
 void SaveScoretemplate(int kind, const int* values, int count) {
     CatchLog(
-        &logLine,
+        &ModuleLog,
         [&] {
             if (!values || kind < 0 || kind > 3)
                 return;
@@ -150,7 +146,7 @@ void SaveScoretemplate(int kind, const int* values, int count) {
 
 int LoadActiveGameScore(int* kind, int* values, int* count) {
     return CatchLog(
-        &logLine,
+        &ModuleLog,
         [&]() -> int {
             if (!kind || !values || !count)
                 return 0;

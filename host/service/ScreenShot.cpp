@@ -21,16 +21,6 @@ namespace {
 constexpr const char* kFolder = "..\\Picture";
 constexpr int kMaxAttempts = 100;
 
-void Put16(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
 int RoundBits(int bits) {
     for (int allowed : {1, 4, 8, 16, 24, 32})
         if (bits <= allowed)
@@ -101,35 +91,10 @@ BmpWrite WriteBmpFile(const std::string& nativePath, const BitmapInfo* info, con
     if (stride * static_cast<uint32_t>(info->height) != info->sizeImage)
         return BmpWrite::Failed;
 
-    std::vector<uint8_t> bytes;
-    const uint32_t table = 4 * info->clrUsed;
-    const uint32_t offset = 14 + 40 + table;
-    bytes.reserve(offset + info->sizeImage);
-    Put16(bytes, 0x4D42);
-    Put32(bytes, offset + info->sizeImage);
-    Put16(bytes, 0);
-    Put16(bytes, 0);
-    Put32(bytes, offset);
-    Put32(bytes, 40);
-    Put32(bytes, static_cast<uint32_t>(info->width));
-    Put32(bytes, static_cast<uint32_t>(info->height));
-    Put16(bytes, info->planes);
-    Put16(bytes, info->bitCount);
-    Put32(bytes, info->compression);
-    Put32(bytes, info->sizeImage);
-    Put32(bytes, static_cast<uint32_t>(info->xPelsPerMeter));
-    Put32(bytes, static_cast<uint32_t>(info->yPelsPerMeter));
-    Put32(bytes, info->clrUsed);
-    Put32(bytes, info->clrImportant);
-    for (uint32_t i = 0; i < info->clrUsed; ++i)
-        Put32(bytes, i < info->colors.size() ? info->colors[i] : 0);
-    // Bottom row first, each row padded to 4 bytes.
-    const size_t rowBytes = (static_cast<size_t>(info->width) * info->bitCount + 7) / 8;
-    for (int y = info->height - 1; y >= 0; --y) {
-        const uint8_t* row = bitmap->row(y);
-        bytes.insert(bytes.end(), row, row + rowBytes);
-        bytes.insert(bytes.end(), stride - rowBytes, 0);
-    }
+    // The info was made from this bitmap: its table is the palette, its rows the pixels.
+    const std::string bytes = plat::encodeBmp(*bitmap, info->xPelsPerMeter);
+    if (bytes.empty())
+        return BmpWrite::Failed;
 
     int fd = ::open(nativePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)

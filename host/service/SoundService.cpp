@@ -18,10 +18,6 @@
 
 namespace {
 
-void WriteLine(const char* line) {
-    WriteErrorLog("%s", line);
-}
-
 const char* TrueFalse(bool value) {
     return value ? "True" : "False";
 }
@@ -35,87 +31,15 @@ struct CloseFile {
 };
 using FilePtr = std::unique_ptr<FILE, CloseFile>;
 
-uint16_t Le16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-uint32_t Le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-constexpr uint32_t Tag(const char (&s)[5]) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(s[0])) |
-           static_cast<uint32_t>(static_cast<uint8_t>(s[1])) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(s[2])) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(s[3])) << 24;
-}
-
-// Where the samples are and how they are laid out.
-struct WaveLayout {
-    plat::WaveHeader header; // format fields and data size as found in the chunks
-    uint64_t dataOffset = 0;
-};
-
 bool ReadAt(FILE* f, uint64_t offset, uint8_t* out, size_t size) {
     return std::fseek(f, static_cast<long>(offset), SEEK_SET) == 0 && std::fread(out, size, 1, f) == 1;
-}
-
-// Empty when the file's chunks give a format the device can play with every sample
-// inside the file; otherwise why not.
-std::string FindLayout(FILE* f, const plat::WaveHeader& header, uint64_t fileSize, WaveLayout& out) {
-    if (header.riffTag != Tag("RIFF") || header.waveTag != Tag("WAVE"))
-        return "not a RIFF WAVE file";
-    out.header = header;
-    if (header.fmtChunkTag == Tag("fmt ") && header.fmtChunkSize == 16 && header.dataTag == Tag("data")) {
-        out.dataOffset = plat::WaveHeader::kSize;
-    } else {
-        // Tools add LIST and other chunks; walk them to the format and the data.
-        bool haveFormat = false, haveData = false;
-        for (uint64_t pos = 12; !haveData && pos + 8 <= fileSize;) {
-            uint8_t chunk[8];
-            if (!ReadAt(f, pos, chunk, sizeof chunk))
-                return "unreadable chunk";
-            const uint32_t id = Le32(chunk), size = Le32(chunk + 4);
-            if (id == Tag("fmt ")) {
-                uint8_t fmt[16];
-                if (size < 16 || !ReadAt(f, pos + 8, fmt, sizeof fmt))
-                    return "format chunk too short";
-                out.header.formatTag = Le16(fmt);
-                out.header.channels = Le16(fmt + 2);
-                out.header.samplesPerSecond = Le32(fmt + 4);
-                out.header.bytesPerSecond = Le32(fmt + 8);
-                out.header.blockAlign = Le16(fmt + 12);
-                out.header.bitsPerSample = Le16(fmt + 14);
-                haveFormat = true;
-            } else if (id == Tag("data")) {
-                if (!haveFormat)
-                    return "data chunk before the format chunk";
-                out.header.dataSize = size;
-                out.dataOffset = pos + 8;
-                haveData = true;
-            }
-            pos += 8 + static_cast<uint64_t>(size) + (size & 1);
-        }
-        if (!haveData)
-            return "no format and data chunks";
-    }
-    const plat::WaveHeader& h = out.header;
-    if (h.formatTag != 1)
-        return "format tag " + std::to_string(h.formatTag) + " (PCM expected)";
-    if (h.channels == 0)
-        return "no channels";
-    std::string why = plat::checkWaveFormat(h.bufferFormat());
-    if (!why.empty())
-        return why;
-    if (out.dataOffset > fileSize || h.dataSize > fileSize - out.dataOffset)
-        return "data size " + std::to_string(h.dataSize) + " beyond the end of the file";
-    return {};
 }
 
 } // namespace
 
 int CreateDirecSoundObject(std::unique_ptr<plat::SoundDevice>* object, plat::WindowHandle window) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             if (!object)
                 return 0;
@@ -138,7 +62,7 @@ int CreateDSoundBuffer(plat::SoundDevice* device, plat::SoundBuffer** buffer, in
                        int samplesPerSecond, int bitsPerSample, int blockAlign, int stereo,
                        const void* samples) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             if (!device || !buffer || dataSize < 0)
                 return 0;
@@ -161,7 +85,7 @@ int CreateDSoundBuffer(plat::SoundDevice* device, plat::SoundBuffer** buffer, in
 
 int LoadWAVFile(plat::SoundDevice* device, plat::SoundBuffer** buffer, const char* path) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&]() -> int {
             if (!device)
                 return 0;
@@ -185,9 +109,13 @@ int LoadWAVFile(plat::SoundDevice* device, plat::SoundBuffer** buffer, const cha
             }
             plat::WaveHeader header;
             plat::readWaveHeader(bytes, sizeof bytes, header);
-            WaveLayout layout;
+            plat::WaveLayout layout;
             const std::string why =
-                FindLayout(file.get(), header, static_cast<uint64_t>(info.st_size), layout);
+                plat::findWaveLayout(header, static_cast<uint64_t>(info.st_size),
+                                     [&](uint64_t offset, uint8_t* out, size_t size) {
+                                         return ReadAt(file.get(), offset, out, size);
+                                     },
+                                     layout);
             if (!why.empty()) {
                 WriteErrorLog("LoadWAVFile: %s refused: %s!", path, why.c_str());
                 return 0;
@@ -263,7 +191,7 @@ Handle__ SoundService::Play(const char* operation, const char* path, bool loop) 
 
 Handle__ SoundService::PlaySpeech(int gender, int tone, int index) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             if (gender < 0 || gender > 1 || tone < 0 || tone > 3 || index < 0 || index > 58)
                 return NULL_HANDLE;
@@ -279,7 +207,7 @@ Handle__ SoundService::PlaySpeech(int gender, int tone, int index) {
 
 Handle__ SoundService::PlayBGM(int n) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             const char* name = BGMFileName(n);
             if (!name)
@@ -293,7 +221,7 @@ Handle__ SoundService::PlayBGM(int n) {
 
 Handle__ SoundService::PlaySoundEffect(int n) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             const char* name = SoundEffectFileName(n);
             if (!name)
@@ -314,7 +242,7 @@ plat::SoundBuffer* SoundService::BufferOf(Handle__ handle, int* result) {
 void SoundService::PlaySound_(Handle__ handle, int loop) {
     const std::string text = FormatHandle(handle);
     CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             int result = 0;
             if (plat::SoundBuffer* buffer = BufferOf(handle, &result))
@@ -327,7 +255,7 @@ int SoundService::StopSound(Handle__ handle) {
     // The line shows where the handle's text lies, as it always has.
     const char* text = FormatHandle(handle);
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             int result = 0;
             plat::SoundBuffer* buffer = BufferOf(handle, &result);
@@ -341,7 +269,7 @@ int SoundService::StopSound(Handle__ handle) {
 int SoundService::ReleaseSound(Handle__ handle) {
     const std::string text = FormatHandle(handle);
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             if (!IsValidHandle(handle))
                 return 0;
@@ -354,7 +282,7 @@ int SoundService::ReleaseSound(Handle__ handle) {
 int SoundService::IsPlaying(Handle__ handle) {
     const std::string text = FormatHandle(handle);
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             int result = 0;
             plat::SoundBuffer* buffer = BufferOf(handle, &result);
@@ -366,7 +294,7 @@ int SoundService::IsPlaying(Handle__ handle) {
 int SoundService::RegSound(const char* path, Handle__ handle) {
     const std::string text = FormatHandle(handle);
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             if (!path || !IsValidHandle(handle))
                 return 0;
@@ -378,7 +306,7 @@ int SoundService::RegSound(const char* path, Handle__ handle) {
 int SoundService::QuerySound(const char* path, Handle__* handle) {
     const std::string text = FormatHandle(handle ? *handle : NULL_HANDLE);
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             const SoundEntry* entry = path ? m_registry.Find(path) : nullptr;
             if (!entry)
@@ -393,7 +321,7 @@ int SoundService::QuerySound(const char* path, Handle__* handle) {
 int SoundService::UnregSound(Handle__ handle) {
     const std::string text = FormatHandle(handle);
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             if (!IsValidHandle(handle))
                 return 0;

@@ -34,10 +34,6 @@ SpeechRows& Speech() {
     return table;
 }
 
-void WriteLine(const char* line) {
-    WriteErrorLog("%s", line);
-}
-
 const NumberedText* Find(const std::vector<NumberedText>& table, int id) {
     for (const NumberedText& pair : table)
         if (pair.id == id)
@@ -164,7 +160,7 @@ void ClearStringTables() {
 
 int LoadRCString(int id, char* buffer, int length) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&]() -> int {
             if (!buffer || length < 1)
                 return 0;

@@ -11,10 +11,6 @@
 
 namespace {
 
-void WriteLine(const char* line) {
-    WriteErrorLog("%s", line);
-}
-
 class PlatformWindow : public IWindowPlatform {
 public:
     int ShowCursor(bool show) override { return plat::showCursor(show); }
@@ -154,7 +150,7 @@ int WindowServices::MessageBox_(const char* text, const char* caption) {
 
 void WindowServices::ActivateToolTip(const char* text) {
     CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             if (!text || !m_hToolTip)
                 return;
@@ -174,7 +170,7 @@ void WindowServices::DeactivateToolTip() {
 
 void WindowServices::TraceMessage(const char* text) {
     CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] {
             if (text)
                 TracePrintf("kzt50931:%s", text);

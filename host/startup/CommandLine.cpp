@@ -13,8 +13,6 @@
 
 namespace {
 
-void LogLine(const char* line) { ModuleLog(line); }
-
 // Bytes of the character starting at pos: a Big5 pair counts as one character, so
 // a suffix is only ever matched on a character boundary.
 size_t CharLength(std::string_view text, size_t pos) {
@@ -63,11 +61,11 @@ int SplitRoomName(const char* pszRoom, const LaunchTarget& into, const RoomSuffi
 
 int ParseCommandLine(const char* pszCmdLine, const LaunchTarget& into, const RoomSuffixes& suffixes) {
     if (!pszCmdLine) {
-        LogLine("ParseCommandLine: pszCmdLine is NULL");
+        ModuleLog("ParseCommandLine: pszCmdLine is NULL");
         return static_cast<int>(0x80000000u);
     }
     return CatchLog(
-        LogLine,
+        ModuleLog,
         [&] {
             std::vector<std::string_view> tokens = SplitTokens(pszCmdLine);
             for (size_t i = 0; i < tokens.size(); ++i) {

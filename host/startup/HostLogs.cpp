@@ -7,21 +7,13 @@
 #include "CatchLog.h"
 #include "ErrorLog.h"
 
-namespace {
-
-void WriteLine(const char* line) {
-    WriteErrorLog("%s", line);
-}
-
-} // namespace
-
 void CHostLogW32::LogPrintf(const char* format, ...) {
     va_list args;
     va_start(args, format);
     std::string where = std::string(m_pszClassName) + "::LogPrintf(%s, ...)";
     try {
         CatchLog(
-            WriteLine,
+            ErrorLogSink,
             [&] {
                 char text[4096] = "";
                 if (format)

@@ -19,10 +19,6 @@ namespace {
 
 constexpr int kFail = static_cast<int>(0x80000000u);
 
-void WriteLine(const char* line) {
-    WriteErrorLog("%s", line);
-}
-
 void CopyName(char* dst, size_t capacity, const char* src) {
     std::snprintf(dst, capacity, "%s", src);
 }
@@ -89,7 +85,7 @@ int InitKernel(const char* serverName, const char* clientName) {
     // A failure inside, among them a malformed option text, is logged and ends
     // start-up with box 6.
     try {
-        return CatchLog(WriteLine, [&] { return InitKernelSteps(serverName, clientName); }, "InitKernel(%s, %s)",
+        return CatchLog(ErrorLogSink, [&] { return InitKernelSteps(serverName, clientName); }, "InitKernel(%s, %s)",
                         serverName, clientName);
     } catch (...) {
         return kFail;

@@ -7,6 +7,8 @@
 #include "QorResExports.h"
 #include "plat/Library.h"
 
+// The formatter indents this list further at every pass.
+// clang-format off
 #define TILEHALL_QORRES_EXPORTS(X)                                                                           \
     X(resInitResPath) X(resSetResPath) X(resGetRawResList) X(resSetResName) X(resLoadCharBmp)                 \
     X(resGetCharList) X(resGetCharBmp) X(resCheckCharBmp) X(resGetMedalBmp) X(resGetMedalName)                \
@@ -14,6 +16,7 @@
     X(resCheckGuildBmp) X(resCheckBigGuildBmp) X(resGetClothBmp) X(resCheckClothBmp) X(resGetClothName)      \
     X(resLoadFileBmp) X(resLoadFileBmpN) X(resGetFileText) X(resLoadFileIcon) X(resLoadFileCursor)           \
     X(resGetBigHead) X(resGetCurHead)
+// clang-format on
 
 struct QorResBinding {
     plat::HMODULE_ module = nullptr;
@@ -26,7 +29,9 @@ struct MurresBinding {
     plat::HMODULE_ module = nullptr;
     void* exports[kMurresExportCount] = {};
 
-    GetAvatarListPostFn GetAvatarListPost() const { return reinterpret_cast<GetAvatarListPostFn>(exports[5]); }
+    GetAvatarListPostFn GetAvatarListPost() const {
+        return reinterpret_cast<GetAvatarListPostFn>(exports[5]);
+    }
     GetAvatarListFn GetAvatarList() const { return reinterpret_cast<GetAvatarListFn>(exports[4]); }
     GetAvatarLayerFn GetAvatarLayer() const { return reinterpret_cast<GetAvatarLayerFn>(exports[3]); }
     GetAvatarScriptFn GetAvatarScript() const { return reinterpret_cast<GetAvatarScriptFn>(exports[7]); }

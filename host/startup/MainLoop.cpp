@@ -20,10 +20,6 @@
 
 namespace {
 
-void WriteLine(const char* line) {
-    WriteErrorLog("%s", line);
-}
-
 void ErrorBox(const char* text) {
     std::string caption = StringResourceText(2);
     HostPlatform().MessageBox(Host().mainWindow, text, caption.c_str(), plat::MB_ICONERROR);
@@ -46,7 +42,7 @@ void ResetMainLoop() {
 
 int Render() {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [] {
             IClient* client = Host().client;
             IServiceClient* service = HostSteps().Service();

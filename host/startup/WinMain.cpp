@@ -9,6 +9,7 @@
 #include "CatchLog.h"
 #include "ClientExports.h"
 #include "ErrorLog.h"
+#include "HandleTable.h"
 #include "HostGlobals.h"
 #include "HostSeam.h"
 #include "IClient.h"
@@ -39,10 +40,6 @@ constexpr int kClientHeight = 600;
 
 // The module's own instance; the platform has no such handle, so its address serves.
 char g_instanceTag;
-
-void WriteLine(const char* line) {
-    WriteErrorLog("%s", line);
-}
 
 void CopyText(char* dst, size_t capacity, const char* src) {
     std::snprintf(dst, capacity, "%s", src ? src : "");
@@ -167,7 +164,7 @@ int RunHostSteps(const char* commandLine) {
 
 int InitWin32Env() {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [] {
             HostGlobals& host = Host();
             CopyText(host.szServerName, sizeof host.szServerName, "Skoltar");
@@ -200,7 +197,7 @@ int InitWin32Env() {
 
 plat::WindowHandle InitWindow(void* instance, int withCaption) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&]() -> plat::WindowHandle {
             // A class left from an earlier run in this process is replaced.
             plat::unregisterClass("Tilehall");
@@ -234,7 +231,7 @@ plat::WindowHandle InitWindow(void* instance, int withCaption) {
 
 int InitDirectSound(plat::WindowHandle window) {
     return CatchLog(
-        WriteLine,
+        ErrorLogSink,
         [&] { return HostSteps().CreateDirecSoundObject(&Host().directSound, window) == 1 ? 0 : kFail; },
         "InitDirectSound(%p)", static_cast<void*>(window));
 }
@@ -261,6 +258,8 @@ void ReleaseWin32Env() {
         platform.FreeLibrary(host.clientModule);
         host.clientModule = nullptr;
     }
+    // Sounds the client still held can no longer be released by anyone.
+    FreeAllHandleObjects();
     FreeQorResModule();
 }
 

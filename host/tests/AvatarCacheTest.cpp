@@ -147,9 +147,9 @@ TEST(AvatarBuild, StripBecomesAColumnWithItsFrameOrder) {
     const uint16_t* bits = ScreenBufferBits(screen);
     const int pitch = ScreenBufferPitch(screen) / 2;
     int wrong = 0;
-    for (int y = 0; y < 120; ++y)
-        for (int x = 0; x < 32; ++x)
-            if (bits[y * pitch + x] != static_cast<uint16_t>((32 * (y / 40) + x) >> 3))
+    for (int row = 0; row < 120; ++row)
+        for (int column = 0; column < 32; ++column)
+            if (bits[row * pitch + column] != static_cast<uint16_t>((32 * (row / 40) + column) >> 3))
                 ++wrong;
     EXPECT_EQ(wrong, 0) << "first pixels " << bits[0] << " " << bits[31] << " " << bits[40 * pitch];
     FreeScreenBufferRecord(screen);

@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Received Message: Buffer size not enough!(nSizeReceive=-1 nSize=-1)"},
         PumpFault{"SendBeyondTheBuffer", false, 4097, 4097,
                   "Sended Message: Buffer size not enough!(nSizeSend=4097 nSize=4097)"}),
-    [](const testing::TestParamInfo<PumpFault>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<PumpFault>& row) { return std::string(row.param.name); });
 
 TEST(Pump, WithoutBothComponentsDoesNothing) {
     FakeServer server;
@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "CMJEntry::IsMatchAgain"},
         ForwarderRow{"ExecuteMode", ARM(onExecuteMode), [](CMJEntry& e) { e.ExecuteMode(2); },
                      "CMJEntry::ExecuteMode(2)"}),
-    [](const testing::TestParamInfo<ForwarderRow>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ForwarderRow>& row) { return std::string(row.param.name); });
 
 TEST(Forwarders, NonTextExceptionsGetTheUnknowLine) {
     EntryFixture f;
@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
                   static_cast<int>(0x80000000u), {"Skoltar.dll", "Parvoline.dll"}, {"Parvoline.dll"}},
         KernelRow{"ServerInitialFails", [](HostFixture& f) { f.server.initialResult = 0; },
                   static_cast<int>(0x80000000u), {"Skoltar.dll", "Parvoline.dll"}, {}}),
-    [](const testing::TestParamInfo<KernelRow>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<KernelRow>& row) { return std::string(row.param.name); });
 
 TEST(Kernel, AttachesEverythingInOrder) {
     HostFixture f;

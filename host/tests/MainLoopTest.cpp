@@ -153,8 +153,8 @@ struct AvatarFixture : LoopFixture {
             posts.push_back(id);
             return postResult;
         };
-        Parts().avatarList = [this](const char*, char* buffer) {
-            std::snprintf(buffer, 256, "42 100 101");
+        Parts().avatarList = [this](const char*, char* out) {
+            std::snprintf(out, 256, "42 100 101");
             return listResult;
         };
         Host().murres.exports[5] = platform.libraries["..\\Murres.dll"].symbols["GetAvatarListPost"];

@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"SecondInstance", [](HostFixture& f) { f.platform.mutexExists = true; }, 14, true, "", 0},
         FailureRow{"Kernel", [](HostFixture& f) { f.server.initialResult = 0; }, 6, true,
                    "CMJEntry::OnInitial: CMJServer::OnInitial fail!", -1}),
-    [](const testing::TestParamInfo<FailureRow>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FailureRow>& row) { return std::string(row.param.name); });
 
 TEST(Startup, NormalRunReturnsZeroWithoutBox) {
     HostFixture f;
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SourceRow{"FileLf", "", nullptr, "-create 2\nsecond line\n", "-create 2"},
                     SourceRow{"FileCrLf", "", nullptr, "-create 2\r\nsecond line\r\n", "-create 2"},
                     SourceRow{"Nothing", "", nullptr, nullptr, ""}),
-    [](const testing::TestParamInfo<SourceRow>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SourceRow>& row) { return std::string(row.param.name); });
 
 TEST(Startup, TableFileLineIsCutAt127Bytes) {
     tilehall::test::TempDir dir;
@@ -306,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
                    0, {"..\\QorRes.dll", "QorRes.dll"}, {"..\\QorRes.dll", "QorRes.dll"}},
         BindingRow{"NoSetResName", [](FakePlatform& p) { p.libraries["QorRes.dll"] = QorResModule(false); }, 1,
                    {"..\\QorRes.dll", "QorRes.dll"}, {}}),
-    [](const testing::TestParamInfo<BindingRow>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BindingRow>& row) { return std::string(row.param.name); });
 
 TEST(Binding, AlreadyLoadedAnswersOneWithoutLoading) {
     HostFixture f;

@@ -5,6 +5,8 @@
 #include <map>
 #include <optional>
 
+#include "GameProtocol.h"
+
 namespace gameserver {
 
 bool isPlaceholderToken(std::string_view token) {
@@ -122,7 +124,7 @@ Rule countedInts(long lead) {
 
 const std::map<int, Code>& serverCodes() {
     static const std::map<int, Code> codes = {
-        {148,
+        {SC_SERVERINFO,
          {"SC_SERVERINFO",
           [](Fields& f) {
               f.numbers(9, "int");
@@ -130,13 +132,13 @@ const std::map<int, Code>& serverCodes() {
               f.text("room name");
               f.numbers(6, "int");
           }}},
-        {150, {"SC_ACCEPT", none()}},
-        {151, {"SC_REJECT", none()}},
-        {152, {"SC_STARTGAME", none()}},
-        {153, {"SC_NEWHAND", ints(4)}},
-        {154, {"SC_RESETTABLE", none()}},
-        {155, {"SC_ALERT", textToEnd()}},
-        {156,
+        {SC_ACCEPT, {"SC_ACCEPT", none()}},
+        {SC_REJECT, {"SC_REJECT", none()}},
+        {SC_STARTGAME, {"SC_STARTGAME", none()}},
+        {SC_NEWHAND, {"SC_NEWHAND", ints(4)}},
+        {SC_RESETTABLE, {"SC_RESETTABLE", none()}},
+        {SC_ALERT, {"SC_ALERT", textToEnd()}},
+        {SC_PLAYERLIST,
          {"SC_PLAYERLIST",
           [](Fields& f) {
               auto players = f.number("player count");
@@ -145,22 +147,22 @@ const std::map<int, Code>& serverCodes() {
               if (players && observers && bots)
                   f.texts(2 * (*players + *observers + *bots), "account or nickname");
           }}},
-        {157,
+        {SC_PLAYERJOIN,
          {"SC_PLAYERJOIN",
           [](Fields& f) {
               f.texts(2, "account or nickname");
               f.number("kind");
           }}},
-        {158,
+        {SC_PLAYERLEAVE,
          {"SC_PLAYERLEAVE",
           [](Fields& f) {
               f.text("account");
               while (!f.atEnd())
                   f.text("more");
           }}},
-        {161, {"SC_PLAYERTYPE", ints(1)}},
-        {162, {"SC_CHIEF", oneText()}},
-        {163,
+        {SC_PLAYERTYPE, {"SC_PLAYERTYPE", ints(1)}},
+        {SC_CHIEF, {"SC_CHIEF", oneText()}},
+        {SC_USERRECORD,
          {"SC_USERRECORD",
           [](Fields& f) {
               f.text("account");
@@ -170,7 +172,7 @@ const std::map<int, Code>& serverCodes() {
                       f.texts(2 * *n, "key or value");
               }
           }}},
-        {165,
+        {SC_USERMEDAL,
          {"SC_USERMEDAL",
           [](Fields& f) {
               f.text("account");
@@ -178,22 +180,22 @@ const std::map<int, Code>& serverCodes() {
               if (auto n = f.number("medal count"))
                   f.numbers(*n, "medal id");
           }}},
-        {167,
+        {SC_LIMITOUT,
          {"SC_LIMITOUT",
           [](Fields& f) {
               f.text("account");
               f.rest("text");
           }}},
-        {168, {"SC_KICKOUT", oneText()}},
-        {171,
+        {SC_KICKOUT, {"SC_KICKOUT", oneText()}},
+        {SC_CHAT,
          {"SC_CHAT",
           [](Fields& f) {
               f.text("account");
               f.rest("text");
           }}},
-        {172, {"SC_SCORETEMPLATE", ints(58)}},
-        {173, {"SC_LISTROUND", ints(5)}},
-        {174,
+        {SC_SCORETEMPLATE, {"SC_SCORETEMPLATE", ints(58)}},
+        {SC_LISTROUND, {"SC_LISTROUND", ints(5)}},
+        {SC_DICE,
          {"SC_DICE",
           [](Fields& f) {
               auto n = f.number("n");
@@ -202,35 +204,35 @@ const std::map<int, Code>& serverCodes() {
                   f.numbers(3, "seat dice");
               f.number("unused int");
           }}},
-        {175, {"SC_ASSIGNSEAT", [](Fields& f) { f.texts(4, "account"); }}},
-        {176, {"SC_LISTSEAT", [](Fields& f) { f.texts(4, "account"); }}},
-        {177, {"SC_BREAKWALL", ints(1)}},
-        {178, {"SC_BUHUAEND", none()}},
-        {179,
+        {SC_ASSIGNSEAT, {"SC_ASSIGNSEAT", [](Fields& f) { f.texts(4, "account"); }}},
+        {SC_LISTSEAT, {"SC_LISTSEAT", [](Fields& f) { f.texts(4, "account"); }}},
+        {SC_BREAKWALL, {"SC_BREAKWALL", ints(1)}},
+        {SC_BUHUAEND, {"SC_BUHUAEND", none()}},
+        {SC_DEALTILE,
          {"SC_DEALTILE",
           [](Fields& f) {
               if (f.left() != 0 && f.left() != 16 && f.left() != 17)
                   f.fail("a hand is 16 or 17 tile codes, not " + std::to_string(f.left()));
               f.numbers(static_cast<long>(f.left()), "tile code");
           }}},
-        {180,
+        {SC_TURN,
          {"SC_TURN",
           [](Fields& f) {
               f.number("server sequence");
               f.optionalNumbers(1, "unused int");
           }}},
-        {181, {"SC_DRAWTILE", [](Fields& f) { f.optionalNumbers(1, "tile code"); }}},
-        {182, {"SC_DROPTILE", ints(1)}},
-        {183, {"SC_ADDTILE", ints(1)}},
-        {184, {"SC_BUHUA", ints(1)}},
-        {185, {"SC_CHIPAI", ints(2)}},
-        {186, {"SC_PENGPAI", ints(2)}},
-        {187, {"SC_MINGGANG", ints(3)}},
-        {188, {"SC_ANGANG", [](Fields& f) { f.noneOr(4, "tile code"); }}},
-        {189, {"SC_BUGANG", ints(1)}},
-        {190, {"SC_TINGPAI", ints(1)}},
-        {191, {"SC_SHOWHAND", countedInts(1)}},
-        {192,
+        {SC_DRAWTILE, {"SC_DRAWTILE", [](Fields& f) { f.optionalNumbers(1, "tile code"); }}},
+        {SC_DROPTILE, {"SC_DROPTILE", ints(1)}},
+        {SC_ADDTILE, {"SC_ADDTILE", ints(1)}},
+        {SC_BUHUA, {"SC_BUHUA", ints(1)}},
+        {SC_CHIPAI, {"SC_CHIPAI", ints(2)}},
+        {SC_PENGPAI, {"SC_PENGPAI", ints(2)}},
+        {SC_MINGGANG, {"SC_MINGGANG", ints(3)}},
+        {SC_ANGANG, {"SC_ANGANG", [](Fields& f) { f.noneOr(4, "tile code"); }}},
+        {SC_BUGANG, {"SC_BUGANG", ints(1)}},
+        {SC_TINGPAI, {"SC_TINGPAI", ints(1)}},
+        {SC_SHOWHAND, {"SC_SHOWHAND", countedInts(1)}},
+        {SC_LISTSUIT,
          {"SC_LISTSUIT",
           [](Fields& f) {
               f.number("seat wind");
@@ -242,8 +244,8 @@ const std::map<int, Code>& serverCodes() {
                       f.number("fourth tile code");
               }
           }}},
-        {193, {"SC_LISTFLOWER", countedInts(1)}},
-        {194,
+        {SC_LISTFLOWER, {"SC_LISTFLOWER", countedInts(1)}},
+        {SC_LISTSTOCKPILE,
          {"SC_LISTSTOCKPILE",
           [](Fields& f) {
               f.numbers(3, "int");
@@ -251,31 +253,31 @@ const std::map<int, Code>& serverCodes() {
                   f.numbers(*n, "discard");
               f.number("last code");
           }}},
-        {195,
+        {SC_HUPAI,
          {"SC_HUPAI",
           [](Fields& f) {
               f.number("winner");
               f.optionalNumbers(1, "tile code");
           }}},
-        {196, {"SC_LIUJU", ints(1)}},
-        {197, {"SC_BONUS", ints(59)}},
-        {198,
+        {SC_LIUJU, {"SC_LIUJU", ints(1)}},
+        {SC_BONUS, {"SC_BONUS", ints(59)}},
+        {SC_MONEY,
          {"SC_MONEY",
           [](Fields& f) {
               f.numbers(8, "int");
               if (!f.atEnd())
                   f.texts(4, "money text");
           }}},
-        {199,
+        {SC_RESULT,
          {"SC_RESULT",
           [](Fields& f) {
               f.numbers(12, "int");
               f.optionalNumbers(4, "guild value");
           }}},
-        {200, {"SC_NEXTGAME", none()}},
-        {201, {"SC_AUTO", ints(2)}},
-        {202, {"SC_PAUSE", ints(2)}},
-        {203,
+        {SC_NEXTGAME, {"SC_NEXTGAME", none()}},
+        {SC_AUTO, {"SC_AUTO", ints(2)}},
+        {SC_PAUSE, {"SC_PAUSE", ints(2)}},
+        {SC_PHRASE,
          {"SC_PHRASE",
           [](Fields& f) {
               f.number("sequence");
@@ -283,22 +285,22 @@ const std::map<int, Code>& serverCodes() {
               if (type && *type == 0)
                   f.number("packed phrase");
           }}},
-        {204, {"SC_EVENT", ints(2)}},
-        {205,
+        {SC_EVENT, {"SC_EVENT", ints(2)}},
+        {SC_TONE,
          {"SC_TONE",
           [](Fields& f) {
               f.text("account");
               f.number("tone");
           }}},
-        {207,
+        {SC_EXIT,
          {"SC_EXIT",
           [](Fields& f) {
               auto reason = f.number("reason");
               if (reason && *reason >= 0 && *reason <= 4)
                   f.text("reason text");
           }}},
-        {208, {"SC_RISESTAKE", [](Fields& f) { f.text("rate"); }}},
-        {211,
+        {SC_RISESTAKE, {"SC_RISESTAKE", [](Fields& f) { f.text("rate"); }}},
+        {SC_SHOWTOKEN,
          {"SC_SHOWTOKEN",
           [](Fields& f) {
               for (int i = 0; i < 4 && f.ok(); ++i) {
@@ -306,7 +308,7 @@ const std::map<int, Code>& serverCodes() {
                   f.numbers(4, "int");
               }
           }}},
-        {212,
+        {SC_ITEMLIST,
          {"SC_ITEMLIST",
           [](Fields& f) {
               f.numbers(2, "int");
@@ -316,23 +318,23 @@ const std::map<int, Code>& serverCodes() {
                   f.numbers(3, "int");
               }
           }}},
-        {213, {"SC_REPLY", ints(3)}},
-        {214, {"SC_BUYDONE", none()}},
-        {215, {"SC_TOKENCOUNT", ints(1)}},
-        {217, {"SC_SEATWIND", ints(8)}},
-        {219,
+        {SC_REPLY, {"SC_REPLY", ints(3)}},
+        {SC_BUYDONE, {"SC_BUYDONE", none()}},
+        {SC_TOKENCOUNT, {"SC_TOKENCOUNT", ints(1)}},
+        {SC_SEATWIND, {"SC_SEATWIND", ints(8)}},
+        {SC_TEMPER,
          {"SC_TEMPER",
           [](Fields& f) {
               f.numbers(2, "int");
               f.text("temper text");
           }}},
-        {224, {"SC_SHUFFLE_END", none()}},
-        {225, {"SC_GIVE_TILE", ints(1)}},
-        {226, {"SC_RETRACT_TILE", ints(1)}},
-        {227, {"SC_REMOVE_TILE", countedInts(0)}},
-        {228, {"SC_RECEIVE_TILE", countedInts(0)}},
-        {229, {"SC_SHUFFLE_BEGIN", none()}},
-        {230,
+        {SC_SHUFFLE_END, {"SC_SHUFFLE_END", none()}},
+        {SC_GIVE_TILE, {"SC_GIVE_TILE", ints(1)}},
+        {SC_RETRACT_TILE, {"SC_RETRACT_TILE", ints(1)}},
+        {SC_REMOVE_TILE, {"SC_REMOVE_TILE", countedInts(0)}},
+        {SC_RECEIVE_TILE, {"SC_RECEIVE_TILE", countedInts(0)}},
+        {SC_SHUFFLE_BEGIN, {"SC_SHUFFLE_BEGIN", none()}},
+        {SC_MAHJONGOPTION,
          {"SC_MAHJONGOPTION",
           [](Fields& f) {
               f.numbers(2, "int");
@@ -377,11 +379,11 @@ const std::map<int, Code>& serverCodes() {
                   }
               }
           }}},
-        {231, {"SC_LISTHAND", countedInts(1)}},
-        {232, {"SC_NOTICE", textToEnd()}},
-        {233, {"SC_LUCKYTILE", ints(1)}},
-        {235, {"SC_READYCHECK", none()}},
-        {237,
+        {SC_LISTHAND, {"SC_LISTHAND", countedInts(1)}},
+        {SC_NOTICE, {"SC_NOTICE", textToEnd()}},
+        {SC_LUCKYTILE, {"SC_LUCKYTILE", ints(1)}},
+        {SC_READYCHECK, {"SC_READYCHECK", none()}},
+        {SC_QUEST_INFO,
          {"SC_QUEST_INFO",
           [](Fields& f) {
               auto n = f.number("entry count");
@@ -402,62 +404,62 @@ const std::map<int, Code>& serverCodes() {
 
 const std::map<int, Code>& clientCodes() {
     static const std::map<int, Code> codes = {
-        {103, {"CS_ACCEPTUSER", oneText()}},
-        {104, {"CS_REJECTUSER", oneText()}},
-        {105, {"CS_TABLESETTING", [](Fields& f) { f.texts(15, "value"); }}},
-        {106, {"CS_SCORETEMPLATE", ints(59)}},
-        {107,
+        {CS_ACCEPTUSER, {"CS_ACCEPTUSER", oneText()}},
+        {CS_REJECTUSER, {"CS_REJECTUSER", oneText()}},
+        {CS_TABLESETTING, {"CS_TABLESETTING", [](Fields& f) { f.texts(15, "value"); }}},
+        {CS_SCORETEMPLATE, {"CS_SCORETEMPLATE", ints(59)}},
+        {CS_JOINACK,
          {"CS_JOINACK",
           [](Fields& f) {
               f.number("0");
               f.text("encoded nickname");
           }}},
-        {108, {"CS_STARTPLAYING", none()}},
-        {111, {"CS_KICKUSER", oneText()}},
-        {112,
+        {CS_STARTPLAYING, {"CS_STARTPLAYING", none()}},
+        {CS_KICKUSER, {"CS_KICKUSER", oneText()}},
+        {CS_QUERYRECORD,
          {"CS_QUERYRECORD",
           [](Fields& f) {
               f.text("account");
               if (auto n = f.number("key count"))
                   f.numbers(*n, "key");
           }}},
-        {114, {"CS_QUERYUSER", oneText()}},
-        {118, {"CS_CHAT", textToEnd()}},
-        {119, {"CS_SEATARRANGED", none()}},
-        {120, {"CS_READYTOPLAY", none()}},
-        {121, {"CS_REQUESTDRAW", none()}},
-        {122, {"CS_DISCARD", ints(1)}},
-        {124, {"CS_SHOWFLOWER", ints(1)}},
-        {125, {"CS_MAKESEQUENCE", ints(2)}},
-        {126, {"CS_MAKETRIPLET", ints(2)}},
-        {127, {"CS_MAKEQUADRUPLET", ints(3)}},
-        {128, {"CS_MAKECONCEALEDQUADRUPLET", ints(4)}},
-        {129, {"CS_UPGRADETOQUADRUPLET", ints(1)}},
-        {130, {"CS_DECLAREWINPATTERN", ints(1)}}, // 3 plain, 4 shown
-        {131, {"CS_DECLAREWIN", none()}},
-        {132, {"CS_PASS", ints(1)}},
-        {134, {"CS_READYTONEXTPLAY", none()}},
-        {135, {"CS_READYTONEXTROUND", none()}},
-        {136, {"CS_SERVERTAKEOVER", none()}},
-        {137, {"CS_PAUSEGAME", none()}},
-        {138, {"CS_PLAYSPEECH", ints(1)}},
-        {139, {"CS_PLAYEFFECT", ints(1)}},
-        {140, {"CS_TONE", ints(1)}},
-        {141, {"CS_ALIVEMESSAGE", none()}},
-        {143, {"CS_ACK", ints(1)}},
-        {144, {"CS_USEITEM", ints(1)}},
-        {145, {"CS_ITEMSELECTED", none()}},
-        {218,
+        {CS_QUERYUSER, {"CS_QUERYUSER", oneText()}},
+        {CS_CHAT, {"CS_CHAT", textToEnd()}},
+        {CS_SEATARRANGED, {"CS_SEATARRANGED", none()}},
+        {CS_READYTOPLAY, {"CS_READYTOPLAY", none()}},
+        {CS_REQUESTDRAW, {"CS_REQUESTDRAW", none()}},
+        {CS_DISCARD, {"CS_DISCARD", ints(1)}},
+        {CS_SHOWFLOWER, {"CS_SHOWFLOWER", ints(1)}},
+        {CS_MAKESEQUENCE, {"CS_MAKESEQUENCE", ints(2)}},
+        {CS_MAKETRIPLET, {"CS_MAKETRIPLET", ints(2)}},
+        {CS_MAKEQUADRUPLET, {"CS_MAKEQUADRUPLET", ints(3)}},
+        {CS_MAKECONCEALEDQUADRUPLET, {"CS_MAKECONCEALEDQUADRUPLET", ints(4)}},
+        {CS_UPGRADETOQUADRUPLET, {"CS_UPGRADETOQUADRUPLET", ints(1)}},
+        {CS_DECLAREWINPATTERN, {"CS_DECLAREWINPATTERN", ints(1)}}, // 3 plain, 4 shown
+        {CS_DECLAREWIN, {"CS_DECLAREWIN", none()}},
+        {CS_PASS, {"CS_PASS", ints(1)}},
+        {CS_READYTONEXTPLAY, {"CS_READYTONEXTPLAY", none()}},
+        {CS_READYTONEXTROUND, {"CS_READYTONEXTROUND", none()}},
+        {CS_SERVERTAKEOVER, {"CS_SERVERTAKEOVER", none()}},
+        {CS_PAUSEGAME, {"CS_PAUSEGAME", none()}},
+        {CS_PLAYSPEECH, {"CS_PLAYSPEECH", ints(1)}},
+        {CS_PLAYEFFECT, {"CS_PLAYEFFECT", ints(1)}},
+        {CS_TONE, {"CS_TONE", ints(1)}},
+        {CS_ALIVEMESSAGE, {"CS_ALIVEMESSAGE", none()}},
+        {CS_ACK, {"CS_ACK", ints(1)}},
+        {CS_USEITEM, {"CS_USEITEM", ints(1)}},
+        {CS_ITEMSELECTED, {"CS_ITEMSELECTED", none()}},
+        {CS_PLAYTEMPER,
          {"CS_PLAYTEMPER",
           [](Fields& f) {
               f.number("id");
               f.rest("text");
           }}},
-        {220, {"CS_ABANDONTOSHUFFLE", ints(1)}},
-        {221, {"CS_RETRACTFROMSHUFFLE", ints(1)}},
-        {222, {"CS_SHUFFLEPRIVATEHANDDONE", none()}},
-        {223, {"CS_PRIVATEHANDSHUFFLEDONE", none()}},
-        {236, {"CS_CYCLEREPORTREADED", none()}},
+        {CS_ABANDONTOSHUFFLE, {"CS_ABANDONTOSHUFFLE", ints(1)}},
+        {CS_RETRACTFROMSHUFFLE, {"CS_RETRACTFROMSHUFFLE", ints(1)}},
+        {CS_SHUFFLEPRIVATEHANDDONE, {"CS_SHUFFLEPRIVATEHANDDONE", none()}},
+        {CS_PRIVATEHANDSHUFFLEDONE, {"CS_PRIVATEHANDSHUFFLEDONE", none()}},
+        {CS_CYCLEREPORTREADED, {"CS_CYCLEREPORTREADED", none()}},
     };
     return codes;
 }
@@ -465,15 +467,15 @@ const std::map<int, Code>& clientCodes() {
 // Classes other than 103, by direction.
 const std::map<int, Code>& classes(Direction direction) {
     static const std::map<int, Code> toClient = {
-        {102, {"SYSTEM_NOTICE_1", none()}},
-        {106, {"SYSTEM_NOTICE_2", none()}},
-        {107, {"JOIN_SUCCESS", [](Fields& f) { f.texts(2, "protocol tag or token"); }}},
+        {SYSTEM_NOTICE_1, {"SYSTEM_NOTICE_1", none()}},
+        {SYSTEM_NOTICE_2, {"SYSTEM_NOTICE_2", none()}},
+        {JOIN_SUCCESS, {"JOIN_SUCCESS", [](Fields& f) { f.texts(2, "protocol tag or token"); }}},
     };
     static const std::map<int, Code> fromClient = {
-        {104, {"JOIN_REQUEST", [](Fields& f) { f.texts(3, "catalogue code, account or nickname"); }}},
-        {105, {"QUIT_REQUEST", none()}},
-        {123, {"SERVICE_CODE", oneText()}},
-        {200, {"DISCONNECT_REQUEST", none()}},
+        {JOIN_REQUEST, {"JOIN_REQUEST", [](Fields& f) { f.texts(3, "catalogue code, account or nickname"); }}},
+        {QUIT_REQUEST, {"QUIT_REQUEST", none()}},
+        {SERVICE_CODE, {"SERVICE_CODE", oneText()}},
+        {DISCONNECT_REQUEST, {"DISCONNECT_REQUEST", none()}},
     };
     return direction == Direction::ToClient ? toClient : fromClient;
 }
@@ -504,7 +506,7 @@ std::string checkMessage(Direction direction, const std::vector<std::string>& to
     const Code* code = nullptr;
     size_t first = 1;
     std::string name;
-    if (*cls == 103) {
+    if (*cls == SESSION_DATA) {
         if (tokens.size() < 2)
             return "class 103 without a code";
         auto number = literalNumber(tokens[1]);

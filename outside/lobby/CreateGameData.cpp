@@ -37,7 +37,7 @@ std::string CreateGameData::encode() const {
     putText(record, kUserNameOffset, kUserNameSize, userName);
     putText(record, kNickNameOffset, kNickNameSize, nickName);
     putInt(record, kTableNumberOffset, tableNumber);
-    putText(record, kGameIpOffset, kGameIpSize, gameIp);
+    putText(record, kGameIPOffset, kGameIPSize, gameIp);
     putInt(record, kGamePortOffset, gamePort);
     putText(record, kMateTitleOffset, kMateTitleSize, mateTitle);
     return record;
@@ -49,7 +49,7 @@ bool CreateGameData::decode(std::string_view bytes, CreateGameData* out) {
     out->userName = getText(bytes, kUserNameOffset, kUserNameSize);
     out->nickName = getText(bytes, kNickNameOffset, kNickNameSize);
     out->tableNumber = getInt(bytes, kTableNumberOffset);
-    out->gameIp = getText(bytes, kGameIpOffset, kGameIpSize);
+    out->gameIp = getText(bytes, kGameIPOffset, kGameIPSize);
     out->gamePort = getInt(bytes, kGamePortOffset);
     out->mateTitle = getText(bytes, kMateTitleOffset, kMateTitleSize);
     return true;

@@ -1,22 +1,16 @@
 #pragma once
-// The lobby's 152-byte table record `CreateGameData`, written field by field at its
-// offsets: texts NUL-terminated inside their fields (CP950), ints little-endian.
+// The lobby's 152-byte table record `CreateGameData`, written field by field at the
+// offsets the host reads it at.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "CreateGameDataLayout.h"
+
 namespace lobby {
 
-struct CreateGameData {
-    static constexpr size_t kSize = 152;
-    static constexpr size_t kLobbyDataOffset = 0, kLobbyDataSize = 40;
-    static constexpr size_t kUserNameOffset = 40, kUserNameSize = 20;
-    static constexpr size_t kNickNameOffset = 60, kNickNameSize = 40;
-    static constexpr size_t kTableNumberOffset = 100;
-    static constexpr size_t kGameIpOffset = 104, kGameIpSize = 20;
-    static constexpr size_t kGamePortOffset = 124;
-    static constexpr size_t kMateTitleOffset = 128, kMateTitleSize = 24;
+struct CreateGameData : CreateGameDataLayout {
 
     std::string userName;
     std::string nickName;

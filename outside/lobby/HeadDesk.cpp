@@ -8,21 +8,12 @@
 #include <cstring>
 
 #include "UserHeadTable.h"
+#include "plat/Bitmap.h"
 #include "plat/Clock.h"
 
 namespace lobby {
 
 namespace {
-
-void put16(std::string& out, uint16_t v) {
-    out.push_back(static_cast<char>(v & 0xFF));
-    out.push_back(static_cast<char>(v >> 8));
-}
-
-void put32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
 
 constexpr size_t kMaxPending = 1024;
 
@@ -116,35 +107,24 @@ void HeadDesk::bigHead(uint32_t userId) {
 
 std::string HeadDesk::photoBytes(uint32_t userId) {
     constexpr int kSide = 48;
-    constexpr uint32_t kStride = kSide * 3; // already a multiple of 4
-    constexpr uint32_t kPixels = kStride * kSide;
-    std::string out;
-    out += "BM";
-    put32(out, 14 + 40 + kPixels);
-    put32(out, 0);
-    put32(out, 14 + 40);
-    put32(out, 40);
-    put32(out, kSide);
-    put32(out, kSide); // bottom-up
-    put16(out, 1);
-    put16(out, 24);
-    put32(out, 0);
-    put32(out, kPixels);
-    put32(out, 2835);
-    put32(out, 2835);
-    put32(out, 0);
-    put32(out, 0);
+    plat::Bitmap* bitmap = plat::createBitmap(kSide, kSide, 24, false);
+    if (!bitmap)
+        return {};
     const uint8_t r = static_cast<uint8_t>(60 + (userId * 47) % 180);
     const uint8_t g = static_cast<uint8_t>(60 + (userId * 91) % 180);
     const uint8_t b = static_cast<uint8_t>(60 + (userId * 13) % 180);
+    // Rows counted from the bottom, as the file stores them.
     for (int y = 0; y < kSide; ++y) {
+        uint8_t* row = bitmap->row(kSide - 1 - y);
         for (int x = 0; x < kSide; ++x) {
             bool face = (x - 24) * (x - 24) + (y - 28) * (y - 28) < 15 * 15;
-            out.push_back(static_cast<char>(face ? 200 : b));
-            out.push_back(static_cast<char>(face ? 210 : g));
-            out.push_back(static_cast<char>(face ? 240 : r));
+            row[3 * x] = face ? 200 : b;
+            row[3 * x + 1] = face ? 210 : g;
+            row[3 * x + 2] = face ? 240 : r;
         }
     }
+    std::string out = plat::encodeBmp(*bitmap);
+    plat::deleteBitmap(bitmap);
     return out;
 }
 

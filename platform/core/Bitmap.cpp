@@ -7,6 +7,8 @@
 #include <new>
 #include <vector>
 
+#include "plat/LittleEndian.h"
+
 namespace plat {
 
 namespace {
@@ -16,14 +18,6 @@ constexpr uint64_t kMaxBits = uint64_t(1) << 30;
 constexpr size_t kMaxFile = size_t(1) << 30;
 
 constexpr uint32_t kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3, kBiJpeg = 4, kBiPng = 5;
-
-uint16_t le16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 bool validBitCount(int bpp) {
     return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
@@ -101,14 +95,52 @@ void deleteBitmap(Bitmap* bitmap) {
     delete bitmap;
 }
 
+std::string encodeBmp(const Bitmap& bitmap, int32_t pixelsPerMeter) {
+    if (!bitmap.bits || bitmap.width <= 0 || bitmap.height <= 0 || !validBitCount(bitmap.bitsPerPixel))
+        return {};
+    const uint64_t rowBytes = (static_cast<uint64_t>(bitmap.width) * bitmap.bitsPerPixel + 7) / 8;
+    const uint64_t fileStride = strideFor(static_cast<uint64_t>(bitmap.width), bitmap.bitsPerPixel);
+    if (bitmap.stride < 0 || static_cast<uint64_t>(bitmap.stride) < rowBytes ||
+        fileStride * static_cast<uint64_t>(bitmap.height) > kMaxBits)
+        return {};
+    const uint32_t colors = bitmap.bitsPerPixel <= 8 ? 1u << bitmap.bitsPerPixel : 0;
+    const uint32_t offset = 14 + 40 + 4 * colors;
+    const auto stride = static_cast<uint32_t>(fileStride);
+    const uint32_t image = stride * static_cast<uint32_t>(bitmap.height);
+    std::string out;
+    out.reserve(offset + image);
+    appendLe16(out, 0x4D42);
+    appendLe32(out, offset + image);
+    appendLe32(out, 0);
+    appendLe32(out, offset);
+    appendLe32(out, 40);
+    appendLe32(out, static_cast<uint32_t>(bitmap.width));
+    appendLe32(out, static_cast<uint32_t>(bitmap.height));
+    appendLe16(out, 1);
+    appendLe16(out, static_cast<uint16_t>(bitmap.bitsPerPixel));
+    appendLe32(out, 0);
+    appendLe32(out, image);
+    appendLe32(out, static_cast<uint32_t>(pixelsPerMeter));
+    appendLe32(out, static_cast<uint32_t>(pixelsPerMeter));
+    appendLe32(out, colors);
+    appendLe32(out, 0);
+    for (uint32_t i = 0; i < colors; ++i)
+        appendLe32(out, static_cast<int>(i) < bitmap.paletteCount ? bitmap.palette[i] & 0xFFFFFF : 0);
+    for (int y = bitmap.height - 1; y >= 0; --y) {
+        out.append(reinterpret_cast<const char*>(bitmap.row(y)), static_cast<size_t>(rowBytes));
+        out.append(static_cast<size_t>(fileStride - rowBytes), '\0');
+    }
+    return out;
+}
+
 Bitmap* readBmp(const uint8_t* data, size_t size, std::string* error) {
     // BITMAPFILEHEADER (14 bytes) then an information header whose size says its kind.
     if (!data || size < 14 + 4)
         return refuse(error, "file shorter than its headers");
-    if (le16(data) != 0x4D42)
+    if (readLe16(data) != 0x4D42)
         return refuse(error, "no \"BM\" signature");
-    const uint32_t offBits = le32(data + 10);
-    const uint32_t infoSize = le32(data + 14);
+    const uint32_t offBits = readLe32(data + 10);
+    const uint32_t infoSize = readLe32(data + 14);
     if (infoSize == 12)
         return refuse(error, "OS/2 core header not supported");
     if (infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 108 && infoSize != 124)
@@ -116,12 +148,12 @@ Bitmap* readBmp(const uint8_t* data, size_t size, std::string* error) {
     if (size < 14 + static_cast<size_t>(infoSize))
         return refuse(error, "file shorter than its headers");
     const uint8_t* info = data + 14;
-    const int32_t width = static_cast<int32_t>(le32(info + 4));
-    const int32_t height = static_cast<int32_t>(le32(info + 8));
-    const uint16_t planes = le16(info + 12);
-    const uint16_t bpp = le16(info + 14);
-    const uint32_t compression = le32(info + 16);
-    const uint32_t clrUsed = le32(info + 32);
+    const int32_t width = static_cast<int32_t>(readLe32(info + 4));
+    const int32_t height = static_cast<int32_t>(readLe32(info + 8));
+    const uint16_t planes = readLe16(info + 12);
+    const uint16_t bpp = readLe16(info + 14);
+    const uint32_t compression = readLe32(info + 16);
+    const uint32_t clrUsed = readLe32(info + 32);
     // bfSize, biSizeImage and the resolution are often wrong in real files and
     // never drive a read: the real file length bounds everything below.
 
@@ -171,9 +203,9 @@ Bitmap* readBmp(const uint8_t* data, size_t size, std::string* error) {
             m = data + pos;
             pos += 12;
         }
-        redMask = le32(m), greenMask = le32(m + 4), blueMask = le32(m + 8);
+        redMask = readLe32(m), greenMask = readLe32(m + 4), blueMask = readLe32(m + 8);
         if (infoSize >= 56)
-            alphaMask = le32(m + 12);
+            alphaMask = readLe32(m + 12);
         if (!contiguous(redMask, bpp) || !contiguous(greenMask, bpp) || !contiguous(blueMask, bpp) ||
             (redMask & greenMask) || (redMask & blueMask) || (greenMask & blueMask))
             return refuse(error, "bad colour masks");
@@ -226,7 +258,7 @@ Bitmap* readBmp(const uint8_t* data, size_t size, std::string* error) {
         for (uint32_t r = 0; r < rows; ++r) {
             uint8_t* p = b->bits + static_cast<uint64_t>(r) * stride;
             for (int32_t x = 0; x < width; ++x, p += 4) {
-                uint32_t v = le32(p);
+                uint32_t v = readLe32(p);
                 p[0] = static_cast<uint8_t>(channel(v, blueMask));
                 p[1] = static_cast<uint8_t>(channel(v, greenMask));
                 p[2] = static_cast<uint8_t>(channel(v, redMask));

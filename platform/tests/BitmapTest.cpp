@@ -373,3 +373,45 @@ TEST(BitmapTest, FuzzSeedsAreWhatTheirNamesSay) {
     }
     EXPECT_GE(seen, 8);
 }
+
+namespace {
+
+// What the writer makes, the reader takes back unchanged, at every depth with
+// padded rows; the colour table is always full.
+TEST(BmpWriter, EveryDepthReadsBackWithItsPaletteAndPixels) {
+    for (int bits : {1, 4, 8, 16, 24, 32}) {
+        SCOPED_TRACE(bits);
+        std::unique_ptr<plat::Bitmap, void (*)(plat::Bitmap*)> b(plat::createBitmap(5, 3, bits, true),
+                                                                 plat::deleteBitmap);
+        ASSERT_NE(b, nullptr);
+        b->paletteCount = bits <= 8 ? 2 : 0;
+        b->palette[0] = 0x102030;
+        b->palette[1] = 0xA0B0C0;
+        for (int y = 0; y < 3; ++y)
+            for (int i = 0; i < (5 * bits + 7) / 8; ++i)
+                b->row(y)[i] = static_cast<uint8_t>(y * 37 + i * 11 + 1);
+        const std::string file = plat::encodeBmp(*b, 2834);
+        const size_t table = bits <= 8 ? 4u << bits : 0;
+        ASSERT_EQ(file.size(), 54 + table + static_cast<size_t>(b->stride) * 3);
+        std::string error;
+        std::unique_ptr<plat::Bitmap, void (*)(plat::Bitmap*)> back(
+            plat::readBmp(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &error), plat::deleteBitmap);
+        ASSERT_NE(back, nullptr) << error;
+        EXPECT_EQ(back->width, 5);
+        EXPECT_EQ(back->height, 3);
+        EXPECT_EQ(back->bitsPerPixel, bits);
+        if (bits <= 8) {
+            EXPECT_EQ(back->palette[0], 0x102030u);
+            EXPECT_EQ(back->palette[1], 0xA0B0C0u);
+        }
+        for (int y = 0; y < 3; ++y)
+            EXPECT_EQ(std::memcmp(back->row(y), b->row(y), static_cast<size_t>(5 * bits + 7) / 8), 0) << y;
+    }
+}
+
+TEST(BmpWriter, ABitmapWithoutPixelsWritesNothing) {
+    plat::Bitmap empty;
+    EXPECT_TRUE(plat::encodeBmp(empty).empty());
+}
+
+} // namespace

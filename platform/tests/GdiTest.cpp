@@ -345,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"Big5_18", "台灣十六張麻將", 18}, TextCase{"Trail5C_13", "許功蓋", 13},
                       TextCase{"Trail5C_16", "許功蓋", 16}, TextCase{"Trail5C_18", "許功蓋", 18},
                       TextCase{"Mixed16", "A許B功C蓋", 16}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(GdiText, EmptyTextMeasuresNothingAndDrawsNothing) {
     FontPtr font = ming(-16);

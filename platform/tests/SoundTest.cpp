@@ -1,6 +1,7 @@
 // Buffer rules checked by pulling the mixed output, never by waiting for the audio thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -311,24 +312,40 @@ TEST(SoundDeviceBuffers, BuffersOutliveTheirDevice) {
 }
 
 // The audio thread pulls while the main thread plays, stops and releases buffers.
+// Buffers made, played, stopped and destroyed while the audio thread mixes: every
+// buffer is made, the mixer keeps running, and once they are all gone it mixes
+// silence (a destroyed buffer never plays on).
 TEST(SoundDeviceBuffers, MixingWhileBuffersComeAndGo) {
     auto device = SoundDevice::openOffline(kRate);
     std::atomic<bool> done{false};
+    std::atomic<int> passes{0};
     std::thread audio([&] {
         std::vector<int16_t> out(512);
-        while (!done)
+        while (!done) {
             device->mix(out.data(), 256);
+            ++passes;
+        }
     });
     const auto bytes = rampBytes(64);
+    int made = 0;
     for (int i = 0; i < 2000; ++i) {
         auto buffer = device->createBuffer(mono16(), bytes.data(), bytes.size());
+        if (!buffer)
+            continue;
+        ++made;
         buffer->play(i % 2 == 0);
         if (i % 3 == 0)
             buffer->stop();
         buffer->status();
     }
+    while (passes.load() < 2)
+        std::this_thread::yield();
     done = true;
     audio.join();
+    EXPECT_EQ(made, 2000);
+    std::vector<int16_t> out(512, 1);
+    device->mix(out.data(), 256);
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](int16_t v) { return v == 0; }));
 }
 
 TEST(SoundWaveHeader, ReadsTheCanonicalHeaderFieldByField) {

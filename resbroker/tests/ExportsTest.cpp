@@ -7,9 +7,11 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
+#include "HeadWorkers.h"
 #include "QorResExports.h"
 #include "ResFixtures.h"
 #include "UserHeadTable.h"
@@ -94,9 +96,17 @@ intptr_t hostProc(plat::WindowHandle w, uint32_t m, uintptr_t wp, intptr_t lp) {
     return plat::defWindowProc(w, m, wp, lp);
 }
 
+// Head workers alive in this process: other libraries may start threads of their
+// own at any time, so only the workers' name is counted.
 size_t threadCount() {
-    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                                             std::filesystem::directory_iterator()));
+    size_t n = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == HeadWorkers::kThreadName)
+            ++n;
+    }
+    return n;
 }
 
 } // namespace

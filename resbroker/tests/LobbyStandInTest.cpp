@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CQorRes.h"
+#include "ChildProcess.h"
 #include "HeadWorkers.h"
 #include "QorResExports.h"
 #include "ResFixtures.h"
@@ -34,10 +35,8 @@ const std::string kLobby = std::string(TILEHALL_RUN_DIR) + "/lobby";
 pid_t startLobby(const tilehall::test::TempDir& res, const std::string& settings) {
     tilehall::test::writeFile(res.file("lobby.conf"), "log = " + res.file("lobby.log") + "\nfolder = " +
                                                           res.path() + "\nstart_on = 0\n" + settings);
-    std::string program = kLobby, config = res.file("lobby.conf");
-    std::vector<char*> argv{program.data(), const_cast<char*>("--config"), config.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+    pid_t pid = tilehall::test::spawnProcess({kLobby, "--config", res.file("lobby.conf")});
+    if (pid <= 0)
         return 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!plat::findWindow("VEDIZudu", "QORZone") && std::chrono::steady_clock::now() < deadline)
@@ -46,11 +45,7 @@ pid_t startLobby(const tilehall::test::TempDir& res, const std::string& settings
 }
 
 void stopLobby(pid_t pid) {
-    if (pid > 0) {
-        kill(pid, SIGTERM);
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }
+    tilehall::test::stopProcess(pid);
 }
 
 intptr_t hostProc(plat::WindowHandle w, uint32_t m, uintptr_t wp, intptr_t lp) {

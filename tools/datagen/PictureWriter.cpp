@@ -1,22 +1,16 @@
 #include "PictureWriter.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "graphics/RecordBytes.h"
 #include "graphics/RleEncoders.h"
+#include "plat/Bitmap.h"
+#include "plat/LittleEndian.h"
 
 namespace datagen {
 
 namespace {
-
-void put16(std::string& s, uint16_t v) {
-    s.push_back(static_cast<char>(v & 0xFF));
-    s.push_back(static_cast<char>(v >> 8));
-}
-void put32(std::string& s, uint32_t v) {
-    put16(s, static_cast<uint16_t>(v));
-    put16(s, static_cast<uint16_t>(v >> 16));
-}
 
 void checkSize(int w, int h, size_t pixels) {
     if (w <= 0 || h <= 0 || w > 0xFFFF || h > 0xFFFF || pixels != static_cast<size_t>(w) * h)
@@ -32,35 +26,16 @@ uint16_t stored565(uint32_t rgb) {
 
 std::string bmp8(int w, int h, const Palette& palette, const std::vector<uint8_t>& indices) {
     checkSize(w, h, indices.size());
-    const uint32_t stride = (static_cast<uint32_t>(w) + 3) & ~3u;
-    const uint32_t offBits = 14 + 40 + 1024;
-    std::string s;
-    put16(s, 0x4D42);
-    put32(s, offBits + stride * static_cast<uint32_t>(h));
-    put32(s, 0);
-    put32(s, offBits);
-    put32(s, 40);
-    put32(s, static_cast<uint32_t>(w));
-    put32(s, static_cast<uint32_t>(h));
-    put16(s, 1);
-    put16(s, 8);
-    put32(s, 0);
-    put32(s, stride * static_cast<uint32_t>(h));
-    put32(s, 2834);
-    put32(s, 2834);
-    put32(s, 256);
-    put32(s, 0);
-    for (uint32_t c : palette) {
-        s.push_back(static_cast<char>(c & 0xFF));
-        s.push_back(static_cast<char>((c >> 8) & 0xFF));
-        s.push_back(static_cast<char>((c >> 16) & 0xFF));
-        s.push_back('\0');
-    }
-    for (int y = h - 1; y >= 0; --y) {
-        s.append(reinterpret_cast<const char*>(indices.data()) + static_cast<size_t>(y) * w,
-                 static_cast<size_t>(w));
-        s.append(stride - static_cast<uint32_t>(w), '\0');
-    }
+    plat::Bitmap* bitmap = plat::createBitmap(w, h, 8, true);
+    if (!bitmap)
+        throw std::runtime_error("no memory for the picture");
+    bitmap->paletteCount = static_cast<int>(palette.size());
+    for (size_t i = 0; i < palette.size() && i < 256; ++i)
+        bitmap->palette[i] = palette[i];
+    for (int y = 0; y < h; ++y)
+        std::copy_n(indices.data() + static_cast<size_t>(y) * w, w, bitmap->row(y));
+    std::string s = plat::encodeBmp(*bitmap, 2834);
+    plat::deleteBitmap(bitmap);
     return s;
 }
 
@@ -79,13 +54,13 @@ std::string pic8RleRecord(int w, int h, const Palette& palette, const std::vecto
     const size_t length = EncodeRle8Alpha(reinterpret_cast<uint8_t*>(stream.data()), indices.data(), w, h,
                                           alpha.data());
     std::string s;
-    put16(s, GF_PIC8_RLE);
-    put16(s, static_cast<uint16_t>(w));
-    put16(s, static_cast<uint16_t>(h));
+    plat::appendLe16(s, GF_PIC8_RLE);
+    plat::appendLe16(s, static_cast<uint16_t>(w));
+    plat::appendLe16(s, static_cast<uint16_t>(h));
     s.push_back('\0'); // key index
     s.push_back('\0'); // reserved
     for (uint32_t c : palette)
-        put16(s, stored565(c));
+        plat::appendLe16(s, stored565(c));
     s.append(stream, 0, length);
     return s;
 }
@@ -95,12 +70,12 @@ std::string vovPackage(const std::vector<std::string>& records) {
     uint64_t offset = 4 * (static_cast<uint64_t>(records.size()) + 1);
     if (offset > 0x40000)
         throw std::runtime_error("too many package entries");
-    put32(s, static_cast<uint32_t>(offset));
+    plat::appendLe32(s, static_cast<uint32_t>(offset));
     for (const auto& r : records) {
         offset += r.size();
         if (offset > 0x7FFFFFFF)
             throw std::runtime_error("package too large");
-        put32(s, static_cast<uint32_t>(offset));
+        plat::appendLe32(s, static_cast<uint32_t>(offset));
     }
     for (const auto& r : records)
         s += r;

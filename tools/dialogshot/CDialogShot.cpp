@@ -3,16 +3,21 @@
 #include <cstdio>
 
 #include "CGDialog.h"
-#include "CMJ16Log.h"
 #include "CGListBox.h"
 #include "CGPushButton.h"
 #include "CGTextView.h"
 #include "CGToolTip.h"
 #include "CMedalAnimation.h"
+#include "ClientLog.h"
 #include "DialogBuilder.h"
+#include "DlgTestButtons.h"
+#include "DlgTestInputs.h"
+#include "DlgTestViewer.h"
+#include "DialogItemBuilders.h"
 #include "GuiFocus.h"
-#include "GuiMessages.h"
+#include "GuiSendPost.h"
 #include "GuiService.h"
+#include "IClientLog.h"
 #include "IServiceClient.h"
 #include "LayerTable.h"
 #include "ObjectFactory.h"
@@ -26,9 +31,9 @@ namespace {
 
 StderrClientLog g_log;
 
-constexpr int kButtons = 8700;
-constexpr int kInputs = 8800;
-constexpr int kViewer = 8900;
+constexpr int kButtons = IDD_TEST_BUTTONS;
+constexpr int kInputs = IDD_TEST_INPUTS;
+constexpr int kViewer = IDD_TEST_VIEWER;
 
 GUIRESULT Send(CGObject* object, unsigned message, GUIWPARAM wParam = 0, GUILPARAM lParam = 0) {
     return object ? guiSendMessage(object, message, wParam, lParam) : 0;
@@ -94,50 +99,50 @@ bool CDialogShot::Build() {
     CGObject* inputs = m_vDialogs[1];
     CGObject* viewer = m_vDialogs[2];
 
-    Send(guiGetDlgItem(buttons, 8704), GUIM_CHECKBOX_SETCHECK, 2);
-    Send(guiGetDlgItem(buttons, 8703), GUIM_CHECKBOX_SETCHECK, 0);
-    Send(guiGetDlgItem(buttons, 8706), GUIM_ANIMATION_SETFRAME, 1);
-    if (CGObject* anchor = guiGetDlgItem(buttons, 8707)) {
+    Send(guiGetDlgItem(buttons, IDC_BUTTONS_CHECK3), GUIM_CHECKBOX_SETCHECK, 2);
+    Send(guiGetDlgItem(buttons, IDC_BUTTONS_CHECK), GUIM_CHECKBOX_SETCHECK, 0);
+    Send(guiGetDlgItem(buttons, IDC_BUTTONS_ANIMATION), GUIM_ANIMATION_SETFRAME, 1);
+    if (CGObject* anchor = guiGetDlgItem(buttons, IDC_BUTTONS_MEDALS)) {
         static const MEDALSTEP steps[] = {{0, 300}, {1, 100}, {2, 100}, {3, 300}};
         for (int i = 0; i < 2; ++i) {
             auto* medal = static_cast<CMedalAnimation*>(
-                Add(OBJ_MEDALANIMATION, anchor, 8710 + i, 4 + i * 30, 4, 24, 24, "tdlg_medal.bmp"));
+                Add(OBJ_MEDALANIMATION, anchor, IDC_BUTTONS_FIRST_MEDAL + i, 4 + i * 30, 4, 24, 24, "tdlg_medal.bmp"));
             if (medal)
                 medal->SetFrameDelay(steps, 4);
         }
     }
-    if (CGObject* hand = guiGetDlgItem(buttons, 8709)) {
+    if (CGObject* hand = guiGetDlgItem(buttons, IDC_BUTTONS_TILES)) {
         for (int i = 0; i < 4; ++i) {
             auto* tile = static_cast<CGPushButton*>(
-                Add(OBJ_TILEBUTTON, hand, 8720 + i, i * 34, 16, 32, 44, "tdlg_tile.bmp"));
+                Add(OBJ_TILEBUTTON, hand, IDC_BUTTONS_FIRST_TILE + i, i * 34, 16, 32, 44, "tdlg_tile.bmp"));
             if (tile)
                 tile->SetFrameCount(4);
         }
     }
 
-    SetText(guiGetDlgItem(inputs, 8802), "東風東局");
-    SetText(guiGetDlgItem(inputs, 8804), "300");
-    SetText(guiGetDlgItem(inputs, 8806), "唯讀");
-    Send(guiGetDlgItem(inputs, 8805), GUIM_SPIN_SETRANGE, 0, guiMakePoint(0, 100));
-    Send(guiGetDlgItem(inputs, 8805), GUIM_SPIN_SETPOS, 0, 30);
+    SetText(guiGetDlgItem(inputs, IDC_INPUTS_NAME), "東風東局");
+    SetText(guiGetDlgItem(inputs, IDC_INPUTS_BASE), "300");
+    SetText(guiGetDlgItem(inputs, IDC_INPUTS_READONLY), "唯讀");
+    Send(guiGetDlgItem(inputs, IDC_INPUTS_BASE_SPIN), GUIM_SPIN_SETRANGE, 0, guiMakePoint(0, 100));
+    Send(guiGetDlgItem(inputs, IDC_INPUTS_BASE_SPIN), GUIM_SPIN_SETPOS, 0, 30);
     for (const char* line : {"玩家甲 進入桌子", "玩家乙 進入桌子", "玩家丙：大家好", "玩家丁 離開"})
-        Send(guiGetDlgItem(inputs, 8807), GUIM_LISTBOX_ADDSTRING, 0, guiPtrL(plat::cp950(line)));
+        Send(guiGetDlgItem(inputs, IDC_INPUTS_LIST), GUIM_LISTBOX_ADDSTRING, 0, guiPtrL(plat::cp950(line)));
     for (const char* line : {"東", "南", "西", "北"})
-        Send(guiGetDlgItem(inputs, 8808), GUIM_LISTBOX_ADDSTRING, 0, guiPtrL(plat::cp950(line)));
-    Send(guiGetDlgItem(inputs, 8808), GUIM_LISTBOX_SETSEL, 1, 2);
+        Send(guiGetDlgItem(inputs, IDC_INPUTS_MULTILIST), GUIM_LISTBOX_ADDSTRING, 0, guiPtrL(plat::cp950(line)));
+    Send(guiGetDlgItem(inputs, IDC_INPUTS_MULTILIST), GUIM_LISTBOX_SETSEL, 1, 2);
 
-    CGObject* view = Add(OBJ_TEXTVIEW, viewer, 8910, 128, 60, 216, 80, nullptr);
+    CGObject* view = Add(OBJ_TEXTVIEW, viewer, IDC_VIEWER_TEXTVIEW, 128, 60, 216, 80, nullptr);
     if (view) {
-        view->SetFont(guiGetDlgItem(viewer, 8903) ? guiGetDlgItem(viewer, 8903)->GetFont() : nullptr);
+        view->SetFont(guiGetDlgItem(viewer, IDC_VIEWER_NOTE) ? guiGetDlgItem(viewer, IDC_VIEWER_NOTE)->GetFont() : nullptr);
         view->SetColors(static_cast<uint16_t>(m_service.MakeColor(255, 255, 255)),
                         static_cast<uint16_t>(m_service.MakeColor(0, 255, 0)));
         SetText(view, "第一行\n第二行：文字檢視一次顯示整行\n第三行\n第四行\n第五行\n第六行");
         static_cast<CGTextView*>(view)->ScrollLineDown();
     }
-    CGObject* popup = Add(OBJ_POPUPBUTTON, viewer, 8911, 216, 150, 80, 24, "tdlg_button.bmp");
+    CGObject* popup = Add(OBJ_POPUPBUTTON, viewer, IDC_VIEWER_POPUP, 216, 150, 80, 24, "tdlg_button.bmp");
     if (popup) {
         static_cast<CGPushButton*>(popup)->SetFrameCount(4);
-        auto* tip = static_cast<CGToolTip*>(Add(OBJ_TOOLTIP, viewer, 8912, 0, 0, 0, 0, nullptr));
+        auto* tip = static_cast<CGToolTip*>(Add(OBJ_TOOLTIP, viewer, IDC_VIEWER_TOOLTIP, 0, 0, 0, 0, nullptr));
         if (tip) {
             tip->SetFont(view ? view->GetFont() : nullptr);
             tip->Create(viewer);
@@ -152,21 +157,6 @@ bool CDialogShot::Build() {
     return true;
 }
 
-void CDialogShot::DrawObject(CGObject* object) {
-    if (!object || object->IsVisible() != 1)
-        return;
-    int x = 0;
-    int y = 0;
-    for (CGObject* o = object; o; o = o->GetParent()) {
-        x += o->GetX();
-        y += o->GetY();
-    }
-    object->Blt(m_pScreen, x, y, 0, 0, object->GetWidth(), object->GetHeight(), object->GetAlpha(),
-                object->GetMirror() != 0 ? 1 : 0);
-    for (int i = 0; i < object->GetChildCount(); ++i)
-        DrawObject(object->GetChild(i));
-}
-
 const uint16_t* CDialogShot::DrawFrame() {
     if (!m_pScreen)
         return nullptr;
@@ -177,11 +167,6 @@ const uint16_t* CDialogShot::DrawFrame() {
     for (int y = 0; y < m_nHeight; ++y)
         for (int x = 0; x < m_nWidth; ++x)
             bits[y * pitch + x] = static_cast<uint16_t>((2 << 10) | ((10 + (x / 40 + y / 40) % 2) << 5) | 4);
-    for (int layer = 0; layer < LAYER_COUNT; ++layer)
-        for (int list = 0; list < LAYER_LIST_COUNT; ++list) {
-            const auto& objects = LayerList(layer, list);
-            for (size_t i = 0; i < objects.size(); ++i)
-                DrawObject(objects[i]);
-        }
+    DrawLayerObjects(m_pScreen);
     return bits;
 }

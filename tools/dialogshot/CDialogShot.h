@@ -22,7 +22,6 @@ public:
 
 private:
     CGObject* Add(int kind, CGObject* parent, int id, int x, int y, int w, int h, const char* picture);
-    void DrawObject(CGObject* object);
 
     IServiceClient& m_service;
     ScreenBuffer* m_pScreen = nullptr;

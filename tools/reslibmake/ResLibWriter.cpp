@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "plat/LittleEndian.h"
 #include "plat/Text.h"
 
 namespace {
@@ -21,16 +22,6 @@ bool order(const ResLibWriter::Entry& a, const ResLibWriter::Entry& b) {
     if (a.named != b.named)
         return !a.named;
     return a.named ? fold(a.name) < fold(b.name) : a.id < b.id;
-}
-
-void put16(std::string& out, uint16_t v) {
-    out.push_back(static_cast<char>(v & 0xFF));
-    out.push_back(static_cast<char>(v >> 8));
-}
-
-void put32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
 const char* typeName(uint16_t type) {
@@ -57,15 +48,12 @@ bool refuse(std::string* error, std::string text) {
 bool bmpSize(std::string_view bmp, int* width, int* height, int* bitsPerPixel) {
     if (bmp.size() < 30 || bmp[0] != 'B' || bmp[1] != 'M')
         return false;
-    auto at = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(bmp[i])); };
-    auto s32 = [&](size_t i) {
-        return static_cast<int32_t>(at(i) | at(i + 1) << 8 | at(i + 2) << 16 | at(i + 3) << 24);
-    };
+    auto s32 = [&](size_t i) { return static_cast<int32_t>(plat::readLe32(bmp.data() + i)); };
     *width = s32(18);
     int32_t h = s32(22);
     *height = h < 0 ? -h : h;
     if (bitsPerPixel)
-        *bitsPerPixel = static_cast<int>(at(28) | at(29) << 8);
+        *bitsPerPixel = plat::readLe16(bmp.data() + 28);
     return true;
 }
 
@@ -131,10 +119,10 @@ std::string ResLibWriter::build() const {
     const uint32_t tableOffset = 32;
     std::string out;
     out.append("QRL1", 4);
-    put16(out, 1);
-    put16(out, encoding_);
-    put32(out, static_cast<uint32_t>(sorted.size()));
-    put32(out, tableOffset);
+    plat::appendLe16(out, 1);
+    plat::appendLe16(out, encoding_);
+    plat::appendLe32(out, static_cast<uint32_t>(sorted.size()));
+    plat::appendLe32(out, tableOffset);
     out.append(16, '\0');
     size_t table = out.size();
     out.append(sorted.size() * 24, '\0');
@@ -152,14 +140,14 @@ std::string ResLibWriter::build() const {
         uint32_t payloadOffset = static_cast<uint32_t>(out.size());
         out += e.payload;
         std::string record;
-        put16(record, e.type);
-        put16(record, e.named ? 1 : 0);
-        put32(record, e.named ? 0 : e.id);
-        put32(record, nameOffset);
-        put32(record, payloadOffset);
-        put32(record, static_cast<uint32_t>(e.payload.size()));
-        put16(record, e.hotX);
-        put16(record, e.hotY);
+        plat::appendLe16(record, e.type);
+        plat::appendLe16(record, e.named ? 1 : 0);
+        plat::appendLe32(record, e.named ? 0 : e.id);
+        plat::appendLe32(record, nameOffset);
+        plat::appendLe32(record, payloadOffset);
+        plat::appendLe32(record, static_cast<uint32_t>(e.payload.size()));
+        plat::appendLe16(record, e.hotX);
+        plat::appendLe16(record, e.hotY);
         out.replace(at, 24, record);
     }
     return out;

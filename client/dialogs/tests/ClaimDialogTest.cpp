@@ -7,7 +7,7 @@
 #include "ClaimOption.h"
 #include "DialogsFixture.h"
 #include "GuiDialogStack.h"
-#include "GuiMessages.h"
+#include "GuiSendPost.h"
 #include "KeyCode.h"
 #include "MahJongOptionIds.h"
 #include "TableDialogs.h"

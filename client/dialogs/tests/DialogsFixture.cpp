@@ -5,7 +5,7 @@
 
 #include "ClaimOption.h"
 #include "ClientPlaceholders.h"
-#include "GuiMessages.h"
+#include "GuiSendPost.h"
 #include "TestEnv.h"
 
 namespace dialogs_test {

@@ -6,7 +6,7 @@
 
 #include "CGListBox.h"
 #include "DialogsFixture.h"
-#include "GuiMessages.h"
+#include "GuiSendPost.h"
 #include "KeyCode.h"
 #include "TableDialogs.h"
 #include "plat/Text.h"

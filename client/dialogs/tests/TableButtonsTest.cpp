@@ -4,7 +4,7 @@
 
 #include "CGPopupButton.h"
 #include "DialogsFixture.h"
-#include "GuiMessages.h"
+#include "GuiSendPost.h"
 #include "TestEnv.h"
 
 namespace dialogs_test {

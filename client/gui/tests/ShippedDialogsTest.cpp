@@ -1,8 +1,15 @@
 // Every dialog the runtime tree lists in its profile table reads whole under the
 // host's parser and builds; a broken script fails here, not at a player's table.
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 
+#include "CGDialog.h"
+#include "DlgTestButtons.h"
+#include "DlgTestInputs.h"
+#include "DlgTestViewer.h"
 #include "HostBridge.h"
 #include "RealScripts.h"
 #include "TestEnv.h"
@@ -43,14 +50,58 @@ protected:
     }
 };
 
+// The dialogs of the profile table's text source, read when the tests are listed so
+// that each dialog is a case of its own; each case then checks the runtime tree.
+struct ShippedDialog {
+    int id = 0;
+    std::string script;
+};
+
+std::vector<ShippedDialog> SourceDialogs() {
+    std::vector<ShippedDialog> dialogs;
+    std::ifstream in(std::string(TILEHALL_SOURCE_DIR) + "/data/scripts/Data/Regular/rc_profile_unicode.txt");
+    const std::regex entry(R"(^\s*(\d+)\s+"([^"]+\.[tT][xX][tT])\")");
+    std::smatch match;
+    for (std::string line; std::getline(in, line);)
+        if (std::regex_search(line, match, entry))
+            dialogs.push_back({std::stoi(match[1]), match[2]});
+    return dialogs;
+}
+
+void PrintTo(const ShippedDialog& dialog, std::ostream* out) {
+    *out << dialog.id << " " << dialog.script;
+}
+
+class ShippedDialogCase : public ShippedDialogs, public ::testing::WithParamInterface<ShippedDialog> {};
+
+std::string CaseName(const ::testing::TestParamInfo<ShippedDialog>& row) {
+    std::string name = row.param.script.substr(0, row.param.script.rfind('.'));
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
 } // namespace
 
-TEST_F(ShippedDialogs, EveryDialogOfTheRuntimeTreeBuilds) {
+TEST(ShippedDialogList, TheRuntimeTreeListsDialogs) {
+    EXPECT_FALSE(SourceDialogs().empty()) << "no dialog to build: the every-dialog cases would pass empty";
+}
+
+TEST_P(ShippedDialogCase, ReadsWholeAndBuilds) {
     std::filesystem::path table = std::filesystem::path(TILEHALL_RUN_DIR) / "table";
     ASSERT_TRUE(std::filesystem::exists(table / "Data" / "Regular" / "rc_profile_unicode.txt"));
     UseFolder(table);
-    BuildAll();
+    const ShippedDialog& dialog = GetParam();
+    auto listed = Dialogs();
+    auto it = std::find_if(listed.begin(), listed.end(), [&](const auto& d) { return d.first == dialog.id; });
+    ASSERT_NE(it, listed.end()) << "dialog " << dialog.id << " is not in the runtime tree's profile table";
+    EXPECT_EQ(it->second.filename().string(), dialog.script);
+    EXPECT_EQ(HostCheckScript(it->second.string()), std::vector<std::string>{});
+    EXPECT_NE(guiCreateDialog(dialog.id, nullptr, nullptr), nullptr) << "dialog " << dialog.id;
 }
+
+INSTANTIATE_TEST_SUITE_P(RuntimeTree, ShippedDialogCase, ::testing::ValuesIn(SourceDialogs()), CaseName);
 
 TEST_F(ShippedDialogs, CatchesABrokenDialogInATree) {
     tilehall::test::TempDir dir;
@@ -63,4 +114,21 @@ TEST_F(ShippedDialogs, CatchesABrokenDialogInATree) {
     WriteScript("dlg_bad.txt", "DIALOG 3600, 0, 0, 50, 50\nBEGIN\nCHECKBOX \"c\", 2, 0, 0, 20, 10, \"gone.bmp\"\nEND\n");
     WriteProfile("3600 \"dlg_bad.txt\"\n");
     EXPECT_EQ(guiCreateDialog(3600, nullptr, nullptr), nullptr);
+}
+
+// The id headers and the scripts name the same items: every id a header lists is an
+// item of the dialog its script builds.
+TEST_F(ShippedDialogs, TheIdHeadersMatchTheScripts) {
+    UseFolder(std::filesystem::path(TILEHALL_RUN_DIR) / "table");
+    auto list = [](const auto& items) { return std::vector<int>(std::begin(items), std::end(items)); };
+    for (const auto& [dialog, items] :
+         {std::pair{int(IDD_TEST_BUTTONS), list(kDlgTestButtonsItems)},
+          std::pair{int(IDD_TEST_INPUTS), list(kDlgTestInputsItems)},
+          std::pair{int(IDD_TEST_VIEWER), list(kDlgTestViewerItems)}}) {
+        SCOPED_TRACE(dialog);
+        CGObject* built = guiCreateDialog(dialog, nullptr, nullptr);
+        ASSERT_NE(built, nullptr);
+        for (int id : items)
+            EXPECT_NE(guiGetDlgItem(built, id), nullptr) << "dialog " << dialog << " has no item " << id;
+    }
 }

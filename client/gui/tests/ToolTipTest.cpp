@@ -1,6 +1,6 @@
 // The tooltip's clock per tool, the text asked from the parent, and where tips go.
 #include "CGToolTip.h"
-#include "GuiMessages.h"
+#include "GuiSendPost.h"
 #include "WidgetFixture.h"
 
 using namespace widget_test;

@@ -1,8 +1,9 @@
 #include "CGAnimation.h"
 
 #include "CatchLog.h"
-#include "GuiMessages.h"
+#include "DialogItemBuilders.h"
 #include "GuiPictures.h"
+#include "GuiSendPost.h"
 #include "IServiceClient.h"
 #include "ObjectKindRegistry.h"
 #include "ObjectKinds.h"
@@ -10,6 +11,7 @@
 namespace {
 
 [[maybe_unused]] const bool kRegistered = RegisterGuiKind(OBJ_ANIMATION, &NewGuiObject<CGAnimation>);
+[[maybe_unused]] const bool kBuilder = RegisterItemBuilder(SIT_ANIMATION, &CreateAnimation);
 
 } // namespace
 
@@ -140,13 +142,9 @@ void CGAnimation::Update(int elapsed) {
 
 int CGAnimation::Blt(ScreenBuffer* surface, int dstX, int dstY, int srcX, int srcY, int width, int height,
                      uint8_t alpha, uint8_t flags) {
-    return CatchLog(
-        m_pLog,
-        [&] {
-            IServiceClient* service = guiService();
-            tGraphic picture = guiPictureOf(m_hGraphic);
-            if (!service || !picture)
-                return 0;
+    return guiBltPicture(
+        m_pLog, m_hGraphic,
+        [&](IServiceClient* service, tGraphic picture) {
             service->Blt(picture, surface, dstX, dstY, srcX, srcY + m_nHeight * m_nFrame, width, height, alpha,
                          flags);
             return 1;
@@ -188,4 +186,19 @@ GUIRESULT CGAnimationProc(CGObject* object, unsigned message, GUIWPARAM wParam, 
     default:
         return guiDefProc(object, message, wParam, lParam);
     }
+}
+
+CGObject* CreateAnimation(RCItemNode* item, CGObject* parent) {
+    return BuildItem("CreateAnimation", SIT_ANIMATION, item, parent, [&](IServiceClient* service) -> CGObject* {
+        ItemPicture picture = LoadItemPicture(service, service->GetItemFile(item), PictureNeed::NotRequired);
+        PartialObject guard(MakePictureWidget(OBJ_ANIMATION, picture));
+        auto* animation = static_cast<CGAnimation*>(guard.Get());
+        GiveItemPicture(animation, picture);
+        SetUsualFields(service, animation, item, parent);
+        animation->SetFrameCount(service->GetItemParam5(item));
+        animation->SetInterval(1000);
+        animation->OnInit();
+        ApplyItemStyle(animation, service->GetItemStyle(item));
+        return guard.Release();
+    });
 }

@@ -55,3 +55,7 @@ protected:
 };
 
 GUIRESULT CGAnimationProc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILPARAM lParam);
+
+// The widget of a script item of its type, registered with the dialog builder.
+struct RCItemNode;
+CGObject* CreateAnimation(RCItemNode* item, CGObject* parent);

@@ -2,8 +2,9 @@
 
 #include "CatchLog.h"
 #include "DefaultColors.h"
-#include "GuiMessages.h"
+#include "DialogItemBuilders.h"
 #include "GuiPictures.h"
+#include "GuiSendPost.h"
 #include "IServiceClient.h"
 #include "KeyCode.h"
 #include "ObjectKindRegistry.h"
@@ -13,6 +14,7 @@
 namespace {
 
 [[maybe_unused]] const bool kRegistered = RegisterGuiKind(OBJ_CHECKBOX, &NewGuiObject<CGCheckBox>);
+[[maybe_unused]] const bool kBuilder = RegisterItemBuilder(SIT_CHECKBOX, &CreateCheckBox);
 
 bool IsUsable(const CGObject* object) {
     return object->IsVisible() == 1 && object->IsEnabled() == 1;
@@ -142,39 +144,18 @@ void CGCheckBox::UpdateText() {
 }
 
 void CGCheckBox::SeparateText(const char* text) {
-    CatchLog(
-        m_pLog,
-        [&] {
-            m_vLines = WrapTextLines(guiService(), text, m_pFont, m_nWidth,
-                                     {"CGCheckBox::SeparateText: REZEverar::GetTextExtent of szLine fail #1!",
-                                      "CGCheckBox::SeparateText: REZEverar::GetTextExtent of szLine fail #2!"});
-        },
-        "CGCheckBox::SeparateText(%s)", text);
+    m_vLines = WrapWidgetText(m_pLog, "CGCheckBox", text, m_pFont, m_nWidth);
 }
 
 std::string CGCheckBox::BuildDisplayText() {
-    try {
-        return FitTextLines(guiService(), m_pFont, m_vLines, m_nHeight,
-                            {"CGCheckBox::BuildDisplayText: REZEverar::GetTextExtent of ' ' fail!",
-                             "CGCheckBox::BuildDisplayText: REZEverar::GetTextExtent of szLine fail!"});
-    } catch (const SysError&) {
-        Log("CGCheckBox:BuildDisplayText catch exception!");
-        throw;
-    } catch (...) {
-        Log("CGCheckBox::BuildDisplayText catch unknow exception!");
-        throw;
-    }
+    return FitWidgetText(m_pLog, "CGCheckBox", m_pFont, m_vLines, m_nHeight);
 }
 
 int CGCheckBox::Blt(ScreenBuffer* surface, int dstX, int dstY, int srcX, int srcY, int width, int height,
                     uint8_t alpha, uint8_t flags) {
-    return CatchLog(
-        m_pLog,
-        [&] {
-            IServiceClient* service = guiService();
-            tGraphic picture = guiPictureOf(m_hGraphic);
-            if (!service || !picture)
-                return 0;
+    return guiBltPicture(
+        m_pLog, m_hGraphic,
+        [&](IServiceClient* service, tGraphic picture) {
             int pictureWidth = service->GraphicWidth(picture);
             int pictureHeight = service->GraphicHeight(picture);
             int rowHeight = m_nRowCount > 0 ? pictureHeight / m_nRowCount : 0;
@@ -264,4 +245,25 @@ GUIRESULT CGCheckBoxProc(CGObject* object, unsigned message, GUIWPARAM wParam, G
         break;
     }
     return guiDefProc(object, message, wParam, lParam);
+}
+
+CGObject* CreateCheckBox(RCItemNode* item, CGObject* parent) {
+    return BuildItem("CreateCheckBox", SIT_CHECKBOX, item, parent, [&](IServiceClient* service) -> CGObject* {
+        ItemPicture picture = LoadItemPicture(service, service->GetItemFile(item), PictureNeed::Required);
+        if (!picture.usable)
+            return nullptr;
+        PartialObject guard(MakePictureWidget(OBJ_CHECKBOX, picture));
+        auto* box = static_cast<CGCheckBox*>(guard.Get());
+        GiveItemPicture(box, picture);
+        SetUsualFields(service, box, item, parent);
+        box->SetFocusable(1);
+        SetTextLook(service, box);
+        box->OnInit();
+        int buttonStyle = service->GetItemButtonStyle(item);
+        box->StateCount(buttonStyle & GBS_AUTO3STATE ? 3 : 2);
+        if (buttonStyle & GBS_PUSHLIKE)
+            box->SetPushLike(1);
+        ApplyItemStyle(box, service->GetItemStyle(item));
+        return guard.Release();
+    });
 }

@@ -48,3 +48,7 @@ private:
 };
 
 GUIRESULT CGCheckBoxProc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILPARAM lParam);
+
+// The widget of a script item of its type, registered with the dialog builder.
+struct RCItemNode;
+CGObject* CreateCheckBox(RCItemNode* item, CGObject* parent);

@@ -6,8 +6,9 @@
 
 #include "CatchLog.h"
 #include "DefaultColors.h"
-#include "GuiMessages.h"
+#include "DialogItemBuilders.h"
 #include "GuiPictures.h"
+#include "GuiSendPost.h"
 #include "IServiceClient.h"
 #include "KeyCode.h"
 #include "ObjectKindRegistry.h"
@@ -16,6 +17,7 @@
 namespace {
 
 [[maybe_unused]] const bool kRegistered = RegisterGuiKind(OBJ_EDITBOX, &NewGuiObject<CGEditBox>);
+[[maybe_unused]] const bool kBuilder = RegisterItemBuilder(SIT_EDITBOX, &CreateEditBox);
 
 constexpr uint32_t kBlinkMs = 500;
 
@@ -62,15 +64,9 @@ void CGEditBox::OnKillFocus(CGObject*) {
 }
 
 void CGEditBox::OnInit() {
-    try {
-        UpdateText();
-    } catch (const SysError&) {
-        Log("CGEditBox::OnInit catch exception!");
-        throw;
-    } catch (...) {
-        Log("CGEditBox::OnInitcatch unknow exception!");
-        throw;
-    }
+    CatchLogLines(
+        m_pLog, [&] { UpdateText(); }, "CGEditBox::OnInit catch exception!",
+        "CGEditBox::OnInitcatch unknow exception!");
 }
 
 void CGEditBox::Update(int elapsed) {
@@ -321,4 +317,32 @@ GUIRESULT CGEditBoxProc(CGObject* object, unsigned message, GUIWPARAM wParam, GU
         break;
     }
     return guiDefProc(object, message, wParam, lParam);
+}
+
+CGObject* CreateEditBox(RCItemNode* item, CGObject* parent) {
+    return BuildItem("CreateEditBox", SIT_EDITBOX, item, parent, [&](IServiceClient* service) -> CGObject* {
+        ItemPicture picture = LoadItemPicture(service, service->GetItemFile(item), PictureNeed::Required);
+        if (!picture.usable)
+            return nullptr;
+        PartialObject guard(MakePictureWidget(OBJ_EDITBOX, picture));
+        auto* box = static_cast<CGEditBox*>(guard.Get());
+        GiveItemPicture(box, picture);
+        SetUsualFields(service, box, item, parent);
+        box->SetFocusable(1);
+        SetTextLook(service, box);
+        box->OnInit();
+        int editStyle = service->GetItemEditStyle(item);
+        if (editStyle & GES_READONLY)
+            box->SetReadOnly(1);
+        if (editStyle & GES_CENTER)
+            box->SetAlign(1);
+        if (editStyle & GES_RIGHT)
+            box->SetAlign(2);
+        if (editStyle & GES_NUMBER)
+            box->SetNumber(1);
+        if (editStyle & GES_WANTRETURN)
+            box->SetWantReturn(1);
+        ApplyItemStyle(box, service->GetItemStyle(item));
+        return guard.Release();
+    });
 }

@@ -59,3 +59,7 @@ private:
 };
 
 GUIRESULT CGEditBoxProc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILPARAM lParam);
+
+// The widget of a script item of its type, registered with the dialog builder.
+struct RCItemNode;
+CGObject* CreateEditBox(RCItemNode* item, CGObject* parent);

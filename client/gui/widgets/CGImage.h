@@ -7,3 +7,7 @@ public:
     int Blt(ScreenBuffer* surface, int dstX, int dstY, int srcX, int srcY, int width, int height,
             uint8_t alpha, uint8_t flags) override;
 };
+
+// The widget of a script item of its type, registered with the dialog builder.
+struct RCItemNode;
+CGObject* CreateGraphic(RCItemNode* item, CGObject* parent);

@@ -5,9 +5,10 @@
 
 #include "CatchLog.h"
 #include "DefaultColors.h"
+#include "DialogItemBuilders.h"
 #include "GuiGeometry.h"
-#include "GuiMessages.h"
 #include "GuiPictures.h"
+#include "GuiSendPost.h"
 #include "HandleTable.h"
 #include "IServiceClient.h"
 #include "ObjectKindRegistry.h"
@@ -17,6 +18,7 @@
 namespace {
 
 [[maybe_unused]] const bool kRegistered = RegisterGuiKind(OBJ_LISTBOX, &NewGuiObject<CGListBox>);
+[[maybe_unused]] const bool kBuilder = RegisterItemBuilder(SIT_LISTBOX, &CreateListBox);
 
 } // namespace
 
@@ -449,4 +451,30 @@ GUIRESULT CGListBoxProc(CGObject* object, unsigned message, GUIWPARAM wParam, GU
 GUIRESULT guiListBoxGetText(CGObject* listBox, int index, char* buffer, int size) {
     GUILISTBOXTEXT target{buffer, size};
     return guiSendMessage(listBox, GUIM_LISTBOX_GETTEXT, static_cast<GUIWPARAM>(index), guiPtrL(&target));
+}
+
+CGObject* CreateListBox(RCItemNode* item, CGObject* parent) {
+    return BuildItem("CreateListBox", SIT_LISTBOX, item, parent, [&](IServiceClient* service) -> CGObject* {
+        ItemPicture picture = LoadItemPicture(service, service->GetItemFile(item), PictureNeed::Optional);
+        if (!picture.usable)
+            return nullptr;
+        PartialObject guard(MakePictureWidget(OBJ_LISTBOX, picture));
+        auto* box = static_cast<CGListBox*>(guard.Get());
+        box->SetGraphic(picture.handle);
+        SetUsualFields(service, box, item, parent);
+        box->SetFocusable(1);
+        SetTextLook(service, box);
+        ApplyItemStyle(box, service->GetItemStyle(item));
+        int listStyle = service->GetItemListStyle(item);
+        if (listStyle & GLBS_MULTIPLESEL)
+            box->SetMultipleSel(1);
+        if (listStyle & GLBS_NOTIFY)
+            box->SetNotify(1);
+        if (listStyle & GLBS_SORT)
+            box->SetSort(1);
+        if (listStyle & GLBS_WANTKEYBOARDINPUT)
+            box->SetWantKeyboardInput(1);
+        box->OnInit();
+        return guard.Release();
+    });
 }

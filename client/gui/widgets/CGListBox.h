@@ -87,3 +87,7 @@ private:
 GUIRESULT CGListBoxProc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILPARAM lParam);
 // The item's text into a buffer of `size` bytes through GUIM_LISTBOX_GETTEXT.
 GUIRESULT guiListBoxGetText(CGObject* listBox, int index, char* buffer, int size);
+
+// The widget of a script item of its type, registered with the dialog builder.
+struct RCItemNode;
+CGObject* CreateListBox(RCItemNode* item, CGObject* parent);

@@ -1,6 +1,7 @@
 #include "CGMenu.h"
 
 #include "CatchLog.h"
+#include "DialogItemBuilders.h"
 #include "GuiPictures.h"
 #include "IServiceClient.h"
 #include "ObjectKindRegistry.h"
@@ -9,6 +10,7 @@
 namespace {
 
 [[maybe_unused]] const bool kRegistered = RegisterGuiKind(OBJ_MENU, &NewGuiObject<CGMenu>);
+[[maybe_unused]] const bool kBuilder = RegisterItemBuilder(SIT_MENU, &CreateMenu);
 
 } // namespace
 
@@ -28,4 +30,14 @@ void CGMenu::OnInit() {
                 service, service->TextToGraphic(GetText(), m_pFont, m_wTextColor, m_wBackColor, 1, 0));
         },
         "CGMenu::OnInit");
+}
+
+CGObject* CreateMenu(RCItemNode* item, CGObject* parent) {
+    return BuildItem("CreateMenu", SIT_MENU, item, parent, [&](IServiceClient* service) -> CGObject* {
+        PartialObject guard(MakeItemObject(OBJ_MENU));
+        SetUsualFields(service, guard.Get(), item, parent);
+        ApplyItemStyle(guard.Get(), service->GetItemStyle(item), {true, true, true, false});
+        guard.Get()->OnInit();
+        return guard.Release();
+    });
 }

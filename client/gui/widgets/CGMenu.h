@@ -12,3 +12,7 @@ public:
 private:
     Handle__ m_hCaption = NULL_HANDLE;
 };
+
+// The widget of a script item of its type, registered with the dialog builder.
+struct RCItemNode;
+CGObject* CreateMenu(RCItemNode* item, CGObject* parent);

@@ -1,6 +1,6 @@
 #include "CGPopupButton.h"
 
-#include "GuiMessages.h"
+#include "GuiSendPost.h"
 #include "ObjectKindRegistry.h"
 #include "ObjectKinds.h"
 

@@ -1,8 +1,9 @@
 #include "CGPushButton.h"
 
 #include "CatchLog.h"
-#include "GuiMessages.h"
+#include "DialogItemBuilders.h"
 #include "GuiPictures.h"
+#include "GuiSendPost.h"
 #include "IServiceClient.h"
 #include "KeyCode.h"
 #include "ObjectKindRegistry.h"
@@ -11,6 +12,7 @@
 namespace {
 
 [[maybe_unused]] const bool kRegistered = RegisterGuiKind(OBJ_PUSHBUTTON, &NewGuiObject<CGPushButton>);
+[[maybe_unused]] const bool kBuilder = RegisterItemBuilder(SIT_PUSHBUTTON, &CreatePushButton);
 
 bool IsUsable(const CGObject* object) {
     return object->IsVisible() == 1 && object->IsEnabled() == 1;
@@ -100,26 +102,16 @@ int CGPushButton::Enable(int flag) {
 }
 
 void CGPushButton::OnFocus(CGObject* previous) {
-    try {
-        ToHover();
-    } catch (const SysError&) {
-        Log("CGPushButton::OnFocus catch exception!");
-        throw;
-    } catch (...) {
-        Log("CGPushButton::OnFocus(%p) catch unknow exception!", static_cast<void*>(previous));
-        throw;
-    }
+    CatchLogLines(
+        m_pLog, [&] { ToHover(); }, "CGPushButton::OnFocus catch exception!",
+        "CGPushButton::OnFocus(%p) catch unknow exception!", static_cast<void*>(previous));
 }
 
 int CGPushButton::Blt(ScreenBuffer* surface, int dstX, int dstY, int srcX, int srcY, int width, int height,
                       uint8_t alpha, uint8_t flags) {
-    return CatchLog(
-        m_pLog,
-        [&] {
-            IServiceClient* service = guiService();
-            tGraphic picture = guiPictureOf(m_hGraphic);
-            if (!service || !picture)
-                return 0;
+    return guiBltPicture(
+        m_pLog, m_hGraphic,
+        [&](IServiceClient* service, tGraphic picture) {
             int pictureWidth = service->GraphicWidth(picture);
             int pictureHeight = service->GraphicHeight(picture);
             if (pictureWidth < width) {
@@ -210,4 +202,19 @@ GUIRESULT CGPushButtonProc(CGObject* object, unsigned message, GUIWPARAM wParam,
         break;
     }
     return guiDefProc(object, message, wParam, lParam);
+}
+
+CGObject* CreatePushButton(RCItemNode* item, CGObject* parent) {
+    return BuildItem("CreatePushButton", SIT_PUSHBUTTON, item, parent, [&](IServiceClient* service) -> CGObject* {
+        ItemPicture picture = LoadItemPicture(service, service->GetItemFile(item), PictureNeed::NotRequired);
+        PartialObject guard(MakePictureWidget(OBJ_PUSHBUTTON, picture));
+        auto* button = static_cast<CGPushButton*>(guard.Get());
+        GiveItemPicture(button, picture);
+        SetUsualFields(service, button, item, parent);
+        button->SetFrameCount(service->GetItemParam6(item));
+        button->SetFocusable(1);
+        ApplyItemStyle(button, service->GetItemStyle(item));
+        button->OnInit();
+        return guard.Release();
+    });
 }

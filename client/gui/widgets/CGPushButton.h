@@ -38,3 +38,7 @@ private:
 };
 
 GUIRESULT CGPushButtonProc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILPARAM lParam);
+
+// The widget of a script item of its type, registered with the dialog builder.
+struct RCItemNode;
+CGObject* CreatePushButton(RCItemNode* item, CGObject* parent);

@@ -1,7 +1,7 @@
 #include "CGScrollBar.h"
 
 #include "CatchLog.h"
-#include "GuiMessages.h"
+#include "GuiSendPost.h"
 #include "ObjectKindRegistry.h"
 #include "ObjectKinds.h"
 

@@ -2,17 +2,53 @@
 
 #include <algorithm>
 
+#include "CGPushButton.h"
 #include "CatchLog.h"
+#include "DialogItemBuilders.h"
 #include "GuiFocus.h"
-#include "GuiMessages.h"
 #include "GuiObjectLinks.h"
+#include "GuiSendPost.h"
+#include "HandleTable.h"
+#include "IServiceClient.h"
 #include "KeyCode.h"
+#include "ObjectFactory.h"
 #include "ObjectKindRegistry.h"
 #include "ObjectKinds.h"
+#include "ResourceRegistry.h"
 
 namespace {
 
 [[maybe_unused]] const bool kRegistered = RegisterGuiKind(OBJ_SPIN, &NewGuiObject<CGSpin>);
+[[maybe_unused]] const bool kBuilder = RegisterItemBuilder(SIT_SPIN, &CreateSpin);
+
+// One spin arrow: a four-row picture, its own size taken from the picture.
+CGPushButton* MakeArrow(IServiceClient* service, const char* file, int id, int y) {
+    ItemPicture picture = LoadItemPicture(service, file, PictureNeed::Required);
+    if (!picture.usable)
+        return nullptr;
+    auto* arrow = static_cast<CGPushButton*>(CreateObject(OBJ_PUSHBUTTON));
+    if (!arrow) {
+        ReleaseHandle(picture.handle);
+        UnregResource(picture.handle);
+        throw SysError("Memory allocate fail!");
+    }
+    GiveItemPicture(arrow, picture);
+    arrow->SetID(id);
+    arrow->SetPosition(0, y, 0);
+    void* data = nullptr;
+    if (GetHandleData(picture.handle, &data) & HANDLE_ERROR || !data) {
+        UnregResource(picture.handle);
+        DeleteGraphicObject(arrow);
+        return nullptr;
+    }
+    auto* graphic = static_cast<tGraphic>(data);
+    arrow->SetWidth(service->GraphicWidth(graphic));
+    arrow->SetHeight(service->GraphicHeight(graphic) / 4);
+    arrow->SetFrameCount(4);
+    arrow->SetFocusable(1);
+    arrow->Show(1);
+    return arrow;
+}
 
 bool IsUsable(const CGObject* object) {
     return object->IsVisible() == 1 && object->IsEnabled() == 1;
@@ -253,4 +289,25 @@ GUIRESULT CGSpinProc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILP
         break;
     }
     return guiDefProc(object, message, wParam, lParam);
+}
+
+CGObject* CreateSpin(RCItemNode* item, CGObject* parent) {
+    return BuildItem("CreateSpin", SIT_SPIN, item, parent, [&](IServiceClient* service) -> CGObject* {
+        PartialObject up(MakeArrow(service, service->GetItemFile(item), CGSpin::kUpArrowId, 0));
+        if (!up.Get())
+            return nullptr;
+        PartialObject down(MakeArrow(service, service->GetItemFile2(item), CGSpin::kDownArrowId,
+                                     service->GetItemHeight(item) / 2));
+        if (!down.Get())
+            return nullptr;
+        PartialObject guard(MakeItemObject(OBJ_SPIN));
+        CGObject* spin = guard.Get();
+        spin->AddChild(up.Release());
+        spin->AddChild(down.Release());
+        SetUsualFields(service, spin, item, parent);
+        spin->SetFocusable(1);
+        ApplyItemStyle(spin, service->GetItemStyle(item));
+        spin->OnInit();
+        return guard.Release();
+    });
 }

@@ -58,3 +58,7 @@ private:
 };
 
 GUIRESULT CGSpinProc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILPARAM lParam);
+
+// The widget of a script item of its type, registered with the dialog builder.
+struct RCItemNode;
+CGObject* CreateSpin(RCItemNode* item, CGObject* parent);

@@ -4,3 +4,7 @@
 #include "CGObject.h"
 
 class CGStatic : public CGObject {};
+
+// The widget of a script item of its type, registered with the dialog builder.
+struct RCItemNode;
+CGObject* CreateStatic(RCItemNode* item, CGObject* parent);

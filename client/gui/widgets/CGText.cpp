@@ -4,8 +4,9 @@
 
 #include "CatchLog.h"
 #include "DefaultColors.h"
-#include "GuiMessages.h"
+#include "DialogItemBuilders.h"
 #include "GuiPictures.h"
+#include "GuiSendPost.h"
 #include "IServiceClient.h"
 #include "ObjectKindRegistry.h"
 #include "ObjectKinds.h"
@@ -14,6 +15,7 @@
 namespace {
 
 [[maybe_unused]] const bool kRegistered = RegisterGuiKind(OBJ_TEXT, &NewGuiObject<CGText>);
+[[maybe_unused]] const bool kBuilder = RegisterItemBuilder(SIT_TEXT, &CreateText);
 
 } // namespace
 
@@ -29,28 +31,11 @@ void CGText::OnInit() {
 }
 
 void CGText::SeparateText(const char* text) {
-    CatchLog(
-        m_pLog,
-        [&] {
-            m_vLines = WrapTextLines(guiService(), text, m_pFont, m_nWidth,
-                                     {"CGText::SeparateText: REZEverar::GetTextExtent of szLine fail #1!",
-                                      "CGText::SeparateText: REZEverar::GetTextExtent of szLine fail #2!"});
-        },
-        "CGText::SeparateText(%s)", text);
+    m_vLines = WrapWidgetText(m_pLog, "CGText", text, m_pFont, m_nWidth);
 }
 
 std::string CGText::BuildDisplayText() {
-    try {
-        return FitTextLines(guiService(), m_pFont, m_vLines, m_nHeight,
-                            {"CGText::BuildDisplayText: REZEverar::GetTextExtent of ' ' fail!",
-                             "CGText::BuildDisplayText: REZEverar::GetTextExtent of szLine fail!"});
-    } catch (const SysError&) {
-        Log("CGText:BuildDisplayText catch exception!");
-        throw;
-    } catch (...) {
-        Log("CGText::BuildDisplayText catch unknow exception!");
-        throw;
-    }
+    return FitWidgetText(m_pLog, "CGText", m_pFont, m_vLines, m_nHeight);
 }
 
 void CGText::UpdateText() {
@@ -71,17 +56,11 @@ void CGText::UpdateText() {
 
 int CGText::Blt(ScreenBuffer* surface, int dstX, int dstY, int srcX, int srcY, int width, int height,
                 uint8_t alpha, uint8_t flags) {
-    return CatchLog(
-        m_pLog,
-        [&] {
-            IServiceClient* service = guiService();
-            tGraphic picture = guiPictureOf(m_hGraphic);
-            if (!service || !picture)
-                return 0;
-            int w = std::min({width, m_nWidth, service->GraphicWidth(picture)});
-            int h = std::min({height, m_nHeight, service->GraphicHeight(picture)});
-            service->Blt(picture, surface, dstX, dstY, 0, 0, w, h, alpha, flags);
-            return 1;
+    return guiBltPicture(
+        m_pLog, m_hGraphic,
+        [&](IServiceClient* service, tGraphic picture) {
+            return guiBltClipped(service, picture, surface, dstX, dstY, 0, 0, std::min(width, m_nWidth),
+                                 std::min(height, m_nHeight), alpha, flags);
         },
         "CGText::Blt(%p, %d, %d, %d, %d, %d, %d, %d, %d)", static_cast<void*>(surface), dstX, dstY, srcX, srcY,
         width, height, static_cast<int>(alpha), static_cast<int>(flags));
@@ -98,4 +77,15 @@ GUIRESULT CGTextProc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILP
         return 1;
     }
     return guiDefProc(object, message, wParam, lParam);
+}
+
+CGObject* CreateText(RCItemNode* item, CGObject* parent) {
+    return BuildItem("CreateText", SIT_TEXT, item, parent, [&](IServiceClient* service) -> CGObject* {
+        PartialObject guard(MakeItemObject(OBJ_TEXT));
+        SetUsualFields(service, guard.Get(), item, parent);
+        SetTextLook(service, guard.Get());
+        ApplyItemStyle(guard.Get(), service->GetItemStyle(item));
+        guard.Get()->OnInit();
+        return guard.Release();
+    });
 }

@@ -24,3 +24,7 @@ private:
 };
 
 GUIRESULT CGTextProc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILPARAM lParam);
+
+// The widget of a script item of its type, registered with the dialog builder.
+struct RCItemNode;
+CGObject* CreateText(RCItemNode* item, CGObject* parent);

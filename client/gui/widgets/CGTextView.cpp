@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "CatchLog.h"
-#include "GuiMessages.h"
 #include "GuiPictures.h"
+#include "GuiSendPost.h"
 #include "IServiceClient.h"
 #include "ObjectKindRegistry.h"
 #include "ObjectKinds.h"
@@ -18,15 +18,8 @@ constexpr const char* kSpaceFail = "CGTextView::BuildDisplayText: REZEverar::Get
 
 // The log lines of the scroll operations: one colon for a thrown text, two otherwise.
 template <class Body> void Logged(CGObject* object, const char* name, Body&& body) {
-    try {
-        body();
-    } catch (const SysError&) {
-        object->Log("CGTextView:%s catch exception!", name);
-        throw;
-    } catch (...) {
-        object->Log("CGTextView::%s catch unknow exception!", name);
-        throw;
-    }
+    CatchLogLines(object->GetLog(), std::forward<Body>(body), "CGTextView:%s catch exception!",
+                  "CGTextView::%s catch unknow exception!", name);
 }
 
 } // namespace
@@ -91,22 +84,19 @@ std::string CGTextView::BuildDisplayText() {
 }
 
 void CGTextView::UpdateText(const char* text) {
-    try {
-        IServiceClient* service = guiService();
-        if (!text || !service)
-            return;
-        SeparateText(text);
-        std::string display = BuildDisplayText();
-        guiReleasePicture(&m_hGraphic);
-        m_hGraphic = guiHoldPicture(
-            service, service->TextToGraphic(display.c_str(), m_pFont, m_wTextColor, m_wBackColor, 1, 0));
-    } catch (const SysError&) {
-        Log("CGTextView:UpdateText(%s) catch exception!", text ? text : "NULL");
-        throw;
-    } catch (...) {
-        Log("CGTextView::UpdateText(%s) catch unknow exception!", text ? text : "NULL");
-        throw;
-    }
+    CatchLogLines(
+        m_pLog,
+        [&] {
+            IServiceClient* service = guiService();
+            if (!text || !service)
+                return;
+            SeparateText(text);
+            std::string display = BuildDisplayText();
+            guiReleasePicture(&m_hGraphic);
+            m_hGraphic = guiHoldPicture(
+                service, service->TextToGraphic(display.c_str(), m_pFont, m_wTextColor, m_wBackColor, 1, 0));
+        },
+        "CGTextView:UpdateText(%s) catch exception!", "CGTextView::UpdateText(%s) catch unknow exception!", text);
 }
 
 void CGTextView::Moved(int oldFirst) {

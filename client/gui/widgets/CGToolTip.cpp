@@ -5,9 +5,9 @@
 
 #include "CatchLog.h"
 #include "GuiGeometry.h"
-#include "GuiMessages.h"
 #include "GuiObjectLinks.h"
 #include "GuiPictures.h"
+#include "GuiSendPost.h"
 #include "HandleTable.h"
 #include "IServiceClient.h"
 #include "ObjectKindRegistry.h"

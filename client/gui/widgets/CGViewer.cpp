@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CatchLog.h"
+#include "DialogItemBuilders.h"
 #include "GuiObjectLinks.h"
 #include "GuiPictures.h"
 #include "IServiceClient.h"
@@ -12,6 +13,7 @@
 namespace {
 
 [[maybe_unused]] const bool kRegistered = RegisterGuiKind(OBJ_VIEWER, &NewGuiObject<CGViewer>);
+[[maybe_unused]] const bool kBuilder = RegisterItemBuilder(SIT_VIEWER, &CreateViewer);
 
 } // namespace
 
@@ -86,4 +88,14 @@ int CGViewer::Blt(ScreenBuffer* surface, int dstX, int dstY, int srcX, int srcY,
         },
         "CGViewer::Blt(%p, %d, %d, %d, %d, %d, %d, %d, %d) ID=%d", static_cast<void*>(surface), dstX, dstY, srcX, srcY,
         width, height, static_cast<int>(alpha), static_cast<int>(flags), m_nID);
+}
+
+CGObject* CreateViewer(RCItemNode* item, CGObject* parent) {
+    return BuildItem("CreateViewer", SIT_VIEWER, item, parent, [&](IServiceClient* service) -> CGObject* {
+        PartialObject guard(MakeItemObject(OBJ_VIEWER));
+        SetUsualFields(service, guard.Get(), item, parent);
+        ApplyItemStyle(guard.Get(), service->GetItemStyle(item));
+        guard.Get()->OnInit();
+        return guard.Release();
+    });
 }

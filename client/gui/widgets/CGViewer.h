@@ -25,3 +25,7 @@ private:
     // Objects whose failed draw was logged; one line per object, not per frame.
     std::vector<const CGObject*> m_vLoggedFailures;
 };
+
+// The widget of a script item of its type, registered with the dialog builder.
+struct RCItemNode;
+CGObject* CreateViewer(RCItemNode* item, CGObject* parent);

@@ -47,13 +47,9 @@ void CMedalAnimation::Update(int elapsed) {
 
 int CMedalAnimation::Blt(ScreenBuffer* surface, int dstX, int dstY, int srcX, int srcY, int width, int height,
                          uint8_t alpha, uint8_t flags) {
-    return CatchLog(
-        m_pLog,
-        [&] {
-            IServiceClient* service = guiService();
-            tGraphic picture = guiPictureOf(m_hGraphic);
-            if (!service || !picture)
-                return 0;
+    return guiBltPicture(
+        m_pLog, m_hGraphic,
+        [&](IServiceClient* service, tGraphic picture) {
             service->Blt(picture, surface, dstX, dstY, srcX + m_nWidth * m_nFrame, srcY, width, height, alpha,
                          flags);
             return 1;

@@ -1,7 +1,10 @@
 #include "TextLines.h"
 
 #include <cstring>
+#include <string>
 
+#include "CatchLog.h"
+#include "GuiPictures.h"
 #include "IServiceClient.h"
 #include "SysError.h"
 
@@ -90,4 +93,30 @@ std::string FitTextLines(IServiceClient* service, tFont font, const std::vector<
         result += line;
     }
     return result;
+}
+
+std::vector<std::string> WrapWidgetText(IClientLog* log, const char* className, const char* text, tFont font,
+                                        int width) {
+    return CatchLog(
+        log,
+        [&] {
+            const std::string where = std::string(className) + "::SeparateText: REZEverar::GetTextExtent of szLine ";
+            const std::string doubleByte = where + "fail #1!";
+            const std::string singleByte = where + "fail #2!";
+            return WrapTextLines(guiService(), text, font, width, {doubleByte.c_str(), singleByte.c_str()});
+        },
+        "%s::SeparateText(%s)", className, text);
+}
+
+std::string FitWidgetText(IClientLog* log, const char* className, tFont font, const std::vector<std::string>& lines,
+                          int height) {
+    return CatchLogLines(
+        log,
+        [&] {
+            const std::string where = std::string(className) + "::BuildDisplayText: REZEverar::GetTextExtent of ";
+            const std::string space = where + "' ' fail!";
+            const std::string line = where + "szLine fail!";
+            return FitTextLines(guiService(), font, lines, height, {space.c_str(), line.c_str()});
+        },
+        "%s:BuildDisplayText catch exception!", "%s::BuildDisplayText catch unknow exception!", className);
 }

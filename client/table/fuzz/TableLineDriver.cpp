@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "CMJ16.h"
-#include "CMJ16Log.h"
+#include "ClientLog.h"
 #include "FakeServiceClient.h"
 #include "FormatText.h"
 #include "GuiService.h"

@@ -6,7 +6,7 @@
 #include "CTask.h"
 #include "ClientPlaceholders.h"
 #include "GuiFocus.h"
-#include "GuiMessages.h"
+#include "GuiSendPost.h"
 #include "GuiTimers.h"
 #include "HandleTable.h"
 #include "JobRecords.h"

@@ -7,7 +7,7 @@
 #include "CMedalAnimation.h"
 #include "CTask.h"
 #include "ClientPlaceholders.h"
-#include "GuiMessages.h"
+#include "GuiSendPost.h"
 #include "HandleTable.h"
 #include "JobRecords.h"
 #include "ObjectFactory.h"

@@ -4,7 +4,7 @@
 
 #include "CGAnimation.h"
 #include "ClientPlaceholders.h"
-#include "GuiMessages.h"
+#include "GuiSendPost.h"
 #include "ItemTokens.h"
 #include "ObjectFactory.h"
 #include "ObjectKinds.h"

@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "CGDialog.h"
-#include "CMJ16Log.h"
+#include "ClientLog.h"
 #include "ClientPlaceholders.h"
 #include "GuiDialogStack.h"
 #include "GuiFocus.h"
-#include "GuiMessages.h"
+#include "GuiSendPost.h"
 #include "GuiService.h"
 #include "GuiTimers.h"
 #include "ObjectFactory.h"

@@ -7,7 +7,7 @@
 #include "CGAnimation.h"
 #include "CGObject.h"
 #include "CTileButton.h"
-#include "GuiMessages.h"
+#include "GuiSendPost.h"
 #include "LayerTable.h"
 #include "SysError.h"
 #include "TableScene.h"

@@ -6,7 +6,7 @@
 #include "CGDialog.h"
 #include "CTask.h"
 #include "ClientPlaceholders.h"
-#include "GuiMessages.h"
+#include "GuiSendPost.h"
 #include "HandleTable.h"
 #include "JobRecords.h"
 #include "ObjectFactory.h"

@@ -134,13 +134,13 @@ TEST(BlitDifferential, WideRowsTakeTheGroupedPaths) {
 }
 
 TEST(BlitDifferential, TrackedPicturesDrawThroughTheirSpans) {
-    // Records the engine tracks keep the spans of their keys and alpha planes; rows of 64
-    // or more take them, shorter rows scan.
+    // Records the engine tracks keep the spans of their keys and alpha planes (rows of 64
+    // or more take them, shorter rows scan) and, for palette pictures, their colours.
     ForEachKernelSet([] {
         std::mt19937 rng(17);
-        const uint16_t formats[] = {GF_PIC16_KEY, GF_PIC8_KEY, GF_PIC16_ALPHA, GF_PIC8_ALPHA};
-        for (int round = 0; round < 400; ++round) {
-            const uint16_t id = formats[round % 4];
+        const uint16_t formats[] = {GF_PIC16_KEY, GF_PIC8_KEY, GF_PIC16_ALPHA, GF_PIC8_ALPHA, GF_PIC8};
+        for (int round = 0; round < 500; ++round) {
+            const uint16_t id = formats[round % 5];
             const int W = Rand(rng, 60, 300), H = Rand(rng, 1, 6);
             const RecordBytesBuf r = MakeRandomRecord(id, W, H, rng);
             auto* tracked = static_cast<GraphicRecord*>(std::malloc(r.bytes.size()));
@@ -155,11 +155,36 @@ TEST(BlitDifferential, TrackedPicturesDrawThroughTheirSpans) {
                 ref::Surface got = want;
                 ref::Blit(r.rec(), want, 1, 0, sx, sy, w, h, alpha, flags);
                 BltGraphic(tracked, got.px.data(), got.pitch(), 1, 0, sx, sy, w, h, alpha, flags);
-                ASSERT_EQ(FirstDifference(got, want), "") << "format " << id << " round " << round << " picture "
-                                                          << W << "x" << H << " rect (" << sx << "," << sy << ","
-                                                          << w << "," << h << ") alpha " << int(alpha) << " flags "
-                                                          << int(flags);
+                ASSERT_EQ(FirstDifference(got, want), "")
+                    << "format " << id << " round " << round << " picture " << W << "x" << H << " rect ("
+                    << sx << "," << sy << "," << w << "," << h << ") alpha " << int(alpha) << " flags "
+                    << int(flags);
             }
+            FreeGraphic(tracked);
+        }
+    });
+}
+
+TEST(BlitDifferential, ConvertedTrackedPicturesDropWhatWasKept) {
+    // Converting a tracked picture's colours after it was drawn must not leave the colours
+    // or spans of its old bytes in use.
+    ForEachKernelSet([] {
+        std::mt19937 rng(23);
+        for (const uint16_t id : {GF_PIC8, GF_PIC8_KEY, GF_PIC8_ALPHA, GF_PIC16_KEY}) {
+            const int W = 80, H = 3;
+            RecordBytesBuf r = MakeRandomRecord(id, W, H, rng);
+            auto* tracked = static_cast<GraphicRecord*>(std::malloc(r.bytes.size()));
+            std::memcpy(tracked, r.bytes.data(), r.bytes.size());
+            TrackPicture(tracked);
+            ref::Surface first = RandomSurface(rng, W, H);
+            BltGraphic(tracked, first.px.data(), first.pitch(), 0, 0, 0, 0, W, H, 255, 0);
+            ConvertGraphicTo555(tracked);
+            ConvertGraphicTo555(r.rec());
+            ref::Surface want = RandomSurface(rng, W, H);
+            ref::Surface got = want;
+            ref::Blit(r.rec(), want, 0, 0, 0, 0, W, H, 255, 0);
+            BltGraphic(tracked, got.px.data(), got.pitch(), 0, 0, 0, 0, W, H, 255, 0);
+            EXPECT_EQ(FirstDifference(got, want), "") << "format " << id;
             FreeGraphic(tracked);
         }
     });

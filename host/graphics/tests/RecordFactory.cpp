@@ -35,10 +35,12 @@ void Palette(RecordBytesBuf& r, std::mt19937& rng) {
         r.u16(Color(rng));
 }
 
-void ByteRuns(RecordBytesBuf& r, size_t n, bool wide, uint16_t key, std::mt19937& rng) {
+void ByteRuns(RecordBytesBuf& r, size_t n, bool wide, uint16_t key, bool opaqueOnly, std::mt19937& rng) {
     size_t covered = 0;
     while (covered < n) {
-        const int cls = Rand(rng, 0, 3) << 6;
+        int cls = Rand(rng, 0, 3) << 6;
+        if (opaqueOnly && cls == 0x80)
+            cls = 0x40;
         const int count = Rand(rng, 0, 3) == 0 ? Rand(rng, 1, 64) : Rand(rng, 1, 6);
         r.u8(static_cast<uint8_t>(cls | (count - 1)));
         for (int k = 0; k < count && cls; ++k) {
@@ -80,7 +82,8 @@ void WordRuns(RecordBytesBuf& r, size_t n, bool withTerminators, std::mt19937& r
 
 } // namespace
 
-RecordBytesBuf MakeRandomRecord(uint16_t id, int w, int h, std::mt19937& rng, bool withTerminators) {
+RecordBytesBuf MakeRandomRecord(uint16_t id, int w, int h, std::mt19937& rng, bool withTerminators,
+                                bool noTranslucentRuns) {
     RecordBytesBuf r;
     const size_t n = static_cast<size_t>(w) * h;
     r.u16(id);
@@ -105,7 +108,7 @@ RecordBytesBuf MakeRandomRecord(uint16_t id, int w, int h, std::mt19937& rng, bo
     case GF_PIC16_RLE: {
         const uint16_t key = Color(rng);
         r.u16(key);
-        ByteRuns(r, n, true, key, rng);
+        ByteRuns(r, n, true, key, noTranslucentRuns, rng);
         break;
     }
     case GF_PIC8:
@@ -120,7 +123,7 @@ RecordBytesBuf MakeRandomRecord(uint16_t id, int w, int h, std::mt19937& rng, bo
         r.u8(0);
         Palette(r, rng);
         if (id == GF_PIC8_RLE) {
-            ByteRuns(r, n, false, key, rng);
+            ByteRuns(r, n, false, key, noTranslucentRuns, rng);
         } else {
             // Stretches of the key, so whole groups of four and spans are skipped as well.
             size_t i = 0;

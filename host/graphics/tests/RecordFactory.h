@@ -24,8 +24,10 @@ struct RecordBytesBuf {
 
 // A record of format id with w x h random pixels in RGB555 (ready to draw, not to convert).
 // Keys, key indices, fully transparent and fully opaque stretches appear often, and the
-// streams mix every run class, with runs crossing row ends.
-RecordBytesBuf MakeRandomRecord(uint16_t id, int w, int h, std::mt19937& rng, bool withTerminators = false);
+// streams mix every run class (but translucent ones where noTranslucentRuns), with runs
+// crossing row ends.
+RecordBytesBuf MakeRandomRecord(uint16_t id, int w, int h, std::mt19937& rng, bool withTerminators = false,
+                                bool noTranslucentRuns = false);
 
 // Formats with pixels, which the differential tests draw.
 extern const uint16_t kPictureFormats[];

@@ -339,7 +339,9 @@ TEST(RleRowIndex, ClippedRectanglesOfTrackedPicturesMatchTheReference) {
             const int pick = Rand(rng, 0, 2);
             const int W = pick == 0 ? Rand(rng, 1, 20) : pick == 1 ? Rand(rng, 65, 220) : Rand(rng, 250, 800);
             const int H = Rand(rng, 1, 9);
-            const RecordBytesBuf r = MakeRandomRecord(id, W, H, rng, id == GF_ARGB4444_RLE && round % 2);
+            // Byte-run streams without translucent runs are drawn through their plane form.
+            const RecordBytesBuf r = MakeRandomRecord(id, W, H, rng, id == GF_ARGB4444_RLE && round % 2,
+                                                      id != GF_ARGB4444_RLE && round % 2);
             GraphicRecord* tracked = TrackedCopy(r);
             for (int pass = 0; pass < 2; ++pass) {
                 const int sx = Rand(rng, 0, W - 1), sy = Rand(rng, 0, H - 1);

@@ -100,12 +100,18 @@ protected:
         return plat::createMessageWindow(cls, "Tilehall");
     }
 
-    // Sends a request and answers what came back inside it.
+    // Sends a request and answers what came back inside it. The lobby's start of the
+    // table (code 3) is sent on its own and may arrive while a request still waits on
+    // a busy machine: it stays for awaitRecord.
     std::vector<Received> request(uint32_t code, const std::string& data, plat::WindowHandle from = nullptr) {
         received().clear();
         plat::sendCopyData(lobby, from ? from : table, code, data.empty() ? nullptr : data.data(),
                            static_cast<uint32_t>(data.size()));
-        return received();
+        std::vector<Received> answers, others;
+        for (Received& r : received())
+            (r.code == 3 && code != 3 ? others : answers).push_back(std::move(r));
+        received() = std::move(others);
+        return answers;
     }
 
     // Pumps messages until a record of that code has arrived.

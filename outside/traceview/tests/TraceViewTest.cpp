@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "TestEnv.h"
 #include "TraceViewer.h"
 #include "plat/Clock.h"
@@ -26,9 +27,8 @@ TEST(TraceView, PrintsEachLineUnderTheClientsName) {
     tilehall::test::TempDir dir;
     std::string program = std::string(TILEHALL_RUN_DIR) + "/traceview";
     std::string out = dir.file("trace.txt");
-    std::vector<char*> argv{program.data(), const_cast<char*>("--out"), out.data(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    pid_t pid = tilehall::test::spawnProcess({program, "--out", out});
+    ASSERT_GT(pid, 0);
     plat::WindowHandle viewer = nullptr;
     uint32_t begin = plat::tickCount();
     while (!(viewer = plat::findWindow("TRIDARADAZuz", "RIDARADAZuz")) && plat::tickCount() - begin < 5000)
@@ -45,9 +45,7 @@ TEST(TraceView, PrintsEachLineUnderTheClientsName) {
     send(1, text(std::string("kzt50931:") + plat::cp950("連線")));
     send(1, "no terminator");
     send(3, text(""));
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    tilehall::test::stopProcess(pid);
     EXPECT_EQ(tilehall::test::readFile(out), "[kzt50931] hello qor021211\n"
                                              "[kzt50931] is now kzt50931\n"
                                              "[kzt50931] kzt50931:連線\n"

@@ -36,6 +36,11 @@ PLAT_API void deleteBitmap(Bitmap* bitmap); // null allowed
 // BMP file bytes to a bitmap (what LoadImage does). Every header field is checked;
 // on refusal returns nullptr and, when error is given, says why.
 PLAT_API Bitmap* readBmp(const uint8_t* data, size_t size, std::string* error = nullptr);
+// The bitmap as the bytes of an uncompressed BMP file (BI_RGB; 16 bits are RGB555):
+// bottom row first, rows padded to four bytes, and for 1, 4 and 8 bits a colour
+// table of 2^bits entries (the palette, then black). pixelsPerMeter goes in both
+// resolution fields. Empty for a bitmap without pixels.
+PLAT_API std::string encodeBmp(const Bitmap& bitmap, int32_t pixelsPerMeter = 2835);
 // Reads a BMP file by native path.
 PLAT_API Bitmap* loadBmpFile(const std::string& nativePath, std::string* error = nullptr);
 

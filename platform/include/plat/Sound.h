@@ -4,6 +4,7 @@
 // playing buffer into 16-bit stereo at its own rate.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -59,6 +60,20 @@ struct PLAT_API WaveHeader {
 
 // False when fewer than 44 bytes are given.
 PLAT_API bool readWaveHeader(const uint8_t* bytes, size_t size, WaveHeader& header);
+
+// Where a WAV file's samples are and how they are laid out: the format fields and
+// the data size as found in the chunks.
+struct WaveLayout {
+    WaveHeader header;
+    uint64_t dataOffset = 0;
+};
+// Reads size bytes at offset of the file; false when it cannot.
+using WaveReadAt = std::function<bool(uint64_t offset, uint8_t* out, size_t size)>;
+// Empty when the file's chunks give a PCM format the device can play with every
+// sample inside the file; otherwise why not. header holds the file's first bytes;
+// other chunks (LIST and the like) are walked to the format and the data.
+PLAT_API std::string findWaveLayout(const WaveHeader& header, uint64_t fileSize, const WaveReadAt& readAt,
+                                    WaveLayout& out);
 
 // Empty when the device can play the format, else why not.
 PLAT_API std::string checkWaveFormat(const WaveFormat& format);

@@ -1,10 +1,10 @@
-#include "CMJ16Fonts.h"
+#include "ClientFonts.h"
 
 #include <algorithm>
 #include <list>
 
-#include "CMJ16Log.h"
 #include "CatchLog.h"
+#include "ClientLog.h"
 #include "GuiService.h"
 #include "IServiceClient.h"
 #include "SysError.h"
@@ -14,10 +14,6 @@ namespace {
 std::list<tFont>& FontList() {
     static std::list<tFont> fonts;
     return fonts;
-}
-
-void ClientLogLine(const char* line) {
-    ClientLogPrintf("%s", line);
 }
 
 IServiceClient* Service() {
@@ -30,7 +26,7 @@ IServiceClient* Service() {
 
 tFont CreatePointFont_(int pointTenths, const char* face) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&]() -> tFont {
             IServiceClient* service = Service();
             if (!service)
@@ -45,7 +41,7 @@ tFont CreatePointFont_(int pointTenths, const char* face) {
 
 int DeleteFont(tFont font) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             auto& fonts = FontList();
             auto it = std::find(fonts.begin(), fonts.end(), font);

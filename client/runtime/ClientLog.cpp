@@ -1,4 +1,4 @@
-#include "CMJ16Log.h"
+#include "ClientLog.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -43,4 +43,8 @@ IClientLog* AttachedClientLog() {
 
 void DetachClientLog() {
     ClientLogTarget() = nullptr;
+}
+
+void ClientLogSink(const char* line) {
+    ClientLogPrintf("%s", line);
 }

@@ -1,4 +1,4 @@
-#include "GuiMessages.h"
+#include "GuiSendPost.h"
 
 #include <algorithm>
 #include <cstring>

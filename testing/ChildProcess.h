@@ -1,0 +1,37 @@
+#pragma once
+// Programs the tests start as child processes: spawned with their output sent to
+// files (or nowhere), stopped, and waited for with a deadline, so no test can hang
+// on a child that does not end.
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace tilehall::test {
+
+struct SpawnOptions {
+    std::string stdoutPath;       // empty: inherit
+    std::string stderrPath;       // empty: inherit; "=stdout": with the output
+    const std::vector<std::string>* environment = nullptr; // null: this process's
+};
+
+// argv[0] is the program's path. -1 when it cannot be started.
+pid_t spawnProcess(const std::vector<std::string>& argv, const SpawnOptions& options = {});
+// The exit status (128 + signal for a killed child), or -1 when it did not end
+// within timeoutMs and was killed.
+int waitProcess(pid_t pid, int timeoutMs);
+// SIGTERM, then waits for it; a child that ignores it is killed after timeoutMs.
+int stopProcess(pid_t pid, int timeoutMs = 5000);
+
+// A folder of the built runtime tree mirrored for one test's processes: each entry
+// linked, but those named in skip (left out) and in copy (copied: a program finds
+// its folder through its own path); with copyFiles every regular file is copied
+// (the broker looks for regular files beside it).
+struct MirrorOptions {
+    std::vector<std::string> skip;
+    std::vector<std::string> copy;
+    bool copyFiles = false;
+};
+void mirrorFolder(const std::string& from, const std::string& to, const MirrorOptions& options);
+
+} // namespace tilehall::test
