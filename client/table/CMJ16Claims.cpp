@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "CMJ16.h"
-#include "CMJ16Log.h"
+#include "ClientLog.h"
 #include "ClaimOption.h"
 #include "GameProtocol.h"
 #include "GameSetting.h"
@@ -23,15 +23,15 @@ namespace {
 // Fields of each option id: ints read, where the first is a count of ints to skip
 // (ids 0 and 1), the claim-option flag it sets (-1 none).
 struct OptionEntry {
-    int codes; // tile codes that follow the id
+    int codes;    // tile codes that follow the id
     bool counted; // a count k and k ints follow instead
     int flag;
 };
 
 constexpr OptionEntry kOptions[18] = {
-    {0, true, 8},   {0, true, 9},   {0, false, 5},  {0, false, 5}, {0, false, 5},  {1, false, 4},
-    {4, false, 3},  {3, false, 2},  {2, false, 0},  {2, false, 0}, {2, false, 0},  {2, false, 1},
-    {0, false, -1}, {0, false, -1}, {0, false, -1}, {0, false, 6}, {0, false, 7},  {0, false, 10},
+    {0, true, 8},   {0, true, 9},   {0, false, 5},  {0, false, 5}, {0, false, 5}, {1, false, 4},
+    {4, false, 3},  {3, false, 2},  {2, false, 0},  {2, false, 0}, {2, false, 0}, {2, false, 1},
+    {0, false, -1}, {0, false, -1}, {0, false, -1}, {0, false, 6}, {0, false, 7}, {0, false, 10},
 };
 
 void AppendKind(int* list, int& count, int kind, const char* name) {
@@ -93,7 +93,8 @@ bool CMJ16::OnMahJongOption(MessageReader& reader) {
         if (id == 5) {
             AppendKind(g_nUpgradeOptionKind, g_nUpgradeOptionCount, TileCodeToKind(codes[0]), "upgrade");
         } else if (id == 6) {
-            AppendKind(g_nConcealedOptionKind, g_nConcealedOptionCount, TileCodeToKind(codes[0]), "concealed");
+            AppendKind(g_nConcealedOptionKind, g_nConcealedOptionCount, TileCodeToKind(codes[0]),
+                       "concealed");
         } else if (id >= 8 && id <= 10) {
             if (g_nSequenceOptionCount >= SEQUENCE_OPTION_CAPACITY) {
                 ClientLogPrintf("CMJ16::MessageEvent: SC_MAHJONGOPTION sequence list full, entry dropped!");
@@ -144,7 +145,8 @@ bool CMJ16::MeldRefused(const char* code, int tiles) {
         return true;
     }
     if (player->nHandCount < tiles) {
-        ClientLogPrintf("CMJ16::MessageEvent: %s hand of %d holds no %d tiles!", code, player->nHandCount, tiles);
+        ClientLogPrintf("CMJ16::MessageEvent: %s hand of %d holds no %d tiles!", code, player->nHandCount,
+                        tiles);
         return true;
     }
     return false;
@@ -153,7 +155,8 @@ bool CMJ16::MeldRefused(const char* code, int tiles) {
 void CMJ16::ShowMeld(int seat, int suit, bool concealed) {
     const SUIT& meld = QueryPlayer(seat)->vSuit[suit];
     for (int place = 0; place < 3; ++place)
-        RefreshExposedSuitGraphic(seat, suit, place, concealed ? 0 : TileCodeToGraphicIndex(meld.nTile[place]), 1);
+        RefreshExposedSuitGraphic(seat, suit, place,
+                                  concealed ? 0 : TileCodeToGraphicIndex(meld.nTile[place]), 1);
     if (meld.nType == 3 || meld.nType == 4)
         Refresh4thOfQuadrupletGraphic(seat, suit, TileCodeToGraphicIndex(meld.nTile[3]), 1);
 }

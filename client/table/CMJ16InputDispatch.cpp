@@ -5,13 +5,13 @@
 
 #include "CGDialog.h"
 #include "CMJ16.h"
-#include "CMJ16Log.h"
+#include "ClientLog.h"
 #include "ClaimOption.h"
 #include "GameSetting.h"
 #include "GuiDialogStack.h"
 #include "GuiFocus.h"
 #include "GuiGeometry.h"
-#include "GuiMessages.h"
+#include "GuiSendPost.h"
 #include "KeyCode.h"
 #include "LayerTable.h"
 #include "TableDialogs.h"
@@ -34,7 +34,8 @@ bool Contains(CGObject* object, int x, int y) {
 
 GUILPARAM ClientPoint(CGObject* object, int x, int y) {
     guiScreenToClient(object, &x, &y);
-    return static_cast<GUILPARAM>((static_cast<uint32_t>(y & 0xFFFF) << 16) | static_cast<uint32_t>(x & 0xFFFF));
+    return static_cast<GUILPARAM>((static_cast<uint32_t>(y & 0xFFFF) << 16) |
+                                  static_cast<uint32_t>(x & 0xFFFF));
 }
 
 } // namespace
@@ -48,9 +49,10 @@ CGObject* CMJ16::Hit(int layer, int x, int y, int z) {
 }
 
 CGObject* CMJ16::QueryClosableDialog() {
-    static const int kClosable[] = {IDC_MAHJONG_OPTION, IDC_MONEY_RESULT,   IDC_CYCLE_RESULT, IDC_CYCLE_RESULT_GUILD,
-                                    IDC_BUY_TOKEN,      IDC_BUY_FAIL,       IDC_SYSTEM_SETTING, IDC_USER_LIST,
-                                    IDC_EFFECT_LIST,    IDC_SPEECH,         IDC_PERSONAL_RECORD};
+    static const int kClosable[] = {
+        IDC_MAHJONG_OPTION, IDC_MONEY_RESULT, IDC_CYCLE_RESULT,   IDC_CYCLE_RESULT_GUILD,
+        IDC_BUY_TOKEN,      IDC_BUY_FAIL,     IDC_SYSTEM_SETTING, IDC_USER_LIST,
+        IDC_EFFECT_LIST,    IDC_SPEECH,       IDC_PERSONAL_RECORD};
     for (int list = 0; list < 2; ++list)
         for (CGObject* object : LayerList(5, list)) {
             if (!object || object->IsVisible() != 1)
@@ -101,8 +103,8 @@ int CMJ16::GUIMessageCallback(int message, int wParam, int lParam) {
             CGObject* focus = target->IsFocusable() ? target : nullptr;
             guiSetFocus(focus);
             m_pCaptureObject = focus;
-            GUIRESULT answer = guiSendMessage(target, static_cast<unsigned>(message), static_cast<GUIWPARAM>(wParam),
-                                              ClientPoint(target, x, y));
+            GUIRESULT answer = guiSendMessage(target, static_cast<unsigned>(message),
+                                              static_cast<GUIWPARAM>(wParam), ClientPoint(target, x, y));
             // Clicking empty table space keeps typing in the chat line.
             if (typing && !guiGetFocus())
                 guiSetFocus(m_pOptionDlg);
@@ -111,7 +113,8 @@ int CMJ16::GUIMessageCallback(int message, int wParam, int lParam) {
         } else if (typing && !guiGetFocus()) {
             guiSetFocus(m_pOptionDlg);
         }
-        return static_cast<int>(MessageProc(this, static_cast<unsigned>(message), static_cast<GUIWPARAM>(wParam), lParam));
+        return static_cast<int>(
+            MessageProc(this, static_cast<unsigned>(message), static_cast<GUIWPARAM>(wParam), lParam));
     }
     case GUIM_INPUTRELEASE:
     case GUIM_INPUTRELEASE_ALT: {
@@ -131,7 +134,8 @@ int CMJ16::GUIMessageCallback(int message, int wParam, int lParam) {
         m_pCaptureObject = nullptr;
         if (receiver && answer == 0)
             return 0;
-        return static_cast<int>(MessageProc(this, static_cast<unsigned>(message), static_cast<GUIWPARAM>(wParam), lParam));
+        return static_cast<int>(
+            MessageProc(this, static_cast<unsigned>(message), static_cast<GUIWPARAM>(wParam), lParam));
     }
     case GUIM_INPUTMOVING: {
         const int px = guiGetCursorX(), py = guiGetCursorY();
@@ -140,7 +144,8 @@ int CMJ16::GUIMessageCallback(int message, int wParam, int lParam) {
             guiSetCursorY(y);
             if (CGObject* top = guiGetTopDialog()) {
                 if (Contains(top, x, y))
-                    guiSendMessage(top, GUIM_INPUTMOVING, static_cast<GUIWPARAM>(wParam), ClientPoint(top, x, y));
+                    guiSendMessage(top, GUIM_INPUTMOVING, static_cast<GUIWPARAM>(wParam),
+                                   ClientPoint(top, x, y));
             } else {
                 CGObject* now = Hit(3, x, y, 0);
                 if (!now)
@@ -149,7 +154,8 @@ int CMJ16::GUIMessageCallback(int message, int wParam, int lParam) {
                 if (!before)
                     before = Hit(5, px, py, 0);
                 if (now)
-                    guiSendMessage(now, GUIM_INPUTMOVING, static_cast<GUIWPARAM>(wParam), ClientPoint(now, x, y));
+                    guiSendMessage(now, GUIM_INPUTMOVING, static_cast<GUIWPARAM>(wParam),
+                                   ClientPoint(now, x, y));
                 if (before && before != now)
                     guiSendMessage(before, GUIM_INPUTLEAVE, 0, 0);
             }
@@ -164,8 +170,8 @@ int CMJ16::GUIMessageCallback(int message, int wParam, int lParam) {
         DeactivatePollingKey(wParam);
         if (wParam == KEY_SPACE) {
             CGObject* dialog = QueryClosableDialog();
-            if (dialog && dialog != m_pMahJongOptionDlg && dialog != m_pUserListDlg && dialog != m_pSpeechDlg &&
-                dialog != m_pEffectDlg && dialog != m_pPersonalRecordDlg) {
+            if (dialog && dialog != m_pMahJongOptionDlg && dialog != m_pUserListDlg &&
+                dialog != m_pSpeechDlg && dialog != m_pEffectDlg && dialog != m_pPersonalRecordDlg) {
                 guiEndDialog(dialog);
                 return 0;
             }
@@ -190,7 +196,8 @@ int CMJ16::GUIMessageCallback(int message, int wParam, int lParam) {
         }
         return ForwardKey(message, wParam, lParam);
     default:
-        return static_cast<int>(MessageProc(this, static_cast<unsigned>(message), static_cast<GUIWPARAM>(wParam), lParam));
+        return static_cast<int>(
+            MessageProc(this, static_cast<unsigned>(message), static_cast<GUIWPARAM>(wParam), lParam));
     }
 }
 
@@ -219,8 +226,8 @@ bool CMJ16::TableKeyDown(int key) {
     case KEY_PAGEUP:
     case KEY_PAGEDOWN:
         if (m_pOptionDlg && guiGetFocus() != m_pOptionDlg) {
-            CGObject* item =
-                guiGetDlgItem(m_pOptionDlg, key == KEY_PAGEUP ? IDC_PUSHBUTTON_HISTORY_UP : IDC_PUSHBUTTON_HISTORY_DOWN);
+            CGObject* item = guiGetDlgItem(m_pOptionDlg, key == KEY_PAGEUP ? IDC_PUSHBUTTON_HISTORY_UP
+                                                                           : IDC_PUSHBUTTON_HISTORY_DOWN);
             guiSendMessage(item, GUIM_INPUTPUSH, 0, 0);
             guiSendMessage(item, GUIM_INPUTRELEASE, 0, 0);
             return false;
@@ -233,10 +240,10 @@ bool CMJ16::TableKeyDown(int key) {
     case KEY_A + ('T' - 'A'):
     case KEY_A + ('S' - 'A'): {
         PLAYER* own = QueryPlayer(0);
-        const bool allowed = key == 'T' ? g_GameSetting.nTableSettingField11A != 2 &&
-                                              g_GameSetting.nTableSettingField11B != 1 &&
-                                              (m_nAllowedActionMask & 0x8000)
-                                        : g_GameSetting.nTableSettingField11B != 2 && (m_nAllowedActionMask & 0x10000);
+        const bool allowed =
+            key == 'T' ? g_GameSetting.nTableSettingField11A != 2 &&
+                             g_GameSetting.nTableSettingField11B != 1 && (m_nAllowedActionMask & 0x8000)
+                       : g_GameSetting.nTableSettingField11B != 2 && (m_nAllowedActionMask & 0x10000);
         if (m_nPlayerType == 0 && allowed && own->nReadyHand == 0 && CanMakeWinPattern(nullptr, nullptr))
             m_nPendingDeclaration = key == 'T' ? 3 : 4;
         break;
@@ -265,7 +272,8 @@ int CMJ16::ForwardKey(int message, int wParam, int lParam) {
         guiSendMessage(receiver, static_cast<unsigned>(message), static_cast<GUIWPARAM>(wParam), lParam);
         return 0;
     }
-    return static_cast<int>(MessageProc(this, static_cast<unsigned>(message), static_cast<GUIWPARAM>(wParam), lParam));
+    return static_cast<int>(
+        MessageProc(this, static_cast<unsigned>(message), static_cast<GUIWPARAM>(wParam), lParam));
 }
 
 void CMJ16::OnKeyDown(int key) {
@@ -282,7 +290,8 @@ GUIRESULT CMJ16::PlayInput(unsigned message, GUIWPARAM wParam, GUILPARAM lParam)
     switch (message) {
     case GUIM_INPUTPUSH:
     case GUIM_INPUTPUSH_ALT:
-        TableInputPush(PointX(static_cast<int>(lParam)), PointY(static_cast<int>(lParam)), message == GUIM_INPUTPUSH ? 0 : 1);
+        TableInputPush(PointX(static_cast<int>(lParam)), PointY(static_cast<int>(lParam)),
+                       message == GUIM_INPUTPUSH ? 0 : 1);
         return 0;
     case GUIM_INPUTRELEASE:
     case GUIM_INPUTRELEASE_ALT:

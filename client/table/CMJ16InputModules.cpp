@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "CMJ16.h"
-#include "CMJ16Log.h"
+#include "ClientLog.h"
 #include "GuiFocus.h"
-#include "GuiMessages.h"
+#include "GuiSendPost.h"
 #include "KeyCode.h"
 #include "TileCodes.h"
 #include "widgets/CTileButton.h"

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "CMJ16.h"
-#include "CMJ16Log.h"
+#include "ClientLog.h"
 #include "GameProtocol.h"
 #include "GuiFocus.h"
-#include "GuiMessages.h"
+#include "GuiSendPost.h"
 #include "IServiceClient.h"
 #include "KeyCode.h"
 #include "TileCodes.h"
@@ -404,4 +404,3 @@ void CMJ16::DeactivatePollingKey(int key) {
 void CMJ16::ResetPollingKeyTime() {
     m_dwPollingKeyTime = m_pIService ? m_pIService->TickCount() : 0;
 }
-

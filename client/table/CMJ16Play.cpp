@@ -4,11 +4,11 @@
 #include <string>
 
 #include "CMJ16.h"
-#include "CMJ16Log.h"
+#include "ClientLog.h"
 #include "GameProtocol.h"
 #include "GameSetting.h"
 #include "GuiFocus.h"
-#include "GuiMessages.h"
+#include "GuiSendPost.h"
 #include "CGDialog.h"
 #include "IServiceClient.h"
 #include "MessageReader.h"
@@ -35,7 +35,8 @@ int CMJ16::SpeechVoice(const USER* user) {
 bool CMJ16::SpeakFor(int seat, int index, const char* code) {
     USER* user = QueryUser(QueryPlayer(seat)->strAccount.c_str());
     if (!user) {
-        ClientLogPrintf("CMJ16::MessageEvent: %s QueryUser(%s) fail!", code, QueryPlayer(seat)->strAccount.c_str());
+        ClientLogPrintf("CMJ16::MessageEvent: %s QueryUser(%s) fail!", code,
+                        QueryPlayer(seat)->strAccount.c_str());
         return false;
     }
     if (m_pIService)
@@ -318,7 +319,8 @@ bool CMJ16::OnListHand(MessageReader& reader) {
 void CMJ16::AddSeatHistory(int seat, int firstText, int secondText, const char* code) {
     USER* user = QueryUser(QueryPlayer(seat)->strAccount.c_str());
     if (!user) {
-        ClientLogPrintf("CMJ16::MessageEvent: %s QueryUser(%s) fail!", code, QueryPlayer(seat)->strAccount.c_str());
+        ClientLogPrintf("CMJ16::MessageEvent: %s QueryUser(%s) fail!", code,
+                        QueryPlayer(seat)->strAccount.c_str());
         return;
     }
     std::string line = std::string(user->szNickname) + " " + RCText(firstText) + RCText(secondText);
@@ -365,7 +367,8 @@ bool CMJ16::OnPause(MessageReader& reader) {
             EnableDiscard(0);
             ++m_nPauseCount;
             if (m_pOptionDlg)
-                guiSendDlgItemMessage(m_pOptionDlg, IDC_PUSHBUTTON_OPTION_PAUSE, GUIM_CHECKBOX_SETCHECK, 0, 0);
+                guiSendDlgItemMessage(m_pOptionDlg, IDC_PUSHBUTTON_OPTION_PAUSE, GUIM_CHECKBOX_SETCHECK, 0,
+                                      0);
         }
         StartGameSettingInfoCountDown(60);
     } else {
@@ -377,7 +380,8 @@ bool CMJ16::OnPause(MessageReader& reader) {
             if (m_nAllowedActionMask & 1)
                 EnableDiscard(1);
             if (m_pOptionDlg) {
-                guiSendDlgItemMessage(m_pOptionDlg, IDC_PUSHBUTTON_OPTION_PAUSE, GUIM_CHECKBOX_SETCHECK, 1, 0);
+                guiSendDlgItemMessage(m_pOptionDlg, IDC_PUSHBUTTON_OPTION_PAUSE, GUIM_CHECKBOX_SETCHECK, 1,
+                                      0);
                 if (m_nPauseCount > 0)
                     guiEnableWindow(guiGetDlgItem(m_pOptionDlg, IDC_PUSHBUTTON_OPTION_PAUSE), 0);
             }

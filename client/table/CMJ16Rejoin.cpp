@@ -4,7 +4,7 @@
 #include <string>
 
 #include "CMJ16.h"
-#include "CMJ16Log.h"
+#include "ClientLog.h"
 #include "GameSetting.h"
 #include "IServiceClient.h"
 #include "MessageReader.h"

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "GuiFocus.h"
-#include "GuiMessages.h"
+#include "GuiSendPost.h"
 #include "ObjectFactory.h"
 #include "KeyCode.h"
 #include "LayerTable.h"
@@ -32,7 +32,9 @@ protected:
             own->SetPrivateHandsGraphic(place, button);
         }
     }
-    CTileButton* Button(int place) { return static_cast<CTileButton*>(client->QueryPlayer(0)->pPrivateHandsGraphic[place]); }
+    CTileButton* Button(int place) {
+        return static_cast<CTileButton*>(client->QueryPlayer(0)->pPrivateHandsGraphic[place]);
+    }
     std::vector<int> LiftedPlaces() {
         std::vector<int> lifted;
         for (int place = 0; place < 17; ++place)
@@ -66,7 +68,7 @@ TEST_F(InputModules, DiscardKeysMoveTheLiftedTileWithTheirWraps) {
         std::vector<int> after;
     };
     const Row rows[] = {
-        {-1, KEY_RIGHT, {9}},  {-1, KEY_LEFT, {16}}, {9, KEY_LEFT, {16}},   {16, KEY_RIGHT, {9}},
+        {-1, KEY_RIGHT, {9}},  {-1, KEY_LEFT, {16}}, {9, KEY_LEFT, {16}}, {16, KEY_RIGHT, {9}},
         {12, KEY_RIGHT, {13}}, {12, KEY_LEFT, {11}}, {10, KEY_LEFT, {9}},
     };
     for (const Row& row : rows) {
@@ -91,8 +93,8 @@ TEST_F(InputModules, ShuffleKeysCycleOverTheUsableTiles) {
         int key;
         int after;
     };
-    for (const Row& row : {Row{12, KEY_RIGHT, 3}, Row{3, KEY_LEFT, 12}, Row{-1, KEY_RIGHT, 3}, Row{-1, KEY_LEFT, 12},
-                           Row{3, KEY_RIGHT, 7}}) {
+    for (const Row& row : {Row{12, KEY_RIGHT, 3}, Row{3, KEY_LEFT, 12}, Row{-1, KEY_RIGHT, 3},
+                           Row{-1, KEY_LEFT, 12}, Row{3, KEY_RIGHT, 7}}) {
         Usable({3, 7, 12});
         if (row.lifted >= 0)
             Lift(row.lifted);
@@ -122,7 +124,8 @@ TEST_F(InputModules, SpaceAndClicksDiscardThroughTheFlowerRedirect) {
     Lift(1);
     DiscardKeyModule(client.get(), KEY_SPACE);
     Pass();
-    EXPECT_EQ(Sent(), (std::vector<std::string>{"103 130 3", "103 122 " + std::to_string(MakeTileCode(TILE_WAN, 4, 0))}));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"103 130 3",
+                                                "103 122 " + std::to_string(MakeTileCode(TILE_WAN, 4, 0))}));
     EXPECT_EQ(client->m_nPendingDeclaration, 0);
     ClearSent();
     DiscardModule(client.get(), 5);

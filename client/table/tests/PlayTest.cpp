@@ -42,7 +42,8 @@ protected:
     void SetUp() override {
         TableHarness::SetUp();
         StartJoined();
-        Handle({"103 156 4 0 0 acct0 Nick0 acct1 Nick1 acct2 Nick2 acct3 Nick3", "103 175 acct0 acct1 acct2 acct3"});
+        Handle({"103 156 4 0 0 acct0 Nick0 acct1 Nick1 acct2 Nick2 acct3 Nick3",
+                "103 175 acct0 acct1 acct2 acct3"});
         client->m_nPlayerType = 0;
         client->m_bSceneAnimationStopped = 1;
         client->ShowStockpileTileGraphic();
@@ -65,7 +66,8 @@ protected:
                            [&](const std::string& l) { return l.find(part) != std::string::npos; });
     }
     std::vector<int> Discards() const {
-        return std::vector<int>(client->m_nDiscardedTile, client->m_nDiscardedTile + client->m_nDiscardedTileCount);
+        return std::vector<int>(client->m_nDiscardedTile,
+                                client->m_nDiscardedTile + client->m_nDiscardedTileCount);
     }
 };
 
@@ -84,7 +86,8 @@ TEST_F(Play, ADiscardRemovesAHandTileOnlyFromAHandAboutToDiscardAndSpeaksTheTile
         EXPECT_EQ(client->QueryPlayer(1)->nLastAction, 4);
     }
     // The speech of 5 TON in acct1's voice; the discard sound before it.
-    EXPECT_EQ(service.calls.last("PlaySpeech")->args, "0, 0, " + std::to_string(TileCodeToSpeechIndex(Ton(5))));
+    EXPECT_EQ(service.calls.last("PlaySpeech")->args,
+              "0, 0, " + std::to_string(TileCodeToSpeechIndex(Ton(5))));
     EXPECT_EQ(service.calls.count("PlaySoundEffect"), 4);
 }
 
@@ -101,7 +104,8 @@ TEST_F(Play, FaultyLinesAreLoggedAndDroppedLeavingTheTableAsItWas) {
         {"103 191 1 18 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18", "SC_SHOWHAND format error(count)!", 0},
         {"103 231 1 -1", "SC_LISTHAND format error(count)!", 0},
         {"103 192 1 1 7 4 8 12", "SC_LISTSUIT format error(type)!", 0},
-        {"103 192 1 6 0 4 8 12 0 4 8 12 0 4 8 12 0 4 8 12 0 4 8 12 0 4 8 12", "SC_LISTSUIT format error(count)!", 0},
+        {"103 192 1 6 0 4 8 12 0 4 8 12 0 4 8 12 0 4 8 12 0 4 8 12 0 4 8 12",
+         "SC_LISTSUIT format error(count)!", 0},
         {"103 193 1 9 512 516 520 524 576 580 584 588 512", "SC_LISTFLOWER format error(count)!", 0},
         {"103 193 1 1 84", "SC_LISTFLOWER format error(flower)!", 0},
         {"103 194 0 2000000000 2000000000 0 0", "SC_LISTSTOCKPILE format error(count)!", 0},
@@ -243,8 +247,8 @@ TEST_F(Play, ARepeatedKongOfferIsNotMadeAgain) {
     auto concealed = [&](const std::vector<int>& ranks) {
         std::string line = "103 230 64 0 " + std::to_string(ranks.size());
         for (int r : ranks)
-            line += " 6 " + std::to_string(Wan(r)) + " " + std::to_string(Wan(r, 1)) + " " + std::to_string(Wan(r, 2)) +
-                    " " + std::to_string(Wan(r, 3));
+            line += " 6 " + std::to_string(Wan(r)) + " " + std::to_string(Wan(r, 1)) + " " +
+                    std::to_string(Wan(r, 2)) + " " + std::to_string(Wan(r, 3));
         Handle({line});
         return g_bClaimOption[3];
     };
@@ -330,8 +334,9 @@ TEST_F(Play, OwnHandListsSortRemoveAndCompare) {
         std::vector<int> a, b;
         int subset, identical;
     };
-    for (const Compare& c : {Compare{{5, 7}, {7}, 1, 0}, Compare{{5}, {5, 7}, 0, 0}, Compare{{5, 7}, {7, 5}, 1, 1},
-                             Compare{{5, 5}, {5, 7}, 1, 1}, Compare{{1, 2}, {3}, 0, 0}, Compare{{}, {}, 0, 1}}) {
+    for (const Compare& c :
+         {Compare{{5, 7}, {7}, 1, 0}, Compare{{5}, {5, 7}, 0, 0}, Compare{{5, 7}, {7, 5}, 1, 1},
+          Compare{{5, 5}, {5, 7}, 1, 1}, Compare{{1, 2}, {3}, 0, 0}, Compare{{}, {}, 0, 1}}) {
         const int na = static_cast<int>(c.a.size()), nb = static_cast<int>(c.b.size());
         EXPECT_EQ(CMJ16::IsSubset(c.a.data(), na, c.b.data(), nb), c.subset);
         EXPECT_EQ(CMJ16::IsIdentical(c.a.data(), na, c.b.data(), nb), c.identical);
@@ -354,12 +359,14 @@ TEST_F(Play, RequestsPickTheirCodesFromTheOwnHand) {
     client->DeclareWinPattern();
     client->RequestDraw();
     Pass();
-    const std::string w2 = std::to_string(Wan(2)), w21 = std::to_string(Wan(2, 1)), w22 = std::to_string(Wan(2, 2));
-    EXPECT_EQ(Sent(), (std::vector<std::string>{"103 122 1024", "103 124 " + std::to_string(PLUM),
-                                                "103 125 " + std::to_string(Wan(1)) + " " + std::to_string(Wan(3)),
-                                                "103 126 " + w2 + " " + w21, "103 127 " + w2 + " " + w21 + " " + w22,
-                                                "103 129 " + std::to_string(Wan(3)), "103 132 " + std::to_string(Wan(2, 3)),
-                                                "103 130 3", "103 121"}));
+    const std::string w2 = std::to_string(Wan(2)), w21 = std::to_string(Wan(2, 1)),
+                      w22 = std::to_string(Wan(2, 2));
+    EXPECT_EQ(Sent(),
+              (std::vector<std::string>{"103 122 1024", "103 124 " + std::to_string(PLUM),
+                                        "103 125 " + std::to_string(Wan(1)) + " " + std::to_string(Wan(3)),
+                                        "103 126 " + w2 + " " + w21, "103 127 " + w2 + " " + w21 + " " + w22,
+                                        "103 129 " + std::to_string(Wan(3)),
+                                        "103 132 " + std::to_string(Wan(2, 3)), "103 130 3", "103 121"}));
     EXPECT_TRUE(Logged("CMJ16::MakeSequence: PickKind fail!"));
     EXPECT_TRUE(LoggedContaining("CMJ16::MakeConcealedQuadruplet: PickKind("));
     ClearSent();
@@ -374,7 +381,8 @@ TEST_F(Play, WinCandidatesAgreeWithTheBruteForceShapeTest) {
     hand_check::HandMaker maker(20261219u);
     int ready = 0;
     for (int trial = 0; trial < 300; ++trial) {
-        std::vector<int> kinds = maker.Make(17, trial % 2 ? hand_check::HandStyle::NearWin : hand_check::HandStyle::Drawn);
+        std::vector<int> kinds =
+            maker.Make(17, trial % 2 ? hand_check::HandStyle::NearWin : hand_check::HandStyle::Drawn);
         std::map<int, int> copies;
         std::vector<int> codes;
         for (int k : kinds)
