@@ -12,13 +12,12 @@
 #include "CGDialog.h"
 #include "IServiceClient.h"
 #include "MessageReader.h"
+#include "TableDialogs.h"
 #include "TileCodes.h"
 #include "USER.h"
 
 namespace {
 
-constexpr int IDC_PUSHBUTTON_OPTION_AUTO = 2415;
-constexpr int IDC_PUSHBUTTON_OPTION_PAUSE = 2416;
 constexpr int PANEL_ITEM_PAUSE = 15;
 constexpr int RECORD_CHARACTER = 21;
 
