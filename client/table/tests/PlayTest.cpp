@@ -317,6 +317,91 @@ TEST_F(Play, PausesAndAutomationMarkTheSeatAndWriteTheHistory) {
     EXPECT_TRUE(Logged("CMJ16::MessageEvent: SC_AUTO sequence 7 has no seat!"));
 }
 
+// What a seat shows on the table: melds, flowers and the hand's size, with the
+// discards and the wall's two ends.
+struct TableState {
+    std::vector<std::vector<int>> melds[4];
+    std::vector<int> flowers[4];
+    int hands[4];
+    std::vector<int> discards;
+    int front, rear;
+    bool operator==(const TableState&) const = default;
+};
+
+TEST_F(Play, ARejoiningClientReachesTheTableThePlayersSee) {
+    Hand(0, {Wan(1), Wan(1, 1), Wan(5), Wan(6), Wan(9), Ton(2), Ton(3), Ton(4)});
+    FaceDown(1, 16);
+    FaceDown(2, 16);
+    FaceDown(3, 16);
+    Handle({"103 180 1", "103 181", "103 184 " + std::to_string(PLUM), "103 182 " + std::to_string(Wan(1, 2)),
+            "103 180 0", "103 186 " + std::to_string(Wan(1)) + " " + std::to_string(Wan(1, 1)),
+            "103 182 " + std::to_string(Wan(9)), "103 180 2", "103 181", "103 182 " + std::to_string(Ton(8)),
+            "103 180 3", "103 181", "103 188"});
+    auto snapshot = [&] {
+        TableState t;
+        for (int seat = 0; seat < 4; ++seat) {
+            PLAYER* p = client->QueryPlayer(seat);
+            for (int m = 0; m < p->nSuitCount; ++m)
+                t.melds[seat].push_back({p->vSuit[m].nType, p->vSuit[m].nTile[0], p->vSuit[m].nTile[1],
+                                         p->vSuit[m].nTile[2], p->vSuit[m].nTile[3]});
+            for (int f = 0; f < p->nFlowerCount; ++f)
+                t.flowers[seat].push_back(p->vFlower[f]);
+            t.hands[seat] = p->nHandCount;
+        }
+        t.discards = Discards();
+        t.front = client->m_nStockpileTakenFromFront;
+        t.rear = client->m_nStockpileTakenFromRear;
+        return t;
+    };
+    const TableState played = snapshot();
+    ASSERT_EQ(played.melds[0].size(), 1u);
+    ASSERT_EQ(played.melds[3].size(), 1u);
+
+    // The server's lists of that state, to a client that joins now.
+    std::vector<std::string> lines = {"103 173 0 0 0 0 3", "103 176 acct0 acct1 acct2 acct3",
+                                      "103 194 5 " + std::to_string(played.rear) + " " +
+                                          std::to_string(144 - played.front - played.rear) + " " +
+                                          std::to_string(played.discards.size())};
+    for (int d : played.discards)
+        lines.back() += " " + std::to_string(d);
+    lines.back() += " 0";
+    const int wireType[5] = {0, 0, 1, 3, 2};
+    for (int seat = 0; seat < 4; ++seat) {
+        std::string suit =
+            "103 192 " + std::to_string(seat) + " " + std::to_string(played.melds[seat].size());
+        for (const auto& m : played.melds[seat]) {
+            suit += " " + std::to_string(wireType[m[0]]);
+            for (int t = 1; t <= (m[0] >= 3 ? 4 : 3); ++t)
+                suit += " " + std::to_string(m[static_cast<size_t>(t)]);
+        }
+        lines.push_back(suit);
+        std::string flower =
+            "103 193 " + std::to_string(seat) + " " + std::to_string(played.flowers[seat].size());
+        for (int f : played.flowers[seat])
+            flower += " " + std::to_string(f);
+        lines.push_back(flower);
+        std::string hand = "103 231 " + std::to_string(seat) + " " + std::to_string(played.hands[seat]);
+        for (int i = 0; i < played.hands[seat]; ++i)
+            hand += " " + std::to_string(seat == 0 ? client->QueryPlayer(0)->vHand[i] : NO_TILE);
+        lines.push_back(hand);
+    }
+    const std::vector<int> ownHand = HandOf(0);
+    for (int seat = 0; seat < 4; ++seat)
+        client->ResetHandTiles(seat);
+    client->m_nDiscardedTileCount = 0;
+    client->m_nTurnSeat = -1;
+    client->m_nPlayerType = 1;
+    client->m_bRoundArrived = client->m_bSeatArrived = client->m_bStockpileArrived = 0;
+    client->m_bSuitArrived = client->m_bHandArrived = client->m_bFlowerArrived = 0;
+    Handle({"103 182 8"});
+    EXPECT_TRUE(Discards().empty()) << "play lines wait for the table state";
+    Handle(lines);
+    EXPECT_EQ(client->IsGameStateSynchronized(), 1);
+    EXPECT_EQ(snapshot(), played);
+    EXPECT_EQ(HandOf(0), ownHand);
+    EXPECT_EQ(client->m_nTurnSeat, 3);
+}
+
 TEST_F(Play, OwnHandListsSortRemoveAndCompare) {
     Hand(0, {WEST, Ton(5), PLUM, Wan(2), Ton(5, 1)});
     client->SortPrivateHand(0);
