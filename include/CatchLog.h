@@ -10,6 +10,12 @@
 // The sink is an IClientLog* (null logs nothing) or anything callable with the line.
 // Character pointers are texts: a null one prints "NULL". Objects with c_str() print
 // their text.
+//
+// Tests reach every frame's line through one seam: ScopedFrameFault (tests/FrameFault.h)
+// arms a fault that the next frame this thread enters throws from inside its body,
+// before the body runs. Nothing in the programs arms it, no input can, and unarmed it
+// costs a frame one thread-local load and a branch. A frame written by hand reaches
+// the seam by calling catchlog_detail::EnterFrame() first inside its try block.
 #include <cstdio>
 #include <string>
 #include <type_traits>
@@ -24,6 +30,17 @@ enum class CatchText {
 };
 
 namespace catchlog_detail {
+
+using FrameFault = void (*)();
+inline constinit thread_local FrameFault t_nextFrameFault = nullptr;
+
+// Throws the armed fault, once.
+inline void EnterFrame() {
+    if (FrameFault fault = t_nextFrameFault) [[unlikely]] {
+        t_nextFrameFault = nullptr;
+        fault();
+    }
+}
 
 template <class T> decltype(auto) PrintfArg(const T& value) {
     if constexpr (requires { value.c_str(); })
@@ -72,6 +89,7 @@ decltype(auto) CatchLog(Sink&& sink, Body&& body, const char* where, const Args&
     constexpr const char* otherEnding =
         Mode == CatchText::Single ? " catch exception!" : " catch unknow exception!";
     try {
+        catchlog_detail::EnterFrame();
         return std::forward<Body>(body)();
     } catch (const SysError&) {
         catchlog_detail::WriteLine(sink, textEnding, where, args...);
@@ -92,6 +110,7 @@ template <class Sink, class Body, class... Args>
 decltype(auto) CatchLogLines(Sink&& sink, Body&& body, const char* textLine, const char* otherLine,
                              const Args&... args) {
     try {
+        catchlog_detail::EnterFrame();
         return std::forward<Body>(body)();
     } catch (const SysError&) {
         catchlog_detail::WriteLine(sink, "", textLine, args...);

@@ -2,9 +2,9 @@
 
 #include <climits>
 #include <cstdarg>
+#include <cstdint>
 #include <optional>
 
-#include "CatchLog.h"
 #include "CatchLog.h"
 #include "ModuleLog.h"
 #include "SysError.h"
@@ -20,6 +20,12 @@ void logFormat(const char* format, ...) {
     std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
     ModuleLog(line);
+}
+
+// The Read and Write lines print the buffer with %d, as the 32-bit system did: the
+// address's low 32 bits.
+int AddressAsInt(const void* address) {
+    return static_cast<int>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)));
 }
 
 } // namespace
@@ -88,7 +94,8 @@ int FileOpenTable::AccessFileOpen_(const char* path, int flags) {
             } while (index != start);
             return -1;
         },
-        "AccessFileOpen_ (%d, %s) catch exception!", "AccessFileOpen_(%d, %s) catch unknow exception!", index, path ? path : "NULL");
+        "AccessFileOpen_ (%d, %s) catch exception!", "AccessFileOpen_(%d, %s) catch unknow exception!", index,
+        path ? path : "NULL");
 }
 
 int FileOpenTable::Open(const char* path, int flags) {
@@ -106,7 +113,7 @@ int FileOpenTable::Read(int index, void* buffer, int size) {
                 return 0;
             return std::fread(buffer, static_cast<size_t>(size), 1, f) == 1 ? 1 : 0;
         },
-        "CServiceClientW32::Read (%d, %p, %d)", index, buffer, size);
+        "CServiceClientW32::Read (%d, %d, %d)", index, AddressAsInt(buffer), size);
 }
 
 int FileOpenTable::Write(int index, const void* buffer, int size) {
@@ -119,7 +126,7 @@ int FileOpenTable::Write(int index, const void* buffer, int size) {
             return std::fwrite(buffer, static_cast<size_t>(size), 1, f) == 1 ? 1 : 0;
         },
         // The line has two blanks before "catch".
-        "CServiceClientW32::Write (%d, %p, %d) ", index, buffer, size);
+        "CServiceClientW32::Write (%d, %d, %d) ", index, AddressAsInt(buffer), size);
 }
 
 int FileOpenTable::AccessFileClose_(int index) {
@@ -139,7 +146,8 @@ int FileOpenTable::AccessFileClose_(int index) {
                 throw SysError("fclose fail!");
             return 0;
         },
-        "AccessFileClose_ (%d, %d) catch exception!", "AccessFileClose_(%d, %d) catch unknow exception!", index, result);
+        "AccessFileClose_ (%d, %d) catch exception!", "AccessFileClose_(%d, %d) catch unknow exception!",
+        index, result);
 }
 
 int FileOpenTable::Close(int index) {
@@ -171,7 +179,8 @@ int FileOpenTable::Seek(int index, long offset, int origin) {
             }
             return std::fseek(f, offset, whence) == 0 ? 0 : -1;
         },
-        "CServiceClientW32::Seek(%d, %ld, %d)", "CServiceClientW32::Seek(%d, %ld, %d) catch unknow exception!", index, offset, origin);
+        "CServiceClientW32::Seek(%d, %ld, %d)",
+        "CServiceClientW32::Seek(%d, %ld, %d) catch unknow exception!", index, offset, origin);
 }
 
 int FileOpenTable::AccessFileSize_(int index) {
@@ -191,7 +200,8 @@ int FileOpenTable::AccessFileSize_(int index) {
                 return 0;
             return length > INT_MAX ? INT_MAX : static_cast<int>(length);
         },
-        "AccessFileSize_ (%d) catch exception!", "AccessFileSize_(%d, %d) catch unknow exception!", index, m_nLastIndex);
+        "AccessFileSize_ (%d) catch exception!", "AccessFileSize_(%d, %d) catch unknow exception!", index,
+        m_nLastIndex);
 }
 
 int FileOpenTable::Size(int index) {

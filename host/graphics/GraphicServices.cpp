@@ -38,30 +38,23 @@ template <class Build> tGraphic MakeCell(int* size, Build&& build) {
 } // namespace
 
 tGraphic GraphicServices::MakeVov8(const char* bmpPath, int r, int g, int b, int crop, int* size) {
-    // This operation's two lines differ by more than their ending, so it has its own frame.
-    auto line = [&](const char* where, const char* ending) {
-        catchlog_detail::WriteLine(m_pLog, ending, where, bmpPath, r & 0xFF, g & 0xFF, b & 0xFF, CropText(crop),
-                                   static_cast<void*>(size));
-    };
-    try {
-        return MakeCell(size, [&](size_t* bytes, bool*) {
-            return Bmp8KeyColorToVov8(bmpPath, r, g, b, crop, bytes, nullptr, nullptr);
-        });
-    } catch (const SysError&) {
-        line("CServiceClientW32::MakeVov8(%s, %d, %d, %d, %s, %p)", " catch exception!");
-        throw;
-    } catch (const char*) {
-        line("CServiceClientW32::MakeVov8(%s, %d, %d, %d, %s, %p)", " catch exception!");
-        throw;
-    } catch (...) {
-        line("CServiceClientW32::MakeVov8((%s, %d, %d, %d, %s, %p)", " catch unknow exception!");
-        throw;
-    }
+    // The line for anything but a text has a doubled parenthesis.
+    return CatchLogLines(
+        m_pLog,
+        [&] {
+            return MakeCell(size, [&](size_t* bytes, bool*) {
+                return Bmp8KeyColorToVov8(bmpPath, r, g, b, crop, bytes, nullptr, nullptr);
+            });
+        },
+        "CServiceClientW32::MakeVov8(%s, %d, %d, %d, %s, %p) catch exception!",
+        "CServiceClientW32::MakeVov8((%s, %d, %d, %d, %s, %p) catch unknow exception!", bmpPath, r & 0xFF,
+        g & 0xFF, b & 0xFF, CropText(crop), static_cast<void*>(size));
 }
 
 tGraphic GraphicServices::MakeVov8(const char* bmpPath, int* size) {
     return CatchLog(
-        m_pLog, [&] { return MakeCell(size, [&](size_t* bytes, bool*) { return Bmp8ToPic8(bmpPath, bytes); }); },
+        m_pLog,
+        [&] { return MakeCell(size, [&](size_t* bytes, bool*) { return Bmp8ToPic8(bmpPath, bytes); }); },
         "CServiceClientW32::MakeVov8(%s, %p)", bmpPath, static_cast<void*>(size));
 }
 
@@ -89,8 +82,8 @@ tGraphic GraphicServices::MakeVov8(const char* bmpPath, int keyX, int keyY, int 
                 return Bmp8KeyPixelToVov8(bmpPath, keyX, keyY, crop, bytes);
             });
         },
-        "CServiceClientW32::MakeVov8(%s, %d, %d, %s, %p)", bmpPath, keyX & 0xFFFF, keyY & 0xFFFF, CropText(crop),
-        static_cast<void*>(size));
+        "CServiceClientW32::MakeVov8(%s, %d, %d, %s, %p)", bmpPath, keyX & 0xFFFF, keyY & 0xFFFF,
+        CropText(crop), static_cast<void*>(size));
 }
 
 tGraphic GraphicServices::LoadVov8(const char* packagePath, int index) {
@@ -104,22 +97,24 @@ tGraphic GraphicServices::LoadVov8(const char* packagePath, int index) {
 }
 
 int GraphicServices::InitVovPack(const char* dataFolder) {
-    return CatchLog(m_pLog, [&] { return m_vovPacks.InitVovPack(dataFolder); },
-                    "CServiceClientW32::InitVovPack");
+    return CatchLog(
+        m_pLog, [&] { return m_vovPacks.InitVovPack(dataFolder); }, "CServiceClientW32::InitVovPack");
 }
 
 void GraphicServices::ReleaseVovPack() {
-    CatchLog(m_pLog, [&] { m_vovPacks.ReleaseVovPack(); }, "CServiceClientW32::ReleaseVovPack");
+    CatchLog(
+        m_pLog, [&] { m_vovPacks.ReleaseVovPack(); }, "CServiceClientW32::ReleaseVovPack");
 }
 
 GraphicRecord* GraphicServices::LoadVov8ByName(const char* name) {
-    return CatchLog(m_pLog, [&] { return m_vovPacks.LoadVov8ByName(name); }, "CServiceClientW32::LoadVov8(%s)",
-                    name);
+    return CatchLog(
+        m_pLog, [&] { return m_vovPacks.LoadVov8ByName(name); }, "CServiceClientW32::LoadVov8(%s)", name);
 }
 
 ScreenBuffer* GraphicServices::CreateScreenBuffer(int width, int height, int color) {
-    return CatchLog(m_pLog, [&] { return ::CreateScreenBuffer(width, height, color); },
-                    "CServiceClientW32::CreateScreenBuffer(%d, %d, %d)", width, height, color & 0xFFFF);
+    return CatchLog(
+        m_pLog, [&] { return ::CreateScreenBuffer(width, height, color); },
+        "CServiceClientW32::CreateScreenBuffer(%d, %d, %d)", width, height, color & 0xFFFF);
 }
 
 int GraphicServices::ScreenBufferPitch(ScreenBuffer* buffer) {
@@ -154,12 +149,12 @@ ScreenBuffer* GraphicServices::GetScreenBuffer() {
     return m_presented.Get();
 }
 
-int GraphicServices::Blt(tGraphic graphic, ScreenBuffer* dst, int dstX, int dstY, int srcX, int srcY, int width,
-                         int height, int alpha, int flags) {
+int GraphicServices::Blt(tGraphic graphic, ScreenBuffer* dst, int dstX, int dstY, int srcX, int srcY,
+                         int width, int height, int alpha, int flags) {
     return CatchLog(
         m_pLog, [&] { return BltClipped(graphic, dst, dstX, dstY, srcX, srcY, width, height, alpha, flags); },
-        "CServiceClientW32::Blt(tSrc, %p, %d, %d, %d, %d, %d, %d, %d, %d)", static_cast<void*>(dst), dstX, dstY,
-        srcX, srcY, width, height, alpha & 0xFF, flags & 0xFF);
+        "CServiceClientW32::Blt(tSrc, %p, %d, %d, %d, %d, %d, %d, %d, %d)", static_cast<void*>(dst), dstX,
+        dstY, srcX, srcY, width, height, alpha & 0xFF, flags & 0xFF);
 }
 
 GraphicFreeFn GraphicServices::GraphicFreeCallback() {
@@ -171,13 +166,13 @@ int GraphicServices::MakeColor(int r, int g, int b) {
 }
 
 int GraphicServices::GraphicWidth(tGraphic graphic) {
-    return CatchLog(m_pLog, [&] { return GraphicWidthOf(graphic); },
-                    "CServiceClientW32::GraphicWidth(tGraphic)");
+    return CatchLog(
+        m_pLog, [&] { return GraphicWidthOf(graphic); }, "CServiceClientW32::GraphicWidth(tGraphic)");
 }
 
 int GraphicServices::GraphicHeight(tGraphic graphic) {
-    return CatchLog(m_pLog, [&] { return GraphicHeightOf(graphic); },
-                    "CServiceClientW32::GraphicHeight(tGraphic)");
+    return CatchLog(
+        m_pLog, [&] { return GraphicHeightOf(graphic); }, "CServiceClientW32::GraphicHeight(tGraphic)");
 }
 
 int GraphicServices::MoveTo(ScreenBuffer* buffer, int x, int y, int* oldX, int* oldY) {
@@ -185,11 +180,12 @@ int GraphicServices::MoveTo(ScreenBuffer* buffer, int x, int y, int* oldX, int* 
 }
 
 int GraphicServices::LineTo(ScreenBuffer* buffer, int x, int y, int color) {
-    return CatchLog(m_pLog, [&] { return ::LineTo(buffer, x, y, color); },
-                    "CServiceClientW32::LineTo(%p, %d, %d, %d)", static_cast<void*>(buffer), x, y, color & 0xFFFF);
+    return CatchLog(
+        m_pLog, [&] { return ::LineTo(buffer, x, y, color); }, "CServiceClientW32::LineTo(%p, %d, %d, %d)",
+        static_cast<void*>(buffer), x, y, color & 0xFFFF);
 }
 
-int GraphicServices::IntersectRect_(int x1, int y1, int w1, int h1, int x2, int y2, int w2, int h2, int* x, int* y,
-                                    int* w, int* h) {
+int GraphicServices::IntersectRect_(int x1, int y1, int w1, int h1, int x2, int y2, int w2, int h2, int* x,
+                                    int* y, int* w, int* h) {
     return ::IntersectRect_(x1, y1, w1, h1, x2, y2, w2, h2, x, y, w, h);
 }
