@@ -42,6 +42,8 @@ class CMJ16;
 // ones (client, key code).
 using TableInputModule = int (*)(CMJ16* client, int x, int y);
 using TableKeyModule = int (*)(CMJ16* client, int key);
+// The click handler of the own hand gets (client, hand place 0..16).
+using TableClickModule = int (*)(CMJ16* client, int place);
 
 class CMJ16 : public IClient, public CGObject {
 public:
@@ -222,6 +224,92 @@ public:
     void DeactivateMoneyResult();
     void DeactivatePrivateGameAccept();
 
+    // Turns, draws, discards, flowers, ready and shown hands, automation and pauses
+    // (CMJ16Play.cpp). A line of the running play before any turn is logged and dropped.
+    bool OnTurn(MessageReader& reader);
+    bool OnDrawTile(MessageReader& reader);
+    bool OnDropTile(MessageReader& reader);
+    bool OnAddTile(MessageReader& reader);
+    bool OnBuHua(MessageReader& reader);
+    bool OnTingPai(MessageReader& reader);
+    bool OnShowHand(MessageReader& reader);
+    bool OnListHand(MessageReader& reader);
+    bool OnAuto(MessageReader& reader);
+    bool OnPause(MessageReader& reader);
+    // The hand refresh of a seat by its ready state; the refresh of its place 16 only.
+    void RefreshHand(int seat);
+    void RefreshTileSlot(int seat, TileCode code);
+    // The face-down replacement after a tile left the wall rear; false when skipped
+    // (the own seat's comes by SC_ADDTILE).
+    bool ReplacementTile(int seat);
+    static int SpeechVoice(const USER* user);
+    // Speech in the voice of the seat's user; false (logged with the code's name)
+    // when the seat has no user.
+    bool SpeakFor(int seat, int index, const char* code);
+    void PlayEffect(int effect);
+    bool IsOwnSeat(int seat);
+    bool TurnSeatKnown(const char* code);
+    // The seat whose hand a shown or listed hand replaced; -1 refused.
+    int ReadShownHand(MessageReader& reader, bool dealtCopy);
+    void AddSeatHistory(int seat, int firstText, int secondText, const char* code);
+
+    // The rejoin lists (CMJ16Rejoin.cpp).
+    bool OnListRound(MessageReader& reader);
+    bool OnListSeat(MessageReader& reader);
+    bool OnListSuit(MessageReader& reader);
+    bool OnListFlower(MessageReader& reader);
+    bool OnListStockpile(MessageReader& reader);
+    int SeatOfWind(int wind, const char* code);
+
+    // The claim offer and the melds (CMJ16Claims.cpp).
+    bool OnMahJongOption(MessageReader& reader);
+    bool OnChiPai(MessageReader& reader);
+    bool OnPengPai(MessageReader& reader);
+    bool OnMingGang(MessageReader& reader);
+    bool OnAnGang(MessageReader& reader);
+    bool OnBuGang(MessageReader& reader);
+    // A new offer: flags and current lists empty; previousToo also forgets the
+    // previous kong lists (a new deal).
+    static void ResetClaimOffer(bool previousToo);
+    bool ClaimDiscard(MessageReader& reader, int type, const char* code);
+    bool ClaimRefused(const char* code, int tiles);
+    bool MeldRefused(const char* code, int tiles);
+    void ShowMeld(int seat, int suit, bool concealed);
+    bool TakeReplacement(int seat, const char* code);
+    bool MeldVoice(int seat, int speech, int animation, const char* code);
+
+    // The own hand (CMJ16OwnHand.cpp): hand lists, phases and the ready-hand test.
+    // PickKind takes the first code of the kind out of a 17-entry copy (NO_TILE none).
+    static TileCode PickKind(TileCode* copy, TileKind kind);
+    void EnableShuffleTile(int on);
+    void EnableSingleShuffleTile(int place, int on);
+    void PrivateHandClicked(int place);
+    static int IsIdentical(const int* a, int na, const int* b, int nb);
+    static int IsSubset(const int* a, int na, const int* b, int nb);
+    int CanMakeWinPattern(int* kinds, int* count);
+    void DeactivatePollingKey(int key);
+    void ResetPollingKeyTime();
+    // The input dispatch (CMJ16InputDispatch.cpp): the first visible, enabled object
+    // of draw lists 2z and 2z+1 of the layer under the point; the first shown dialog
+    // that keys may close.
+    CGObject* Hit(int layer, int x, int y, int z);
+    CGObject* QueryClosableDialog();
+    void OnKeyDown(int key);
+    void OnKeyUp(int key);
+    // The table root's share of the input: the modules and the play's commands.
+    GUIRESULT PlayInput(unsigned message, GUIWPARAM wParam, GUILPARAM lParam);
+    void ClaimChosen();
+    bool ChatHasFocus();
+    CGObject* TargetAt(int x, int y);
+    // The table's own keys; false when the key is consumed.
+    bool TableKeyDown(int key);
+    int ForwardKey(int message, int wParam, int lParam);
+    void QuickRequestToPlaySpeech(int emotion, int phrase);
+
+    // What other parts of the table do for the own hand (placeholders until built).
+    void StandByChat();
+    void TileToShuffleClicked(int code);
+
     // Hand start and deal messages (CMJ16HandStart.cpp).
     bool OnAssignSeat(MessageReader& reader);
     bool OnNewHand(MessageReader& reader);
@@ -399,7 +487,7 @@ public:
     void UpdateTurnArrow(int seat);
 
     // Own-hand and input operations the claim dialog and the option bar call
-    // (CMJ16InputPending.cpp until the own-hand actions and the input dispatch land).
+    // (CMJ16OwnHand.cpp; the chat commands in CMJ16InputPending.cpp).
     void EnableShowFlower(int enable);
     void PollingKeyPush(const POLLINGKEY* entries, int count);
     void ActivatePollingKey(int key);
@@ -654,7 +742,9 @@ public:
     TableInputModule m_pfnPrimaryReleaseModule = nullptr;
     TableInputModule m_pfnAltPushModule = nullptr;
     TableInputModule m_pfnAltReleaseModule = nullptr;
-    TableInputModule m_pfnClickModule = nullptr;
+    TableClickModule m_pfnClickModule = nullptr;
+    // Word 15 of each seat's row is the pause mark the panel shows.
+    int m_nPersonalInfoItem[4][18] = {};
 
     // Set by every rise-stake line and never cleared: every later deal offers the stake.
     int m_bRiseStakePending = 0;
@@ -700,8 +790,17 @@ private:
 
     static void ForgetObject(void* owner, CGObject* gone);
     int TakeAtWallEnd(int& seat, int& level, int& index, int& taken, bool front);
+    int LastDiscard(const char* operation);
+    bool PickCodes(TileKind kind, int count, TileCode* codes, const char* operation);
+    void SetOwnHandButtons(int on, bool alwaysEnableHand);
+    void StartOwnHandKeys(TableKeyModule keyDown);
+    void StopOwnHandKeys();
+
+public:
     static int EmptyModule(CMJ16* client, int key);
     static int EmptyInputModule(CMJ16* client, int x, int y);
+
+private:
     void ReleaseTasks();
     void ReleaseTempersAndRegistry();
 
@@ -719,6 +818,25 @@ extern int g_bPromptDiscardedTile;
 extern int g_bMoneyDisplayTotal;
 // The own speech tone, saved at exit.
 extern int g_nSpeechTone;
+// The kong lists of the previous offer that carried one (ClaimOption.h has the
+// current offer); a repeated kong offer is not made again.
+extern int g_nPrevUpgradeOptionKind[4];
+extern int g_nPrevUpgradeOptionCount;
+extern int g_nPrevConcealedOptionKind[4];
+extern int g_nPrevConcealedOptionCount;
+// The last pointer position the hover module saw.
+extern int g_nLastHoverX;
+extern int g_nLastHoverY;
+
+// The tile input modules.
+int DiscardModule(CMJ16* client, int place);
+int SelectShuffleTileModule(CMJ16* client, int place);
+int DiscardKeyModule(CMJ16* client, int key);
+int ShuffleKeyModule(CMJ16* client, int key);
+int DrawKeyModule(CMJ16* client, int key);
+int ChatKeyModule(CMJ16* client, int key);
+int HoverTileModule(CMJ16* client, int x, int y);
+
 // The face-down hands: every entry NO_TILE until dealt.
 extern TileCode g_nDealtTile[4][17];
 // The rate the rise-stake and game-setting information dialogs show.

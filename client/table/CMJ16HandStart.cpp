@@ -218,6 +218,7 @@ bool CMJ16::OnDealTile(MessageReader& reader) {
     m_bOpeningFlowerPhase = 1;
     EnableDiscard(0);
     m_nAllowedActionMask = 0;
+    ResetClaimOffer(true);
     if (g_GameSetting.nLuckyTile == 1) {
         ActivateLuckyTile();
         NotifyObject(m_pLuckyTileDlg, 26);

@@ -369,8 +369,8 @@ void CMJ16::OnInputMoving(int x, int y) {
 }
 
 GUIRESULT CMJ16::MessageProc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    // The table start and the deal scene's wake-ups are answered here; the rest of
-    // the table's input is not built yet.
+    // The table start, the deal scene's wake-ups and the play's input are answered
+    // here; the dialogs' other commands are not built yet.
     auto* client = static_cast<CMJ16*>(object);
     if (message == GUIM_DATALOADED && wParam == 0) {
         client->OnDataLoaded();
@@ -390,6 +390,9 @@ GUIRESULT CMJ16::MessageProc(CGObject* object, unsigned message, GUIWPARAM wPara
             return GUI_NOT_HANDLED;
         }
     }
+    GUIRESULT played = client->PlayInput(message, wParam, lParam);
+    if (played != GUI_NOT_HANDLED)
+        return played;
     ClientPlaceholder("CMJ16::MessageProc");
     return guiDefProc(object, message, wParam, lParam);
 }

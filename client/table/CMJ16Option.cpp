@@ -218,8 +218,8 @@ void CMJ16::EnableActiveDrawButton(int enable) {
     guiEnableWindow(m_pActiveDrawButton, enable);
     guiShowWindow(m_pActiveDrawButton, enable);
     if (enable) {
-        m_pfnKeyDownModule = &DrawButtonKeyModule;
-        m_pfnKeyUpModule = &DrawButtonKeyModule;
+        m_pfnKeyDownModule = &DrawKeyModule;
+        m_pfnKeyUpModule = &ChatKeyModule;
         POLLINGKEY space;
         space.pObject = this;
         space.nKey = KEY_SPACE;

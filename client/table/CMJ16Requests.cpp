@@ -17,9 +17,6 @@ void DropGraphic(IServiceClient* service, tGraphic graphic) {
 } // namespace
 
 
-int CMJ16::GUIMessageCallback(int, int, int) {
-    return ClientPlaceholder("IClient::GUIMessageCallback", 0);
-}
 
 void CMJ16::OnPhotoGraphicReceived(int, tGraphic graphic) {
     ClientPlaceholder("IClient::OnPhotoGraphicReceived");
@@ -35,15 +32,6 @@ void CMJ16::OnAvatarReceived(int) {
     ClientPlaceholder("IClient::OnAvatarReceived");
 }
 
-void CMJ16::RequestDraw() {
-    ClientPlaceholder("IClient::RequestDraw");
-}
-void CMJ16::Discard(TileKind) {
-    ClientPlaceholder("IClient::Discard");
-}
-void CMJ16::ShowFlower(TileKind) {
-    ClientPlaceholder("IClient::ShowFlower");
-}
 void CMJ16::AbandonPrivateHandToShuffle(TileKind) {
     ClientPlaceholder("IClient::AbandonPrivateHandToShuffle");
 }
@@ -52,33 +40,6 @@ void CMJ16::RetractPrivateHandFromShuffle(TileKind) {
 }
 void CMJ16::PrivateHandShuffleDone() {
     ClientPlaceholder("IClient::PrivateHandShuffleDone");
-}
-void CMJ16::MakeSequence(TileKind, TileKind) {
-    ClientPlaceholder("IClient::MakeSequence");
-}
-void CMJ16::MakeTriplet() {
-    ClientPlaceholder("IClient::MakeTriplet");
-}
-void CMJ16::MakeQuadruplet() {
-    ClientPlaceholder("IClient::MakeQuadruplet");
-}
-void CMJ16::MakeConcealedQuadruplet(TileKind) {
-    ClientPlaceholder("IClient::MakeConcealedQuadruplet");
-}
-void CMJ16::UpgradeToQuadruplet(TileKind) {
-    ClientPlaceholder("IClient::UpgradeToQuadruplet");
-}
-void CMJ16::DeclareWinPattern() {
-    ClientPlaceholder("IClient::DeclareWinPattern");
-}
-void CMJ16::DeclareWinPatternAndShow() {
-    ClientPlaceholder("IClient::DeclareWinPatternAndShow");
-}
-void CMJ16::DeclareWin() {
-    ClientPlaceholder("IClient::DeclareWin");
-}
-void CMJ16::Pass() {
-    ClientPlaceholder("IClient::Pass");
 }
 
 void CMJ16::NotifyServerItemSelected() {
@@ -135,6 +96,12 @@ int CMJ16::LoadPersonalInformation() {
 int CMJ16::QuerySeatOnPersonalInfo(const char*) {
     return ClientPlaceholder("CMJ16::QuerySeatOnPersonalInfo", -1);
 }
-void CMJ16::SortPrivateHand(int) {
-    ClientPlaceholder("CMJ16::SortPrivateHand");
+void CMJ16::TileToShuffleClicked(int) {
+    ClientPlaceholder("CMJ16::TileToShuffleClicked");
+}
+void CMJ16::StandByChat() {
+    ClientPlaceholder("CMJ16::StandByChat");
+}
+void CMJ16::QuickRequestToPlaySpeech(int, int) {
+    ClientPlaceholder("CMJ16::QuickRequestToPlaySpeech");
 }

@@ -7,25 +7,12 @@
 namespace {
 
 const std::vector<ClientPlaceholderEntry> kTable = {
-    {"IClient::GUIMessageCallback", "table input dispatch"},
     {"IClient::OnPhotoGraphicReceived", "avatars and photos"},
     {"IClient::OnAvatarLayerReceived", "avatars and photos"},
     {"IClient::OnAvatarReceived", "avatars and photos"},
-    {"IClient::RequestDraw", "player actions on the own hand"},
-    {"IClient::Discard", "player actions on the own hand"},
-    {"IClient::ShowFlower", "player actions on the own hand"},
     {"IClient::AbandonPrivateHandToShuffle", "private-hand shuffle actions"},
     {"IClient::RetractPrivateHandFromShuffle", "private-hand shuffle actions"},
     {"IClient::PrivateHandShuffleDone", "private-hand shuffle actions"},
-    {"IClient::MakeSequence", "player actions on the own hand"},
-    {"IClient::MakeTriplet", "player actions on the own hand"},
-    {"IClient::MakeQuadruplet", "player actions on the own hand"},
-    {"IClient::MakeConcealedQuadruplet", "player actions on the own hand"},
-    {"IClient::UpgradeToQuadruplet", "player actions on the own hand"},
-    {"IClient::DeclareWinPattern", "player actions on the own hand"},
-    {"IClient::DeclareWinPatternAndShow", "player actions on the own hand"},
-    {"IClient::DeclareWin", "player actions on the own hand"},
-    {"IClient::Pass", "player actions on the own hand"},
     {"IClient::NotifyServerItemSelected", "item token messages"},
     {"IClient::NotifyServerShufflePrivateHandDone", "private-hand shuffle actions"},
     {"IClient::NotifyServerCycleReportReaded", "item token messages"},
@@ -38,14 +25,6 @@ const std::vector<ClientPlaceholderEntry> kTable = {
     {"dialog 1028", "score detail dialog"},
     {"GameSettingProc", "game setting dialog"},
     {"ScoreDetailProc", "score detail dialog"},
-    {"DiscardModule", "tile input modules"},
-    {"ChatKeyModule", "key input modules"},
-    {"DrawButtonKeyModule", "key input modules"},
-    {"CMJ16::EnableDiscard", "player actions on the own hand"},
-    {"CMJ16::EnableShowFlower", "player actions on the own hand"},
-    {"CMJ16::PollingKeyPush", "table input dispatch"},
-    {"CMJ16::ActivatePollingKey", "table input dispatch"},
-    {"CMJ16::CancelPollingKeyPush", "table input dispatch"},
     {"CMJ16::ExecCommand", "table input dispatch"},
     {"CMJ16::LoadGameSettingInfo", "game setting information dialog"},
     {"CMJ16::LoadMoneyResult", "money result dialog"},
@@ -68,10 +47,12 @@ const std::vector<ClientPlaceholderEntry> kTable = {
     {"CMJ16::LoadCurtain", "curtain and coloured ribbon"},
     {"CMJ16::LoadPersonalInformation", "seat panels"},
     {"CMJ16::QuerySeatOnPersonalInfo", "seat panels"},
-    {"CMJ16::SortPrivateHand", "player actions on the own hand"},
     {"CMJ16::ActivatePrivateGameAccept", "dialogs of the table"},
     {"CMJ16::ActivateWaitAccept", "dialogs of the table"},
     {"CMJ16::ActivateWaitJoining", "dialogs of the table"},
+    {"CMJ16::TileToShuffleClicked", "private-hand shuffle actions"},
+    {"CMJ16::StandByChat", "option bar, message history and tempers"},
+    {"CMJ16::QuickRequestToPlaySpeech", "chat, phrases, effects and tempers"},
     {"CMJ16::UpdatePersonalInformation", "seat panels"},
     {"CMJ16::UpdatePersonalAvatar", "seat panels"},
     {"CMJ16::UpdatePersonalMoney", "seat panels"},
@@ -81,25 +62,6 @@ const std::vector<ClientPlaceholderEntry> kTable = {
     {"CMJ16::UpdatePersonalMedal", "seat panels"},
     {"CMJ16::UpdatePersonalMedalArrow", "seat panels"},
     {"CMJ16::MessageEvent(SC_CHAT)", "chat, phrases, effects and tempers"},
-    {"CMJ16::MessageEvent(SC_LISTROUND)", "rejoining a running hand"},
-    {"CMJ16::MessageEvent(SC_LISTSEAT)", "rejoining a running hand"},
-    {"CMJ16::MessageEvent(SC_TURN)", "turns, draws and discards"},
-    {"CMJ16::MessageEvent(SC_DRAWTILE)", "turns, draws and discards"},
-    {"CMJ16::MessageEvent(SC_DROPTILE)", "turns, draws and discards"},
-    {"CMJ16::MessageEvent(SC_ADDTILE)", "turns, draws and discards"},
-    {"CMJ16::MessageEvent(SC_BUHUA)", "turns, draws and discards"},
-    {"CMJ16::MessageEvent(SC_CHIPAI)", "claims and the action offer"},
-    {"CMJ16::MessageEvent(SC_PENGPAI)", "claims and the action offer"},
-    {"CMJ16::MessageEvent(SC_MINGGANG)", "claims and the action offer"},
-    {"CMJ16::MessageEvent(SC_ANGANG)", "claims and the action offer"},
-    {"CMJ16::MessageEvent(SC_BUGANG)", "claims and the action offer"},
-    {"CMJ16::MessageEvent(SC_TINGPAI)", "turns, draws and discards"},
-    {"CMJ16::MessageEvent(SC_SHOWHAND)", "turns, draws and discards"},
-    {"CMJ16::MessageEvent(SC_LISTSUIT)", "rejoining a running hand"},
-    {"CMJ16::MessageEvent(SC_LISTFLOWER)", "rejoining a running hand"},
-    {"CMJ16::MessageEvent(SC_LISTSTOCKPILE)", "rejoining a running hand"},
-    {"CMJ16::MessageEvent(SC_AUTO)", "turns, draws and discards"},
-    {"CMJ16::MessageEvent(SC_PAUSE)", "turns, draws and discards"},
     {"CMJ16::MessageEvent(SC_PHRASE)", "chat, phrases, effects and tempers"},
     {"CMJ16::MessageEvent(SC_EVENT)", "chat, phrases, effects and tempers"},
     {"CMJ16::MessageEvent(SC_TONE)", "chat, phrases, effects and tempers"},
@@ -115,8 +77,6 @@ const std::vector<ClientPlaceholderEntry> kTable = {
     {"CMJ16::MessageEvent(SC_REMOVE_TILE)", "private-hand shuffle"},
     {"CMJ16::MessageEvent(SC_RECEIVE_TILE)", "private-hand shuffle"},
     {"CMJ16::MessageEvent(SC_SHUFFLE_BEGIN)", "private-hand shuffle"},
-    {"CMJ16::MessageEvent(SC_MAHJONGOPTION)", "claims and the action offer"},
-    {"CMJ16::MessageEvent(SC_LISTHAND)", "turns, draws and discards"},
     {"CMJ16::MessageEvent(SC_LUCKYTILE)", "item token messages"},
 };
 
@@ -168,16 +128,4 @@ GUIRESULT GameSettingProc(CGObject*, unsigned, GUIWPARAM, GUILPARAM) {
 
 GUIRESULT ScoreDetailProc(CGObject*, unsigned, GUIWPARAM, GUILPARAM) {
     return ClientPlaceholder("ScoreDetailProc", GUI_NOT_HANDLED);
-}
-
-int DiscardModule(CMJ16*, int, int) {
-    return ClientPlaceholder("DiscardModule", 0);
-}
-
-int ChatKeyModule(CMJ16*, int) {
-    return ClientPlaceholder("ChatKeyModule", 0);
-}
-
-int DrawButtonKeyModule(CMJ16*, int) {
-    return ClientPlaceholder("DrawButtonKeyModule", 0);
 }

@@ -33,6 +33,3 @@ void ResetClientPlaceholders();
 // Dialog procedures and input modules the table refers to before they exist.
 GUIRESULT GameSettingProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam);
 GUIRESULT ScoreDetailProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam);
-int DiscardModule(CMJ16* client, int x, int y);
-int ChatKeyModule(CMJ16* client, int key);
-int DrawButtonKeyModule(CMJ16* client, int key);

@@ -210,11 +210,16 @@ TEST_F(ClaimDialog, PassAndEscapeReachTheTableAtOnce) {
     EXPECT_EQ(client->IsMahJongOptionShown(), 0);
 
     toolkit_test::Inbox().clear();
-    const int cancels = PlaceholderCalls("CMJ16::CancelPollingKeyPush");
-    Key(Open(), KEY_ESCAPE);
+    CGObject* dialog = Open();
+    POLLINGKEY space;
+    space.bActive = 1;
+    space.nKey = KEY_SPACE;
+    client->m_vPollingKey.items.assign(1, space);
+    Key(dialog, KEY_ESCAPE);
     EXPECT_EQ(TableCommands(), std::vector<int>{static_cast<int>(kHandOver)});
     EXPECT_EQ(g_nClaimChoice, CLAIM_PASS);
-    EXPECT_GT(PlaceholderCalls("CMJ16::CancelPollingKeyPush"), cancels) << "the dialog's end stops the key polling";
+    for (const POLLINGKEY& entry : client->m_vPollingKey.items)
+        EXPECT_EQ(entry.bActive, 0) << "the dialog's end stops the key polling";
     EXPECT_EQ(guiDialogStackDepth(), 0);
 }
 

@@ -103,10 +103,11 @@ TEST_F(OptionBar, FunctionOpensTheClaimDialogForAClaimInTheOffer) {
     client->QueryPlayer(0)->nHandCount = 17;
     client->m_nAllowedActionMask = 0x800 | 0x1;
     client->EnableOptionButton_Function(1);
+    client->m_pfnKeyDownModule = &DiscardKeyModule;
     Click(Item(IDC_PUSHBUTTON_OPTION_FUNCTION));
     ASSERT_EQ(client->IsMahJongOptionShown(), 1);
     EXPECT_TRUE(guiGetDlgItem(client->m_pMahJongOptionDlg, 2530)->IsEnabled());
-    EXPECT_EQ(PlaceholderCalls("CMJ16::EnableDiscard"), 1);
+    EXPECT_EQ(client->m_pfnKeyDownModule, &CMJ16::EmptyModule) << "discarding is switched off for the claim";
 }
 
 } // namespace

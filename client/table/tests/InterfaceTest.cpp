@@ -323,10 +323,10 @@ TEST_F(ClientInterface, PlaceholdersAnswerFailureAndLogOnce) {
         std::cout << "  " << row.operation << "  (" << row.area << ")\n";
         EXPECT_TRUE(names.insert(row.operation).second) << "listed twice: " << row.operation;
     }
-    EXPECT_EQ(client->GUIMessageCallback(6, 0, 0), 0);
-    EXPECT_EQ(client->GUIMessageCallback(6, 0, 0), 0);
+    client->OnAvatarReceived(1);
+    client->OnAvatarReceived(2);
     client->OnPhotoGraphicReceived(5, FakeServiceClient::makeGraphic()); // freed, not leaked
-    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "IClient::GUIMessageCallback: not built yet"), 1);
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "IClient::OnAvatarReceived: not built yet"), 1);
     for (const std::string& call : Placeholders())
         EXPECT_TRUE(IsClientPlaceholder(call)) << call << " is not in the table";
 }

@@ -51,29 +51,23 @@ TEST_F(Messages, SystemNoticesAlertsAndNoticesBecomeHistoryLines) {
     EXPECT_EQ(History()[4].text, "[System]:");
 }
 
-int Handled(const std::vector<std::string>& calls, const std::string& name) {
-    int n = 0;
-    for (const std::string& call : calls)
-        n += call == "CMJ16::MessageEvent(" + name + ")";
-    return n;
-}
-
 TEST_F(Messages, AWatcherWithoutTheTableStateDropsPlayLinesUntilTheStateArrived) {
     client->m_nPlayerType = 1;
     client->m_bOpeningFlowerPhase = 1;
     client->m_pGameSettingInfoDlg = MakeRecorder();
+    // A handled play line before any turn logs that it came too early.
+    const std::string early = "CMJ16::MessageEvent: SC_DROPTILE before any turn!";
     Handle({"103 182 100", "103 178", "103 180 1", "103 195 0 69"});
-    EXPECT_EQ(Handled(Placeholders(), "SC_DROPTILE"), 0);
-    EXPECT_EQ(Handled(Placeholders(), "SC_BUHUAEND"), 0);
+    EXPECT_FALSE(Logged(early));
+    EXPECT_EQ(client->m_nTurnSeat, -1) << "the turn is dropped";
     EXPECT_EQ(client->m_eGameState, 0) << "the win is dropped";
     EXPECT_EQ(client->m_bOpeningFlowerPhase, 0) << "the flower phase ends even for a dropped line";
     EXPECT_EQ(std::count(Recorder::Events().begin(), Recorder::Events().end(), "notify 5 0"), 1)
         << "the countdown stops even for a dropped turn";
 
-    // Not filtered: the deal, the shown hand, the drawn hand and the state itself.
-    Handle({"103 179", "103 191 0 0", "103 196 0", "103 230 0 0 0"});
-    for (const char* name : {"SC_SHOWHAND", "SC_MAHJONGOPTION"})
-        EXPECT_EQ(Handled(Placeholders(), name), 1) << name;
+    // Not filtered: the deal, the drawn hand and the claim offer.
+    Handle({"103 179", "103 196 0", "103 230 5 0 0"});
+    EXPECT_EQ(client->m_nAllowedActionMask, 5);
     EXPECT_EQ(client->m_bOpeningFlowerPhase, 1) << "the deal opens the flower phase";
     EXPECT_EQ(client->m_eGameState, 2) << "the drawn hand is taken in";
 
@@ -81,19 +75,19 @@ TEST_F(Messages, AWatcherWithoutTheTableStateDropsPlayLinesUntilTheStateArrived)
     client->m_bRoundArrived = client->m_bSeatArrived = client->m_bStockpileArrived = 1;
     client->m_bSuitArrived = 1;
     Handle({"103 182 100"});
-    EXPECT_EQ(Handled(Placeholders(), "SC_DROPTILE"), 0) << "the hands have not arrived";
+    EXPECT_FALSE(Logged(early)) << "the hands have not arrived";
     client->m_bHandArrived = 1;
     Handle({"103 182 100"});
-    EXPECT_EQ(Handled(Placeholders(), "SC_DROPTILE"), 1);
+    EXPECT_TRUE(Logged(early));
 }
 
 TEST_F(Messages, PlayersAndFullWatchersAreNeverFiltered) {
     for (int type : {0, 3}) {
-        ResetClientPlaceholders();
+        log.lines.clear();
         client->m_nPlayerType = type;
         Handle({"103 182 100", "103 181"});
-        EXPECT_EQ(Handled(Placeholders(), "SC_DROPTILE"), 1) << type;
-        EXPECT_EQ(Handled(Placeholders(), "SC_DRAWTILE"), 1) << type;
+        EXPECT_TRUE(Logged("CMJ16::MessageEvent: SC_DROPTILE before any turn!")) << type;
+        EXPECT_TRUE(Logged("CMJ16::MessageEvent: SC_DRAWTILE before any turn!")) << type;
     }
 }
 

@@ -64,16 +64,17 @@ TEST_F(TableDialogs, AnOfferOpensTheClaimDialogOnlyForAClaimAndNeverClosesOneTha
     offer[8] = 1;
     client->ActivateMahJongOption(offer);
     EXPECT_EQ(client->m_pMahJongOptionDlg, nullptr);
-    EXPECT_EQ(Calls("CMJ16::EnableDiscard"), 1);
-    EXPECT_EQ(Calls("CMJ16::PollingKeyPush"), 0);
+    EXPECT_EQ(client->m_pfnKeyDownModule, &DiscardKeyModule) << "discarding is enabled";
+    ASSERT_EQ(client->m_vPollingKey.items.size(), 3u) << "the discard phase's keys";
 
     offer[8] = 0;
     offer[1] = 1;
     client->ActivateMahJongOption(offer);
     ASSERT_NE(client->m_pMahJongOptionDlg, nullptr);
     EXPECT_EQ(client->IsMahJongOptionShown(), 1);
-    EXPECT_EQ(Calls("CMJ16::PollingKeyPush"), 1);
-    EXPECT_EQ(Calls("CMJ16::ActivatePollingKey"), 1);
+    ASSERT_EQ(client->m_vPollingKey.items.size(), 1u) << "only Space, for the dialog";
+    EXPECT_EQ(client->m_vPollingKey.items.front().pObject, client->m_pMahJongOptionDlg);
+    EXPECT_EQ(client->m_vPollingKey.items.front().bActive, 1);
 
     guiEndDialog(client->m_pMahJongOptionDlg);
     Pass();
