@@ -71,7 +71,9 @@ Art MakeArt(int w, int h, unsigned seed, Shape shape = Shape::Sprite) {
             const bool cut = shape != Shape::Opaque &&
                              ((x < corner || x >= w - corner) && (y < corner || y >= h - corner));
             const bool shadow = x >= w - 2 || y >= h - 2;
-            a.alpha[i] = cut ? 0 : shape == Shape::Translucent || (shape == Shape::Sprite && shadow) ? 120 : 255;
+            a.alpha[i] = cut                                                                 ? 0
+                         : shape == Shape::Translucent || (shape == Shape::Sprite && shadow) ? 120
+                                                                                             : 255;
             a.index[i] = cut ? kKeyIndex : static_cast<uint8_t>(1 + rng() % 255);
             a.color[i] = cut ? kKey : a.palette[a.index[i]];
             if (a.color[i] == kKey && !cut)
@@ -87,7 +89,8 @@ Art Mirrored(const Art& a) {
     Art m = a;
     for (int y = 0; y < a.h; ++y)
         for (int x = 0; x < a.w; ++x) {
-            const size_t to = static_cast<size_t>(y) * a.w + x, from = static_cast<size_t>(y) * a.w + (a.w - 1 - x);
+            const size_t to = static_cast<size_t>(y) * a.w + x,
+                         from = static_cast<size_t>(y) * a.w + (a.w - 1 - x);
             m.color[to] = a.color[from], m.alpha[to] = a.alpha[from], m.index[to] = a.index[from];
         }
     return m;
@@ -108,7 +111,8 @@ uint8_t LevelByte(uint8_t a) {
 }
 uint16_t To4444(uint16_t c, uint8_t a) {
     const unsigned nib = a == 0 ? 0 : a == 255 ? 15 : 7;
-    return static_cast<uint16_t>((nib << 12) | (((c >> 11) & 15) << 8) | (((c >> 6) & 15) << 4) | ((c >> 1) & 15));
+    return static_cast<uint16_t>((nib << 12) | (((c >> 11) & 15) << 8) | (((c >> 6) & 15) << 4) |
+                                 ((c >> 1) & 15));
 }
 
 // Built as bytes, then held as the program holds its pictures: a block of its own that the
@@ -303,7 +307,8 @@ public:
         case SdlWork::Argb4444:
             src_ = SDL_CreateRGBSurfaceWithFormat(0, a.w, a.h, 32, SDL_PIXELFORMAT_ARGB8888);
             for (int y = 0; y < a.h; ++y) {
-                auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(src_->pixels) + y * src_->pitch);
+                auto* row =
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(src_->pixels) + y * src_->pitch);
                 for (int x = 0; x < a.w; ++x) {
                     const size_t i = static_cast<size_t>(y) * a.w + x;
                     if (work == SdlWork::Argb4444) {
@@ -329,8 +334,8 @@ public:
             SDL_Color colors[256];
             for (int k = 0; k < 256; ++k) {
                 const uint32_t c = Argb8888(a.palette[k], 255);
-                colors[k] = {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c),
-                             255};
+                colors[k] = {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
+                             static_cast<uint8_t>(c), 255};
             }
             SDL_SetPaletteColors(src_->format->palette, colors, 0, 256);
             for (int y = 0; y < a.h; ++y)
@@ -395,11 +400,12 @@ struct Frames {
     void Reset() {
         engine = StartFrame();
         for (int y = 0; y < kFrameH; ++y)
-            std::memcpy(static_cast<uint8_t*>(sdl->pixels) + y * sdl->pitch, StartFrame().data() + y * kFrameW,
-                        2 * kFrameW);
+            std::memcpy(static_cast<uint8_t*>(sdl->pixels) + y * sdl->pitch,
+                        StartFrame().data() + y * kFrameW, 2 * kFrameW);
     }
     uint16_t SdlAt(int x, int y) const {
-        return reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(sdl->pixels) + y * sdl->pitch)[x];
+        return reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(sdl->pixels) +
+                                                 y * sdl->pitch)[x];
     }
 };
 
@@ -422,7 +428,8 @@ Agreement Compare(const Frames& f) {
             const uint16_t e = f.engine[i], s = f.SdlAt(x, y), b = StartFrame()[i];
             int moved = 0, off = 0, diff = 0;
             for (int k = 0; k < 3; ++k) {
-                moved = std::max({moved, std::abs(field(e, k) - field(b, k)), std::abs(field(s, k) - field(b, k))});
+                moved = std::max(
+                    {moved, std::abs(field(e, k) - field(b, k)), std::abs(field(s, k) - field(b, k))});
                 off = std::max(off, std::abs(field(e, k) - field(s, k)));
                 diff += std::abs(field(e, k) - field(s, k));
             }
@@ -559,8 +566,8 @@ Job BlitJob(const Variant& v, int w, int h, bool mirrored) {
         std::unique_ptr<SdlPicture> sdl;
     };
     const Art art = ArtOf(v, w, h, 7);
-    auto keep = std::make_shared<Keep>(Keep{v.build(art), std::make_unique<SdlPicture>(
-                                                              v.sdl, mirrored ? Mirrored(art) : art, v.alpha)});
+    auto keep = std::make_shared<Keep>(
+        Keep{v.build(art), std::make_unique<SdlPicture>(v.sdl, mirrored ? Mirrored(art) : art, v.alpha)});
     auto frames = std::make_shared<Frames>();
     const int copies = w == kFrameW ? 1 : kTiles;
     const GraphicRecord* rec = keep->rec.rec();
@@ -636,9 +643,9 @@ Job ClippedJob(int W, int H) {
                 one();
         };
     };
-    j.fns = {many(j.engineOnce),
-             many([=] {
-                 BltGraphic(alone, frames->engine.data(), kFrameW * 2, 100, 100, 0, 0, kPiece, kPiece, 255, 0);
+    j.fns = {many(j.engineOnce), many([=] {
+                 BltGraphic(alone, frames->engine.data(), kFrameW * 2, 100, 100, 0, 0, kPiece, kPiece, 255,
+                            0);
              }),
              many(j.sdlOnce)};
     j.ref = 1, j.sdl = 2;
@@ -659,8 +666,9 @@ struct Scene {
     std::vector<Layer> layers;
     void Add(Record (*build)(const Art&), SdlWork work, const Art& art, int x, int y, uint8_t alpha,
              uint8_t flags) {
-        layers.push_back({build(art), std::make_unique<SdlPicture>(work, flags & 1 ? Mirrored(art) : art, alpha), x,
-                          y, alpha, flags});
+        layers.push_back({build(art),
+                          std::make_unique<SdlPicture>(work, flags & 1 ? Mirrored(art) : art, alpha), x, y,
+                          alpha, flags});
     }
 };
 
@@ -671,10 +679,12 @@ std::shared_ptr<Scene> TableScene(TileKind kind) {
     auto s = std::make_shared<Scene>();
     s->Add(Plain, SdlWork::Copy, MakeArt(kFrameW, kFrameH, 1, Shape::Opaque), 0, 0, 255, 0);
     s->Add(Rle16, SdlWork::ColorKey, MakeArt(640, 440, 2, Shape::Cut), 80, 60, 255, 0);
-    s->Add(AlphaPlane, SdlWork::PixelAlpha, MakeArt(kFrameW, 40, 4, Shape::Translucent), 0, kFrameH - 40, 255, 0);
+    s->Add(AlphaPlane, SdlWork::PixelAlpha, MakeArt(kFrameW, 40, 4, Shape::Translucent), 0, kFrameH - 40, 255,
+           0);
     std::vector<Art> arts;
     for (unsigned k = 0; k < 8; ++k)
-        arts.push_back(MakeArt(30, 45, 10 + k, kind == TileKind::Translucent ? Shape::Translucent : Shape::Sprite));
+        arts.push_back(
+            MakeArt(30, 45, 10 + k, kind == TileKind::Translucent ? Shape::Translucent : Shape::Sprite));
     for (int i = 0; i < kTiles; ++i) {
         const Art& a = arts[static_cast<size_t>(i) % arts.size()];
         if (kind == TileKind::Alpha200)
@@ -694,8 +704,8 @@ Job FrameJob(const char* name, TileKind kind, double goal) {
     j.frames = frames;
     j.engineOnce = [scene, frames] {
         for (const Layer& l : scene->layers)
-            BltGraphic(l.rec.rec(), frames->engine.data(), kFrameW * 2, l.x, l.y, 0, 0, GetGraphicWidth(l.rec.rec()),
-                       GetGraphicHeight(l.rec.rec()), l.alpha, l.flags);
+            BltGraphic(l.rec.rec(), frames->engine.data(), kFrameW * 2, l.x, l.y, 0, 0,
+                       GetGraphicWidth(l.rec.rec()), GetGraphicHeight(l.rec.rec()), l.alpha, l.flags);
         KeepWrites(frames->engine.data());
     };
     j.sdlOnce = [scene, frames] {
@@ -756,8 +766,8 @@ int main(int argc, char** argv) {
         }
         const bool ok = r.ratio <= job.goal;
         ok ? ++met : ++missed;
-        std::printf("| %s | %.1f | %.1f | %.3f | %s | %s |\n", job.variant.c_str(), r.engineUs, r.sdlUs, r.ratio,
-                    job.goalText.c_str(), ok ? "yes" : "no");
+        std::printf("| %s | %.1f | %.1f | %.3f | %s | %s |\n", job.variant.c_str(), r.engineUs, r.sdlUs,
+                    r.ratio, job.goalText.c_str(), ok ? "yes" : "no");
         std::fflush(stdout);
     }
     std::printf("\n%d met, %d missed, %d refused\n", met, missed, refused);

@@ -19,13 +19,14 @@ void PlayCycles(benchmark::State& state) {
         options.people = 0;
         options.rounds = static_cast<int>(state.range(0));
         options.cycles = 1;
-        gameserver::TableGame game(options, [&lines](int, const std::string&) { ++lines; },
-                                   [](const std::string&) {});
+        gameserver::TableGame game(
+            options, [&lines](int, const std::string&) { ++lines; }, [](const std::string&) {});
         for (uint64_t now = 0; !game.finished(); now += 100)
             game.tick(now);
         hands += game.handsPlayed();
     }
-    state.counters["hands_per_second"] = benchmark::Counter(static_cast<double>(hands), benchmark::Counter::kIsRate);
+    state.counters["hands_per_second"] =
+        benchmark::Counter(static_cast<double>(hands), benchmark::Counter::kIsRate);
     state.counters["lines_per_hand"] = hands ? static_cast<double>(lines) / static_cast<double>(hands) : 0;
 }
 

@@ -81,8 +81,9 @@ void BM_TableLoading(benchmark::State& state) {
     }
     state.counters["passes"] = passes;
     state.counters["rss_MB"] = loadedMegabytes;
-    std::printf("table loading: %d passes to the table start, resident memory %.1f MB with the table loaded\n",
-                passes, loadedMegabytes);
+    std::printf(
+        "table loading: %d passes to the table start, resident memory %.1f MB with the table loaded\n",
+        passes, loadedMegabytes);
 }
 
 const int kRegistered = [] {

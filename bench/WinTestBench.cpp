@@ -113,8 +113,7 @@ void Run(benchmark::State& state, const HandSet& set, int (*greedy)(const HandSe
     }
     for (auto _ : state)
         benchmark::DoNotOptimize(greedy(set));
-    auto [greedySeconds, bruteSeconds] =
-        BestOfTurns([&] { return greedy(set); }, [&] { return brute(set); });
+    auto [greedySeconds, bruteSeconds] = BestOfTurns([&] { return greedy(set); }, [&] { return brute(set); });
     state.counters["ns_per_call"] = greedySeconds * 1e9 / kHands;
     state.counters["brute_ns_per_call"] = bruteSeconds * 1e9 / kHands;
     state.counters["x_brute"] = bruteSeconds / greedySeconds;

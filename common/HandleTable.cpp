@@ -179,7 +179,8 @@ int HandleField(uint32_t value) {
 // A failure inside these operations is logged and passed on; nothing is freed on
 // the way, since every holder still keeps its handle.
 Handle__ CreateHandle() {
-    return CatchLog(ErrorLogSink, [] { return ModuleHandleTable().CreateHandle(); }, "CreateHandle");
+    return CatchLog(
+        ErrorLogSink, [] { return ModuleHandleTable().CreateHandle(); }, "CreateHandle");
 }
 
 int SetHandleData(Handle__ h, void* object, HandleFreeCallback callback) {
@@ -191,18 +192,21 @@ int GetHandleData(Handle__ h, void** out) {
 }
 
 int ReleaseHandle(Handle__ h) {
-    return CatchLog(ErrorLogSink, [&] { return ModuleHandleTable().ReleaseHandle(h); }, HANDLE_LOG_TEXT("ReleaseHandle"),
-                    HandleField(h.dwSize), HandleField(h.nIndex), HandleField(h.dwKeyNum));
+    return CatchLog(
+        ErrorLogSink, [&] { return ModuleHandleTable().ReleaseHandle(h); }, HANDLE_LOG_TEXT("ReleaseHandle"),
+        HandleField(h.dwSize), HandleField(h.nIndex), HandleField(h.dwKeyNum));
 }
 
 int AddReference(Handle__ h) {
-    return CatchLog(ErrorLogSink, [&] { return ModuleHandleTable().AddReference(h); }, HANDLE_LOG_TEXT("AddReference"),
-                    HandleField(h.dwSize), HandleField(h.nIndex), HandleField(h.dwKeyNum));
+    return CatchLog(
+        ErrorLogSink, [&] { return ModuleHandleTable().AddReference(h); }, HANDLE_LOG_TEXT("AddReference"),
+        HandleField(h.dwSize), HandleField(h.nIndex), HandleField(h.dwKeyNum));
 }
 
 int GetRefCount(Handle__ h) {
-    return CatchLog(ErrorLogSink, [&] { return ModuleHandleTable().GetRefCount(h); }, HANDLE_LOG_TEXT("GetRefCount"),
-                    HandleField(h.dwSize), HandleField(h.nIndex), HandleField(h.dwKeyNum));
+    return CatchLog(
+        ErrorLogSink, [&] { return ModuleHandleTable().GetRefCount(h); }, HANDLE_LOG_TEXT("GetRefCount"),
+        HandleField(h.dwSize), HandleField(h.nIndex), HandleField(h.dwKeyNum));
 }
 
 int IsValidHandle(Handle__ h) {
@@ -220,8 +224,8 @@ void AdvanceHandleClock(int ms) {
 
 const char* FormatHandle(Handle__ h) {
     static char text[96];
-    std::snprintf(text, sizeof text, "<Handle__: dwSize=%d nIndex=%d dwKeyNum=%d>", static_cast<int>(h.dwSize),
-                  static_cast<int>(h.nIndex), static_cast<int>(h.dwKeyNum));
+    std::snprintf(text, sizeof text, "<Handle__: dwSize=%d nIndex=%d dwKeyNum=%d>",
+                  static_cast<int>(h.dwSize), static_cast<int>(h.nIndex), static_cast<int>(h.dwKeyNum));
     return text;
 }
 

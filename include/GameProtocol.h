@@ -147,18 +147,18 @@ enum ClientCode : int {
 // Option ids of SC_MAHJONGOPTION: the actions the player may take now. Option id
 // n sets bit (1 << n) of the allowed-action mask.
 enum MahjongOptionId : int {
-    MJO_DISCARD = 0,         // k, then k ints
-    MJO_SHOWFLOWER = 1,      // k, then k ints
-    MJO_WIN_FIRST = 2,       // 2, 3 and 4: win; no fields
+    MJO_DISCARD = 0,    // k, then k ints
+    MJO_SHOWFLOWER = 1, // k, then k ints
+    MJO_WIN_FIRST = 2,  // 2, 3 and 4: win; no fields
     MJO_WIN_LAST = 4,
-    MJO_UPGRADE = 5,         // one code
-    MJO_CONCEALED_KONG = 6,  // four codes
-    MJO_EXPOSED_KONG = 7,    // three codes
-    MJO_SEQUENCE_FIRST = 8,  // 8, 9 and 10: two codes (the hand's tiles)
+    MJO_UPGRADE = 5,        // one code
+    MJO_CONCEALED_KONG = 6, // four codes
+    MJO_EXPOSED_KONG = 7,   // three codes
+    MJO_SEQUENCE_FIRST = 8, // 8, 9 and 10: two codes (the hand's tiles)
     MJO_SEQUENCE_LAST = 10,
-    MJO_TRIPLET = 11,        // two codes
-    MJO_DRAW = 13,           // no fields
-    MJO_READY = 15,          // no fields
-    MJO_READY_SHOWN = 16,    // no fields
-    MJO_REPORT_PASS = 17,    // no fields; ids above carry none either
+    MJO_TRIPLET = 11,     // two codes
+    MJO_DRAW = 13,        // no fields
+    MJO_READY = 15,       // no fields
+    MJO_READY_SHOWN = 16, // no fields
+    MJO_REPORT_PASS = 17, // no fields; ids above carry none either
 };

@@ -6,8 +6,8 @@ struct ScreenBuffer {
     uint16_t* bits = nullptr; // width x height RGB555 pixels, top row first
     int width = 0;
     int height = 0;
-    int pitch = 0;            // bytes per row, always 2 x width
+    int pitch = 0; // bytes per row, always 2 x width
     int penX = 0;
     int penY = 0;
-    uint16_t keyColor = 0;    // background and key of the line pictures LineTo draws
+    uint16_t keyColor = 0; // background and key of the line pictures LineTo draws
 };

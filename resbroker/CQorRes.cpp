@@ -36,7 +36,9 @@ CQorRes::Shared& CQorRes::S() {
     return *shared;
 }
 
-void CQorRes::ReleaseShared() { delete &S(); }
+void CQorRes::ReleaseShared() {
+    delete &S();
+}
 
 namespace {
 

@@ -11,7 +11,9 @@ CIdPicClothMap& CIdPicClothMap::Instance() {
     return *map;
 }
 
-void CIdPicClothMap::Release() { delete &Instance(); }
+void CIdPicClothMap::Release() {
+    delete &Instance();
+}
 
 void* CIdPicClothMap::Table() {
     std::lock_guard<std::mutex> hold(lock_);

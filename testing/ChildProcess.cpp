@@ -32,13 +32,16 @@ pid_t spawnProcess(const std::vector<std::string>& argv, const SpawnOptions& opt
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!options.stdoutPath.empty())
-        posix_spawn_file_actions_addopen(&actions, 1, options.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 1, options.stdoutPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (options.stderrPath == "=stdout")
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
     else if (!options.stderrPath.empty())
-        posix_spawn_file_actions_addopen(&actions, 2, options.stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, options.stderrPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = -1;
-    int r = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), options.environment ? cenv.data() : environ);
+    int r = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(),
+                        options.environment ? cenv.data() : environ);
     posix_spawn_file_actions_destroy(&actions);
     return r == 0 ? pid : -1;
 }

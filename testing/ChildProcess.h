@@ -10,8 +10,8 @@
 namespace tilehall::test {
 
 struct SpawnOptions {
-    std::string stdoutPath;       // empty: inherit
-    std::string stderrPath;       // empty: inherit; "=stdout": with the output
+    std::string stdoutPath;                                // empty: inherit
+    std::string stderrPath;                                // empty: inherit; "=stdout": with the output
     const std::vector<std::string>* environment = nullptr; // null: this process's
 };
 

@@ -129,7 +129,8 @@ void FakeServiceClient::installDefaults() {
         auto it = rcStrings.find(id);
         if ((it == rcStrings.end() && !rcNumbered) || !buffer || length <= 0)
             return 0;
-        copyBounded(buffer, static_cast<size_t>(length), it != rcStrings.end() ? it->second : "RC" + std::to_string(id));
+        copyBounded(buffer, static_cast<size_t>(length),
+                    it != rcStrings.end() ? it->second : "RC" + std::to_string(id));
         return static_cast<int>(std::strlen(buffer));
     };
     onGetProfileString = [this](int key) -> const char* {

@@ -23,9 +23,12 @@ static std::string makeTemp(const std::string& base) {
 ProcessSandbox::ProcessSandbox() {
     const char* tmp = std::getenv("TMPDIR");
     root_ = makeTemp(tmp && *tmp ? tmp : "/tmp");
-    const std::pair<const char*, const char*> dirs[] = {
-        {"XDG_RUNTIME_DIR", "runtime"}, {"XDG_STATE_HOME", "state"}, {"XDG_CONFIG_HOME", "config"},
-        {"XDG_DATA_HOME", "data"},      {"HOME", "home"},           {"TILEHALL_TEST_WORK", "work"}};
+    const std::pair<const char*, const char*> dirs[] = {{"XDG_RUNTIME_DIR", "runtime"},
+                                                        {"XDG_STATE_HOME", "state"},
+                                                        {"XDG_CONFIG_HOME", "config"},
+                                                        {"XDG_DATA_HOME", "data"},
+                                                        {"HOME", "home"},
+                                                        {"TILEHALL_TEST_WORK", "work"}};
     for (auto& [var, name] : dirs) {
         std::string p = root_ + "/" + name;
         fs::create_directories(p);

@@ -47,7 +47,8 @@ struct KeyPresses {
 constexpr KeyPresses kKeyPresses[] = {
     {KEY_0 + 1, {IDC_MAHJONG_OPTION_SEQUENCE1, IDC_MAHJONG_OPTION_QUADRUPLET1, IDC_MAHJONG_OPTION_SEQUENCE}},
     {KEY_0 + 2, {IDC_MAHJONG_OPTION_SEQUENCE2, IDC_MAHJONG_OPTION_QUADRUPLET2, IDC_MAHJONG_OPTION_TRIPLET}},
-    {KEY_0 + 3, {IDC_MAHJONG_OPTION_SEQUENCE3, IDC_MAHJONG_OPTION_QUADRUPLET3, IDC_MAHJONG_OPTION_QUADRUPLET}},
+    {KEY_0 + 3,
+     {IDC_MAHJONG_OPTION_SEQUENCE3, IDC_MAHJONG_OPTION_QUADRUPLET3, IDC_MAHJONG_OPTION_QUADRUPLET}},
     {KEY_0 + 4, {IDC_MAHJONG_OPTION_QUADRUPLET4, IDC_MAHJONG_OPTION_READY, 0}},
     {KEY_0 + 5, {IDC_MAHJONG_OPTION_READY_SHOWN, 0, 0}},
     {KEY_0 + 6, {IDC_MAHJONG_OPTION_WIN, 0, 0}},
@@ -270,7 +271,8 @@ GUIRESULT Command(CGObject* dialog, GUIWPARAM wParam) {
         break;
     case IDC_MAHJONG_OPTION_PASS:
         g_nClaimChoice = CLAIM_PASS;
-        guiSendMessage(dialog->GetParent(), GUIM_COMMAND, guiMakeCommand(IDC_MAHJONG_OPTION, 0), guiPtrL(dialog));
+        guiSendMessage(dialog->GetParent(), GUIM_COMMAND, guiMakeCommand(IDC_MAHJONG_OPTION, 0),
+                       guiPtrL(dialog));
         guiEndDialog(dialog);
         break;
     default:
@@ -335,7 +337,8 @@ GUIRESULT ClaimButtonProc(CGObject* object, unsigned message, GUIWPARAM wParam, 
         object->OnInputRelease(guiPointX(lParam), guiPointY(lParam), 0);
         return 0;
     }
-    return classProc ? classProc(object, message, wParam, lParam) : guiDefProc(object, message, wParam, lParam);
+    return classProc ? classProc(object, message, wParam, lParam)
+                     : guiDefProc(object, message, wParam, lParam);
 }
 
 GUIRESULT MahJongOptionProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
@@ -366,8 +369,9 @@ GUIRESULT MahJongOptionProc(CGObject* dialog, unsigned message, GUIWPARAM wParam
                         static_cast<int>(message), static_cast<int>(wParam), static_cast<int>(lParam));
         throw;
     } catch (...) {
-        ClientLogPrintf("MahJongOptionProc(%p, %d, %d, %d) catch unknow exception!", static_cast<void*>(dialog),
-                        static_cast<int>(message), static_cast<int>(wParam), static_cast<int>(lParam));
+        ClientLogPrintf("MahJongOptionProc(%p, %d, %d, %d) catch unknow exception!",
+                        static_cast<void*>(dialog), static_cast<int>(message), static_cast<int>(wParam),
+                        static_cast<int>(lParam));
         throw;
     }
 }

@@ -176,7 +176,8 @@ CGObject* BuildDialog(int id, CGObject* parent, GUIPROC proc) {
                 if (proc)
                     dialog->SetProc(proc);
                 if (!LayerPush(kDialogLayer, dialog))
-                    ClientLogPrintf("guiCreateDialog: LayerPush(%d, %p) fail!", kDialogLayer, static_cast<void*>(dialog));
+                    ClientLogPrintf("guiCreateDialog: LayerPush(%d, %p) fail!", kDialogLayer,
+                                    static_cast<void*>(dialog));
                 return dialog;
             },
             "guiCreateDialog(%d, %p, %p)", id, Ptr(parent), reinterpret_cast<const void*>(proc));

@@ -153,7 +153,8 @@ char FormatArgLetter(FormatArgKind kind) {
     return '?';
 }
 
-int FormatChecked(char* buffer, int size, const char* what, const char* text, const std::vector<FormatArg>& args) {
+int FormatChecked(char* buffer, int size, const char* what, const char* text,
+                  const std::vector<FormatArg>& args) {
     if (!buffer || size <= 0)
         return 0;
     if (!text)

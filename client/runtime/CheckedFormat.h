@@ -47,7 +47,8 @@ std::string CheckFormat(const char* text, const std::vector<FormatArgKind>& kind
 // Formats text with args into buffer (size bytes, always terminated, never half a
 // Big5 character) and answers the bytes written. A text that does not check against
 // the arguments is logged once, with what names the text, and copied bare.
-int FormatChecked(char* buffer, int size, const char* what, const char* text, const std::vector<FormatArg>& args);
+int FormatChecked(char* buffer, int size, const char* what, const char* text,
+                  const std::vector<FormatArg>& args);
 
 // 'd', 'f' or 's': the letter of an argument kind in argument lists and log lines.
 char FormatArgLetter(FormatArgKind kind);

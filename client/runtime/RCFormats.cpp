@@ -47,7 +47,8 @@ const char* RCFormatArgs(int id) {
     return nullptr;
 }
 
-int FormatRCString(IServiceClient* service, int id, char* buffer, int size, const std::vector<FormatArg>& args) {
+int FormatRCString(IServiceClient* service, int id, char* buffer, int size,
+                   const std::vector<FormatArg>& args) {
     if (!buffer || size <= 0)
         return 0;
     buffer[0] = '\0';
@@ -60,7 +61,8 @@ int FormatRCString(IServiceClient* service, int id, char* buffer, int size, cons
     const char* listed = RCFormatArgs(id);
     const std::string what = "RC text " + std::to_string(id);
     if (!listed || letters != listed) {
-        ClientLogPrintf("FormatRCString: %s is not listed as a format of (%s)!", what.c_str(), letters.c_str());
+        ClientLogPrintf("FormatRCString: %s is not listed as a format of (%s)!", what.c_str(),
+                        letters.c_str());
         return static_cast<int>(plat::copyCp950(buffer, static_cast<size_t>(size), text));
     }
     return FormatChecked(buffer, size, what.c_str(), text, args);

@@ -24,4 +24,5 @@ const char* RCFormatArgs(int id);
 // Text id of the string table formatted with args into buffer. A text the list
 // does not give these arguments, or one whose conversions do not match them, is
 // logged and shown bare; a missing text gives an empty buffer.
-int FormatRCString(IServiceClient* service, int id, char* buffer, int size, const std::vector<FormatArg>& args);
+int FormatRCString(IServiceClient* service, int id, char* buffer, int size,
+                   const std::vector<FormatArg>& args);

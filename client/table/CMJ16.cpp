@@ -110,7 +110,8 @@ namespace {
 // Tasks still waiting in a chain were never filed: only the after-run list of the
 // task before them knows them. Each comes before the ones waiting for it.
 void CollectWaitingTasks(CTask* task, std::vector<Handle__>& waiting) {
-    for (auto it = task->AfterRunBegin(); !task->AfterRunEqual(it, task->AfterRunEnd()); it = task->AfterRunNext(it)) {
+    for (auto it = task->AfterRunBegin(); !task->AfterRunEqual(it, task->AfterRunEnd());
+         it = task->AfterRunNext(it)) {
         void* object = nullptr;
         Handle__ h = task->AfterRunHandle(it);
         if (GetHandleData(h, &object) & HANDLE_ERROR || !object)
@@ -174,14 +175,28 @@ void CMJ16::ForgetObject(void* owner, CGObject* gone) {
     forget(client->m_pLoadingBar);
     forget(client->m_pBackground);
     forget(client->m_pGameSettingDlg);
-    for (CGObject** dialog :
-         {&client->m_pOptionDlg, &client->m_pMahJongOptionDlg, &client->m_pGameSettingInfoDlg,
-          &client->m_pMoneyResultDlg, &client->m_pSystemSettingIcon, &client->m_pOptionIcon,
-          &client->m_pSystemSettingDlg, &client->m_pPrivateGameAcceptDlg, &client->m_pCycleResultDlg,
-          &client->m_pCycleResultGuildDlg, &client->m_pQuitDlg, &client->m_pUserListDlg, &client->m_pWaitAcceptDlg,
-          &client->m_pBuyTokenDlg, &client->m_pBuyFailDlg, &client->m_pEffectDlg, &client->m_pSpeechDlg,
-          &client->m_pPersonalRecordDlg, &client->m_pLuckyTileDlg, &client->m_pWaitJoinDlg,
-          &client->m_pActiveDrawButton, &client->m_pLicenseDlg})
+    for (CGObject** dialog : {&client->m_pOptionDlg,
+                              &client->m_pMahJongOptionDlg,
+                              &client->m_pGameSettingInfoDlg,
+                              &client->m_pMoneyResultDlg,
+                              &client->m_pSystemSettingIcon,
+                              &client->m_pOptionIcon,
+                              &client->m_pSystemSettingDlg,
+                              &client->m_pPrivateGameAcceptDlg,
+                              &client->m_pCycleResultDlg,
+                              &client->m_pCycleResultGuildDlg,
+                              &client->m_pQuitDlg,
+                              &client->m_pUserListDlg,
+                              &client->m_pWaitAcceptDlg,
+                              &client->m_pBuyTokenDlg,
+                              &client->m_pBuyFailDlg,
+                              &client->m_pEffectDlg,
+                              &client->m_pSpeechDlg,
+                              &client->m_pPersonalRecordDlg,
+                              &client->m_pLuckyTileDlg,
+                              &client->m_pWaitJoinDlg,
+                              &client->m_pActiveDrawButton,
+                              &client->m_pLicenseDlg})
         forget(*dialog);
     for (int seat = 0; seat < client->m_vTurnArrow.Size_(); ++seat)
         forget(client->m_vTurnArrow[seat].pGraphic);

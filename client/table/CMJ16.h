@@ -366,7 +366,8 @@ public:
     std::string RCFormat(int id, const std::vector<FormatArg>& args);
     // A history line in the colour (red, green, blue), and one with a bracketed prefix.
     void AddHistory(const std::string& text, int red, int green, int blue);
-    void AddBracketedHistory(const std::string& prefix, const std::string& body, int red, int green, int blue);
+    void AddBracketedHistory(const std::string& prefix, const std::string& body, int red, int green,
+                             int blue);
 
     // Handlers of the table's life (CMJ16Session.cpp). Each answers whether it ran to
     // its end; a format error throws through the reader.

@@ -37,10 +37,11 @@ Handle__ CMJ16::LoadRegisteredPicture(const char* path, const char* alphaPath, i
     if (QueryResource(path, &h))
         return h;
     h = CreateHandle();
-    const int loaded = alphaPath ? ReadGraphicFileWithAlpha(h, path, alphaPath, 0) : ReadGraphicFile(h, path, 1, crop);
+    const int loaded =
+        alphaPath ? ReadGraphicFileWithAlpha(h, path, alphaPath, 0) : ReadGraphicFile(h, path, 1, crop);
     if (!loaded || !RegResource(path, alphaPath ? alphaPath : "", h)) {
-        ClientLogPrintf("CMJ16::LoadRegisteredPicture: %s%s%s cannot be loaded!", path, alphaPath ? " with " : "",
-                        alphaPath ? alphaPath : "");
+        ClientLogPrintf("CMJ16::LoadRegisteredPicture: %s%s%s cannot be loaded!", path,
+                        alphaPath ? " with " : "", alphaPath ? alphaPath : "");
         ReleaseHandle(h);
         return NULL_HANDLE;
     }
@@ -164,9 +165,9 @@ int CMJ16::LoadRoomBackground(const char* zoneName, const char* hallName) {
                 const char* picture;
             };
             static const Zone zones[] = {
-                {16, "backfree.bmp"},       {17, "backp.bmp"},        {18, "backguild.bmp"},
-                {19, "backgamble.bmp"},     {20, "backgrand.bmp"},    {270, "backrisestake.bmp"},
-                {271, "backtoken.bmp"},     {272, "celebrity.bmp"},   {276, "backact.bmp"},
+                {16, "backfree.bmp"},       {17, "backp.bmp"},       {18, "backguild.bmp"},
+                {19, "backgamble.bmp"},     {20, "backgrand.bmp"},   {270, "backrisestake.bmp"},
+                {271, "backtoken.bmp"},     {272, "celebrity.bmp"},  {276, "backact.bmp"},
                 {309, "learntogether.bmp"}, {310, "Fantastic4.bmp"}, {312, "backact.bmp"},
                 {313, "backact.bmp"},       {314, "backact.bmp"},
             };

@@ -56,7 +56,8 @@ void CMJ16::SetDiscardTileGraphicReload(int nPosition, int nKindIndex, const Gra
 }
 
 int CMJ16::LoadDiscardTiles() {
-    return CatchLog(ClientLogLine, [&] { return ReadDiscardTilesScript(); }, "CMJ16::LoadDiscardTiles");
+    return CatchLog(
+        ClientLogLine, [&] { return ReadDiscardTilesScript(); }, "CMJ16::LoadDiscardTiles");
 }
 
 int CMJ16::LoadPromptDiscardedTile() {
@@ -66,15 +67,17 @@ int CMJ16::LoadPromptDiscardedTile() {
             IServiceClient* service = m_pIService;
             if (!service)
                 return 0;
-            LayoutScript tiles(service, SmartReadScript("prompt_discard_unicode.txt"), "prompt_discard_unicode.txt");
+            LayoutScript tiles(service, SmartReadScript("prompt_discard_unicode.txt"),
+                               "prompt_discard_unicode.txt");
             if (!tiles.Check("CMJ16::LoadPromptDiscardedTile", 4, 4))
                 return 0;
             for (int seat = 0; seat < 4; ++seat) {
                 CGObject* tile = CreateAnimation(tiles.Item(seat), this);
                 if (!tile) {
-                    ClientLogPrintf("CMJ16::LoadPromptDiscardedTile: prompt_discard_unicode.txt item %d is no "
-                                    "ANIMATION!",
-                                    seat);
+                    ClientLogPrintf(
+                        "CMJ16::LoadPromptDiscardedTile: prompt_discard_unicode.txt item %d is no "
+                        "ANIMATION!",
+                        seat);
                     return 0;
                 }
                 tile->Show(0);
@@ -86,14 +89,16 @@ int CMJ16::LoadPromptDiscardedTile() {
                     DeleteGraphicObject(m_pPromptDiscardTile[seat]);
                 m_pPromptDiscardTile[seat] = tile;
             }
-            LayoutScript frames(service, SmartReadScript("prompt_discard_frame.txt"), "prompt_discard_frame.txt");
+            LayoutScript frames(service, SmartReadScript("prompt_discard_frame.txt"),
+                                "prompt_discard_frame.txt");
             if (!frames.Check("CMJ16::LoadPromptDiscardedTile", 4, 4))
                 return 0;
             for (int seat = 0; seat < 4; ++seat) {
                 CGObject* frame = CreateGraphic(frames.Item(seat), this);
                 if (!frame) {
-                    ClientLogPrintf("CMJ16::LoadPromptDiscardedTile: prompt_discard_frame.txt item %d is no GRAPHIC!",
-                                    seat);
+                    ClientLogPrintf(
+                        "CMJ16::LoadPromptDiscardedTile: prompt_discard_frame.txt item %d is no GRAPHIC!",
+                        seat);
                     return 0;
                 }
                 frame->Show(0);

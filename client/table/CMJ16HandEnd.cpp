@@ -171,9 +171,11 @@ bool CMJ16::OnHuPai(MessageReader& reader) {
         m_pIService->PlaySoundEffect(1);
         int voice = 0;
         if (!winnerUser)
-            ClientLogPrintf("CMJ16::MessageEvent: SC_HUPAI winner %s has no user record!", won->strAccount.c_str());
+            ClientLogPrintf("CMJ16::MessageEvent: SC_HUPAI winner %s has no user record!",
+                            won->strAccount.c_str());
         else if (winnerUser->vRecord.Size_() == 0)
-            ClientLogPrintf("CMJ16::MessageEvent: SC_HUPAI pWinner->vRecord.Size_()=%d", winnerUser->vRecord.Size_());
+            ClientLogPrintf("CMJ16::MessageEvent: SC_HUPAI pWinner->vRecord.Size_()=%d",
+                            winnerUser->vRecord.Size_());
         else
             voice = VoiceOf(winnerUser);
         m_pIService->PlaySpeech(voice, winnerUser ? winnerUser->nTone : 0, g_nWinKind == 2 ? 37 : 38);
@@ -295,7 +297,8 @@ bool CMJ16::OnResult(MessageReader& reader) {
         if (!users[w])
             continue;
         if (users[w]->vRecord.Size_() == 0)
-            ClientLogPrintf("CMJ16::MessageEvent: SC_RESULT pUser->vRecord.Size_()=%d", users[w]->vRecord.Size_());
+            ClientLogPrintf("CMJ16::MessageEvent: SC_RESULT pUser->vRecord.Size_()=%d",
+                            users[w]->vRecord.Size_());
         else
             AddToKey(users[w], kKeyCycles, 1);
     }
@@ -306,7 +309,8 @@ bool CMJ16::OnResult(MessageReader& reader) {
         if (!user)
             continue;
         if (user->vRecord.Size_() == 0) {
-            ClientLogPrintf("CMJ16::MessageEvent: SC_RESULT pUser->vRecord.Size_()=%d", user->vRecord.Size_());
+            ClientLogPrintf("CMJ16::MessageEvent: SC_RESULT pUser->vRecord.Size_()=%d",
+                            user->vRecord.Size_());
             continue;
         }
         if (outcome == 3) {

@@ -85,8 +85,9 @@ bool CMJ16::OnAssignSeat(MessageReader& reader) {
     if (AllSeatPanels()) {
         FilePanelPolling();
     } else {
-        ClientLogPrintf("CMJ16::MessageEvent: SC_ASSIGNSEAT seat %d has no panel, the seat ceremony starts at once",
-                        FirstSeatWithoutPanel());
+        ClientLogPrintf(
+            "CMJ16::MessageEvent: SC_ASSIGNSEAT seat %d has no panel, the seat ceremony starts at once",
+            FirstSeatWithoutPanel());
         ContinueSceneAnimation();
     }
 

@@ -30,15 +30,17 @@ std::string Numbered(const char* prefix, const char* word, int first, int second
 // The laid-open hand, the melds and the fourth tiles of a seat.
 int ReadOpenSets(CMJ16* client, int seat, const char* laidOpen, const char* melds) {
     for (int p = 1; p <= 17; ++p)
-        if (!client->ReadExposedPrivateHandScript(seat, Numbered(laidOpen, "ExposedPrivateHand", p).c_str(), p - 1))
+        if (!client->ReadExposedPrivateHandScript(seat, Numbered(laidOpen, "ExposedPrivateHand", p).c_str(),
+                                                  p - 1))
             return 0;
     for (int m = 1; m <= 5; ++m)
         for (int t = 1; t <= 3; ++t)
-            if (!client->ReadExposedSuitScript(seat, Numbered(melds, "ExposedSuit", m, t).c_str(), m - 1, t - 1))
+            if (!client->ReadExposedSuitScript(seat, Numbered(melds, "ExposedSuit", m, t).c_str(), m - 1,
+                                               t - 1))
                 return 0;
     for (int m = 1; m <= 5; ++m)
-        if (!client->ReadExposed4thOfQuadrupletScript(seat, Numbered(laidOpen, "Exposed4thOfQuadruplet", m).c_str(),
-                                                      m - 1))
+        if (!client->ReadExposed4thOfQuadrupletScript(
+                seat, Numbered(laidOpen, "Exposed4thOfQuadruplet", m).c_str(), m - 1))
             return 0;
     return 1;
 }
@@ -51,7 +53,8 @@ int ReadFlowers(CMJ16* client, int seat, const char* prefix) {
 }
 
 // A path moved into folder, keeping its drive, name and extension.
-std::string Relocated(IServiceClient* service, const char* path, const std::string& folder, const char* newName) {
+std::string Relocated(IServiceClient* service, const char* path, const std::string& folder,
+                      const char* newName) {
     const size_t size = static_cast<size_t>(service->MaxPath()) + 1;
     std::vector<char> drive(size, '\0'), name(size, '\0'), ext(size, '\0'), out(size, '\0');
     service->SplitPath(path, drive.data(), nullptr, name.data(), ext.data());
@@ -86,15 +89,18 @@ int CMJ16::LoadMyOwnHandTiles() {
                 CGObject* sprite = player->GetPrivateHandsGraphic(p);
                 if (!sprite)
                     continue;
-                sprite->SetGraphicFile(Relocated(service, sprite->GetGraphicFile(), folder.data(), nullptr).c_str());
+                sprite->SetGraphicFile(
+                    Relocated(service, sprite->GetGraphicFile(), folder.data(), nullptr).c_str());
                 for (int kind = 0; kind <= 42; ++kind) {
                     GraphicReload pair = player->GetPrivateHandsGraphicReload(p, kind);
                     // A kind the script did not name stays without a picture.
                     if (!*pair.strGraphicFile.c_str())
                         continue;
-                    pair.strGraphicFile = Relocated(service, pair.strGraphicFile.c_str(), folder.data(), nullptr).c_str();
+                    pair.strGraphicFile =
+                        Relocated(service, pair.strGraphicFile.c_str(), folder.data(), nullptr).c_str();
                     pair.strAlphaFile =
-                        Relocated(service, pair.strAlphaFile.c_str(), folder.data(), "myown_PrivateHanda").c_str();
+                        Relocated(service, pair.strAlphaFile.c_str(), folder.data(), "myown_PrivateHanda")
+                            .c_str();
                     player->SetPrivateHandsGraphicReload(p, kind, pair);
                 }
             }
@@ -115,7 +121,8 @@ int CMJ16::LoadImmediateSuccessorHandTiles() {
 
 int CMJ16::LoadOppositionHandTiles() {
     return CatchLog(
-        ClientLogLine, [&] { return LoadOtherSeat(this, 2, "oppositionPrivateHand", "opposition_", "opposition_"); },
+        ClientLogLine,
+        [&] { return LoadOtherSeat(this, 2, "oppositionPrivateHand", "opposition_", "opposition_"); },
         "CMJ16::LoadOppositionHandTiles");
 }
 

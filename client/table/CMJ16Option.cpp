@@ -36,9 +36,8 @@ struct MaskFlag {
     int flag;
 };
 constexpr MaskFlag kMaskFlags[] = {
-    {0x1, 8},     {0x4, 5},      {0x8, 5},     {0x10, 5},     {0x20, 4},    {0x40, 3},
-    {0x80, 2},    {0x100, 0},    {0x200, 0},   {0x400, 0},    {0x800, 1},   {0x8000, 6},
-    {0x10000, 7}, {0x20000, 10},
+    {0x1, 8},   {0x4, 5},   {0x8, 5},   {0x10, 5},  {0x20, 4},   {0x40, 3},    {0x80, 2},
+    {0x100, 0}, {0x200, 0}, {0x400, 0}, {0x800, 1}, {0x8000, 6}, {0x10000, 7}, {0x20000, 10},
 };
 
 } // namespace
@@ -116,8 +115,9 @@ void CMJ16::EnableOptionButton_Function(int enable) {
         return;
     CGObject* button = guiGetDlgItem(m_pOptionDlg, IDC_PUSHBUTTON_OPTION_FUNCTION);
     if (!button) {
-        ClientLogPrintf("CMJ16::EnableOptionButton_Function(%s) guiGetDlgItem(IDC_PUSHBUTTON_OPTION_FUNCTION) fail!",
-                        TrueFalse(enable));
+        ClientLogPrintf(
+            "CMJ16::EnableOptionButton_Function(%s) guiGetDlgItem(IDC_PUSHBUTTON_OPTION_FUNCTION) fail!",
+            TrueFalse(enable));
         return;
     }
     guiEnableWindow(button, enable);

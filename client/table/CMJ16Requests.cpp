@@ -16,8 +16,6 @@ void DropGraphic(IServiceClient* service, tGraphic graphic) {
 
 } // namespace
 
-
-
 void CMJ16::OnPhotoGraphicReceived(int, tGraphic graphic) {
     ClientPlaceholder("IClient::OnPhotoGraphicReceived");
     DropGraphic(m_pIService, graphic);
@@ -51,7 +49,6 @@ void CMJ16::NotifyServerShufflePrivateHandDone() {
 void CMJ16::NotifyServerCycleReportReaded() {
     ClientPlaceholder("IClient::NotifyServerCycleReportReaded");
 }
-
 
 void CMJ16::RequestToPlayEffect(int) {
     ClientPlaceholder("IClient::RequestToPlayEffect");

@@ -88,8 +88,8 @@ void Hide(CGObject* object) {
 }
 
 // Sprites made through the dialog builder's animation maker, on layer 2.
-template <int N> void LoadAnimations(const LayoutScript& script, CGObject* parent, uint32_t interval,
-                                     CGObject* (&out)[N]) {
+template <int N>
+void LoadAnimations(const LayoutScript& script, CGObject* parent, uint32_t interval, CGObject* (&out)[N]) {
     for (int i = 0; i < script.Count() && i < N; ++i) {
         CGObject* sprite = CreateAnimation(script.Item(i), parent);
         if (!sprite) {
@@ -210,7 +210,8 @@ void CMJ16::SceneThrow(int position, int stepAfter, int bSkip) {
     }
     m_pCurrentThrowDice->SetGraphic(h);
     if (bSkip != 1) {
-        auto count = static_cast<int>(guiSendMessage(m_pCurrentThrowDice, GUIM_ANIMATION_GETFRAMECOUNT, 0, 0));
+        auto count =
+            static_cast<int>(guiSendMessage(m_pCurrentThrowDice, GUIM_ANIMATION_GETFRAMECOUNT, 0, 0));
         guiSendMessage(m_pCurrentThrowDice, GUIM_ANIMATION_ADDFRAMEEVENT, static_cast<GUIWPARAM>(count - 1),
                        static_cast<GUILPARAM>(0 | (1 << 16)));
         guiSendMessage(m_pCurrentThrowDice, GUIM_ANIMATION_PLAY,
@@ -317,9 +318,10 @@ void CMJ16::SceneSeatArranged() {
     for (int i = 0; i < m_vWindTileForSequence.Size_(); ++i)
         Hide(m_vWindTileForSequence[i]);
     if (missing >= 0)
-        ClientLogPrintf("CMJ16::UpdateSceneAnimation: m_vWindTileForSequence[%d] missing, CS_SEATARRANGED sent "
-                        "anyway!",
-                        missing);
+        ClientLogPrintf(
+            "CMJ16::UpdateSceneAnimation: m_vWindTileForSequence[%d] missing, CS_SEATARRANGED sent "
+            "anyway!",
+            missing);
     NotifyServerSeatArranged();
 }
 
@@ -333,9 +335,10 @@ int CMJ16::SceneStandingHandsMissing() {
 void CMJ16::SceneReadyToPlay() {
     const int missing = SceneStandingHandsMissing();
     if (missing >= 0)
-        ClientLogPrintf("CMJ16::UpdateSceneAnimation: seat %d standing hand sprites missing, the ready line is "
-                        "sent anyway!",
-                        missing);
+        ClientLogPrintf(
+            "CMJ16::UpdateSceneAnimation: seat %d standing hand sprites missing, the ready line is "
+            "sent anyway!",
+            missing);
     if (vItem.Size_() <= 0) {
         NotifyServerReadyToPlay();
         return;
@@ -385,8 +388,8 @@ void CMJ16::RunSceneStep(int step, int bSkip) {
         }
         const int position = QuerySeatOnPersonalInfo(chief->szNickname);
         if (position < 0) {
-            ClientLogPrintf("CMJ16::UpdateSceneAnimation(%s) QuerySeatOnPersonalInfo(%s) fail", TrueFalse(bSkip),
-                            chief->szNickname);
+            ClientLogPrintf("CMJ16::UpdateSceneAnimation(%s) QuerySeatOnPersonalInfo(%s) fail",
+                            TrueFalse(bSkip), chief->szNickname);
             SceneNext(1);
             break;
         }
@@ -581,7 +584,8 @@ int CMJ16::LoadDice() {
             if (!service)
                 return 0;
             {
-                LayoutScript script(service, MakeDataPath(service, service->DataFolder(), "throw_dice_unicode", "txt"));
+                LayoutScript script(
+                    service, MakeDataPath(service, service->DataFolder(), "throw_dice_unicode", "txt"));
                 if (!script.get()) {
                     ClientLogPrintf("CMJ16::LoadDice: throw_dice_unicode not opened!");
                     return 0;
@@ -624,7 +628,8 @@ int CMJ16::LoadDice() {
                 }
             }
             {
-                LayoutScript script(service, MakeDataPath(service, service->DataFolder(), "dice_rotate_unicode", "txt"));
+                LayoutScript script(
+                    service, MakeDataPath(service, service->DataFolder(), "dice_rotate_unicode", "txt"));
                 if (!script.get()) {
                     ClientLogPrintf("CMJ16::LoadDice: dice_rotate_unicode not opened!");
                     return 0;
@@ -632,7 +637,8 @@ int CMJ16::LoadDice() {
                 LoadAnimations(script, this, 41, m_pDiceRotate);
             }
             {
-                LayoutScript script(service, MakeDataPath(service, service->DataFolder(), "dice_unicode", "txt"));
+                LayoutScript script(service,
+                                    MakeDataPath(service, service->DataFolder(), "dice_unicode", "txt"));
                 if (!script.get()) {
                     ClientLogPrintf("CMJ16::LoadDice: dice_unicode not opened!");
                     return 0;
@@ -654,8 +660,8 @@ int CMJ16::LoadWindTileForSequence() {
         [&] {
             if (!m_pIService)
                 return 1;
-            LayoutScript script(m_pIService,
-                                MakeDataPath(m_pIService, m_pIService->DataFolder(), "wind_4_sequence_unicode", "txt"));
+            LayoutScript script(m_pIService, MakeDataPath(m_pIService, m_pIService->DataFolder(),
+                                                          "wind_4_sequence_unicode", "txt"));
             if (!script.get()) {
                 ClientLogPrintf("CMJ16::LoadWindTileForSequence: wind_4_sequence_unicode not opened!");
                 return 1;

@@ -77,11 +77,11 @@ void CMJ16::SendTableSetting() {
     if (name != g.strTableName.c_str())
         ClientLogPrintf("CMJ16::SendTableSetting: table name \"%s\" sent as \"%s\"", g.strTableName.c_str(),
                         name.c_str());
-    SendLine("%d %d %d %d %d %d %d %d %d %d %s %d %d %d %d %d %d", SESSION_DATA, CS_TABLESETTING, g.nPrivateGame,
-             g.nTableSettingField2, g.nTableSettingField3, g.nTableSettingField4, 0, g.nCountDown,
-             g.nTableSettingField7, g.nTableSettingField8 == 1 ? 1 : 0, name.c_str(), g.nTableSettingField10,
-             Field11ToWire(g.nTableSettingField11A, g.nTableSettingField11B), g.nTableSettingField12,
-             g.nTableSettingField13, g.nTableSettingField14, g.nLuckyTile);
+    SendLine("%d %d %d %d %d %d %d %d %d %d %s %d %d %d %d %d %d", SESSION_DATA, CS_TABLESETTING,
+             g.nPrivateGame, g.nTableSettingField2, g.nTableSettingField3, g.nTableSettingField4, 0,
+             g.nCountDown, g.nTableSettingField7, g.nTableSettingField8 == 1 ? 1 : 0, name.c_str(),
+             g.nTableSettingField10, Field11ToWire(g.nTableSettingField11A, g.nTableSettingField11B),
+             g.nTableSettingField12, g.nTableSettingField13, g.nTableSettingField14, g.nLuckyTile);
 }
 
 void CMJ16::SendScoreTemplate() {
@@ -159,9 +159,9 @@ bool CMJ16::OnServerInfo(MessageReader& reader) {
         g.strZoneName = room.substr(0, zoneEnd).c_str();
         size_t hallStart = zoneEnd + zoneWord.size();
         size_t hallEnd = FindCp950(room, hallWord, hallStart);
-        g.strHallName = room.substr(hallStart, hallEnd == std::string::npos ? std::string::npos
-                                                                            : hallEnd - hallStart)
-                            .c_str();
+        g.strHallName =
+            room.substr(hallStart, hallEnd == std::string::npos ? std::string::npos : hallEnd - hallStart)
+                .c_str();
     }
 
     g.nTableSettingField10 = reader.Short();

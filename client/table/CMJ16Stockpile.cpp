@@ -55,7 +55,8 @@ int LoadStockpileLevel(CMJ16* client, int seat, int z, const std::string& stem) 
         const ScriptItemType type = service->GetItemType(item);
         if (type != SIT_GRAPHIC && type != SIT_ANIMATION)
             continue;
-        CGObject* sprite = static_cast<CGObject*>(CreateObject(type == SIT_GRAPHIC ? OBJ_IMAGE : OBJ_ANIMATION));
+        CGObject* sprite =
+            static_cast<CGObject*>(CreateObject(type == SIT_GRAPHIC ? OBJ_IMAGE : OBJ_ANIMATION));
         if (!sprite)
             throw SysError("Memory allocate fail!");
         struct Pending {
@@ -68,7 +69,8 @@ int LoadStockpileLevel(CMJ16* client, int seat, int z, const std::string& stem) 
         if (type == SIT_GRAPHIC) {
             const char* file = service->GetItemFile(item);
             if (!IsSafeDataName(file)) {
-                ClientLogPrintf("Layout script %s: item file %s refused!", scriptPath.c_str(), file ? file : "NULL");
+                ClientLogPrintf("Layout script %s: item file %s refused!", scriptPath.c_str(),
+                                file ? file : "NULL");
                 return 0;
             }
             const std::string picture = MakeDataPath(service, folder.c_str(), file, nullptr);
@@ -116,7 +118,8 @@ int LoadWall(CMJ16* client, int seat, const char* word) {
 } // namespace
 
 int CMJ16::LoadMyOwnStockpileTiles() {
-    return CatchLog(ClientLogLine, [&] { return LoadWall(this, 0, "myown"); }, "CMJ16::LoadMyOwnStockpileTiles");
+    return CatchLog(
+        ClientLogLine, [&] { return LoadWall(this, 0, "myown"); }, "CMJ16::LoadMyOwnStockpileTiles");
 }
 
 int CMJ16::LoadImmediateSuccessorStockpileTiles() {
@@ -127,12 +130,14 @@ int CMJ16::LoadImmediateSuccessorStockpileTiles() {
 
 int CMJ16::LoadOppositionStockpileTiles() {
     return CatchLog(
-        ClientLogLine, [&] { return LoadWall(this, 2, "opposition"); }, "CMJ16::LoadOppositionStockpileTiles");
+        ClientLogLine, [&] { return LoadWall(this, 2, "opposition"); },
+        "CMJ16::LoadOppositionStockpileTiles");
 }
 
 int CMJ16::LoadPredecessorStockpileTiles() {
     return CatchLog(
-        ClientLogLine, [&] { return LoadWall(this, 3, "predecessor"); }, "CMJ16::LoadPredecessorStockpileTiles");
+        ClientLogLine, [&] { return LoadWall(this, 3, "predecessor"); },
+        "CMJ16::LoadPredecessorStockpileTiles");
 }
 
 StockpileTileGraphic* CMJ16::GetStockpileTileGraphic(int nSeat, int nZ, int nIndex) {
@@ -247,9 +252,10 @@ int CMJ16::TakeAtWallEnd(int& seat, int& level, int& index, int& taken, bool fro
     StockpileTileGraphic* place = GetStockpileTileGraphic(w, z, i);
     if (!place->bShown) {
         if (z != Z_LEVEL1) {
-            ClientLogPrintf("CMJ16::%s: m_nStockpileIteratorOfSeat%s=%d m_nStockpileIteratorOfStack%s=%d "
-                            "m_nStockpileIteratorOfIndex%s=%d, m_nStockpileIteratorOfStack%s should be Z_LEVEL1",
-                            where, end, w, end, z, end, i, end);
+            ClientLogPrintf(
+                "CMJ16::%s: m_nStockpileIteratorOfSeat%s=%d m_nStockpileIteratorOfStack%s=%d "
+                "m_nStockpileIteratorOfIndex%s=%d, m_nStockpileIteratorOfStack%s should be Z_LEVEL1",
+                where, end, w, end, z, end, i, end);
             return -2;
         }
         place = GetStockpileTileGraphic(w, Z_LEVEL0, i);

@@ -159,7 +159,8 @@ int CMJ16::RefreshFlowerSuit(int seat, int nPosition, int nKindIndex, int bShow)
             }
             // The label is the place's tooltip.
             char label[8] = {};
-            if (nPosition < player->vFlower.Size_() && FlowerCodeToLabel(player->vFlower[nPosition], label) > 0 &&
+            if (nPosition < player->vFlower.Size_() &&
+                FlowerCodeToLabel(player->vFlower[nPosition], label) > 0 &&
                 std::strcmp(label, sprite->GetText()) != 0)
                 sprite->SetText(label);
             return 1;
@@ -174,7 +175,8 @@ int CMJ16::RefreshDiscardedTileGraphic(int nPosition, int nKindIndex, int bShow)
             if (nPosition < 0 || nPosition >= DISCARD_PLACE_COUNT || nKindIndex < 1 || nKindIndex > 34)
                 return 0;
             CGObject* sprite = GetDiscardTileGraphic(nPosition);
-            return sprite ? SwapPicture(sprite, GetDiscardTileGraphicReload(nPosition, nKindIndex), bShow) : 0;
+            return sprite ? SwapPicture(sprite, GetDiscardTileGraphicReload(nPosition, nKindIndex), bShow)
+                          : 0;
         },
         "CMJ16::RefreshDiscardedTileGraphic(%d, %d, %d)", nPosition, nKindIndex, bShow);
 }
@@ -241,9 +243,8 @@ void CMJ16::UpdatePrivateHandGraphic(int seat) {
         if (!*pair.strGraphicFile.c_str() || !QueryResource(pair.strGraphicFile.c_str(), &h))
             continue;
         auto& pins = m_lstPinnedPictures.items;
-        if (std::any_of(pins.begin(), pins.end(), [&](const Handle__& p) {
-                return p.nIndex == h.nIndex && p.dwKeyNum == h.dwKeyNum;
-            }))
+        if (std::any_of(pins.begin(), pins.end(),
+                        [&](const Handle__& p) { return p.nIndex == h.nIndex && p.dwKeyNum == h.dwKeyNum; }))
             ReleaseHandle(h);
         else
             pins.push_back(h);
@@ -308,7 +309,8 @@ void CMJ16::ResetHandTiles(int seat) {
 
 void CMJ16::ResetPlayerStatus(int seat) {
     CatchLog(
-        ClientLogLine, [&] { SeatOrThrow(this, seat)->nReadyHand = 0; }, "CMJ16::ResetPlayerStatus(%d)", seat);
+        ClientLogLine, [&] { SeatOrThrow(this, seat)->nReadyHand = 0; }, "CMJ16::ResetPlayerStatus(%d)",
+        seat);
 }
 
 void CMJ16::PutTileToDiscardedArea(TileCode code) {

@@ -171,7 +171,8 @@ int CMJ16::ReadPrivateHandScript(int seat, const char* name, int nPosition) {
             if (nPosition < 0 || nPosition > 16)
                 return 0;
             PLAYER* player = QueryPlayer(seat);
-            return ReadPlace(this, {"CMJ16::ReadPrivateHandScript", 42, true, 3}, name, player->pPrivateHandsGraphic[nPosition],
+            return ReadPlace(this, {"CMJ16::ReadPrivateHandScript", 42, true, 3}, name,
+                             player->pPrivateHandsGraphic[nPosition],
                              [&](int kind, const GraphicReload& pair) {
                                  player->SetPrivateHandsGraphicReload(nPosition, kind, pair);
                              });
@@ -188,9 +189,10 @@ int CMJ16::ReadExposedPrivateHandScript(int seat, const char* name, int nPositio
             // The place is checked by the first record, before any sprite is stored.
             CGObject*& slot =
                 nPosition >= 0 && nPosition < 17 ? player->pExposedPrivateHandsGraphic[nPosition] : unused;
-            return ReadPlace(this, {"CMJ16::ReadExposedPrivateHandScript", 42, false, 1}, name, slot, [&](int kind, const GraphicReload& pair) {
-                player->SetExposedPrivateHandsGraphicReload(nPosition, kind, pair);
-            });
+            return ReadPlace(this, {"CMJ16::ReadExposedPrivateHandScript", 42, false, 1}, name, slot,
+                             [&](int kind, const GraphicReload& pair) {
+                                 player->SetExposedPrivateHandsGraphicReload(nPosition, kind, pair);
+                             });
         },
         "CMJ16::ReadExposedPrivateHandScript(%d, %s, %d)", seat, name, nPosition);
 }
@@ -207,8 +209,8 @@ int CMJ16::ReadExposedSuitScript(int seat, const char* name, int nSuit, int nPos
                 return 0;
             }
             REVEALED_SUIT& suit = player->vRevealedSuit[nSuit];
-            return ReadPlace(this, {"CMJ16::ReadExposedSuitScript", 35, false, 1}, name, suit.pExposedSuitGraphic[nPosition],
-                             [&](int kind, const GraphicReload& pair) {
+            return ReadPlace(this, {"CMJ16::ReadExposedSuitScript", 35, false, 1}, name,
+                             suit.pExposedSuitGraphic[nPosition], [&](int kind, const GraphicReload& pair) {
                                  suit.SetExposedSuitGraphicReload(nPosition, kind, pair);
                              });
         },
@@ -225,8 +227,8 @@ int CMJ16::ReadExposed4thOfQuadrupletScript(int seat, const char* name, int nSui
                 return 0;
             }
             REVEALED_SUIT& suit = player->vRevealedSuit[nSuit];
-            return ReadPlace(this, {"CMJ16::ReadExposed4thOfQuadrupletScript", 34, false, 1}, name, suit.pExposed4thOfQuadrupletGraphic,
-                             [&](int kind, const GraphicReload& pair) {
+            return ReadPlace(this, {"CMJ16::ReadExposed4thOfQuadrupletScript", 34, false, 1}, name,
+                             suit.pExposed4thOfQuadrupletGraphic, [&](int kind, const GraphicReload& pair) {
                                  suit.SetExposed4thOfQuadrupletGraphicReload(kind, pair);
                              });
         },
@@ -240,7 +242,8 @@ int CMJ16::ReadFlowersSuitScript(int seat, const char* name, int nPosition) {
             if (nPosition < 0 || nPosition > 7)
                 return 0;
             PLAYER* player = QueryPlayer(seat);
-            return ReadPlace(this, {"CMJ16::ReadFlowersSuitScript", 8, false, 1}, name, player->pFlowersSuitGraphic[nPosition],
+            return ReadPlace(this, {"CMJ16::ReadFlowersSuitScript", 8, false, 1}, name,
+                             player->pFlowersSuitGraphic[nPosition],
                              [&](int kind, const GraphicReload& pair) {
                                  player->SetFlowersSuitGraphicReload(nPosition, kind, pair);
                              });
@@ -288,7 +291,8 @@ int CMJ16::LoadPrivateHandsTiles(int seat, const char* name) {
                     std::vector<char> base(static_cast<size_t>(service->MaxFName()) + 1, '\0');
                     service->SplitPath(file, nullptr, nullptr, base.data(), nullptr);
                     graphicFile = MakeDataPath(service, paths.folder.c_str(), file, nullptr);
-                    alphaFile = MakeDataPath(service, paths.folder.c_str(), (std::string(base.data()) + "a").c_str(), "bmp");
+                    alphaFile = MakeDataPath(service, paths.folder.c_str(),
+                                             (std::string(base.data()) + "a").c_str(), "bmp");
                     CGObject* image = MakeSprite(OBJ_IMAGE);
                     sprite.Set(image);
                     Handle__ picture = LoadRegisteredPicture(graphicFile.c_str(), alphaFile.c_str(), 0);
@@ -304,7 +308,8 @@ int CMJ16::LoadPrivateHandsTiles(int seat, const char* name) {
                 made->SetGraphicFile(graphicFile.c_str());
                 made->SetAlphaFile(alphaFile.c_str());
                 made->Show(0);
-                player->SetPrivateHandsGraphicReload(i, 0, GraphicReload{graphicFile.c_str(), alphaFile.c_str()});
+                player->SetPrivateHandsGraphicReload(i, 0,
+                                                     GraphicReload{graphicFile.c_str(), alphaFile.c_str()});
                 if (!LayerPush(1, made)) {
                     result = 0;
                     break;
@@ -354,14 +359,17 @@ int CMJ16::ReadDiscardTilesScript() {
                         sprite->Show(0);
                         SetDiscardTileGraphic(s, sprite);
                     }
-                    SetDiscardTileGraphicReload(s, i + 1, GraphicReload{picture.c_str(), paths.alpha.c_str()});
+                    SetDiscardTileGraphicReload(s, i + 1,
+                                                GraphicReload{picture.c_str(), paths.alpha.c_str()});
                 }
                 if (!sprite && !m_pDiscardTileGraphic[s]) {
-                    ClientLogPrintf("CMJ16::ReadDiscardTilesScript: %s has no GRAPHIC item!", paths.script.c_str());
+                    ClientLogPrintf("CMJ16::ReadDiscardTilesScript: %s has no GRAPHIC item!",
+                                    paths.script.c_str());
                     return 0;
                 }
                 if (sprite && !LayerPush(1, sprite)) {
-                    ClientLogPrintf("CMJ16::ReadDiscardTilesScript: %s LayerPush(1) fail!", paths.script.c_str());
+                    ClientLogPrintf("CMJ16::ReadDiscardTilesScript: %s LayerPush(1) fail!",
+                                    paths.script.c_str());
                     return 0;
                 }
             }
@@ -378,9 +386,10 @@ GUIRESULT CMJ16::PushClickProc(CGObject* object, unsigned message, GUIWPARAM wPa
     if (message == GUIM_INPUTPUSH) {
         if (usable) {
             object->OnInputPush(x, y, 0);
-            if (CGObject::PtInRect(0, 0, object->GetWidth(), object->GetHeight(), x, y) == 1 && object->GetParent())
-                guiSendMessage(object->GetParent(), GUIM_COMMAND, guiMakeCommand(object->GetID(), GUIN_CLICKED),
-                               guiPtrL(object));
+            if (CGObject::PtInRect(0, 0, object->GetWidth(), object->GetHeight(), x, y) == 1 &&
+                object->GetParent())
+                guiSendMessage(object->GetParent(), GUIM_COMMAND,
+                               guiMakeCommand(object->GetID(), GUIN_CLICKED), guiPtrL(object));
         }
         return 0;
     }

@@ -53,7 +53,7 @@ int CMJ16::LoadTurnArrow() {
             point[1] = y;
         }
         const int count = static_cast<int>(samples.size()) < kArrowSamples ? static_cast<int>(samples.size())
-                                                                            : kArrowSamples;
+                                                                           : kArrowSamples;
         for (int k = 0; k < count; ++k) {
             arrow.ptPath[k][0] = samples[static_cast<size_t>(k)].x;
             arrow.ptPath[k][1] = samples[static_cast<size_t>(k)].y;

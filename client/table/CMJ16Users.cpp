@@ -117,7 +117,8 @@ bool CMJ16::OnPlayerList(MessageReader& reader) {
                 break;
             }
         if (k < 0) {
-            ClientLogPrintf("CMJ16::MessageEvent: SC_PLAYERLIST %s not found in list", m_szViewAccount.c_str());
+            ClientLogPrintf("CMJ16::MessageEvent: SC_PLAYERLIST %s not found in list",
+                            m_szViewAccount.c_str());
             return false;
         }
         for (size_t i = 0; i < listed[KIND_PLAYER].size(); ++i) {
@@ -216,7 +217,8 @@ bool CMJ16::OnPlayerLeave(MessageReader& reader) {
         return false;
     }
     if (!RecordFilled(user))
-        ClientLogPrintf("CMJ16::MessageEvent: SC_PLAYERLEAVE pUser->vRecord.Size_()=%d", user->vRecord.Size_());
+        ClientLogPrintf("CMJ16::MessageEvent: SC_PLAYERLEAVE pUser->vRecord.Size_()=%d",
+                        user->vRecord.Size_());
     user->bAccepted = 0;
     user->bLeft = 1;
     int seat = QuerySeat(account.c_str());
@@ -235,8 +237,8 @@ bool CMJ16::OnPlayerLeave(MessageReader& reader) {
     }
     if (account == m_szMyAccount.c_str())
         SendLine("%d %d %s", SESSION_DATA, CS_CHAT, "why ?");
-    if (g_GameSetting.nPrivateGame == 1 && m_szChief == m_szMyAccount && !(account == m_szMyAccount.c_str()) &&
-        user->nKind == KIND_PLAYER)
+    if (g_GameSetting.nPrivateGame == 1 && m_szChief == m_szMyAccount &&
+        !(account == m_szMyAccount.c_str()) && user->nKind == KIND_PLAYER)
         RebuildCandidates();
     if (RecordFilled(user) && RecordValue(user, 21) != kSilentCharacter)
         AddBracketedHistory(RCText(77), RCFormat(76, {user->szNickname}), 255, 255, 255);
@@ -301,7 +303,8 @@ bool CMJ16::OnUserRecord(MessageReader& reader) {
 
     int character = RecordValue(user, 21);
     int userId = RecordValue(user, 22);
-    if (!SetCharacterPicture(m_pIService, user, m_pIService->CreateCharacterGraphic(character, RecordValue(user, 29)))) {
+    if (!SetCharacterPicture(m_pIService, user,
+                             m_pIService->CreateCharacterGraphic(character, RecordValue(user, 29)))) {
         ClientLogPrintf("CMJ16::MessageEvent: SC_USERRECORD CreateHandle fail!");
         return false;
     }

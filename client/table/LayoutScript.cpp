@@ -34,7 +34,8 @@ bool LayoutScript::Check(const char* where, int minimum, int exactly) const {
         return false;
     }
     if (count < minimum) {
-        ClientLogPrintf("%s: %s has %d items, at least %d expected!", where, m_strPath.c_str(), count, minimum);
+        ClientLogPrintf("%s: %s has %d items, at least %d expected!", where, m_strPath.c_str(), count,
+                        minimum);
         return false;
     }
     return true;

@@ -35,12 +35,14 @@ void REVEALED_SUIT::SetExposedSuitGraphicReload(int nPosition, int nKindIndex, c
 }
 
 GraphicReload REVEALED_SUIT::GetExposed4thOfQuadrupletGraphicReload(int nKindIndex) const {
-    CheckIndex(nKindIndex, 35, "REVEALED_SUIT::GetExposed4thOfQuadrupletGraphicReload nKindIndex=%d over limit!");
+    CheckIndex(nKindIndex, 35,
+               "REVEALED_SUIT::GetExposed4thOfQuadrupletGraphicReload nKindIndex=%d over limit!");
     return Exposed4thOfQuadrupletGraphicReload[nKindIndex];
 }
 
 void REVEALED_SUIT::SetExposed4thOfQuadrupletGraphicReload(int nKindIndex, const GraphicReload& pair) {
-    CheckIndex(nKindIndex, 35, "REVEALED_SUIT::SetExposed4thOfQuadrupletGraphicReload nKindIndex=%d over limit!");
+    CheckIndex(nKindIndex, 35,
+               "REVEALED_SUIT::SetExposed4thOfQuadrupletGraphicReload nKindIndex=%d over limit!");
     Exposed4thOfQuadrupletGraphicReload[nKindIndex] = pair;
 }
 

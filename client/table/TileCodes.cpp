@@ -9,22 +9,23 @@ namespace {
 
 // Names by kind, 1..42.
 const char* const kKindNames[KIND_LAST + 1] = {
-    nullptr,        "FLOWER_SPRING", "FLOWER_SUMMER", "FLOWER_FALL",  "FLOWER_WINTER",
-    "FLOWER_PLUM",  "FLOWER_ORCHID", "FLOWER_CHRYSANTHEMUM",          "FLOWER_BAMBOO",
-    "WIND_EAST",    "WIND_SOUTH",    "WIND_WEST",     "WIND_NORTH",   "DRAGON_HIT",
-    "DRAGON_LUCK",  "DRAGON_BLANK",  "1WAN",          "2WAN",         "3WAN",
-    "4WAN",         "5WAN",          "6WAN",          "7WAN",         "8WAN",
-    "9WAN",         "1TON",          "2TON",          "3TON",         "4TON",
-    "5TON",         "6TON",          "7TON",          "8TON",         "9TON",
-    "1SUO",         "2SUO",          "3SUO",          "4SUO",         "5SUO",
-    "6SUO",         "7SUO",          "8SUO",          "9SUO",
+    nullptr,         "FLOWER_SPRING", "FLOWER_SUMMER", "FLOWER_FALL",
+    "FLOWER_WINTER", "FLOWER_PLUM",   "FLOWER_ORCHID", "FLOWER_CHRYSANTHEMUM",
+    "FLOWER_BAMBOO", "WIND_EAST",     "WIND_SOUTH",    "WIND_WEST",
+    "WIND_NORTH",    "DRAGON_HIT",    "DRAGON_LUCK",   "DRAGON_BLANK",
+    "1WAN",          "2WAN",          "3WAN",          "4WAN",
+    "5WAN",          "6WAN",          "7WAN",          "8WAN",
+    "9WAN",          "1TON",          "2TON",          "3TON",
+    "4TON",          "5TON",          "6TON",          "7TON",
+    "8TON",          "9TON",          "1SUO",          "2SUO",
+    "3SUO",          "4SUO",          "5SUO",          "6SUO",
+    "7SUO",          "8SUO",          "9SUO",
 };
 
 // Big5 bytes, kept as escapes so no compiler setting re-encodes them: 1春 2夏 3秋
 // 4冬 1梅 2蘭 3菊 4竹, in flower-slot order.
 const char kFlowerLabels[8][4] = {
-    "1\xAC\x4B", "2\xAE\x4C", "3\xAC\xEE", "4\xA5\x56",
-    "1\xB1\xF6", "2\xC4\xF5", "3\xB5\xE2", "4\xA6\xCB",
+    "1\xAC\x4B", "2\xAE\x4C", "3\xAC\xEE", "4\xA5\x56", "1\xB1\xF6", "2\xC4\xF5", "3\xB5\xE2", "4\xA6\xCB",
 };
 
 constexpr int GROUP_WAN = TILE_WAN / 64;

@@ -40,8 +40,9 @@ TEST(CheckFormat, AcceptsMatchingConversionsAndNamesEveryRefusal) {
         {"100%%", {}, ""},
         {"%d", {K::Int}, ""},
         {"%s %s", {K::String, K::String}, ""},
-        {"%-5d|%05.2f|%.3s|%x|%c|% i|%+u|%#o|%#g|%E", {K::Int, K::Double, K::String, K::Int, K::Int, K::Int, K::Int,
-                                                       K::Int, K::Double, K::Double}, ""},
+        {"%-5d|%05.2f|%.3s|%x|%c|% i|%+u|%#o|%#g|%E",
+         {K::Int, K::Double, K::String, K::Int, K::Int, K::Int, K::Int, K::Int, K::Double, K::Double},
+         ""},
         {big5.c_str(), {K::String}, ""},
         {"%d", {}, "1 conversions for 0 arguments"},
         {"", {K::Int}, "0 conversions for 1 arguments"},
@@ -164,8 +165,11 @@ TEST_F(CheckedFormatTest, StringTableTextsAreFormattedOnlyWithTheirListedArgumen
     const Refused refused[] = {
         {47, {"ann"}, "%s wins on %s", "FormatRCString: RC text 47 is not listed as a format of (s)!"},
         {80, {3}, "%d plain", "FormatRCString: RC text 80 is not listed as a format of (d)!"},
-        {74, {3}, "%s streak", "FormatChecked: RC text 74 \"%s streak\" with (d) refused: conversion 1 (%s) takes a "
-                               "string, an int given!"},
+        {74,
+         {3},
+         "%s streak",
+         "FormatChecked: RC text 74 \"%s streak\" with (d) refused: conversion 1 (%s) takes a "
+         "string, an int given!"},
     };
     for (const Refused& r : refused) {
         log.lines.clear();

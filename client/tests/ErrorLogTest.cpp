@@ -25,7 +25,8 @@ TEST(ErrorLog, HeaderOncePerWriterThenCrLfLines) {
     tilehall::test::TempDir dir;
     ErrorLogWriter writer;
     writer.SetTimeSource(FixedTime);
-    EXPECT_EQ(writer.SetLogPath(dir.file("ErrMsg.TXT").c_str()), static_cast<int>(dir.file("ErrMsg.TXT").size()) + 1);
+    EXPECT_EQ(writer.SetLogPath(dir.file("ErrMsg.TXT").c_str()),
+              static_cast<int>(dir.file("ErrMsg.TXT").size()) + 1);
     EXPECT_EQ(writer.WriteLine("first \xa4\xa4"), 0);
     writer.WriteLine("second");
     EXPECT_EQ(tilehall::test::readFile(dir.file("ErrMsg.TXT")),

@@ -282,10 +282,10 @@ TEST_F(RuntimeObjects, FadesAndMovesEndOnTheirTargetAndNotifyOnce) {
         std::vector<int> alphas;
     };
     const Row rows[] = {
-        {0, 64, 32, {32, 64}},       // lands exactly
-        {200, 255, 40, {240, 255}},  // the clamp at 255
-        {0, 100, 40, {40, 80, 100}}, // passes its target: stops on it
-        {90, 10, 0, {10}},           // a zero step still ends
+        {0, 64, 32, {32, 64}},         // lands exactly
+        {200, 255, 40, {240, 255}},    // the clamp at 255
+        {0, 100, 40, {40, 80, 100}},   // passes its target: stops on it
+        {90, 10, 0, {10}},             // a zero step still ends
         {200, 50, -60, {140, 80, 50}}, // downward, stopping on its target
         {30, 0, -20, {10, 0}},         // downward to the clamp at 0
     };

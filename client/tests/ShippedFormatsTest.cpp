@@ -64,8 +64,10 @@ std::vector<std::string> Problems(const std::vector<RCFormatUse>& uses) {
     // Such a text would show its conversions to the player.
     for (const NumberedText& entry : StringTable()) {
         std::vector<FormatConversion> conversions;
-        if (ParseFormat(entry.text.c_str(), conversions).empty() && !conversions.empty() && !listed.count(entry.id))
-            out.push_back("RC text " + std::to_string(entry.id) + ": conversions, but not listed as a format");
+        if (ParseFormat(entry.text.c_str(), conversions).empty() && !conversions.empty() &&
+            !listed.count(entry.id))
+            out.push_back("RC text " + std::to_string(entry.id) +
+                          ": conversions, but not listed as a format");
     }
     return out;
 }
@@ -88,8 +90,7 @@ TEST(ShippedFormats, CatchesWrongMissingAndUnlistedFormatsInATree) {
     EXPECT_EQ(Problems(uses),
               (std::vector<std::string>{"RC text 500: conversion 1 (%s) takes a string, an int given",
                                         "RC text 502: missing", "RC text 504: listed twice",
-                                        "RC text 503: argument letter x",
-                                        "RC text 503: a lone % at the end",
+                                        "RC text 503: argument letter x", "RC text 503: a lone % at the end",
                                         "RC text 501: conversions, but not listed as a format"}));
 }
 

@@ -251,9 +251,9 @@ TEST(TableVisit, JoinsTheTableIsDealtTheFirstHandAndSaysItIsReady) {
     EXPECT_TRUE(visit.boxes.empty()) << visit.boxes.front();
     size_t at = 0;
     for (const char* line :
-         {"acct0 -> 103 107 0 ", "acct0 -> 103 114 acct0", "acct0 -> 103 112 acct3 33 1 2", "acct0 -> 103 108",
-          "acct0 <- 103 152", "acct0 -> 103 140 ", "acct0 <- 103 177 0", "acct0 -> 103 119", "acct0 <- 103 179 ",
-          "acct0 -> 103 120"}) {
+         {"acct0 -> 103 107 0 ", "acct0 -> 103 114 acct0", "acct0 -> 103 112 acct3 33 1 2",
+          "acct0 -> 103 108", "acct0 <- 103 152", "acct0 -> 103 140 ", "acct0 <- 103 177 0",
+          "acct0 -> 103 119", "acct0 <- 103 179 ", "acct0 -> 103 120"}) {
         size_t next = traffic.find(line, at);
         EXPECT_NE(next, std::string::npos) << line << " after " << at << ":\n" << traffic;
         if (next != std::string::npos)

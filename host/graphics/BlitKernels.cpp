@@ -72,10 +72,10 @@ const char* BlitKernelName(BlitKernelSet set) {
     return set == BlitKernelSet::Avx2 ? "avx2" : "sse2";
 }
 
-#define TILEHALL_BLIT_ENTRY(name, field)                                                                   \
-    void name(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w, int h, \
-              uint8_t alpha, uint8_t flags) {                                                              \
-        Active().field(r, dst, pitch, dx, dy, sx, sy, w, h, alpha, flags);                                 \
+#define TILEHALL_BLIT_ENTRY(name, field)                                                                     \
+    void name(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w,       \
+              int h, uint8_t alpha, uint8_t flags) {                                                         \
+        Active().field(r, dst, pitch, dx, dy, sx, sy, w, h, alpha, flags);                                   \
     }
 TILEHALL_BLIT_ENTRY(BltPlain16, plain16)
 TILEHALL_BLIT_ENTRY(BltKeyed16, keyed16)

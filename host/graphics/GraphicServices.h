@@ -40,8 +40,8 @@ public:
     int ScreenBufferHeight(ScreenBuffer* buffer);
     ScreenBuffer* SetScreenBuffer(ScreenBuffer* buffer);
     ScreenBuffer* GetScreenBuffer();
-    int Blt(tGraphic graphic, ScreenBuffer* dst, int dstX, int dstY, int srcX, int srcY, int width, int height,
-            int alpha, int flags);
+    int Blt(tGraphic graphic, ScreenBuffer* dst, int dstX, int dstY, int srcX, int srcY, int width,
+            int height, int alpha, int flags);
     GraphicFreeFn GraphicFreeCallback();
     int MakeColor(int r, int g, int b);
     int GraphicWidth(tGraphic graphic);

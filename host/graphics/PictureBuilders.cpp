@@ -40,7 +40,8 @@ struct Bmp8 {
     bool Load(const char* path) {
         CBmpReader reader;
         int bits = 0;
-        if (!reader.Load(path, &width, &height, &bits, nullptr, palette, CBmpReader::kPalette565) || bits != 8)
+        if (!reader.Load(path, &width, &height, &bits, nullptr, palette, CBmpReader::kPalette565) ||
+            bits != 8)
             return false;
         indices.reset(new (std::nothrow) uint8_t[Pixels()]);
         int w = 0, h = 0;

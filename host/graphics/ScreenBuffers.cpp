@@ -136,8 +136,8 @@ int MoveTo(ScreenBuffer* buffer, int x, int y, int* oldX, int* oldY) {
 int LineTo(ScreenBuffer* buffer, int x, int y, int color) {
     if (!InsideBuffer(buffer, x, y) || !buffer->bits)
         return 0;
-    GraphicRecord* line = LinePicture(buffer->penX, buffer->penY, x, y, static_cast<uint16_t>(color),
-                                      buffer->keyColor);
+    GraphicRecord* line =
+        LinePicture(buffer->penX, buffer->penY, x, y, static_cast<uint16_t>(color), buffer->keyColor);
     if (!line)
         return 0;
     // The picture may be wider than the line (rounded to 4 columns); only its key-coloured
@@ -158,8 +158,10 @@ int IntersectRect_(int x1, int y1, int w1, int h1, int x2, int y2, int w2, int h
     if (w1 <= 0 || h1 <= 0 || w2 <= 0 || h2 <= 0)
         return 0;
     const long long left = std::max<long long>(x1, x2), top = std::max<long long>(y1, y2);
-    const long long right = std::min<long long>(static_cast<long long>(x1) + w1, static_cast<long long>(x2) + w2);
-    const long long bottom = std::min<long long>(static_cast<long long>(y1) + h1, static_cast<long long>(y2) + h2);
+    const long long right =
+        std::min<long long>(static_cast<long long>(x1) + w1, static_cast<long long>(x2) + w2);
+    const long long bottom =
+        std::min<long long>(static_cast<long long>(y1) + h1, static_cast<long long>(y2) + h2);
     if (right <= left || bottom <= top)
         return 0;
     if (x)

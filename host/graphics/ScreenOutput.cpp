@@ -61,8 +61,8 @@ bool DrawPic16(plat::WindowHandle window, int x, int y, int destWidth, int destH
     }
 }
 
-bool StretchPic16(plat::WindowHandle window, int, int, int, int, const uint16_t* pixels, int width, int height,
-                  int depth) {
+bool StretchPic16(plat::WindowHandle window, int, int, int, int, const uint16_t* pixels, int width,
+                  int height, int depth) {
     if (!pixels || width <= 0 || height <= 0 || width > 0x7FFF || (depth != 24 && depth != 32))
         return false;
     const uint8_t* table = PresentTable();

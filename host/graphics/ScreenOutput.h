@@ -17,7 +17,7 @@ void ForceDisplayDepth(int bitsPerPixel);
 bool DrawPic16(plat::WindowHandle window, int x, int y, int destWidth, int destHeight, const uint16_t* pixels,
                int width, int height);
 // The same through 24-bit (rows of 3 x width bytes rounded up to 4) or 32-bit pixels.
-bool StretchPic16(plat::WindowHandle window, int x, int y, int destWidth, int destHeight, const uint16_t* pixels,
-                  int width, int height, int depth);
+bool StretchPic16(plat::WindowHandle window, int x, int y, int destWidth, int destHeight,
+                  const uint16_t* pixels, int width, int height, int depth);
 // Bytes per row StretchPic16 converts to.
 int StretchRowBytes(int width, int depth);

@@ -88,7 +88,8 @@ GraphicRecord* TextToPicture(const char* text, plat::Font* font, uint16_t textCo
     for (std::string_view line : lines) {
         if (line.empty())
             line = " ";
-        RecordPtr pic(TextLineToPicture(dc, line.data(), static_cast<int>(line.size()), textColor, backColor, 0));
+        RecordPtr pic(
+            TextLineToPicture(dc, line.data(), static_cast<int>(line.size()), textColor, backColor, 0));
         if (!pic)
             return nullptr;
         width = std::max<int>(width, GetGraphicWidth(pic.get()));
@@ -109,7 +110,8 @@ GraphicRecord* TextToPicture(const char* text, plat::Font* font, uint16_t textCo
         const int w = GetGraphicWidth(pic.get()), h = GetGraphicHeight(pic.get());
         for (int row = 0; row < h; ++row)
             std::memcpy(pixels + (static_cast<size_t>(y + row) * width) * 2,
-                        src + rec::Pic16Pixels + static_cast<size_t>(row) * w * 2, static_cast<size_t>(w) * 2);
+                        src + rec::Pic16Pixels + static_cast<size_t>(row) * w * 2,
+                        static_cast<size_t>(w) * 2);
         y += h;
     }
     return out.release();
@@ -160,7 +162,9 @@ GraphicRecord* TipTextToPicture(const char* text, plat::Font* font, uint16_t tex
         int y = 0;
         for (size_t i = 0; i < lines.size(); ++i) {
             const int cx = sizes[i].cx, cy = sizes[i].cy;
-            const int x = align == 1 ? static_cast<int>(W) / 2 - cx / 2 : align == 2 ? static_cast<int>(W) - cx : 0;
+            const int x = align == 1   ? static_cast<int>(W) / 2 - cx / 2
+                          : align == 2 ? static_cast<int>(W) - cx
+                                       : 0;
             plat::Rect r{x, y, x + cx, y + cy};
             draw.drawText(lines[i].data(), static_cast<int>(lines[i].size()), &r, plat::DT_NOPREFIX_);
             y += cy;

@@ -115,8 +115,8 @@ int VovPackList::InitVovPack(const char* dataFolder) {
 std::unique_ptr<VovPack> VovPackList::BuildVovPackTable(const char* packagePath, const char* tablePath) {
     IClientLog* log = m_ppLog ? *m_ppLog : nullptr;
     return CatchLog(
-        log, [&] { return BuildVovPackTable_(packagePath, tablePath); }, "CServiceClientW32::BuildVovPackTable(%s, %s)",
-        packagePath, tablePath);
+        log, [&] { return BuildVovPackTable_(packagePath, tablePath); },
+        "CServiceClientW32::BuildVovPackTable(%s, %s)", packagePath, tablePath);
 }
 
 std::unique_ptr<VovPack> VovPackList::BuildVovPackTable_(const char* packagePath, const char* tablePath) {
@@ -158,7 +158,8 @@ std::unique_ptr<VovPack> VovPackList::BuildVovPackTable_(const char* packagePath
         long index = 0;
         std::string_view tokenView;
         if (!ParseLine(line, &index, &tokenView)) {
-            Log("CServiceClientW32::BuildVovPackTable(%s, %s): line \"%s\" in table file is not an index and a "
+            Log("CServiceClientW32::BuildVovPackTable(%s, %s): line \"%s\" in table file is not an index and "
+                "a "
                 "name!",
                 packagePath, tablePath, line.c_str());
             return nullptr;
@@ -171,8 +172,8 @@ std::unique_ptr<VovPack> VovPackList::BuildVovPackTable_(const char* packagePath
         }
         std::string name;
         if (!StringInQuotes(token.c_str(), &name)) {
-            Log("CServiceClientW32::BuildVovPackTable(%s, %s): StringInQuotes(%s, szFileName) fail!", packagePath,
-                tablePath, token.c_str());
+            Log("CServiceClientW32::BuildVovPackTable(%s, %s): StringInQuotes(%s, szFileName) fail!",
+                packagePath, tablePath, token.c_str());
             return nullptr;
         }
         if (index == -1 && name == "END")
@@ -186,7 +187,8 @@ std::unique_ptr<VovPack> VovPackList::BuildVovPackTable_(const char* packagePath
         }
     }
     if (static_cast<int>(pack->names.size()) != count) {
-        Log("CServiceClientW32::BuildVovPackTable(%s, %s): package file count(%d) not match the table size(%d)",
+        Log("CServiceClientW32::BuildVovPackTable(%s, %s): package file count(%d) not match the table "
+            "size(%d)",
             packagePath, tablePath, count, static_cast<int>(pack->names.size()));
         return nullptr;
     }

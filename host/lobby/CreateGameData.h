@@ -11,7 +11,6 @@
 
 class CreateGameData : public CreateGameDataLayout {
 public:
-
     // Takes the first 152 bytes of a record; a shorter one is refused (false) and
     // leaves the old record.
     bool Assign(const void* data, size_t size);

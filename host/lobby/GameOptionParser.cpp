@@ -103,8 +103,7 @@ struct ValueGroup {
     bool bLastWins; // group 6 takes the last listed value, the others the first
 };
 
-template <class T>
-void ReadValues(OptionTokens& tokens, const ValueGroup& g, T& value, CAryE_<T>& list) {
+template <class T> void ReadValues(OptionTokens& tokens, const ValueGroup& g, T& value, CAryE_<T>& list) {
     if (tokens.Int(g.nFlagError) == 1) {
         int n = tokens.Int(g.nCountError);
         std::vector<T> items = ReadItems(list, n, [&] { return Store<T>(tokens.Int(g.nListedError)); });
@@ -117,23 +116,23 @@ void ReadValues(OptionTokens& tokens, const ValueGroup& g, T& value, CAryE_<T>& 
 }
 
 // Group 1 has no text of its own for a missing single value; it takes its listed one.
-constexpr ValueGroup kGroup1{1, 2, 3, 3, &GAME_OPTION::nPrivateGameDefault,
-                             &GAME_OPTION::vPrivateGameAllowed, false};
-constexpr ValueGroup kGroup3{10, 11, 12, 13, &GAME_OPTION::nField4Default, &GAME_OPTION::vField4Allowed,
+constexpr ValueGroup kGroup1{
+    1, 2, 3, 3, &GAME_OPTION::nPrivateGameDefault, &GAME_OPTION::vPrivateGameAllowed, false};
+constexpr ValueGroup kGroup3{10,   11, 12, 13, &GAME_OPTION::nField4Default, &GAME_OPTION::vField4Allowed,
                              false};
-constexpr ValueGroup kGroup6{22, 23, 24, 25, &GAME_OPTION::nField7Default, &GAME_OPTION::vField7Allowed,
+constexpr ValueGroup kGroup6{22,  23, 24, 25, &GAME_OPTION::nField7Default, &GAME_OPTION::vField7Allowed,
                              true};
 constexpr ValueGroup kGroup7{26, 27, 28, 29, nullptr, nullptr, false}; // int values
-constexpr ValueGroup kGroup9{32, 33, 34, 35, &GAME_OPTION::nField10Default,
-                             &GAME_OPTION::vField10Allowed, false};
-constexpr ValueGroup kGroup11{47, 48, 49, 50, &GAME_OPTION::nField12Default,
-                              &GAME_OPTION::vField12Allowed, false};
-constexpr ValueGroup kGroup13{53, 54, 55, 56, &GAME_OPTION::nField13Default,
-                              &GAME_OPTION::vField13Allowed, false};
-constexpr ValueGroup kGroup14{57, 58, 59, 60, &GAME_OPTION::nField14Default,
-                              &GAME_OPTION::vField14Allowed, false};
-constexpr ValueGroup kGroup15{61, 62, 63, 64, &GAME_OPTION::nLuckyTileDefault,
-                              &GAME_OPTION::vLuckyTileAllowed, false};
+constexpr ValueGroup kGroup9{32,   33, 34, 35, &GAME_OPTION::nField10Default, &GAME_OPTION::vField10Allowed,
+                             false};
+constexpr ValueGroup kGroup11{47,   48, 49, 50, &GAME_OPTION::nField12Default, &GAME_OPTION::vField12Allowed,
+                              false};
+constexpr ValueGroup kGroup13{53,   54, 55, 56, &GAME_OPTION::nField13Default, &GAME_OPTION::vField13Allowed,
+                              false};
+constexpr ValueGroup kGroup14{57,   58, 59, 60, &GAME_OPTION::nField14Default, &GAME_OPTION::vField14Allowed,
+                              false};
+constexpr ValueGroup kGroup15{
+    61, 62, 63, 64, &GAME_OPTION::nLuckyTileDefault, &GAME_OPTION::vLuckyTileAllowed, false};
 
 void ReadShortGroup(OptionTokens& tokens, GAME_OPTION& o, const ValueGroup& g) {
     ReadValues(tokens, g, o.*g.pValue, o.*g.pList);
@@ -186,8 +185,8 @@ struct Group10Code {
     bool markX, markY; // what a code marks in the list form
 };
 constexpr Group10Code kGroup10Codes[6] = {
-    {0, 0, true, true}, {1, 0, true, false}, {1, 1, true, true},
-    {2, 0, true, false}, {2, 2, true, true}, {1, 2, true, true},
+    {0, 0, true, true},  {1, 0, true, false}, {1, 1, true, true},
+    {2, 0, true, false}, {2, 2, true, true},  {1, 2, true, true},
 };
 
 // Marked choices in ascending order; a side with no mark is an empty list and

@@ -28,7 +28,9 @@ public:
     }
     int Connect(const char* address, int port) override { return MJEntry().Connect(address, port); }
     int SendOutMessage(const char* line, int size) override { return MJEntry().SendOutMessage(line, size); }
-    void PostConnectGameServer() override { plat::postMessage(Host().mainWindow, LM_CONNECT_GAMESERVER, 0, 0); }
+    void PostConnectGameServer() override {
+        plat::postMessage(Host().mainWindow, LM_CONNECT_GAMESERVER, 0, 0);
+    }
     void ShowConnectFailure() override {
         std::string text = StringResourceText(12);
         std::string caption = StringResourceText(2);
@@ -86,7 +88,8 @@ intptr_t SendHostLobbyRequest(uintptr_t code, const void* data, uint32_t size) {
 bool HandleLobbyMessage(plat::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam,
                         intptr_t* result) {
     if (message == plat::WM_COPYDATA) {
-        HostLobbyLink().OnCopyData(plat::windowFromParam(wParam), reinterpret_cast<const plat::CopyData*>(lParam));
+        HostLobbyLink().OnCopyData(plat::windowFromParam(wParam),
+                                   reinterpret_cast<const plat::CopyData*>(lParam));
         *result = 1;
         return true;
     }

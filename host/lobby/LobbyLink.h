@@ -25,7 +25,7 @@ public:
     virtual void OnAccount_NicknameReceived(const char* account, const char* nickname) = 0;
     virtual void OnEncodenicknameReceived(const char* encodedNickname) = 0;
     virtual void OnGameServerAddressReceived(const char* address, int port) = 0;
-    virtual int Connect(const char* address, int port) = 0; // 1 = connected
+    virtual int Connect(const char* address, int port) = 0;     // 1 = connected
     virtual int SendOutMessage(const char* line, int size) = 0; // size includes the terminator
     virtual void PostConnectGameServer() = 0;                   // LM_CONNECT_GAMESERVER to the main window
     virtual void ShowConnectFailure() = 0;                      // box 12, caption 2

@@ -6,7 +6,9 @@
 #include "ModuleLog.h"
 #include "plat/WindowLink.h"
 
-plat::WindowHandle FindLobbyWindow() { return plat::findWindow(kLobbyWindowClass, kLobbyWindowTitle); }
+plat::WindowHandle FindLobbyWindow() {
+    return plat::findWindow(kLobbyWindowClass, kLobbyWindowTitle);
+}
 
 bool SendToLobby(plat::WindowHandle from, uint32_t code, const void* data, uint32_t size) {
     plat::WindowHandle lobby = FindLobbyWindow();
@@ -15,7 +17,8 @@ bool SendToLobby(plat::WindowHandle from, uint32_t code, const void* data, uint3
     intptr_t answer = 0;
     if (!plat::sendCopyDataTimeout(lobby, from, code, data, size, UINT32_MAX, &answer)) {
         char line[96];
-        std::snprintf(line, sizeof line, "SendToLobby: code %u record of %u bytes was not delivered", code, size);
+        std::snprintf(line, sizeof line, "SendToLobby: code %u record of %u bytes was not delivered", code,
+                      size);
         ModuleLog(line);
         return false;
     }

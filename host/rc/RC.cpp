@@ -565,7 +565,8 @@ int RC::ProcessClassLine(int kind, char* rest) {
         ItemPtr item(NewItem(kind));
         m_stkItem.Push(item.get());
         item.release();
-        m_vOpenNotes.push_back({m_nLine, format("%s not closed by END: dropped", kClassLines[kind].szKeyword)});
+        m_vOpenNotes.push_back(
+            {m_nLine, format("%s not closed by END: dropped", kClassLines[kind].szKeyword)});
         return 1;
     }
     default:
@@ -896,8 +897,8 @@ int32_t RC::ReadNumber(const std::string& text) {
     int digits = 0;
     for (; *s >= '0' && *s <= '9'; ++s, ++digits)
         value = std::min<int64_t>(value * 10 + (*s - '0'), static_cast<int64_t>(INT32_MAX) + 1);
-    const int32_t result = negative ? static_cast<int32_t>(-value)
-                                    : static_cast<int32_t>(std::min<int64_t>(value, INT32_MAX));
+    const int32_t result =
+        negative ? static_cast<int32_t>(-value) : static_cast<int32_t>(std::min<int64_t>(value, INT32_MAX));
     if ((negative ? -value : value) != result)
         Note(format("number %s beyond 32 bits: reads as %d", text.c_str(), result));
     while (isSpace(*s))

@@ -142,13 +142,15 @@ const char* CServiceClientW32::GetProfileString(int key) {
 }
 
 int CServiceClientW32::CharToTCharCopy(char* dst, const char* src) {
-    return CatchLog(ErrorLogSink, [&] { return CopyString(dst, src); }, "CServiceClientW32::CharToTCharCopy(%p, %p)",
-                    static_cast<const void*>(dst), static_cast<const void*>(src));
+    return CatchLog(
+        ErrorLogSink, [&] { return CopyString(dst, src); }, "CServiceClientW32::CharToTCharCopy(%p, %p)",
+        static_cast<const void*>(dst), static_cast<const void*>(src));
 }
 
 int CServiceClientW32::TCharToCharCopy(char* dst, const char* src) {
-    return CatchLog(ErrorLogSink, [&] { return CopyString(dst, src); }, "CServiceClientW32::TCharToCharCopy(%p, %p)",
-                    static_cast<const void*>(dst), static_cast<const void*>(src));
+    return CatchLog(
+        ErrorLogSink, [&] { return CopyString(dst, src); }, "CServiceClientW32::TCharToCharCopy(%p, %p)",
+        static_cast<const void*>(dst), static_cast<const void*>(src));
 }
 
 uint32_t CServiceClientW32::TickCount() {
@@ -201,7 +203,9 @@ int CServiceClientW32::InitVovPack() {
     return m_graphics.InitVovPack();
 }
 
-void CServiceClientW32::ReleaseVovPack() { m_graphics.ReleaseVovPack(); }
+void CServiceClientW32::ReleaseVovPack() {
+    m_graphics.ReleaseVovPack();
+}
 
 int CServiceClientW32::GetAvatarCacheCount() {
     return m_avatarCache.GetAvatarCacheCount();
@@ -239,7 +243,8 @@ int CServiceClientW32::WCharToTCharCopy(char* dst, const char16_t* src) {
             plat::copyCp950(dst, kWCharCopyCapacity, plat::utf16leToCp950(bytes));
             return 1;
         },
-        "CServiceClientW32::WCharToTCharCopy(%p, %p)", static_cast<void*>(dst), static_cast<const void*>(src));
+        "CServiceClientW32::WCharToTCharCopy(%p, %p)", static_cast<void*>(dst),
+        static_cast<const void*>(src));
 }
 
 CServiceClientW32& ServiceClient() {

@@ -131,8 +131,8 @@ public:
     int ScreenBufferHeight(ScreenBuffer* buffer) override;
     ScreenBuffer* SetScreenBuffer(ScreenBuffer* buffer) override;
     ScreenBuffer* GetScreenBuffer() override;
-    int Blt(tGraphic graphic, ScreenBuffer* dst, int dstX, int dstY, int srcX, int srcY, int width, int height,
-            int alpha, int flags) override;
+    int Blt(tGraphic graphic, ScreenBuffer* dst, int dstX, int dstY, int srcX, int srcY, int width,
+            int height, int alpha, int flags) override;
     GraphicFreeFn GraphicFreeCallback() override;
     int MakeColor(int r, int g, int b) override;
     int GraphicWidth(tGraphic graphic) override;

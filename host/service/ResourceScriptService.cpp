@@ -35,8 +35,8 @@ ResourceScript* OpenResourceScript(const char* path) {
             if (!script->rc.Open(path)) {
                 // What the parser knows of the refusal, so a broken script names itself.
                 if (path)
-                    WriteErrorLog("OpenResourceScript: %s refused at line %d: %s", path, script->rc.GetFailLine(),
-                                  script->rc.GetFailReason().c_str());
+                    WriteErrorLog("OpenResourceScript: %s refused at line %d: %s", path,
+                                  script->rc.GetFailLine(), script->rc.GetFailReason().c_str());
                 return nullptr;
             }
             script->roots.reserve(static_cast<size_t>(script->rc.GetItemCount()));

@@ -110,12 +110,12 @@ int LoadWAVFile(plat::SoundDevice* device, plat::SoundBuffer** buffer, const cha
             plat::WaveHeader header;
             plat::readWaveHeader(bytes, sizeof bytes, header);
             plat::WaveLayout layout;
-            const std::string why =
-                plat::findWaveLayout(header, static_cast<uint64_t>(info.st_size),
-                                     [&](uint64_t offset, uint8_t* out, size_t size) {
-                                         return ReadAt(file.get(), offset, out, size);
-                                     },
-                                     layout);
+            const std::string why = plat::findWaveLayout(
+                header, static_cast<uint64_t>(info.st_size),
+                [&](uint64_t offset, uint8_t* out, size_t size) {
+                    return ReadAt(file.get(), offset, out, size);
+                },
+                layout);
             if (!why.empty()) {
                 WriteErrorLog("LoadWAVFile: %s refused: %s!", path, why.c_str());
                 return 0;

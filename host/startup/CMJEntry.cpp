@@ -108,8 +108,8 @@ int CMJEntry::Update() {
                 if (r == 0 && n == 0)
                     break;
                 if (r == 0 || r != n || n < 0 || n > kMessageBufferSize)
-                    throw SysError::Format("Received Message: Buffer size not enough!(nSizeReceive=%d nSize=%d)",
-                                           r, n);
+                    throw SysError::Format(
+                        "Received Message: Buffer size not enough!(nSizeReceive=%d nSize=%d)", r, n);
                 m_pIClient->OnReveiveMessage(buffer.get(), n);
             }
             for (;;) {
@@ -118,7 +118,8 @@ int CMJEntry::Update() {
                 if (r == 0 && n == 0)
                     break;
                 if (r == 0 || r != n || n < 0 || n > kMessageBufferSize)
-                    throw SysError::Format("Sended Message: Buffer size not enough!(nSizeSend=%d nSize=%d)", r, n);
+                    throw SysError::Format("Sended Message: Buffer size not enough!(nSizeSend=%d nSize=%d)",
+                                           r, n);
                 m_pIServer->SendOutMessage(buffer.get(), n);
             }
             return 0;
@@ -358,8 +359,8 @@ void CMJEntry::OnAvatarReceived(int id) {
 }
 
 int CMJEntry::IsMatchAgain() {
-    return CatchLog(m_pEntryLog, [&] { return m_pIClient ? m_pIClient->IsMatchAgain() : 0; },
-                    "CMJEntry::IsMatchAgain");
+    return CatchLog(
+        m_pEntryLog, [&] { return m_pIClient ? m_pIClient->IsMatchAgain() : 0; }, "CMJEntry::IsMatchAgain");
 }
 
 namespace {

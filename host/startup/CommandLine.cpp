@@ -28,7 +28,9 @@ void StoreName(char (&name)[128], const std::string& collected) {
 
 } // namespace
 
-RoomSuffixes DefaultRoomSuffixes() { return {plat::cp950("區"), plat::cp950("廳")}; }
+RoomSuffixes DefaultRoomSuffixes() {
+    return {plat::cp950("區"), plat::cp950("廳")};
+}
 
 int SplitRoomName(const char* pszRoom, const LaunchTarget& into, const RoomSuffixes& suffixes) {
     if (!pszRoom)

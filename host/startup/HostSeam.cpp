@@ -42,7 +42,8 @@ public:
     intptr_t LobbyRequest(uintptr_t code, const void* data, uint32_t size) override {
         return SendHostLobbyRequest(code, data, size);
     }
-    intptr_t WindowProc(plat::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) override {
+    intptr_t WindowProc(plat::WindowHandle window, uint32_t message, uintptr_t wParam,
+                        intptr_t lParam) override {
         return ::WindowProc(window, message, wParam, lParam);
     }
     int UpdateKeyState() override { return ::UpdateKeyState(); }
@@ -50,8 +51,8 @@ public:
                                plat::WindowHandle window) override {
         return ::CreateDirecSoundObject(device, window);
     }
-    int DrawPic16(plat::WindowHandle window, int x, int y, int destWidth, int destHeight, const uint16_t* pixels,
-                  int width, int height) override {
+    int DrawPic16(plat::WindowHandle window, int x, int y, int destWidth, int destHeight,
+                  const uint16_t* pixels, int width, int height) override {
         return ::DrawPic16(window, x, y, destWidth, destHeight, pixels, width, height) ? 1 : 0;
     }
 };

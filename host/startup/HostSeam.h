@@ -47,16 +47,18 @@ public:
                                 intptr_t lParam) = 0;
     virtual int UpdateKeyState() = 0;
     // 1 with the device in *device, else 0.
-    virtual int CreateDirecSoundObject(std::unique_ptr<plat::SoundDevice>* device, plat::WindowHandle window) = 0;
-    virtual int DrawPic16(plat::WindowHandle window, int x, int y, int width, int height, const uint16_t* bits,
-                          int srcWidth, int srcHeight) = 0;
+    virtual int CreateDirecSoundObject(std::unique_ptr<plat::SoundDevice>* device,
+                                       plat::WindowHandle window) = 0;
+    virtual int DrawPic16(plat::WindowHandle window, int x, int y, int width, int height,
+                          const uint16_t* bits, int srcWidth, int srcHeight) = 0;
 };
 
 class IHostPlatform {
 public:
     virtual ~IHostPlatform() = default;
 
-    virtual int MessageBox(plat::WindowHandle owner, const char* text, const char* caption, unsigned type) = 0;
+    virtual int MessageBox(plat::WindowHandle owner, const char* text, const char* caption,
+                           unsigned type) = 0;
     virtual plat::WindowHandle InitWindow(void* instance, int withCaption) = 0;
     virtual std::unique_ptr<plat::Mutex> OpenMutex(const char* name) = 0;
     virtual std::unique_ptr<plat::Mutex> CreateMutex(const char* name) = 0;

@@ -38,7 +38,8 @@ int InitKernelSteps(const char* serverName, const char* clientName) {
     host.serverModule = platform.LoadLibrary(serverFile.c_str());
     if (!host.serverModule)
         return kFail;
-    auto loadServer = reinterpret_cast<LoadServerFn>(platform.GetProcAddress(host.serverModule, "LoadServer"));
+    auto loadServer =
+        reinterpret_cast<LoadServerFn>(platform.GetProcAddress(host.serverModule, "LoadServer"));
     if (!loadServer) {
         platform.FreeLibrary(host.serverModule);
         host.serverModule = nullptr;
@@ -54,7 +55,8 @@ int InitKernelSteps(const char* serverName, const char* clientName) {
     host.clientModule = platform.LoadLibrary(clientFile.c_str());
     if (!host.clientModule)
         return kFail;
-    auto loadClient = reinterpret_cast<LoadClientFn>(platform.GetProcAddress(host.clientModule, "LoadClient"));
+    auto loadClient =
+        reinterpret_cast<LoadClientFn>(platform.GetProcAddress(host.clientModule, "LoadClient"));
     if (!loadClient) {
         platform.FreeLibrary(host.clientModule);
         host.clientModule = nullptr;
@@ -85,8 +87,9 @@ int InitKernel(const char* serverName, const char* clientName) {
     // A failure inside, among them a malformed option text, is logged and ends
     // start-up with box 6.
     try {
-        return CatchLog(ErrorLogSink, [&] { return InitKernelSteps(serverName, clientName); }, "InitKernel(%s, %s)",
-                        serverName, clientName);
+        return CatchLog(
+            ErrorLogSink, [&] { return InitKernelSteps(serverName, clientName); }, "InitKernel(%s, %s)",
+            serverName, clientName);
     } catch (...) {
         return kFail;
     }

@@ -15,8 +15,8 @@ template <class Fn> Fn Bind(plat::HMODULE_ module, const char* name) {
 // Tries the two candidates in the order index gives; bind answers 1 when every
 // required export was found.
 template <class Bind, class Clear>
-int LoadCandidates(plat::HMODULE_& module, const char* parentName, const char* localName, int index, Bind bind,
-                   Clear clear) {
+int LoadCandidates(plat::HMODULE_& module, const char* parentName, const char* localName, int index,
+                   Bind bind, Clear clear) {
     if (module)
         return 1;
     const char* candidates[2] = {parentName, localName};

@@ -100,8 +100,9 @@ CMainLoop::Request CMainLoop::RequestAvatar(int id) {
         return Request::NotReady;
     char idText[16];
     std::snprintf(idText, sizeof idText, "%d", id);
-    TracePrintf("kzt50931:GetAvatarListPost(%s, %p, %d, %p, %p", idText, static_cast<void*>(entry->szHandle), 256,
-                static_cast<void*>(Host().mainWindow), reinterpret_cast<void*>(uintptr_t{LM_AVATAR_ARRIVAL}));
+    TracePrintf("kzt50931:GetAvatarListPost(%s, %p, %d, %p, %p", idText, static_cast<void*>(entry->szHandle),
+                256, static_cast<void*>(Host().mainWindow),
+                reinterpret_cast<void*>(uintptr_t{LM_AVATAR_ARRIVAL}));
     int r = post(idText, 0, 0, Host().mainWindow, LM_AVATAR_ARRIVAL, 0);
     if (r <= 0)
         return Request::Posted;
@@ -115,7 +116,8 @@ bool CMainLoop::AvatarPolling() {
     IServiceClient* service = steps.Service();
     if (!m_state.avatarPending) {
         int id = 0;
-        if (steps.GetAvatarCacheCount() > 0 && steps.GetPendingAvatar(&id) == 1 && steps.FindAvatarCache(id)) {
+        if (steps.GetAvatarCacheCount() > 0 && steps.GetPendingAvatar(&id) == 1 &&
+            steps.FindAvatarCache(id)) {
             Request outcome = RequestAvatar(id);
             if (outcome == Request::Failed)
                 return false;
@@ -161,7 +163,8 @@ void CMainLoop::FrameStep() {
         Render();
         return;
     }
-    if (MJEntry().IsRedrawRequested() != 0 || static_cast<uint32_t>(now - m_state.lastFrameTime) >= kFrameIntervalMs) {
+    if (MJEntry().IsRedrawRequested() != 0 ||
+        static_cast<uint32_t>(now - m_state.lastFrameTime) >= kFrameIntervalMs) {
         MJEntry().ClearRedrawRequest();
         m_state.lastFrameTime = plat::tickCount();
         MJEntry().UpdateGraphic();
@@ -173,7 +176,8 @@ void CMainLoop::CursorStep() {
     IHostPlatform& platform = HostPlatform();
     plat::Point point;
     plat::Rect client;
-    if (!platform.GetCursorClientPos(Host().mainWindow, &point) || !platform.GetClientRect(Host().mainWindow, &client))
+    if (!platform.GetCursorClientPos(Host().mainWindow, &point) ||
+        !platform.GetClientRect(Host().mainWindow, &client))
         return;
     // The right and bottom edges count as inside.
     bool outside = point.x < 0 || point.y < 0 || point.x > client.right || point.y > client.bottom;

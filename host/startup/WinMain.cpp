@@ -201,13 +201,15 @@ plat::WindowHandle InitWindow(void* instance, int withCaption) {
         [&]() -> plat::WindowHandle {
             // A class left from an earlier run in this process is replaced.
             plat::unregisterClass("Tilehall");
-            if (!plat::registerClass("Tilehall", HostWindowProc, plat::CS_VREDRAW | plat::CS_HREDRAW | plat::CS_DBLCLKS)) {
+            if (!plat::registerClass("Tilehall", HostWindowProc,
+                                     plat::CS_VREDRAW | plat::CS_HREDRAW | plat::CS_DBLCLKS)) {
                 WriteErrorLog("InitWindow: RegisterClassEx fail!");
                 return nullptr;
             }
-            uint32_t style = withCaption == 1 ? plat::WS_CAPTION | plat::WS_SYSMENU | plat::WS_MINIMIZEBOX : plat::WS_POPUP;
-            plat::WindowHandle window =
-                plat::createWindow("Tilehall", "Tilehall", style, plat::CW_USEDEFAULT, plat::CW_USEDEFAULT, 50, 50);
+            uint32_t style = withCaption == 1 ? plat::WS_CAPTION | plat::WS_SYSMENU | plat::WS_MINIMIZEBOX
+                                              : plat::WS_POPUP;
+            plat::WindowHandle window = plat::createWindow("Tilehall", "Tilehall", style, plat::CW_USEDEFAULT,
+                                                           plat::CW_USEDEFAULT, 50, 50);
             if (!window)
                 return nullptr;
             plat::Rect outer, inner;
@@ -245,14 +247,16 @@ void ReleaseWin32Env() {
         host.mainWindow = nullptr;
     }
     if (host.serverModule) {
-        if (auto release = reinterpret_cast<ReleaseServerFn>(platform.GetProcAddress(host.serverModule, "ReleaseServer")))
+        if (auto release = reinterpret_cast<ReleaseServerFn>(
+                platform.GetProcAddress(host.serverModule, "ReleaseServer")))
             release(host.server);
         host.server = nullptr;
         platform.FreeLibrary(host.serverModule);
         host.serverModule = nullptr;
     }
     if (host.clientModule) {
-        if (auto release = reinterpret_cast<ReleaseClientFn>(platform.GetProcAddress(host.clientModule, "ReleaseClient")))
+        if (auto release = reinterpret_cast<ReleaseClientFn>(
+                platform.GetProcAddress(host.clientModule, "ReleaseClient")))
             release(host.client);
         host.client = nullptr;
         platform.FreeLibrary(host.clientModule);

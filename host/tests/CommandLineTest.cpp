@@ -15,7 +15,9 @@ struct Launch {
     LaunchTarget Target() { return {mode, zone, hall}; }
 };
 
-std::string Big5(const char* utf8) { return plat::cp950(utf8); }
+std::string Big5(const char* utf8) {
+    return plat::cp950(utf8);
+}
 
 struct CommandLineCase {
     const char* name;

@@ -56,8 +56,9 @@ TEST(Pump, MovesEveryLineBothWaysInOrder) {
     EXPECT_EQ(f.server.sent, (std::vector<std::string>{"103 122 17", "105"}));
     // Server update, client data, input, every receive, then every send.
     std::vector<std::string> clientCalls = Names(f.client.calls);
-    std::vector<std::string> expected{"UpdateData",       "UpdateInput",      "OnReveiveMessage", "OnReveiveMessage",
-                                      "OnReveiveMessage", "GetSendMessage",   "GetSendMessage",   "GetSendMessage"};
+    std::vector<std::string> expected{"UpdateData",       "UpdateInput",      "OnReveiveMessage",
+                                      "OnReveiveMessage", "OnReveiveMessage", "GetSendMessage",
+                                      "GetSendMessage",   "GetSendMessage"};
     EXPECT_EQ(clientCalls, expected);
     EXPECT_EQ(Names(f.server.calls).front(), "Update");
     // Byte counts include the terminator.
@@ -105,19 +106,19 @@ TEST_P(PumpFaults, ThrowTheExactText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, PumpFaults,
-    testing::Values(
-        PumpFault{"ReceiveZeroWithSize", true, 0, 5000,
-                  "Received Message: Buffer size not enough!(nSizeReceive=0 nSize=5000)"},
-        PumpFault{"ReceiveMismatch", true, 5000, 4096,
-                  "Received Message: Buffer size not enough!(nSizeReceive=5000 nSize=4096)"},
-        PumpFault{"SendMismatch", false, 5000, 4096, "Sended Message: Buffer size not enough!(nSizeSend=5000 nSize=4096)"},
-        // A component reporting more than the buffer holds is never read past it.
-        PumpFault{"ReceiveBeyondTheBuffer", true, 5000, 5000,
-                  "Received Message: Buffer size not enough!(nSizeReceive=5000 nSize=5000)"},
-        PumpFault{"ReceiveNegative", true, -1, -1,
-                  "Received Message: Buffer size not enough!(nSizeReceive=-1 nSize=-1)"},
-        PumpFault{"SendBeyondTheBuffer", false, 4097, 4097,
-                  "Sended Message: Buffer size not enough!(nSizeSend=4097 nSize=4097)"}),
+    testing::Values(PumpFault{"ReceiveZeroWithSize", true, 0, 5000,
+                              "Received Message: Buffer size not enough!(nSizeReceive=0 nSize=5000)"},
+                    PumpFault{"ReceiveMismatch", true, 5000, 4096,
+                              "Received Message: Buffer size not enough!(nSizeReceive=5000 nSize=4096)"},
+                    PumpFault{"SendMismatch", false, 5000, 4096,
+                              "Sended Message: Buffer size not enough!(nSizeSend=5000 nSize=4096)"},
+                    // A component reporting more than the buffer holds is never read past it.
+                    PumpFault{"ReceiveBeyondTheBuffer", true, 5000, 5000,
+                              "Received Message: Buffer size not enough!(nSizeReceive=5000 nSize=5000)"},
+                    PumpFault{"ReceiveNegative", true, -1, -1,
+                              "Received Message: Buffer size not enough!(nSizeReceive=-1 nSize=-1)"},
+                    PumpFault{"SendBeyondTheBuffer", false, 4097, 4097,
+                              "Sended Message: Buffer size not enough!(nSizeSend=4097 nSize=4097)"}),
     [](const testing::TestParamInfo<PumpFault>& row) { return std::string(row.param.name); });
 
 TEST(Pump, WithoutBothComponentsDoesNothing) {
@@ -136,7 +137,8 @@ struct ExitRow {
 };
 
 TEST(Entry, IsExitReadyIsTheBitwiseAnd) {
-    for (ExitRow row : {ExitRow{false, 1, 1, 1}, ExitRow{true, 1, 1, 1}, ExitRow{true, 1, 2, 0}, ExitRow{true, 0, 1, 0}}) {
+    for (ExitRow row :
+         {ExitRow{false, 1, 1, 1}, ExitRow{true, 1, 1, 1}, ExitRow{true, 1, 2, 0}, ExitRow{true, 0, 1, 0}}) {
         FakeServer server;
         FakeClient client;
         CMJEntry entry;
@@ -178,11 +180,12 @@ TEST(Entry, CreateChecksEachFieldInOrder) {
     record.pIServiceServer = &f.service;
     record.eExecuteMode = 3;
     EXPECT_EQ(fresh.Create(&record), 1);
-    EXPECT_EQ(f.log.lines, (std::vector<std::string>{"CMJEntry::Create pEntryCreate is NULL",
-                                                     "CMJEntry::Create pEntryCreate->pIServer is NULL",
-                                                     "CMJEntry::Create pEntryCreate->pIClient is NULL",
-                                                     "CMJEntry::Create pEntryCreate->pIServiceClient is NULL",
-                                                     "CMJEntry::Create pEntryCreate->pIServiceServer is NULL"}));
+    EXPECT_EQ(f.log.lines,
+              (std::vector<std::string>{"CMJEntry::Create pEntryCreate is NULL",
+                                        "CMJEntry::Create pEntryCreate->pIServer is NULL",
+                                        "CMJEntry::Create pEntryCreate->pIClient is NULL",
+                                        "CMJEntry::Create pEntryCreate->pIServiceClient is NULL",
+                                        "CMJEntry::Create pEntryCreate->pIServiceServer is NULL"}));
     EXPECT_EQ(f.client.executeMode, 3);
     EXPECT_EQ(f.client.service, &f.service);
     EXPECT_EQ(f.server.service, &f.service);
@@ -219,23 +222,24 @@ TEST_P(Forwarders, LogAndRethrow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, Forwarders,
-    testing::Values(
-        ForwarderRow{"OnQuitGame", ARM(onClickQuitGame), [](CMJEntry& e) { e.OnQuitGame(); }, "CMJEntry::OnQuitGame"},
-        ForwarderRow{"Nickname", ARM(onOnAccount_NicknameReceived),
-                     [](CMJEntry& e) { e.OnAccount_NicknameReceived("acc", nullptr); },
-                     "CMJEntry::OnAccount_NicknameReceived(acc NULL)"},
-        ForwarderRow{"Address", ARM(onOnGameServerAddressReceived),
-                     [](CMJEntry& e) { e.OnGameServerAddressReceived("1.2.3.4", 65537); },
-                     "CMJEntry::OnGameServerAddressReceived(1.2.3.4, 1)"},
-        ForwarderRow{"Avatar", ARM(onOnAvatarReceived), [](CMJEntry& e) { e.OnAvatarReceived(9); },
-                     "CMJEntry::OnAvatarReceived(9)"},
-        ForwarderRow{"Layer", ARM(onOnAvatarLayerReceived),
-                     [](CMJEntry& e) { e.OnAvatarLayerReceived(1, 2, 3, 4, nullptr, 5, nullptr); },
-                     "CMJEntry::OnAvatarLayerReceived(1, 2, 3, 4, (nil), 5)"},
-        ForwarderRow{"MatchAgain", ARM(onIsMatchAgain), [](CMJEntry& e) { e.IsMatchAgain(); },
-                     "CMJEntry::IsMatchAgain"},
-        ForwarderRow{"ExecuteMode", ARM(onExecuteMode), [](CMJEntry& e) { e.ExecuteMode(2); },
-                     "CMJEntry::ExecuteMode(2)"}),
+    testing::Values(ForwarderRow{"OnQuitGame", ARM(onClickQuitGame), [](CMJEntry& e) { e.OnQuitGame(); },
+                                 "CMJEntry::OnQuitGame"},
+                    ForwarderRow{"Nickname", ARM(onOnAccount_NicknameReceived),
+                                 [](CMJEntry& e) { e.OnAccount_NicknameReceived("acc", nullptr); },
+                                 "CMJEntry::OnAccount_NicknameReceived(acc NULL)"},
+                    ForwarderRow{"Address", ARM(onOnGameServerAddressReceived),
+                                 [](CMJEntry& e) { e.OnGameServerAddressReceived("1.2.3.4", 65537); },
+                                 "CMJEntry::OnGameServerAddressReceived(1.2.3.4, 1)"},
+                    ForwarderRow{"Avatar", ARM(onOnAvatarReceived),
+                                 [](CMJEntry& e) { e.OnAvatarReceived(9); }, "CMJEntry::OnAvatarReceived(9)"},
+                    ForwarderRow{
+                        "Layer", ARM(onOnAvatarLayerReceived),
+                        [](CMJEntry& e) { e.OnAvatarLayerReceived(1, 2, 3, 4, nullptr, 5, nullptr); },
+                        "CMJEntry::OnAvatarLayerReceived(1, 2, 3, 4, (nil), 5)"},
+                    ForwarderRow{"MatchAgain", ARM(onIsMatchAgain), [](CMJEntry& e) { e.IsMatchAgain(); },
+                                 "CMJEntry::IsMatchAgain"},
+                    ForwarderRow{"ExecuteMode", ARM(onExecuteMode), [](CMJEntry& e) { e.ExecuteMode(2); },
+                                 "CMJEntry::ExecuteMode(2)"}),
     [](const testing::TestParamInfo<ForwarderRow>& row) { return std::string(row.param.name); });
 
 TEST(Forwarders, NonTextExceptionsGetTheUnknowLine) {
@@ -274,15 +278,26 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, KernelTable,
     testing::Values(
         KernelRow{"Success", [](HostFixture&) {}, 0, {"Skoltar.dll", "Parvoline.dll"}, {}},
-        KernelRow{"NoLoadServer", [](HostFixture& f) { f.platform.libraries["Skoltar.dll"] = SkoltarModule(false); },
-                  static_cast<int>(0x80000000u), {"Skoltar.dll"}, {"Skoltar.dll"}},
-        KernelRow{"NoClientLibrary", [](HostFixture& f) { f.platform.libraries.erase("Parvoline.dll"); },
-                  static_cast<int>(0x80000000u), {"Skoltar.dll", "Parvoline.dll"}, {}},
+        KernelRow{"NoLoadServer",
+                  [](HostFixture& f) { f.platform.libraries["Skoltar.dll"] = SkoltarModule(false); },
+                  static_cast<int>(0x80000000u),
+                  {"Skoltar.dll"},
+                  {"Skoltar.dll"}},
+        KernelRow{"NoClientLibrary",
+                  [](HostFixture& f) { f.platform.libraries.erase("Parvoline.dll"); },
+                  static_cast<int>(0x80000000u),
+                  {"Skoltar.dll", "Parvoline.dll"},
+                  {}},
         KernelRow{"NoLoadClient",
                   [](HostFixture& f) { f.platform.libraries["Parvoline.dll"] = ParvolineModule(false); },
-                  static_cast<int>(0x80000000u), {"Skoltar.dll", "Parvoline.dll"}, {"Parvoline.dll"}},
-        KernelRow{"ServerInitialFails", [](HostFixture& f) { f.server.initialResult = 0; },
-                  static_cast<int>(0x80000000u), {"Skoltar.dll", "Parvoline.dll"}, {}}),
+                  static_cast<int>(0x80000000u),
+                  {"Skoltar.dll", "Parvoline.dll"},
+                  {"Parvoline.dll"}},
+        KernelRow{"ServerInitialFails",
+                  [](HostFixture& f) { f.server.initialResult = 0; },
+                  static_cast<int>(0x80000000u),
+                  {"Skoltar.dll", "Parvoline.dll"},
+                  {}}),
     [](const testing::TestParamInfo<KernelRow>& row) { return std::string(row.param.name); });
 
 TEST(Kernel, AttachesEverythingInOrder) {
@@ -305,10 +320,11 @@ TEST(Kernel, AttachesEverythingInOrder) {
     EXPECT_EQ(f.server.service, &f.steps.service);
     EXPECT_EQ(f.client.executeMode, 3);
     std::vector<std::string> server = Names(f.server.calls);
-    EXPECT_EQ(server, (std::vector<std::string>{"AttachLogInterface", "AttachServiceServerInterface", "OnInitial"}));
+    EXPECT_EQ(server,
+              (std::vector<std::string>{"AttachLogInterface", "AttachServiceServerInterface", "OnInitial"}));
     std::vector<std::string> client = Names(f.client.calls);
-    EXPECT_EQ(client, (std::vector<std::string>{"AttachLogInterface", "AttachServiceClientInterface", "ExecuteMode",
-                                                "GameOption", "OnInitial"}));
+    EXPECT_EQ(client, (std::vector<std::string>{"AttachLogInterface", "AttachServiceClientInterface",
+                                                "ExecuteMode", "GameOption", "OnInitial"}));
 }
 
 TEST(Kernel, ServerInitialFailureLeavesTheClientUnstarted) {
@@ -336,8 +352,9 @@ TEST(Kernel, AThrowingOptionParserIsLoggedAndFails) {
     SetHostSeam(&steps, &f.platform);
     SetLogPath("ErrMsg.TXT");
     EXPECT_EQ(InitKernel("Skoltar", "Parvoline"), static_cast<int>(0x80000000u));
-    EXPECT_NE(tilehall::test::readFile("ErrMsg.TXT").find("InitKernel(Skoltar, Parvoline) catch exception!\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        tilehall::test::readFile("ErrMsg.TXT").find("InitKernel(Skoltar, Parvoline) catch exception!\r\n"),
+        std::string::npos);
 }
 
 } // namespace

@@ -154,7 +154,7 @@ public:
     bool realWindow = true; // InitWindow makes the real (hidden) window
     bool windowFails = false;
     bool mutexExists = false;
-    bool realMutex = false; // the platform's named mutex instead of mutexExists
+    bool realMutex = false;                      // the platform's named mutex instead of mutexExists
     std::map<std::string, FakeModule> libraries; // by system name
     plat::Point cursor{10, 10};
     plat::Rect client{0, 0, 800, 600};

@@ -74,7 +74,9 @@ std::string GameData(const char* user, const char* nick, const char* ip, int32_t
     return std::string(reinterpret_cast<const char*>(record.Bytes()), CreateGameData::kSize);
 }
 
-std::string WithNul(const std::string& text) { return text + std::string(1, '\0'); }
+std::string WithNul(const std::string& text) {
+    return text + std::string(1, '\0');
+}
 
 class LobbyLinkTest : public testing::Test {
 protected:
@@ -310,7 +312,8 @@ TEST_F(LobbyLinkTest, RecordsFromOtherWindowsAreDropped) {
     EXPECT_TRUE(host.events.empty());
     EXPECT_STREQ(link.ServerAddress(), "");
     ASSERT_EQ(LogCapture::lines().size(), 2u);
-    EXPECT_EQ(LogCapture::lines()[0], "OnCopyData: code 15 from a window that is not the lobby (pid 0) dropped");
+    EXPECT_EQ(LogCapture::lines()[0],
+              "OnCopyData: code 15 from a window that is not the lobby (pid 0) dropped");
 }
 
 TEST_F(LobbyLinkTest, JoinConnectsAndSendsTheServiceCodeFirst) {

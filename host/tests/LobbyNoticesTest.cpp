@@ -100,8 +100,8 @@ TEST_F(LobbyNoticesTest, RogueList) {
         const char* copied;
     };
     const Case cases[] = {
-        {0, 5, 4, "abcd"}, {0, 11, 10, "abcdefghij"}, {1, 10, 9, "abcdefghi"}, {0, 1, 0, ""},
-        {2, 11, 0, "unchanged"}, {-1, 11, 0, "unchanged"}, {0, 0, 0, "unchanged"},
+        {0, 5, 4, "abcd"},       {0, 11, 10, "abcdefghij"}, {1, 10, 9, "abcdefghi"}, {0, 1, 0, ""},
+        {2, 11, 0, "unchanged"}, {-1, 11, 0, "unchanged"},  {0, 0, 0, "unchanged"},
     };
     for (const Case& c : cases) {
         char buffer[16] = "unchanged";

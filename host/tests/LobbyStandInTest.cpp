@@ -48,8 +48,12 @@ intptr_t HostProc(plat::WindowHandle w, uint32_t message, uintptr_t wParam, intp
 // The lobby stand-in as its own process, answering over the real window link.
 TEST(LobbyStandInTest, AnswersArriveInsideTheHostsRequests) {
     const std::string option = "0 0 0 100 20 0 1 0 0 0 8 0 0 0 1 1 0 0 0 0 0 0 1 2 0 0 0 0 0 0 0 3 2 10 20";
-    std::vector<std::string> args = {LOBBY_EXE,          "--host_class=StandInHostClass", "--start_on=0",
-                                     "--names=rogue1 rogue2", "--service_code=SC9", "--temper.2=hello",
+    std::vector<std::string> args = {LOBBY_EXE,
+                                     "--host_class=StandInHostClass",
+                                     "--start_on=0",
+                                     "--names=rogue1 rogue2",
+                                     "--service_code=SC9",
+                                     "--temper.2=hello",
                                      "--option_text=" + option};
     std::vector<char*> argv;
     for (std::string& a : args)

@@ -103,14 +103,15 @@ TEST(Trace, ReachesAViewerWindowOverTheWindowLink) {
     ResetTraceClient();
     static std::vector<std::string> seen;
     seen.clear();
-    ASSERT_TRUE(plat::registerClass("TRIDARADAZuz", [](plat::WindowHandle w, uint32_t m, uintptr_t wp, intptr_t lp) -> intptr_t {
-        if (m == plat::WM_COPYDATA) {
-            auto* cd = reinterpret_cast<const plat::CopyData*>(lp);
-            seen.push_back(std::to_string(cd->dwData) + ":" + static_cast<const char*>(cd->lpData));
-            return 1;
-        }
-        return plat::defWindowProc(w, m, wp, lp);
-    }));
+    ASSERT_TRUE(plat::registerClass(
+        "TRIDARADAZuz", [](plat::WindowHandle w, uint32_t m, uintptr_t wp, intptr_t lp) -> intptr_t {
+            if (m == plat::WM_COPYDATA) {
+                auto* cd = reinterpret_cast<const plat::CopyData*>(lp);
+                seen.push_back(std::to_string(cd->dwData) + ":" + static_cast<const char*>(cd->lpData));
+                return 1;
+            }
+            return plat::defWindowProc(w, m, wp, lp);
+        }));
     plat::WindowHandle viewer = plat::createMessageWindow("TRIDARADAZuz", "RIDARADAZuz");
     ASSERT_NE(viewer, nullptr);
     TraceSetName("kzt50931");

@@ -141,8 +141,8 @@ struct AvatarFixture : LoopFixture {
         steps.queuedIds = {42};
         steps.service.now = 5000;
         steps.service.onGetAvatarLayerCount = [](int) { return 2; };
-        steps.service.onGetAvatarData = [this](int, int index, int* layer, int* x, int*, tGraphic*, int* frames,
-                                               IntList* order) {
+        steps.service.onGetAvatarData = [this](int, int index, int* layer, int* x, int*, tGraphic*,
+                                               int* frames, IntList* order) {
             *layer = index + 1;
             *x = 7;
             *frames = 1;

@@ -124,10 +124,12 @@ TEST(ResourceScriptService, MissingOrRejectedScriptsGiveNull) {
     SetLogPath(oldLog.c_str());
     // The log names the file, the line and the parser's reason.
     const std::string log = readFile(dir.file("ErrMsg.TXT"));
-    EXPECT_NE(log.find("OpenResourceScript: " + dir.file("missing.txt") + " refused at line 0: cannot open the file"),
+    EXPECT_NE(log.find("OpenResourceScript: " + dir.file("missing.txt") +
+                       " refused at line 0: cannot open the file"),
               std::string::npos)
         << log;
-    EXPECT_NE(log.find("OpenResourceScript: " + dir.file("bad.txt") + " refused at line 3: "), std::string::npos)
+    EXPECT_NE(log.find("OpenResourceScript: " + dir.file("bad.txt") + " refused at line 3: "),
+              std::string::npos)
         << log;
 
     // An empty script opens with no items; a table left open at the end is dropped.

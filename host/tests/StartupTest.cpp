@@ -56,7 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "InitWin32Env: LoadQorRes fail!", -1},
         FailureRow{"CommandLine", [](HostFixture& f) { f.steps.parseResults = {-1}; }, 8, false, "", -1},
         FailureRow{"Window", [](HostFixture& f) { f.platform.windowFails = true; }, 7, false, "", -1},
-        FailureRow{"CommandLineAgain", [](HostFixture& f) { f.steps.parseResults = {0, -1}; }, 8, true, "", -1},
+        FailureRow{"CommandLineAgain",
+                   [](HostFixture& f) {
+                       f.steps.parseResults = {0, -1};
+                   },
+                   8, true, "", -1},
         FailureRow{"SecondInstance", [](HostFixture& f) { f.platform.mutexExists = true; }, 14, true, "", 0},
         FailureRow{"Kernel", [](HostFixture& f) { f.server.initialResult = 0; }, 6, true,
                    "CMJEntry::OnInitial: CMJServer::OnInitial fail!", -1}),
@@ -77,7 +81,7 @@ TEST(Startup, SecondInstanceHasTalkedToTheLobbyFirst) {
     ASSERT_EQ(f.steps.lobby.size(), 1u);
     EXPECT_EQ(f.steps.lobby[0].code, 25u);
     EXPECT_EQ(f.platform.calls.count("CreateMutex"), 0);
-    EXPECT_EQ(f.platform.calls.count("LoadLibrary") , 2); // the kernel was never loaded
+    EXPECT_EQ(f.platform.calls.count("LoadLibrary"), 2); // the kernel was never loaded
 }
 
 TEST(Startup, DetailModeTakesNoLockAndNoCaption) {
@@ -224,9 +228,7 @@ TEST(Startup, ShutDownRunsInOrder) {
     ASSERT_EQ(RunHost("-join 1"), 0);
     // Steps and service, then the components, then the libraries.
     std::vector<std::string> steps = Names(f.steps.calls);
-    auto at = [&](const char* name) {
-        return std::find(steps.begin(), steps.end(), name) - steps.begin();
-    };
+    auto at = [&](const char* name) { return std::find(steps.begin(), steps.end(), name) - steps.begin(); };
     EXPECT_LT(at("CreateToolTipControl"), at("ReleaseVovPack"));
     EXPECT_LT(at("ReleaseVovPack"), at("WM_DESTROY"));
     EXPECT_EQ(f.steps.service.calls.count("LobbyRequestMatch"), 1);
@@ -289,23 +291,32 @@ TEST_P(Binding, TriesTheCandidatesInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, Binding,
-    testing::Values(
-        BindingRow{"ParentFolder", [](FakePlatform& p) { p.libraries["..\\QorRes.dll"] = QorResModule(); }, 1,
-                   {"..\\QorRes.dll"}, {}},
-        BindingRow{"FirstLacksAnExport",
-                   [](FakePlatform& p) {
-                       p.libraries["..\\QorRes.dll"] = QorResModule(true, false);
-                       p.libraries["QorRes.dll"] = QorResModule();
-                   },
-                   1, {"..\\QorRes.dll", "QorRes.dll"}, {"..\\QorRes.dll"}},
-        BindingRow{"BothFail",
-                   [](FakePlatform& p) {
-                       p.libraries["..\\QorRes.dll"] = QorResModule(true, false);
-                       p.libraries["QorRes.dll"] = QorResModule(true, false);
-                   },
-                   0, {"..\\QorRes.dll", "QorRes.dll"}, {"..\\QorRes.dll", "QorRes.dll"}},
-        BindingRow{"NoSetResName", [](FakePlatform& p) { p.libraries["QorRes.dll"] = QorResModule(false); }, 1,
-                   {"..\\QorRes.dll", "QorRes.dll"}, {}}),
+    testing::Values(BindingRow{"ParentFolder",
+                               [](FakePlatform& p) { p.libraries["..\\QorRes.dll"] = QorResModule(); },
+                               1,
+                               {"..\\QorRes.dll"},
+                               {}},
+                    BindingRow{"FirstLacksAnExport",
+                               [](FakePlatform& p) {
+                                   p.libraries["..\\QorRes.dll"] = QorResModule(true, false);
+                                   p.libraries["QorRes.dll"] = QorResModule();
+                               },
+                               1,
+                               {"..\\QorRes.dll", "QorRes.dll"},
+                               {"..\\QorRes.dll"}},
+                    BindingRow{"BothFail",
+                               [](FakePlatform& p) {
+                                   p.libraries["..\\QorRes.dll"] = QorResModule(true, false);
+                                   p.libraries["QorRes.dll"] = QorResModule(true, false);
+                               },
+                               0,
+                               {"..\\QorRes.dll", "QorRes.dll"},
+                               {"..\\QorRes.dll", "QorRes.dll"}},
+                    BindingRow{"NoSetResName",
+                               [](FakePlatform& p) { p.libraries["QorRes.dll"] = QorResModule(false); },
+                               1,
+                               {"..\\QorRes.dll", "QorRes.dll"},
+                               {}}),
     [](const testing::TestParamInfo<BindingRow>& row) { return std::string(row.param.name); });
 
 TEST(Binding, AlreadyLoadedAnswersOneWithoutLoading) {
@@ -330,7 +341,8 @@ TEST(Binding, BothFailingShowsBoxFiveWithTheLogLine) {
     EXPECT_EQ(RunHost("-join 1"), -1);
     ASSERT_EQ(f.platform.boxes.size(), 1u);
     EXPECT_EQ(f.platform.boxes[0].text, Text(5));
-    EXPECT_NE(tilehall::test::readFile("ErrMsg.TXT").find("InitWin32Env: LoadQorRes fail!\r\n"), std::string::npos);
+    EXPECT_NE(tilehall::test::readFile("ErrMsg.TXT").find("InitWin32Env: LoadQorRes fail!\r\n"),
+              std::string::npos);
 }
 
 TEST(Binding, MurresLackingAnExportIsFreed) {

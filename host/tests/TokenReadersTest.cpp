@@ -62,7 +62,8 @@ TEST(TokenReadersTest, ReadTable) {
         {"\xA5\x78\xA5\x5F", {{'s', 64, "\xA5\x78\xA5\x5F", 0, 5}}},
         {"x y", {{'s', 1, "", 0, 0}, {'s', 2, "x", 0, 1}}},
         // Too small for one character: the bytes come one by one, the cursor moving on.
-        {"\xA5\x78 z", {{'s', 2, "\xA5", 0, 1}, {'s', 2, "\x78", 0, 2}, {'s', 2, "", 0, 3}, {'s', 2, "z", 0, 4}}},
+        {"\xA5\x78 z",
+         {{'s', 2, "\xA5", 0, 1}, {'s', 2, "\x78", 0, 2}, {'s', 2, "", 0, 3}, {'s', 2, "z", 0, 4}}},
     };
     for (const auto& c : cases) {
         Line line(c.line);

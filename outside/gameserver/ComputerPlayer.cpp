@@ -82,7 +82,8 @@ bool ComputerPlayer::wantsTriplet(const KindCounts& concealed, int setsNeeded, i
     return bestAfterDiscard(after, setsNeeded - 1) < tilesFromReady(concealed, setsNeeded);
 }
 
-bool ComputerPlayer::wantsSequence(const KindCounts& concealed, int setsNeeded, std::array<int, 2> handKinds) {
+bool ComputerPlayer::wantsSequence(const KindCounts& concealed, int setsNeeded,
+                                   std::array<int, 2> handKinds) {
     if (setsNeeded < 1 || !concealed[handKinds[0]] || !concealed[handKinds[1]])
         return false;
     KindCounts after = concealed;

@@ -19,10 +19,14 @@ namespace gameserver {
 
 namespace {
 
-uint64_t nowMs() { return monotonicMs(); }
+uint64_t nowMs() {
+    return monotonicMs();
+}
 
 // Client lines are outside input: show them readable and on one line.
-std::string shown(const std::string& cp950) { return readableLine(cp950); }
+std::string shown(const std::string& cp950) {
+    return readableLine(cp950);
+}
 
 } // namespace
 

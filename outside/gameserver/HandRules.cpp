@@ -24,11 +24,21 @@ int tileKind(int code) {
     return 0;
 }
 
-bool isFlowerKind(int kind) { return kind >= 1 && kind < kFirstWind; }
-bool isHonourKind(int kind) { return kind >= kFirstWind && kind < kFirstNumber; }
-bool isNumberKind(int kind) { return kind >= kFirstNumber && kind < kKindCount; }
-int numberSuit(int kind) { return isNumberKind(kind) ? (kind - kFirstNumber) / 9 : -1; }
-int numberRank(int kind) { return isNumberKind(kind) ? (kind - kFirstNumber) % 9 + 1 : 0; }
+bool isFlowerKind(int kind) {
+    return kind >= 1 && kind < kFirstWind;
+}
+bool isHonourKind(int kind) {
+    return kind >= kFirstWind && kind < kFirstNumber;
+}
+bool isNumberKind(int kind) {
+    return kind >= kFirstNumber && kind < kKindCount;
+}
+int numberSuit(int kind) {
+    return isNumberKind(kind) ? (kind - kFirstNumber) / 9 : -1;
+}
+int numberRank(int kind) {
+    return isNumberKind(kind) ? (kind - kFirstNumber) % 9 + 1 : 0;
+}
 bool isTerminalOrHonour(int kind) {
     return isHonourKind(kind) || numberRank(kind) == 1 || numberRank(kind) == 9;
 }
@@ -120,7 +130,8 @@ struct GroupTable {
     std::array<std::array<int, 7>, 2> partials; // [pair][sets], -1: not reachable
 };
 
-void searchGroup(std::array<int, 9>& c, int from, bool runs, int sets, int partials, int pair, GroupTable& t) {
+void searchGroup(std::array<int, 9>& c, int from, bool runs, int sets, int partials, int pair,
+                 GroupTable& t) {
     while (from < 9 && c[from] == 0)
         ++from;
     if (from >= 9) {

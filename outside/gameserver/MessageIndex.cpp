@@ -472,7 +472,8 @@ const std::map<int, Code>& classes(Direction direction) {
         {JOIN_SUCCESS, {"JOIN_SUCCESS", [](Fields& f) { f.texts(2, "protocol tag or token"); }}},
     };
     static const std::map<int, Code> fromClient = {
-        {JOIN_REQUEST, {"JOIN_REQUEST", [](Fields& f) { f.texts(3, "catalogue code, account or nickname"); }}},
+        {JOIN_REQUEST,
+         {"JOIN_REQUEST", [](Fields& f) { f.texts(3, "catalogue code, account or nickname"); }}},
         {QUIT_REQUEST, {"QUIT_REQUEST", none()}},
         {SERVICE_CODE, {"SERVICE_CODE", oneText()}},
         {DISCONNECT_REQUEST, {"DISCONNECT_REQUEST", none()}},

@@ -15,14 +15,17 @@ namespace gameserver {
 
 namespace {
 
-uint64_t nowMs() { return monotonicMs(); }
+uint64_t nowMs() {
+    return monotonicMs();
+}
 
 } // namespace
 
 PlayServer::PlayServer(PlayOptions options)
     : options_(std::move(options)),
-      game_(options_.table, [this](int seat, const std::string& line) { send(seat, line); },
-            [this](const std::string& text) { note(text); }) {}
+      game_(
+          options_.table, [this](int seat, const std::string& line) { send(seat, line); },
+          [this](const std::string& text) { note(text); }) {}
 
 PlayServer::~PlayServer() {
     for (auto& c : connections_)
@@ -51,7 +54,8 @@ void PlayServer::run() {
         uint64_t now = nowMs();
         game_.tick(now);
         uint64_t due = game_.nextDue();
-        int wait = due == UINT64_MAX ? 500 : static_cast<int>(std::min<uint64_t>(due > now ? due - now : 0, 500));
+        int wait =
+            due == UINT64_MAX ? 500 : static_cast<int>(std::min<uint64_t>(due > now ? due - now : 0, 500));
         service(wait);
         for (auto& c : connections_)
             if (c.closed && c.fd >= 0) {

@@ -65,10 +65,10 @@ struct WinContext {
     bool selfDrawn = false;
     bool robbedKong = false;
     bool kongReplacement = false;
-    bool lastTile = false;   // the wall was down to the tiles kept back
-    bool firstDraw = false;  // the winner's first turn, nothing claimed before it
+    bool lastTile = false;  // the wall was down to the tiles kept back
+    bool firstDraw = false; // the winner's first turn, nothing claimed before it
     bool banker = false;
-    int seatWind = 0;        // 0 east .. 3 north, counted from the banker
+    int seatWind = 0; // 0 east .. 3 north, counted from the banker
     int roundWind = 0;
     std::vector<int> flowers; // codes
     int readyMode = 0;        // 0 none, 1 declared, 2 declared and shown

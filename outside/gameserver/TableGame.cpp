@@ -41,7 +41,9 @@ private:
     std::string text_;
 };
 
-int optionBit(int id) { return 1 << id; }
+int optionBit(int id) {
+    return 1 << id;
+}
 
 const char* const kComputerNames[] = {"電腦甲", "電腦乙", "電腦丙", "電腦丁"};
 
@@ -131,7 +133,9 @@ std::string TableGame::awaited(int seat) const {
 // ---- lines ----
 
 // Every seat is told what its client would see; the caller drops what has no connection.
-void TableGame::to(int seat, const std::string& line) { send_(seat, line); }
+void TableGame::to(int seat, const std::string& line) {
+    send_(seat, line);
+}
 
 void TableGame::toAll(const std::string& line) {
     for (int s = 0; s < 4; ++s)
@@ -161,9 +165,10 @@ void TableGame::playerList(int onlySeat) {
 
 void TableGame::joinLines(int seat) {
     to(seat, std::to_string(JOIN_SUCCESS) + " " + PROTOCOL_TAG + " x");
-    to(seat, Line(SC_SERVERINFO) << 0L << 0L << 0L << 1L << 0L << static_cast<long>(options_.decisionMs / 1000)
-                                 << 3L << 1L << 0L << std::string("Table1") << std::string("Demo") << 0L << 0L
-                                 << 0L << 0L << 0L << 0L);
+    to(seat, Line(SC_SERVERINFO) << 0L << 0L << 0L << 1L << 0L
+                                 << static_cast<long>(options_.decisionMs / 1000) << 3L << 1L << 0L
+                                 << std::string("Table1") << std::string("Demo") << 0L << 0L << 0L << 0L << 0L
+                                 << 0L);
     Line values(SC_SCORETEMPLATE);
     for (int v : scoreValues())
         values << static_cast<long>(v);
@@ -179,8 +184,8 @@ void TableGame::stateLines(int seat) {
     to(seat, Line(SC_LISTROUND) << static_cast<long>(deal_.roundWind % 4) << static_cast<long>(deal_.banker)
                                 << static_cast<long>(owner) << static_cast<long>(deal_.bankerCount)
                                 << static_cast<long>(turn_ < 0 ? deal_.banker : turn_));
-    to(seat, Line(SC_LISTSEAT) << seats_[0].account << seats_[1].account << seats_[2].account
-                               << seats_[3].account);
+    to(seat,
+       Line(SC_LISTSEAT) << seats_[0].account << seats_[1].account << seats_[2].account << seats_[3].account);
     to(seat, Line(SC_LISTSTOCKPILE) << static_cast<long>(sum < 18 ? sum : sum % 18)
                                     << static_cast<long>(rearTaken_) << static_cast<long>(wall_.tilesLeft())
                                     << static_cast<long>(discards_.size()) << discards_ << 0L);
@@ -202,8 +207,8 @@ void TableGame::stateLines(int seat) {
     // The answer the table waits for from this seat is asked again.
     deadline_ = std::max(deadline_, now_ + static_cast<uint64_t>(options_.decisionMs));
     if (phase_ == Phase::Draw)
-        to(seat, Line(SC_MAHJONGOPTION) << static_cast<long>(optionBit(MJO_DRAW)) << 0L << 1L
-                                        << static_cast<long>(MJO_DRAW));
+        to(seat, Line(SC_MAHJONGOPTION)
+                     << static_cast<long>(optionBit(MJO_DRAW)) << 0L << 1L << static_cast<long>(MJO_DRAW));
     else if (phase_ == Phase::Turn)
         to(seat, offerLine(turnOffer_));
     else if (phase_ == Phase::Claim)
@@ -236,7 +241,8 @@ std::string TableGame::offerLine(const TurnOffer& offer) const {
         add(MJO_READY, {});
         add(MJO_READY_SHOWN, {});
     }
-    return std::string(Line(SC_MAHJONGOPTION) << static_cast<long>(mask) << 0L << static_cast<long>(n)) + body;
+    return std::string(Line(SC_MAHJONGOPTION) << static_cast<long>(mask) << 0L << static_cast<long>(n)) +
+           body;
 }
 
 std::string TableGame::claimOfferLine(int seat) const {
@@ -270,7 +276,8 @@ std::string TableGame::claimOfferLine(int seat) const {
         add(MJO_SEQUENCE_FIRST + place, {codes(pair[0], 1)[0], codes(pair[1], 1)[0]});
     }
     add(MJO_REPORT_PASS, {});
-    return std::string(Line(SC_MAHJONGOPTION) << static_cast<long>(mask) << 0L << static_cast<long>(n)) + body;
+    return std::string(Line(SC_MAHJONGOPTION) << static_cast<long>(mask) << 0L << static_cast<long>(n)) +
+           body;
 }
 
 // ---- waiting ----
@@ -444,7 +451,8 @@ void TableGame::actForComputer(int seat) {
         if (turnOffer_.ready && ComputerPlayer::declaresReady(c, seen))
             pendingReady_ = 1;
         // The drawn tile goes when it is of the chosen kind.
-        discard(seat, tileKind(lastDrawn_) == kind && holds(seat, lastDrawn_) ? lastDrawn_ : codeOfKind(seat, kind));
+        discard(seat, tileKind(lastDrawn_) == kind && holds(seat, lastDrawn_) ? lastDrawn_
+                                                                              : codeOfKind(seat, kind));
         return;
     }
     case Phase::Claim: {
@@ -457,7 +465,8 @@ void TableGame::actForComputer(int seat) {
             answers_[seat] = ClaimKind::Win;
         } else if (o.kong && ComputerPlayer::wantsKong(c, setsNeeded(seat), kind, true)) {
             answers_[seat] = ClaimKind::Kong;
-            answerCodes_[seat] = {codeOfKind(seat, kind), codeOfKind(seat, kind, 1), codeOfKind(seat, kind, 2)};
+            answerCodes_[seat] = {codeOfKind(seat, kind), codeOfKind(seat, kind, 1),
+                                  codeOfKind(seat, kind, 2)};
         } else if (o.triplet && ComputerPlayer::wantsTriplet(c, setsNeeded(seat), kind)) {
             answers_[seat] = ClaimKind::Triplet;
             answerCodes_[seat] = {codeOfKind(seat, kind), codeOfKind(seat, kind, 1)};
@@ -746,9 +755,9 @@ void TableGame::addedKong(int seat, int code) {
         ++c[kind];
         robbers[s] = isWinningShape(c);
         if (robbers[s])
-            to(s, Line(SC_MAHJONGOPTION) << static_cast<long>(optionBit(MJO_WIN_FIRST) | optionBit(MJO_REPORT_PASS))
-                                         << 0L << 2L << static_cast<long>(MJO_WIN_FIRST)
-                                         << static_cast<long>(MJO_REPORT_PASS));
+            to(s, Line(SC_MAHJONGOPTION)
+                      << static_cast<long>(optionBit(MJO_WIN_FIRST) | optionBit(MJO_REPORT_PASS)) << 0L << 2L
+                      << static_cast<long>(MJO_WIN_FIRST) << static_cast<long>(MJO_REPORT_PASS));
     }
     phase_ = Phase::RobKong;
     await(robbers, options_.decisionMs);
@@ -772,7 +781,8 @@ void TableGame::openClaims() {
         claimOffers_[s] = ClaimOptions{};
         if (s == discarder_)
             continue;
-        claimOffers_[s] = claimOptions(concealed(s), kind, s == (discarder_ + 1) % 4, seats_[s].ready != 0, wallLeft);
+        claimOffers_[s] =
+            claimOptions(concealed(s), kind, s == (discarder_ + 1) % 4, seats_[s].ready != 0, wallLeft);
         asked[s] = claimOffers_[s].any();
         if (asked[s])
             to(s, claimOfferLine(s));
@@ -808,9 +818,13 @@ void TableGame::resolveClaims() {
     }
 }
 
-void TableGame::claimSequence(int seat, int c1, int c2) { claimMeld(seat, Meld::Type::Sequence, c1, c2); }
+void TableGame::claimSequence(int seat, int c1, int c2) {
+    claimMeld(seat, Meld::Type::Sequence, c1, c2);
+}
 
-void TableGame::claimTriplet(int seat, int c1, int c2) { claimMeld(seat, Meld::Type::Triplet, c1, c2); }
+void TableGame::claimTriplet(int seat, int c1, int c2) {
+    claimMeld(seat, Meld::Type::Triplet, c1, c2);
+}
 
 // A sequence or triplet of two hand tiles and the discard, shown with the discard in the middle.
 void TableGame::claimMeld(int seat, Meld::Type type, int c1, int c2) {
@@ -821,8 +835,8 @@ void TableGame::claimMeld(int seat, Meld::Type type, int c1, int c2) {
     seats_[seat].melds.push_back({type, {c1, lastDiscard_, c2}});
     turn_ = seat;
     toAll(Line(SC_TURN) << static_cast<long>(seat));
-    toAll(Line(type == Meld::Type::Sequence ? SC_CHIPAI : SC_PENGPAI) << static_cast<long>(c1)
-                                                                       << static_cast<long>(c2));
+    toAll(Line(type == Meld::Type::Sequence ? SC_CHIPAI : SC_PENGPAI)
+          << static_cast<long>(c1) << static_cast<long>(c2));
     offerTurn(seat, false);
 }
 
@@ -902,7 +916,8 @@ void TableGame::win(int winner, int loser, int tile, bool selfDrawn) {
         total += banker.tai;
     }
 
-    toOthers(winner, Line(SC_SHOWHAND) << static_cast<long>(winner) << static_cast<long>(w.hand.size()) << w.hand);
+    toOthers(winner, Line(SC_SHOWHAND)
+                         << static_cast<long>(winner) << static_cast<long>(w.hand.size()) << w.hand);
     Line hupai(SC_HUPAI);
     hupai << static_cast<long>(winner);
     if (selfDrawn)
@@ -1144,10 +1159,10 @@ void TableGame::receive(int seat, const std::string& line, uint64_t now) {
     case CS_READYTOPLAY:
     case CS_READYTONEXTPLAY:
     case CS_READYTONEXTROUND: {
-        Phase expected = code == CS_SEATARRANGED ? Phase::SeatCeremony
-                         : code == CS_READYTOPLAY ? Phase::DealWait
+        Phase expected = code == CS_SEATARRANGED      ? Phase::SeatCeremony
+                         : code == CS_READYTOPLAY     ? Phase::DealWait
                          : code == CS_READYTONEXTPLAY ? Phase::HandOver
-                                                     : Phase::CycleOver;
+                                                      : Phase::CycleOver;
         if (phase_ != expected || !waiting_[seat]) {
             refuse(seat, line, "not asked for now");
             break;
@@ -1334,7 +1349,9 @@ void TableGame::onClaimLine(int seat, int code, const std::vector<long>& f, cons
 
 // ---- helpers ----
 
-KindCounts TableGame::concealed(int seat) const { return countKinds(seats_[seat].hand); }
+KindCounts TableGame::concealed(int seat) const {
+    return countKinds(seats_[seat].hand);
+}
 
 int TableGame::setsNeeded(int seat) const {
     return std::max(0, kFullHand / 3 - static_cast<int>(seats_[seat].melds.size()));

@@ -23,15 +23,15 @@ namespace gameserver {
 
 struct TableOptions {
     uint64_t seed = 1;
-    int people = 1;          // seats 0.. for people, in the order they join; computers take the rest
-    int rounds = 1;          // wind rounds in a cycle
-    int cycles = 0;          // cycles before the table closes; 0: while a person plays on
-    int decisionMs = 15000;  // a person's turn or claim answer; then a computer plays it
-    int sceneMs = 30000;     // seat ceremony, deal, money and cycle dialogs
-    int computerMs = 0;      // a computer player's pause before it acts
-    int base = 300;          // money of a won hand before its points
-    int perTai = 100;        // money per point
-    int startMoney = 50000;  // each account's money when it sits down
+    int people = 1;         // seats 0.. for people, in the order they join; computers take the rest
+    int rounds = 1;         // wind rounds in a cycle
+    int cycles = 0;         // cycles before the table closes; 0: while a person plays on
+    int decisionMs = 15000; // a person's turn or claim answer; then a computer plays it
+    int sceneMs = 30000;    // seat ceremony, deal, money and cycle dialogs
+    int computerMs = 0;     // a computer player's pause before it acts
+    int base = 300;         // money of a won hand before its points
+    int perTai = 100;       // money per point
+    int startMoney = 50000; // each account's money when it sits down
     // Tests: fixed tiles for hand n (0 first) before the deal; seats by sequence ("0".."3").
     std::function<void(Wall&, int hand)> arrangeWall;
 };
@@ -80,8 +80,18 @@ public:
 
 private:
     enum class Phase {
-        Joining, WaitStart, SeatCeremony, DealWait, Flowers, Draw, Turn, Claim, RobKong,
-        HandOver, CycleOver, Finished
+        Joining,
+        WaitStart,
+        SeatCeremony,
+        DealWait,
+        Flowers,
+        Draw,
+        Turn,
+        Claim,
+        RobKong,
+        HandOver,
+        CycleOver,
+        Finished
     };
     struct Meld {
         // In the order of the wire types of the rejoin's meld list.

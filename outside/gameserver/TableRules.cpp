@@ -2,7 +2,9 @@
 
 namespace gameserver {
 
-bool wallCanGive(int tilesLeft) { return tilesLeft > kTilesKeptBack; }
+bool wallCanGive(int tilesLeft) {
+    return tilesLeft > kTilesKeptBack;
+}
 
 ClaimOptions claimOptions(const KindCounts& concealed, int discardKind, bool fromLeft, bool ready,
                           bool wallLeft) {

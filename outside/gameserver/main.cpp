@@ -80,10 +80,16 @@ int main(int argc, char** argv) {
         } else if (a == "--people" || a == "--rounds" || a == "--cycles" || a == "--computer-pause") {
             const char* v = value();
             int n = 0;
-            if (!v || !number(v, a == "--rounds" ? 1 : 0, a == "--people" ? 4 : a == "--rounds" ? 4 : 100000, &n))
+            if (!v || !number(v, a == "--rounds" ? 1 : 0,
+                              a == "--people"   ? 4
+                              : a == "--rounds" ? 4
+                                                : 100000,
+                              &n))
                 return usage();
-            (a == "--people" ? table.people : a == "--rounds" ? table.rounds : a == "--cycles" ? table.cycles
-                                                                                             : table.computerMs) = n;
+            (a == "--people"   ? table.people
+             : a == "--rounds" ? table.rounds
+             : a == "--cycles" ? table.cycles
+                               : table.computerMs) = n;
         } else if (a == "--decision-timeout" || a == "--scene-timeout") {
             const char* v = value();
             if (!v || !number(v, 1, 3600, &seconds))

@@ -12,7 +12,8 @@ uint32_t tag(const char (&s)[5]) {
 
 } // namespace
 
-std::string findWaveLayout(const WaveHeader& header, uint64_t fileSize, const WaveReadAt& readAt, WaveLayout& out) {
+std::string findWaveLayout(const WaveHeader& header, uint64_t fileSize, const WaveReadAt& readAt,
+                           WaveLayout& out) {
     if (header.riffTag != tag("RIFF") || header.waveTag != tag("WAVE"))
         return "not a RIFF WAVE file";
     out.header = header;

@@ -689,11 +689,13 @@ bool setWindowIcon(WindowHandle window, const Bitmap* icon) {
             return false;
         for (int y = 0; y < icon->height; ++y) {
             const uint8_t* src = icon->row(y);
-            auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
+            auto* dst =
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
             for (int x = 0; x < icon->width; ++x) {
                 const uint8_t* p = src + x * (alpha ? 4 : 3);
                 uint32_t a = alpha ? p[3] : 255;
-                dst[x] = (a << 24) | (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[0];
+                dst[x] = (a << 24) | (static_cast<uint32_t>(p[2]) << 16) |
+                         (static_cast<uint32_t>(p[1]) << 8) | p[0];
             }
         }
         SDL_SetWindowIcon(w->sdl, surface);

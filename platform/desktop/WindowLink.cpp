@@ -460,7 +460,8 @@ bool linkRemoteAlive(const WindowPtr& w) {
 
 bool copyDataSendable(const void* data, uint32_t size) {
     if (size > kMaxCopyDataBytes) {
-        logLine("window link: a record of %u bytes is over the limit of %u, not sent", size, kMaxCopyDataBytes);
+        logLine("window link: a record of %u bytes is over the limit of %u, not sent", size,
+                kMaxCopyDataBytes);
         return false;
     }
     if (size && !data) {

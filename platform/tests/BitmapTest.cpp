@@ -395,7 +395,8 @@ TEST(BmpWriter, EveryDepthReadsBackWithItsPaletteAndPixels) {
         ASSERT_EQ(file.size(), 54 + table + static_cast<size_t>(b->stride) * 3);
         std::string error;
         std::unique_ptr<plat::Bitmap, void (*)(plat::Bitmap*)> back(
-            plat::readBmp(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &error), plat::deleteBitmap);
+            plat::readBmp(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &error),
+            plat::deleteBitmap);
         ASSERT_NE(back, nullptr) << error;
         EXPECT_EQ(back->width, 5);
         EXPECT_EQ(back->height, 3);

@@ -217,10 +217,12 @@ TEST_F(CopyDataTest, LargeRecordsArriveWholeBothWays) {
     EXPECT_TRUE(g_received[0].data == reversed + "|CopyHostClass|host|same-user");
     // Within this process as well; beyond the limit both ways fail the send.
     intptr_t r = 0;
-    EXPECT_TRUE(plat::sendCopyDataTimeout(host, host, 7, data.data(), static_cast<uint32_t>(data.size()), 1000, &r));
+    EXPECT_TRUE(
+        plat::sendCopyDataTimeout(host, host, 7, data.data(), static_cast<uint32_t>(data.size()), 1000, &r));
     EXPECT_EQ(r, 55);
     std::string over(plat::kMaxCopyDataBytes + 1, 'o');
-    EXPECT_FALSE(plat::sendCopyDataTimeout(host, host, 7, over.data(), static_cast<uint32_t>(over.size()), 1000, &r));
+    EXPECT_FALSE(
+        plat::sendCopyDataTimeout(host, host, 7, over.data(), static_cast<uint32_t>(over.size()), 1000, &r));
     EXPECT_EQ(plat::sendCopyData(peer, host, 4, over.data(), static_cast<uint32_t>(over.size())), 0);
     EXPECT_EQ(g_received.size(), 2u);
 }

@@ -19,6 +19,7 @@ enum DlgTestButtonsId : int {
 };
 
 // The items the script itself makes.
-inline constexpr int kDlgTestButtonsItems[] = {IDC_BUTTONS_TITLE,     IDC_BUTTONS_DISABLED, IDC_BUTTONS_CHECK,
-                                               IDC_BUTTONS_CHECK3,    IDC_BUTTONS_PUSHLIKE, IDC_BUTTONS_ANIMATION,
-                                               IDC_BUTTONS_MEDALS,    IDC_BUTTONS_LONGTEXT, IDC_BUTTONS_TILES};
+inline constexpr int kDlgTestButtonsItems[] = {
+    IDC_BUTTONS_TITLE,  IDC_BUTTONS_DISABLED, IDC_BUTTONS_CHECK,
+    IDC_BUTTONS_CHECK3, IDC_BUTTONS_PUSHLIKE, IDC_BUTTONS_ANIMATION,
+    IDC_BUTTONS_MEDALS, IDC_BUTTONS_LONGTEXT, IDC_BUTTONS_TILES};

@@ -16,6 +16,6 @@ enum DlgTestInputsId : int {
 };
 
 // The items the script itself makes.
-inline constexpr int kDlgTestInputsItems[] = {IDC_INPUTS_NAME_LABEL, IDC_INPUTS_NAME,      IDC_INPUTS_BASE_LABEL,
-                                              IDC_INPUTS_BASE,       IDC_INPUTS_BASE_SPIN, IDC_INPUTS_READONLY,
-                                              IDC_INPUTS_LIST,       IDC_INPUTS_MULTILIST, IDC_INPUTS_MENU};
+inline constexpr int kDlgTestInputsItems[] = {
+    IDC_INPUTS_NAME_LABEL, IDC_INPUTS_NAME, IDC_INPUTS_BASE_LABEL, IDC_INPUTS_BASE, IDC_INPUTS_BASE_SPIN,
+    IDC_INPUTS_READONLY,   IDC_INPUTS_LIST, IDC_INPUTS_MULTILIST,  IDC_INPUTS_MENU};

@@ -68,8 +68,19 @@ int waitFor(pid_t pid) {
 
 std::vector<std::string> arguments(const EspeakJob& job) {
     // UTF-8 input, no pause at the end; "--" so that no text reads as an option.
-    return {"-b", "1", "-z", "-v", job.voice, "-p", std::to_string(job.pitch), "-s", std::to_string(job.speed),
-            "-w", job.wav.string(), "--", job.text};
+    return {"-b",
+            "1",
+            "-z",
+            "-v",
+            job.voice,
+            "-p",
+            std::to_string(job.pitch),
+            "-s",
+            std::to_string(job.speed),
+            "-w",
+            job.wav.string(),
+            "--",
+            job.text};
 }
 
 } // namespace

@@ -9,12 +9,12 @@
 namespace datagen {
 
 struct EspeakJob {
-    std::string voice; // an espeak-ng voice name, variant included ("cmn-latn-pinyin+f2")
-    int pitch = 50;    // 0..99
-    int speed = 175;   // words a minute
-    std::string text;  // UTF-8
+    std::string voice;         // an espeak-ng voice name, variant included ("cmn-latn-pinyin+f2")
+    int pitch = 50;            // 0..99
+    int speed = 175;           // words a minute
+    std::string text;          // UTF-8
     std::filesystem::path wav; // written by espeak-ng
-    std::string what;  // for messages: which clip this is
+    std::string what;          // for messages: which clip this is
 };
 
 // The first line of "espeak-ng --version"; throws, naming the Debian package, when

@@ -51,8 +51,8 @@ std::string pic8RleRecord(int w, int h, const Palette& palette, const std::vecto
     checkSize(w, h, indices.size());
     checkSize(w, h, alpha.size());
     std::string stream(MaxRle8Stream(w, h), '\0');
-    const size_t length = EncodeRle8Alpha(reinterpret_cast<uint8_t*>(stream.data()), indices.data(), w, h,
-                                          alpha.data());
+    const size_t length =
+        EncodeRle8Alpha(reinterpret_cast<uint8_t*>(stream.data()), indices.data(), w, h, alpha.data());
     std::string s;
     plat::appendLe16(s, GF_PIC8_RLE);
     plat::appendLe16(s, static_cast<uint16_t>(w));

@@ -85,7 +85,8 @@ void programResources(const datagen::Context& ctx) {
             cursor.set(x, y, x == 4 + (y - 12) / 3 || x == 6 + (y - 12) / 3 || y == 21 ? 0x010101 : 0xFFFFFF);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x)
-            cursorAlpha[static_cast<size_t>(y) * 32 + x] = cursor.pixels[static_cast<size_t>(y) * 32 + x] ? 255 : 0;
+            cursorAlpha[static_cast<size_t>(y) * 32 + x] =
+                cursor.pixels[static_cast<size_t>(y) * 32 + x] ? 255 : 0;
     datagen::writeBytes(ctx.table / "res" / "cursor_111.bmp", bmp32(cursor, cursorAlpha));
 }
 DATAGEN_STEP(program_resources, programResources);

@@ -174,7 +174,8 @@ std::vector<TableEntry> tableEntries(const std::filesystem::path& file) {
         if (tone < 0 || tone >= kTones || index < 0 || index >= kIndexes || !quoted(line, at, name))
             continue;
         // Plain names below the sound folder only, as the host reads them.
-        if (name.empty() || name.find_first_of("/\\:") != std::string::npos || name.find("..") != std::string::npos)
+        if (name.empty() || name.find_first_of("/\\:") != std::string::npos ||
+            name.find("..") != std::string::npos)
             continue;
         out.push_back({tone, index, name});
     }
@@ -204,12 +205,15 @@ std::string treated(const std::string& spoken, const std::string& what) {
     const int threshold = peak / 50;
     auto loud = [&](int16_t v) { return std::abs(static_cast<int>(v)) > threshold; };
     const size_t first = static_cast<size_t>(std::find_if(s.begin(), s.end(), loud) - s.begin());
-    const size_t last = s.size() - 1 - static_cast<size_t>(std::find_if(s.rbegin(), s.rend(), loud) - s.rbegin());
+    const size_t last =
+        s.size() - 1 - static_cast<size_t>(std::find_if(s.rbegin(), s.rend(), loud) - s.rbegin());
     const size_t from = first - std::min(first, static_cast<size_t>(rate) * 5 / 1000);
     const size_t to = std::min(s.size(), last + 1 + static_cast<size_t>(rate) * 40 / 1000);
-    std::vector<int16_t> out(s.begin() + static_cast<std::ptrdiff_t>(from), s.begin() + static_cast<std::ptrdiff_t>(to));
+    std::vector<int16_t> out(s.begin() + static_cast<std::ptrdiff_t>(from),
+                             s.begin() + static_cast<std::ptrdiff_t>(to));
     const double gain = 0.85 * 32767 / peak;
-    const size_t fadeIn = static_cast<size_t>(rate) * 3 / 1000, fadeOut = static_cast<size_t>(rate) * 10 / 1000;
+    const size_t fadeIn = static_cast<size_t>(rate) * 3 / 1000,
+                 fadeOut = static_cast<size_t>(rate) * 10 / 1000;
     for (size_t i = 0; i < out.size(); ++i) {
         double env = 1;
         if (i < fadeIn)
@@ -251,13 +255,14 @@ void speech(const datagen::Context& ctx) {
             const std::string what = e.name + " (" + voice.letter + std::to_string(e.tone) + ", index " +
                                      std::to_string(e.index) + ")";
             if (!text)
-                throw std::runtime_error(std::string(kTextsFile) + ": no text for " + what + " of " + voice.table);
+                throw std::runtime_error(std::string(kTextsFile) + ": no text for " + what + " of " +
+                                         voice.table);
             Clip clip;
             clip.target = ctx.table / "Sound/ChineseTrad" / e.name;
             clip.job = {voice.espeak, kProsody[e.tone].pitch, kProsody[e.tone].speed, *text, {}, what};
             const std::string key = hexKey(version + '\n' + kTreatment + '\n' + clip.job.voice + '\n' +
-                                           std::to_string(clip.job.pitch) + '\n' + std::to_string(clip.job.speed) +
-                                           '\n' + clip.job.text);
+                                           std::to_string(clip.job.pitch) + '\n' +
+                                           std::to_string(clip.job.speed) + '\n' + clip.job.text);
             clip.cached = cache / (key + ".wav");
             clip.job.wav = scratch / (key + ".wav");
             clips.push_back(std::move(clip));

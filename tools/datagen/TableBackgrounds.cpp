@@ -42,7 +42,8 @@ void background(const datagen::Context& ctx, const std::string& file, uint32_t f
             uint8_t ink;
             if (rim < 14) {
                 int grain = static_cast<int>(6 + 5 * std::sin(y * 0.21 + x * 0.02) + 3 * std::sin(x * 0.7));
-                ink = static_cast<uint8_t>(kWood + std::clamp(grain + (rim < 2 ? -4 : 0), 0, kWoodLevels - 1));
+                ink =
+                    static_cast<uint8_t>(kWood + std::clamp(grain + (rim < 2 ? -4 : 0), 0, kWoodLevels - 1));
             } else {
                 double dx = (x - kW / 2.0) / (kW / 2.0), dy = (y - kH / 2.0) / (kH / 2.0);
                 double light = 1.0 - 0.8 * std::min(1.0, dx * dx * 0.7 + dy * dy);
@@ -60,8 +61,9 @@ void background(const datagen::Context& ctx, const std::string& file, uint32_t f
             ++n;
         const int size = 56, step = 62;
         for (int i = 0; i < n; ++i)
-            datagen::MingGlyphs::instance().draw(px, alpha, kW, kH, title[i], kW / 2 - (n - 1) * step / 2 + i * step,
-                                                 kH / 2 - 40, size, kTitle);
+            datagen::MingGlyphs::instance().draw(px, alpha, kW, kH, title[i],
+                                                 kW / 2 - (n - 1) * step / 2 + i * step, kH / 2 - 40, size,
+                                                 kTitle);
     }
     datagen::writeBytes(ctx.table / "Data" / "ChineseTrad" / file, datagen::bmp8(kW, kH, p, px));
 }
@@ -72,10 +74,10 @@ void tableBackgrounds(const datagen::Context& ctx) {
         const char* file;
         uint32_t felt;
     } zones[] = {
-        {"backfree.bmp", 0x1F7A3C},      {"backp.bmp", 0x1C6E52},       {"backguild.bmp", 0x2A5C8A},
-        {"backgamble.bmp", 0x7A2430},    {"backgrand.bmp", 0x6A4C1C},   {"backrisestake.bmp", 0x5A2A6E},
-        {"backtoken.bmp", 0x2C6A6A},     {"celebrity.bmp", 0x7A5A20},   {"backact.bmp", 0x8A3C1C},
-        {"learntogether.bmp", 0x3C7A2A}, {"Fantastic4.bmp", 0x24407A},  {"backrace.bmp", 0x6E1C1C},
+        {"backfree.bmp", 0x1F7A3C},      {"backp.bmp", 0x1C6E52},      {"backguild.bmp", 0x2A5C8A},
+        {"backgamble.bmp", 0x7A2430},    {"backgrand.bmp", 0x6A4C1C},  {"backrisestake.bmp", 0x5A2A6E},
+        {"backtoken.bmp", 0x2C6A6A},     {"celebrity.bmp", 0x7A5A20},  {"backact.bmp", 0x8A3C1C},
+        {"learntogether.bmp", 0x3C7A2A}, {"Fantastic4.bmp", 0x24407A}, {"backrace.bmp", 0x6E1C1C},
     };
     for (const auto& z : zones)
         background(ctx, z.file, z.felt, nullptr);

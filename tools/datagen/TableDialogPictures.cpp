@@ -80,8 +80,8 @@ void frame(const datagen::Context& ctx, const char* name, int w, int h) {
 void tileFaces(const datagen::Context& ctx) {
     const int w = 26, h = 36, frames = 43;
     static const char* const ranks[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
-    static const char* const honours[] = {"東", "南", "西", "北", "中", "發", "白",
-                                          "春", "夏", "秋", "冬", "梅", "蘭", "菊", "竹"};
+    static const char* const honours[] = {"東", "南", "西", "北", "中", "發", "白", "春",
+                                          "夏", "秋", "冬", "梅", "蘭", "菊", "竹"};
     Canvas c(w, h * frames);
     for (int f = 0; f < frames; ++f) {
         const int y = f * h;
@@ -98,7 +98,10 @@ void tileFaces(const datagen::Context& ctx) {
             c.text(0, y + 18, w, 16, marks[suit], 14, inks[suit]);
         } else {
             const int k = f - 28;
-            c.text(0, y + 2, w, h - 4, honours[k], 18, k == 4 || k >= 7 ? TileRed : k == 5 ? TileGreen : TileInk);
+            c.text(0, y + 2, w, h - 4, honours[k], 18,
+                   k == 4 || k >= 7 ? TileRed
+                   : k == 5         ? TileGreen
+                                    : TileInk);
             if (k == 6)
                 c.frame(6, y + 8, w - 12, h - 16, TileBlue);
         }
@@ -124,8 +127,8 @@ void tableDialogPictures(const datagen::Context& ctx) {
     frame(ctx, "dlg_claim_main_frame", 356, 44);
     frame(ctx, "dlg_claim_sub_frame", 356, 84);
     frame(ctx, "dlg_claim_inner_frame", 348, 76);
-    static const char* const choices[][2] = {{"dlg_claim_sequence", "吃"}, {"dlg_claim_triplet", "碰"},
-                                             {"dlg_claim_quadruplet", "槓"}, {"dlg_claim_ready", "聽"},
+    static const char* const choices[][2] = {{"dlg_claim_sequence", "吃"},      {"dlg_claim_triplet", "碰"},
+                                             {"dlg_claim_quadruplet", "槓"},    {"dlg_claim_ready", "聽"},
                                              {"dlg_claim_ready_shown", "明聽"}, {"dlg_claim_win", "胡"},
                                              {"dlg_claim_pass", "過"}};
     for (const auto& choice : choices)

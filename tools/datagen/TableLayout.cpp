@@ -15,39 +15,56 @@ struct Row {
 // Per seat: 0 below (tile tops up), 1 right (tops left), 2 across (tops down),
 // 3 left (tops right). Hand places run from the seat's left to its right, and the
 // melds take the first places, so a hand with melds fills the places from the end.
-const Row kHand[4] = {{88, 520, 36, 0, 34, 50}, {724, 452, 0, -22, 22, 32},
-                      {640, 26, -28, 0, 26, 36}, {54, 100, 0, 22, 22, 32}};
-const Row kLaidOpen[4] = {{88, 530, 36, 0, 34, 44}, {716, 452, 0, -22, 32, 24},
-                          {640, 28, -28, 0, 26, 34}, {52, 100, 0, 22, 32, 24}};
-const Row kFlowers[4] = {{560, 470, 28, 0, 26, 36}, {676, 440, 0, -22, 30, 22},
-                         {620, 68, -24, 0, 22, 30}, {94, 120, 0, 22, 30, 22}};
+const Row kHand[4] = {{88, 520, 36, 0, 34, 50},
+                      {724, 452, 0, -22, 22, 32},
+                      {640, 26, -28, 0, 26, 36},
+                      {54, 100, 0, 22, 22, 32}};
+const Row kLaidOpen[4] = {{88, 530, 36, 0, 34, 44},
+                          {716, 452, 0, -22, 32, 24},
+                          {640, 28, -28, 0, 26, 34},
+                          {52, 100, 0, 22, 32, 24}};
+const Row kFlowers[4] = {{560, 470, 28, 0, 26, 36},
+                         {676, 440, 0, -22, 30, 22},
+                         {620, 68, -24, 0, 22, 30},
+                         {94, 120, 0, 22, 30, 22}};
 // The fourth tile lies on the meld's middle tile, drawn a little further off.
 const int kFourthLift[4][2] = {{0, -12}, {-6, -8}, {0, -10}, {6, -8}};
 
 // The ring the wall is taken along: wall 0 right to left, wall 3 upward, wall 2
 // left to right, wall 1 downward; the upper tile sits 7 pixels higher.
-const Row kWall[4] = {{184 + 24 * 17, 416, -24, 0, 24, 30}, {620, 108, 0, 16, 30, 22},
-                      {184, 110, 24, 0, 24, 30}, {150, 380, 0, -16, 30, 22}};
+const Row kWall[4] = {{184 + 24 * 17, 416, -24, 0, 24, 30},
+                      {620, 108, 0, 16, 30, 22},
+                      {184, 110, 24, 0, 24, 30},
+                      {150, 380, 0, -16, 30, 22}};
 
 const SeatWords kWords[4] = {
     {"myown_PrivateHand", "myown_", "myown_", "myownStockpile"},
-    {"immediateSuccessorPrivateHand", "immediatesuccessor_", "immediateSuccessor_", "immediateSuccessorStockpile"},
+    {"immediateSuccessorPrivateHand", "immediatesuccessor_", "immediateSuccessor_",
+     "immediateSuccessorStockpile"},
     {"oppositionPrivateHand", "opposition_", "opposition_", "oppositionStockpile"},
     {"predecessorPrivateHand", "predecessor_", "predecessor_", "predecessorStockpile"},
 };
 
 } // namespace
 
-const SeatWords& seatWords(int seat) { return kWords[seat & 3]; }
+const SeatWords& seatWords(int seat) {
+    return kWords[seat & 3];
+}
 
 Facing seatFacing(int seat) {
     static const Facing facing[4] = {Facing::Up, Facing::Left, Facing::Down, Facing::Right};
     return facing[seat & 3];
 }
 
-PlaceRect handPlace(int seat, int place) { return kHand[seat & 3].at(place); }
-PlaceRect laidOpenPlace(int seat, int place) { return kLaidOpen[seat & 3].at(place); }
-PlaceRect meldPlace(int seat, int meld, int tile) { return kLaidOpen[seat & 3].at(3 * meld + tile); }
+PlaceRect handPlace(int seat, int place) {
+    return kHand[seat & 3].at(place);
+}
+PlaceRect laidOpenPlace(int seat, int place) {
+    return kLaidOpen[seat & 3].at(place);
+}
+PlaceRect meldPlace(int seat, int meld, int tile) {
+    return kLaidOpen[seat & 3].at(3 * meld + tile);
+}
 
 PlaceRect fourthPlace(int seat, int meld) {
     PlaceRect r = meldPlace(seat, meld, 1);
@@ -56,7 +73,9 @@ PlaceRect fourthPlace(int seat, int meld) {
     return r;
 }
 
-PlaceRect flowerPlace(int seat, int slot) { return kFlowers[seat & 3].at(slot); }
+PlaceRect flowerPlace(int seat, int slot) {
+    return kFlowers[seat & 3].at(slot);
+}
 
 PlaceRect stockpilePlace(int seat, int z, int index) {
     PlaceRect r = kWall[seat & 3].at(index);
@@ -64,10 +83,13 @@ PlaceRect stockpilePlace(int seat, int z, int index) {
     return r;
 }
 
-PlaceRect discardPlace(int slot) { return {232 + 24 * (slot % 14), 160 + 34 * (slot / 14), 24, 32}; }
+PlaceRect discardPlace(int slot) {
+    return {232 + 24 * (slot % 14), 160 + 34 * (slot / 14), 24, 32};
+}
 
 PlaceRect promptPlace(int seat) {
-    static const PlaceRect at[4] = {{382, 360, 36, 50}, {560, 250, 36, 50}, {382, 150, 36, 50}, {204, 250, 36, 50}};
+    static const PlaceRect at[4] = {
+        {382, 360, 36, 50}, {560, 250, 36, 50}, {382, 150, 36, 50}, {204, 250, 36, 50}};
     return at[seat & 3];
 }
 

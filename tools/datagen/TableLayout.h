@@ -15,10 +15,10 @@ struct PlaceRect {
 
 // The seat words of the script names, spelled as the client builds them.
 struct SeatWords {
-    const char* privateHand;  // the standing hand ("myown_PrivateHand" for seat 0: one script per place)
-    const char* laidOpen;     // laid-open hand, fourth tiles and flowers
-    const char* melds;        // exposed melds
-    const char* stockpile;    // wall stems without "_z0"/"_z1"
+    const char* privateHand; // the standing hand ("myown_PrivateHand" for seat 0: one script per place)
+    const char* laidOpen;    // laid-open hand, fourth tiles and flowers
+    const char* melds;       // exposed melds
+    const char* stockpile;   // wall stems without "_z0"/"_z1"
 };
 const SeatWords& seatWords(int seat);
 

@@ -36,8 +36,8 @@ std::string Rect(int x, int y, int w, int h) {
 }
 
 std::string Animation(int id, int x, int y, int w, int h, int frames, const std::string& file) {
-    return "ANIMATION \"\"," + std::to_string(id) + "," + Rect(x, y, w, h) + "," + std::to_string(frames) + ",\"" +
-           file + "\"\r\n";
+    return "ANIMATION \"\"," + std::to_string(id) + "," + Rect(x, y, w, h) + "," + std::to_string(frames) +
+           ",\"" + file + "\"\r\n";
 }
 
 // Unicode scripts are UTF-16LE with the FF FE mark; these hold ASCII only.
@@ -127,7 +127,8 @@ void WindTiles(const datagen::Context& ctx) {
     Surface strip(w, h * 5);
     const int kinds[5] = {0, 28, 29, 30, 31};
     for (int f = 0; f < 5; ++f) {
-        const datagen::TilePicture tile = datagen::tileFace(kinds[f], w, h, datagen::Facing::Up, datagen::Pose::Lying);
+        const datagen::TilePicture tile =
+            datagen::tileFace(kinds[f], w, h, datagen::Facing::Up, datagen::Pose::Lying);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 if (tile.alpha[static_cast<size_t>(y) * w + x])
@@ -162,7 +163,9 @@ Surface Arrow(int w, int h, int direction) {
             const bool head = u < length * 0.55 && v <= u / (length * 0.55);
             const bool shaft = u >= length * 0.55 && v <= 0.35;
             if (head || shaft)
-                c.dot(x, y, v > 0.8 * (head ? u / (length * 0.55) : 0.35) ? static_cast<uint8_t>(datagen::Edge) : datagen::full(datagen::Gold));
+                c.dot(x, y,
+                      v > 0.8 * (head ? u / (length * 0.55) : 0.35) ? static_cast<uint8_t>(datagen::Edge)
+                                                                    : datagen::full(datagen::Gold));
         }
     return c;
 }
@@ -185,7 +188,8 @@ void CurtainTraces(const datagen::Context& ctx) {
         std::string lines;
         for (int i = 0; i <= 10; ++i) {
             const int step = down ? i : 10 - i;
-            const int x = secondary ? static_cast<int>(400 - 400 * std::cos(step * std::numbers::pi / 20)) : 0;
+            const int x =
+                secondary ? static_cast<int>(400 - 400 * std::cos(step * std::numbers::pi / 20)) : 0;
             const int y = secondary ? 0 : step * 59;
             lines += "STATIC \"\",-1," + Rect(std::min(x, 799), y, 1, 1) + "\r\n";
         }
@@ -210,8 +214,8 @@ Surface ButtonRows(int w, int h, int frames, const char32_t* label, datagen::Ink
             ++n;
         const int size = std::min(h - 6, (w - 8) / std::max(1, n));
         for (int i = 0; i < n; ++i)
-            c.glyph(label[i], w / 2.0 + (i - (n - 1) / 2.0) * size + (f == 2 ? 1 : 0), y + h / 2.0 + (f == 2 ? 1 : 0),
-                    size, ink);
+            c.glyph(label[i], w / 2.0 + (i - (n - 1) / 2.0) * size + (f == 2 ? 1 : 0),
+                    y + h / 2.0 + (f == 2 ? 1 : 0), size, ink);
     }
     return c;
 }
@@ -219,8 +223,8 @@ Surface ButtonRows(int w, int h, int frames, const char32_t* label, datagen::Ink
 void Buttons(const datagen::Context& ctx) {
     // The draw button shows only when a ready player may draw.
     WritePicture(ctx, "active_draw", ButtonRows(64, 28, 4, U"摸牌", datagen::Gold));
-    datagen::writeBytes(Df(ctx) / "active_draw.txt",
-                        "PUSHBUTTON \"\",2667," + Rect(700, 486, 64, 28) + ",4,\"active_draw.bmp\",NOT GS_VISIBLE\r\n");
+    datagen::writeBytes(Df(ctx) / "active_draw.txt", "PUSHBUTTON \"\",2667," + Rect(700, 486, 64, 28) +
+                                                         ",4,\"active_draw.bmp\",NOT GS_VISIBLE\r\n");
     WritePicture(ctx, "systemsetting_icon", ButtonRows(32, 32, 3, U"設", datagen::Gold));
     WritePicture(ctx, "option_icon", ButtonRows(32, 32, 3, U"選", datagen::Gold));
     // The setting icon shows from the start; the option icon only when asked for.
@@ -232,8 +236,8 @@ void Buttons(const datagen::Context& ctx) {
 
 // One small face per temper, its colour and mouth from the temper's mood.
 void TemperIcons(const datagen::Context& ctx) {
-    const datagen::Ink moods[8] = {datagen::Gold, datagen::Red,   datagen::Blue,  datagen::Green,
-                                   datagen::Blue, datagen::Gold,  datagen::Red,   datagen::Green};
+    const datagen::Ink moods[8] = {datagen::Gold, datagen::Red,  datagen::Blue, datagen::Green,
+                                   datagen::Blue, datagen::Gold, datagen::Red,  datagen::Green};
     for (int t = 0; t < 8; ++t) {
         const int s = 24;
         Surface c(s, s);

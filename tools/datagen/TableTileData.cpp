@@ -29,14 +29,16 @@ public:
         auto key = std::make_tuple(kind, r.w, r.h, static_cast<int>(facing), static_cast<int>(pose));
         auto it = m_faces.find(key);
         if (it == m_faces.end())
-            it = m_faces.emplace(key, datagen::tileBmp(datagen::tileFace(kind, r.w, r.h, facing, pose))).first;
+            it =
+                m_faces.emplace(key, datagen::tileBmp(datagen::tileFace(kind, r.w, r.h, facing, pose))).first;
         return it->second;
     }
     const std::string& alpha(const PlaceRect& r, Facing facing, Pose pose) {
         auto key = std::make_tuple(-1, r.w, r.h, static_cast<int>(facing), static_cast<int>(pose));
         auto it = m_faces.find(key);
         if (it == m_faces.end())
-            it = m_faces.emplace(key, datagen::tileAlphaBmp(datagen::tileFace(1, r.w, r.h, facing, pose))).first;
+            it = m_faces.emplace(key, datagen::tileAlphaBmp(datagen::tileFace(1, r.w, r.h, facing, pose)))
+                     .first;
         return it->second;
     }
 
@@ -51,7 +53,8 @@ std::string tileFile(int kind) {
 }
 
 std::string rect(const PlaceRect& r) {
-    return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.w) + "," + std::to_string(r.h);
+    return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.w) + "," +
+           std::to_string(r.h);
 }
 
 std::string graphicLine(int id, const PlaceRect& r, const std::string& file) {
@@ -59,8 +62,8 @@ std::string graphicLine(int id, const PlaceRect& r, const std::string& file) {
 }
 
 std::string animationLine(int id, const PlaceRect& r, int frames, const std::string& file) {
-    return "ANIMATION \"\"," + std::to_string(id) + "," + rect(r) + "," + std::to_string(frames) + ",\"" + file +
-           "\"\r\n";
+    return "ANIMATION \"\"," + std::to_string(id) + "," + rect(r) + "," + std::to_string(frames) + ",\"" +
+           file + "\"\r\n";
 }
 
 struct Writer {
@@ -105,7 +108,8 @@ void ownStandingHand(Writer& w) {
     for (int p = 0; p < 17; ++p) {
         const PlaceRect r = datagen::handPlace(0, p);
         const int id = datagen::kPrivateHandIdBase + p;
-        std::string script = "PUSHBUTTON \"\"," + std::to_string(id) + "," + rect(r) + ",1,\"" + tileFile(0) + "\"\r\n";
+        std::string script =
+            "PUSHBUTTON \"\"," + std::to_string(id) + "," + rect(r) + ",1,\"" + tileFile(0) + "\"\r\n";
         for (int kind = 1; kind <= 42; ++kind)
             script += graphicLine(id, r, tileFile(kind));
         const std::string name = datagen::placeName("myown_", "PrivateHand", p + 1);
@@ -131,19 +135,19 @@ void seatSets(Writer& w, int seat) {
                 seat == 2 ? datagen::tileBack(r.w, r.h) : datagen::tileSide(r.w, r.h, seat == 1));
     }
     for (int p = 0; p < 17; ++p)
-        w.place(datagen::placeName(words.laidOpen, "ExposedPrivateHand", p + 1), datagen::laidOpenPlace(seat, p), 43,
-                0, -1, facing, Pose::Lying);
+        w.place(datagen::placeName(words.laidOpen, "ExposedPrivateHand", p + 1),
+                datagen::laidOpenPlace(seat, p), 43, 0, -1, facing, Pose::Lying);
     for (int m = 0; m < 5; ++m) {
         for (int t = 0; t < 3; ++t)
-            w.place(datagen::placeName(words.melds, "ExposedSuit", m + 1, t + 1), datagen::meldPlace(seat, m, t), 35,
-                    0, -1, facing, Pose::Lying);
-        w.place(datagen::placeName(words.laidOpen, "Exposed4thOfQuadruplet", m + 1), datagen::fourthPlace(seat, m),
-                35, 0, -1, facing, Pose::Lying);
+            w.place(datagen::placeName(words.melds, "ExposedSuit", m + 1, t + 1),
+                    datagen::meldPlace(seat, m, t), 35, 0, -1, facing, Pose::Lying);
+        w.place(datagen::placeName(words.laidOpen, "Exposed4thOfQuadruplet", m + 1),
+                datagen::fourthPlace(seat, m), 35, 0, -1, facing, Pose::Lying);
     }
     // Flower places are indexed by the flower slot: slot k shows kind 35 + k.
     for (int k = 0; k < 8; ++k)
-        w.place(datagen::placeName(words.laidOpen, "FlowersSuit", k + 1), datagen::flowerPlace(seat, k), 8, 35,
-                datagen::flowerControlId(seat, k), facing, Pose::Lying);
+        w.place(datagen::placeName(words.laidOpen, "FlowersSuit", k + 1), datagen::flowerPlace(seat, k), 8,
+                35, datagen::flowerControlId(seat, k), facing, Pose::Lying);
 }
 
 void wall(Writer& w) {
@@ -204,7 +208,8 @@ void prompt(Writer& w) {
                 px[static_cast<size_t>(y) * fw + x] = 35; // the last gold level
                 alpha[static_cast<size_t>(y) * fw + x] = 255;
             }
-    datagen::writeBytes(w.df() / "prompt_discard_frame.bmp", datagen::bmp8(fw, fh, datagen::tilePalette(), px));
+    datagen::writeBytes(w.df() / "prompt_discard_frame.bmp",
+                        datagen::bmp8(fw, fh, datagen::tilePalette(), px));
     datagen::writeBytes(w.df() / "prompt_discard_framea.bmp", datagen::alphaTwin(fw, fh, alpha));
 }
 

@@ -15,7 +15,6 @@ namespace datagen {
 
 namespace {
 
-
 constexpr uint32_t kPaper = 0xF3EEDD;
 
 uint32_t mix(uint32_t a, uint32_t b, int num, int den) {
@@ -44,8 +43,6 @@ Palette makePalette() {
             p[ramp + level] = mix(kPaper, colour, level + 1, 4);
     return p;
 }
-
-
 
 // The face's top toward facing: Up keeps it, Down turns it half round, Left and
 // Right a quarter.
@@ -96,7 +93,12 @@ void dots(Surface& f, int n) {
         {{0.24, 0.2, Blue}, {0.5, 0.5, Red}, {0.76, 0.8, Green}},
         {{0.28, 0.26, Blue}, {0.72, 0.26, Green}, {0.28, 0.74, Green}, {0.72, 0.74, Blue}},
         {{0.26, 0.22, Blue}, {0.74, 0.22, Green}, {0.5, 0.5, Red}, {0.26, 0.78, Green}, {0.74, 0.78, Blue}},
-        {{0.3, 0.19, Green}, {0.7, 0.19, Green}, {0.3, 0.5, Red}, {0.7, 0.5, Red}, {0.3, 0.81, Red}, {0.7, 0.81, Red}},
+        {{0.3, 0.19, Green},
+         {0.7, 0.19, Green},
+         {0.3, 0.5, Red},
+         {0.7, 0.5, Red},
+         {0.3, 0.81, Red},
+         {0.7, 0.81, Red}},
         {{0.2, 0.12, Green},
          {0.5, 0.24, Green},
          {0.8, 0.36, Green},
@@ -157,8 +159,15 @@ void bamboo(Surface& f, int n) {
         {2, {{0.5, 0.27, Blue}, {0.5, 0.73, Green}}},
         {2, {{0.5, 0.27, Blue}, {0.3, 0.73, Green}, {0.7, 0.73, Green}}},
         {2, {{0.3, 0.27, Blue}, {0.7, 0.27, Green}, {0.3, 0.73, Green}, {0.7, 0.73, Blue}}},
-        {2, {{0.25, 0.27, Green}, {0.75, 0.27, Blue}, {0.5, 0.5, Red}, {0.25, 0.73, Blue}, {0.75, 0.73, Green}}},
-        {2, {{0.2, 0.27, Green}, {0.5, 0.27, Green}, {0.8, 0.27, Green}, {0.2, 0.73, Blue}, {0.5, 0.73, Blue}, {0.8, 0.73, Blue}}},
+        {2,
+         {{0.25, 0.27, Green}, {0.75, 0.27, Blue}, {0.5, 0.5, Red}, {0.25, 0.73, Blue}, {0.75, 0.73, Green}}},
+        {2,
+         {{0.2, 0.27, Green},
+          {0.5, 0.27, Green},
+          {0.8, 0.27, Green},
+          {0.2, 0.73, Blue},
+          {0.5, 0.73, Blue},
+          {0.8, 0.73, Blue}}},
         {3,
          {{0.5, 0.17, Red},
           {0.2, 0.5, Green},
@@ -313,13 +322,17 @@ TilePicture stackFrames(const TilePicture& frame, int count) {
     return out;
 }
 
-std::string tileBmp(const TilePicture& picture) { return bmp8(picture.w, picture.h, tilePalette(), picture.px); }
+std::string tileBmp(const TilePicture& picture) {
+    return bmp8(picture.w, picture.h, tilePalette(), picture.px);
+}
 
-std::string tileAlphaBmp(const TilePicture& picture) { return alphaTwin(picture.w, picture.h, picture.alpha); }
+std::string tileAlphaBmp(const TilePicture& picture) {
+    return alphaTwin(picture.w, picture.h, picture.alpha);
+}
 
 void Surface::glyph(char32_t c, double cx, double cy, int size, Ink ramp) {
-    MingGlyphs::instance().draw(px, alpha, w, h, c, static_cast<int>(std::lround(cx)), static_cast<int>(std::lround(cy)),
-                                size, ramp);
+    MingGlyphs::instance().draw(px, alpha, w, h, c, static_cast<int>(std::lround(cx)),
+                                static_cast<int>(std::lround(cy)), size, ramp);
 }
 
 struct MingGlyphs::Impl {
@@ -329,7 +342,8 @@ struct MingGlyphs::Impl {
 
 MingGlyphs::MingGlyphs() : m_pImpl(new Impl) {
     // The Ming face the platform resolves for the system's own face name.
-    plat::Font* font = plat::createFont(-16, 0, plat::FW_NORMAL_, false, false, plat::utf8ToCp950("細明體").c_str());
+    plat::Font* font =
+        plat::createFont(-16, 0, plat::FW_NORMAL_, false, false, plat::utf8ToCp950("細明體").c_str());
     std::string file = font ? plat::fontFilePath(font) : std::string();
     int index = font ? plat::fontFaceIndex(font) : 0;
     plat::deleteFont(font);

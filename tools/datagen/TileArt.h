@@ -46,7 +46,9 @@ enum Ink : uint8_t {
     Gold = 32,
 };
 
-constexpr uint8_t full(Ink ramp) { return static_cast<uint8_t>(ramp + 3); }
+constexpr uint8_t full(Ink ramp) {
+    return static_cast<uint8_t>(ramp + 3);
+}
 
 const Palette& tilePalette();
 

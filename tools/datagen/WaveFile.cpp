@@ -34,7 +34,8 @@ bool readMono16(const std::string& bytes, int& rate, std::vector<int16_t>& sampl
         if (bytes.compare(pos, 4, "fmt ") == 0) {
             if (size < 16 || body + 16 > bytes.size())
                 return false;
-            if (plat::readLe16(bytes.data() + body) != 1 || plat::readLe16(bytes.data() + body + 2) != 1 || plat::readLe16(bytes.data() + body + 14) != 16)
+            if (plat::readLe16(bytes.data() + body) != 1 || plat::readLe16(bytes.data() + body + 2) != 1 ||
+                plat::readLe16(bytes.data() + body + 14) != 16)
                 return false;
             rate = static_cast<int>(plat::readLe32(bytes.data() + body + 4));
             haveFormat = true;

@@ -35,7 +35,8 @@ namespace {
 
 // The folders the system expects, even before any file lands in them.
 void makeFolders(const datagen::Context& ctx) {
-    for (const char* dir : {"Data/Regular", "Data/ChineseTrad", "Sound/Regular", "Sound/ChineseTrad", "resource"})
+    for (const char* dir :
+         {"Data/Regular", "Data/ChineseTrad", "Sound/Regular", "Sound/ChineseTrad", "resource"})
         std::filesystem::create_directories(ctx.table / dir);
     std::filesystem::create_directories(ctx.run / "Picture");
     std::filesystem::create_directories(ctx.run / "imgtmp");

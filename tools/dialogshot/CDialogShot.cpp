@@ -68,7 +68,8 @@ CDialogShot::~CDialogShot() {
     DetachClientLog();
 }
 
-CGObject* CDialogShot::Add(int kind, CGObject* parent, int id, int x, int y, int w, int h, const char* picture) {
+CGObject* CDialogShot::Add(int kind, CGObject* parent, int id, int x, int y, int w, int h,
+                           const char* picture) {
     auto* object = static_cast<CGObject*>(CreateObject(kind));
     if (!object)
         return nullptr;
@@ -105,8 +106,9 @@ bool CDialogShot::Build() {
     if (CGObject* anchor = guiGetDlgItem(buttons, IDC_BUTTONS_MEDALS)) {
         static const MEDALSTEP steps[] = {{0, 300}, {1, 100}, {2, 100}, {3, 300}};
         for (int i = 0; i < 2; ++i) {
-            auto* medal = static_cast<CMedalAnimation*>(
-                Add(OBJ_MEDALANIMATION, anchor, IDC_BUTTONS_FIRST_MEDAL + i, 4 + i * 30, 4, 24, 24, "tdlg_medal.bmp"));
+            auto* medal =
+                static_cast<CMedalAnimation*>(Add(OBJ_MEDALANIMATION, anchor, IDC_BUTTONS_FIRST_MEDAL + i,
+                                                  4 + i * 30, 4, 24, 24, "tdlg_medal.bmp"));
             if (medal)
                 medal->SetFrameDelay(steps, 4);
         }
@@ -128,12 +130,15 @@ bool CDialogShot::Build() {
     for (const char* line : {"玩家甲 進入桌子", "玩家乙 進入桌子", "玩家丙：大家好", "玩家丁 離開"})
         Send(guiGetDlgItem(inputs, IDC_INPUTS_LIST), GUIM_LISTBOX_ADDSTRING, 0, guiPtrL(plat::cp950(line)));
     for (const char* line : {"東", "南", "西", "北"})
-        Send(guiGetDlgItem(inputs, IDC_INPUTS_MULTILIST), GUIM_LISTBOX_ADDSTRING, 0, guiPtrL(plat::cp950(line)));
+        Send(guiGetDlgItem(inputs, IDC_INPUTS_MULTILIST), GUIM_LISTBOX_ADDSTRING, 0,
+             guiPtrL(plat::cp950(line)));
     Send(guiGetDlgItem(inputs, IDC_INPUTS_MULTILIST), GUIM_LISTBOX_SETSEL, 1, 2);
 
     CGObject* view = Add(OBJ_TEXTVIEW, viewer, IDC_VIEWER_TEXTVIEW, 128, 60, 216, 80, nullptr);
     if (view) {
-        view->SetFont(guiGetDlgItem(viewer, IDC_VIEWER_NOTE) ? guiGetDlgItem(viewer, IDC_VIEWER_NOTE)->GetFont() : nullptr);
+        view->SetFont(guiGetDlgItem(viewer, IDC_VIEWER_NOTE)
+                          ? guiGetDlgItem(viewer, IDC_VIEWER_NOTE)->GetFont()
+                          : nullptr);
         view->SetColors(static_cast<uint16_t>(m_service.MakeColor(255, 255, 255)),
                         static_cast<uint16_t>(m_service.MakeColor(0, 255, 0)));
         SetText(view, "第一行\n第二行：文字檢視一次顯示整行\n第三行\n第四行\n第五行\n第六行");
@@ -142,7 +147,8 @@ bool CDialogShot::Build() {
     CGObject* popup = Add(OBJ_POPUPBUTTON, viewer, IDC_VIEWER_POPUP, 216, 150, 80, 24, "tdlg_button.bmp");
     if (popup) {
         static_cast<CGPushButton*>(popup)->SetFrameCount(4);
-        auto* tip = static_cast<CGToolTip*>(Add(OBJ_TOOLTIP, viewer, IDC_VIEWER_TOOLTIP, 0, 0, 0, 0, nullptr));
+        auto* tip =
+            static_cast<CGToolTip*>(Add(OBJ_TOOLTIP, viewer, IDC_VIEWER_TOOLTIP, 0, 0, 0, 0, nullptr));
         if (tip) {
             tip->SetFont(view ? view->GetFont() : nullptr);
             tip->Create(viewer);

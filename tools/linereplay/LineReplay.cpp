@@ -55,7 +55,8 @@ void PrintSent(IClient* client) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: linereplay [--account A] [--nickname N] [--frames K] [--library DIR] FILE\n");
+    std::fprintf(stderr,
+                 "usage: linereplay [--account A] [--nickname N] [--frames K] [--library DIR] FILE\n");
     return 2;
 }
 

@@ -107,8 +107,8 @@ std::optional<std::vector<Item>> Checker::Script(const std::string& rel) {
     std::vector<Item> items;
     for (int i = 0; i < rc.GetItemCount(); ++i) {
         const RCItem* it = rc.GetItem(i);
-        items.push_back({it->nKind, it->nId, it->nX, it->nY, it->nWidth, it->nHeight, it->nParam5, it->nParam6,
-                         it->dwStyle, it->szFile});
+        items.push_back({it->nKind, it->nId, it->nX, it->nY, it->nWidth, it->nHeight, it->nParam5,
+                         it->nParam6, it->dwStyle, it->szFile});
     }
     return items;
 }
@@ -194,7 +194,8 @@ void Checker::Strip(const std::string& folder, const std::string& name, int plac
     if (!items)
         return;
     if (static_cast<int>(items->size()) < places) {
-        Problem(rel, std::to_string(items->size()) + " items, at least " + std::to_string(places) + " expected");
+        Problem(rel,
+                std::to_string(items->size()) + " items, at least " + std::to_string(places) + " expected");
         return;
     }
     for (int i = 0; i < static_cast<int>(items->size()); ++i) {
@@ -217,7 +218,8 @@ void Checker::Strip(const std::string& folder, const std::string& name, int plac
         if (it.szFile != name + ".bmp")
             Problem(rel, "item " + std::to_string(i) + " names " + it.szFile + ", " + name + ".bmp expected");
         if (strip && (strip->w < it.nW || strip->h < it.nH * it.nParam5))
-            Problem(dir + name + ".bmp", "smaller than the frames of item " + std::to_string(i) + " of " + rel);
+            Problem(dir + name + ".bmp",
+                    "smaller than the frames of item " + std::to_string(i) + " of " + rel);
     }
 }
 
@@ -278,7 +280,8 @@ void Checker::Prompt() {
     struct {
         const char* script;
         int type;
-    } const parts[] = {{"prompt_discard_unicode.txt", RCK_ANIMATION}, {"prompt_discard_frame.txt", RCK_GRAPHIC}};
+    } const parts[] = {{"prompt_discard_unicode.txt", RCK_ANIMATION},
+                       {"prompt_discard_frame.txt", RCK_GRAPHIC}};
     for (const auto& part : parts) {
         const std::string rel = std::string("Data/Regular/") + part.script;
         const auto items = Script(rel);
@@ -291,8 +294,8 @@ void Checker::Prompt() {
         for (int i = 0; i < 4; ++i) {
             const Item& it = (*items)[i];
             if (it.nKind != part.type) {
-                Problem(rel, "item " + std::to_string(i) + " is " + typeName(it.nKind) + ", " + typeName(part.type) +
-                                 " expected");
+                Problem(rel, "item " + std::to_string(i) + " is " + typeName(it.nKind) + ", " +
+                                 typeName(part.type) + " expected");
                 continue;
             }
             InsideScreen(rel, i, it);
@@ -350,9 +353,9 @@ void Checker::SceneScripts() {
     if (auto throws = Scene("throw_dice_unicode.txt", 4, false, RCK_ANIMATION, 1))
         for (int seat = 0; seat < 4; ++seat)
             if ((*throws)[seat].nId != 2500 + seat)
-                Problem("Data/Regular/throw_dice_unicode.txt", "item " + std::to_string(seat) + " has id " +
-                                                                   std::to_string((*throws)[seat].nId) + ", " +
-                                                                   std::to_string(2500 + seat) + " expected");
+                Problem("Data/Regular/throw_dice_unicode.txt",
+                        "item " + std::to_string(seat) + " has id " + std::to_string((*throws)[seat].nId) +
+                            ", " + std::to_string(2500 + seat) + " expected");
     Scene("dice_rotate_unicode.txt", 3, true, RCK_ANIMATION, 1);
     // Resting die n shows face n + 1 in frame n.
     Scene("dice_unicode.txt", 3, true, RCK_ANIMATION, 6);
@@ -377,8 +380,8 @@ void Checker::SceneScripts() {
 
 void Checker::Backgrounds() {
     for (const char* name : {"opening.bmp", "backfree.bmp", "backp.bmp", "backguild.bmp", "backgamble.bmp",
-                             "backgrand.bmp", "backrisestake.bmp", "backtoken.bmp", "celebrity.bmp", "backact.bmp",
-                             "learntogether.bmp", "Fantastic4.bmp", "backrace.bmp"}) {
+                             "backgrand.bmp", "backrisestake.bmp", "backtoken.bmp", "celebrity.bmp",
+                             "backact.bmp", "learntogether.bmp", "Fantastic4.bmp", "backrace.bmp"}) {
         const std::string rel = std::string("Data/ChineseTrad/") + name;
         const auto size = Picture(rel);
         if (size && !(*size == Size{kScreenW, kScreenH}))
@@ -408,6 +411,10 @@ std::vector<TableDataProblem> Checker::Run() {
 
 } // namespace
 
-std::vector<TableDataProblem> CheckTableData(const fs::path& tableFolder) { return Checker(tableFolder).Run(); }
+std::vector<TableDataProblem> CheckTableData(const fs::path& tableFolder) {
+    return Checker(tableFolder).Run();
+}
 
-std::string FormatTableProblem(const TableDataProblem& problem) { return problem.szFile + ": " + problem.szText; }
+std::string FormatTableProblem(const TableDataProblem& problem) {
+    return problem.szFile + ": " + problem.szText;
+}

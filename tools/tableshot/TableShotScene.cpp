@@ -23,7 +23,8 @@ void ShowFlowers(CMJ16& client, int seat, const std::vector<TileCode>& flowers) 
     PLAYER* player = client.QueryPlayer(seat);
     for (size_t k = 0; k < flowers.size(); ++k) {
         player->vFlower[static_cast<int>(k)] = flowers[k];
-        client.RefreshFlowerSuit(seat, static_cast<int>(k), CMJ16::TileCodeToFlowerSetGraphicIndex(flowers[k]), 1);
+        client.RefreshFlowerSuit(seat, static_cast<int>(k),
+                                 CMJ16::TileCodeToFlowerSetGraphicIndex(flowers[k]), 1);
     }
     player->nFlowerCount = static_cast<int>(flowers.size());
 }
@@ -38,12 +39,12 @@ void ShowHand(CMJ16& client, int seat, int melds, const std::vector<int>& codes)
 } // namespace
 
 bool BuildTableShotScene(CMJ16& client) {
-    const bool loaded =
-        client.LoadLoadingBar() && client.LoadRoomBackground("", "") && client.LoadDiscardTiles() &&
-        client.LoadMyOwnHandTiles() && client.LoadMyOwnStockpileTiles() && client.LoadImmediateSuccessorHandTiles() &&
-        client.LoadImmediateSuccessorStockpileTiles() && client.LoadOppositionHandTiles() &&
-        client.LoadOppositionStockpileTiles() && client.LoadPredecessorHandTiles() &&
-        client.LoadPredecessorStockpileTiles() && client.LoadPromptDiscardedTile();
+    const bool loaded = client.LoadLoadingBar() && client.LoadRoomBackground("", "") &&
+                        client.LoadDiscardTiles() && client.LoadMyOwnHandTiles() &&
+                        client.LoadMyOwnStockpileTiles() && client.LoadImmediateSuccessorHandTiles() &&
+                        client.LoadImmediateSuccessorStockpileTiles() && client.LoadOppositionHandTiles() &&
+                        client.LoadOppositionStockpileTiles() && client.LoadPredecessorHandTiles() &&
+                        client.LoadPredecessorStockpileTiles() && client.LoadPromptDiscardedTile();
     if (!loaded)
         return false;
     SortLayer(1);
@@ -67,8 +68,9 @@ bool BuildTableShotScene(CMJ16& client) {
               Tile(TILE_SUO, 1), Tile(TILE_SUO, 5), Tile(TILE_SUO, 5, 1), Tile(TILE_WIND, 0)});
     ShowFlowers(client, 0, {Tile(TILE_SEASON, 0), Tile(TILE_PLANT, 2)});
 
-    ShowMeld(client, 1, 0,
-             {Tile(TILE_DRAGON, 1), Tile(TILE_DRAGON, 1, 1), Tile(TILE_DRAGON, 1, 2), Tile(TILE_DRAGON, 1, 3)});
+    ShowMeld(
+        client, 1, 0,
+        {Tile(TILE_DRAGON, 1), Tile(TILE_DRAGON, 1, 1), Tile(TILE_DRAGON, 1, 2), Tile(TILE_DRAGON, 1, 3)});
     ShowHand(client, 1, 1, std::vector<int>(13, NO_TILE));
     ShowFlowers(client, 1, {Tile(TILE_SEASON, 1)});
 
@@ -80,11 +82,12 @@ bool BuildTableShotScene(CMJ16& client) {
     ShowHand(client, 3, 2, std::vector<int>(10, NO_TILE));
     ShowFlowers(client, 3, {Tile(TILE_PLANT, 3)});
 
-    const TileCode discards[] = {Tile(TILE_WIND, 1), Tile(TILE_SUO, 9), Tile(TILE_WAN, 5), Tile(TILE_TON, 1),
-                                 Tile(TILE_DRAGON, 2), Tile(TILE_SUO, 2), Tile(TILE_WAN, 4), Tile(TILE_TON, 9),
-                                 Tile(TILE_WIND, 2), Tile(TILE_SUO, 7), Tile(TILE_WAN, 6), Tile(TILE_TON, 5),
-                                 Tile(TILE_SUO, 3), Tile(TILE_WAN, 2, 1), Tile(TILE_TON, 8, 1), Tile(TILE_WIND, 0, 1),
-                                 Tile(TILE_SUO, 8), Tile(TILE_WAN, 9, 1), Tile(TILE_TON, 6, 1), Tile(TILE_SUO, 4)};
+    const TileCode discards[] = {
+        Tile(TILE_WIND, 1),   Tile(TILE_SUO, 9),    Tile(TILE_WAN, 5),    Tile(TILE_TON, 1),
+        Tile(TILE_DRAGON, 2), Tile(TILE_SUO, 2),    Tile(TILE_WAN, 4),    Tile(TILE_TON, 9),
+        Tile(TILE_WIND, 2),   Tile(TILE_SUO, 7),    Tile(TILE_WAN, 6),    Tile(TILE_TON, 5),
+        Tile(TILE_SUO, 3),    Tile(TILE_WAN, 2, 1), Tile(TILE_TON, 8, 1), Tile(TILE_WIND, 0, 1),
+        Tile(TILE_SUO, 8),    Tile(TILE_WAN, 9, 1), Tile(TILE_TON, 6, 1), Tile(TILE_SUO, 4)};
     for (TileCode code : discards)
         client.PutTileToDiscardedArea(code);
     return true;

@@ -66,12 +66,9 @@ TEST_F(ClaimDialog, TheOfferDecidesTheEnabledChoicesAndTheFocus) {
         int focus;
     };
     const Case cases[] = {
-        {{5}, {2534, 2535}, 2534},
-        {{0, 1, 2}, {2529, 2530, 2531, 2535}, 2530},
-        {{0, 1}, {2529, 2530, 2535}, 2530},
-        {{0}, {2529, 2535}, 2529},
-        {{3}, {2531, 2535}, 2531},
-        {{6, 1}, {2530, 2532, 2535}, 2530},
+        {{5}, {2534, 2535}, 2534},          {{0, 1, 2}, {2529, 2530, 2531, 2535}, 2530},
+        {{0, 1}, {2529, 2530, 2535}, 2530}, {{0}, {2529, 2535}, 2529},
+        {{3}, {2531, 2535}, 2531},          {{6, 1}, {2530, 2532, 2535}, 2530},
         {{7, 1}, {2530, 2533, 2535}, 2530},
     };
     for (const Case& c : cases) {
@@ -98,7 +95,9 @@ TEST_F(ClaimDialog, TheDigitKeysPressTheMainChoicesInTheMainState) {
     const struct {
         int key;
         int choice;
-    } cases[] = {{KEY_0 + 2, CLAIM_TRIPLET}, {KEY_0 + 4, CLAIM_READY}, {KEY_0 + 5, CLAIM_READY_SHOWN},
+    } cases[] = {{KEY_0 + 2, CLAIM_TRIPLET},
+                 {KEY_0 + 4, CLAIM_READY},
+                 {KEY_0 + 5, CLAIM_READY_SHOWN},
                  {KEY_0 + 6, CLAIM_WIN}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -154,7 +153,10 @@ TEST_F(ClaimDialog, TheQuadrupletPanelListsUpgradesFirstInAtMostFourSlots) {
     };
     const Case cases[] = {
         {1, 1, {28, 1}, {CLAIM_UPGRADE, CLAIM_CONCEALED_QUADRUPLET}},
-        {2, 3, {28, 29, 1, 2}, {CLAIM_UPGRADE, CLAIM_UPGRADE, CLAIM_CONCEALED_QUADRUPLET, CLAIM_CONCEALED_QUADRUPLET}},
+        {2,
+         3,
+         {28, 29, 1, 2},
+         {CLAIM_UPGRADE, CLAIM_UPGRADE, CLAIM_CONCEALED_QUADRUPLET, CLAIM_CONCEALED_QUADRUPLET}},
         {0, 2, {1, 2}, {CLAIM_CONCEALED_QUADRUPLET, CLAIM_CONCEALED_QUADRUPLET}},
     };
     const int windKinds[4] = {9, 10, 11, 12};       // pictures 28, 29, ...
@@ -178,7 +180,8 @@ TEST_F(ClaimDialog, TheQuadrupletPanelListsUpgradesFirstInAtMostFourSlots) {
             std::vector<int> frames;
             for (int k = 0; k < 4; ++k)
                 if (Usable(2545 + 2 * k))
-                    frames.push_back(static_cast<int>(guiSendMessage(Item(2544 + 2 * k), GUIM_ANIMATION_GETFRAME, 0, 0)));
+                    frames.push_back(
+                        static_cast<int>(guiSendMessage(Item(2544 + 2 * k), GUIM_ANIMATION_GETFRAME, 0, 0)));
             EXPECT_EQ(frames, c.kinds);
             EXPECT_EQ(FocusId(), 2545);
             Click(Item(2545 + 2 * static_cast<int>(pick)));

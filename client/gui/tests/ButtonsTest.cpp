@@ -57,14 +57,30 @@ TEST_F(Buttons, StateTableByFrameCount) {
         CGPushButton* b = Button(r.frames);
         for (Event e : r.events) {
             switch (e) {
-            case Move: Send(b, GUIM_INPUTMOVING, 0, guiMakePoint(3, 3)); break;
-            case Leave: Send(b, GUIM_INPUTLEAVE); break;
-            case Push: Send(b, GUIM_INPUTPUSH, 0, guiMakePoint(3, 3)); break;
-            case Release: Send(b, GUIM_INPUTRELEASE, 0, guiMakePoint(40, 20)); break;
-            case ReleaseOutside: Send(b, GUIM_INPUTRELEASE, 0, guiMakePoint(41, 3)); break;
-            case AltPush: Send(b, GUIM_INPUTPUSH_ALT, 0, guiMakePoint(3, 3)); break;
-            case AltRelease: Send(b, GUIM_INPUTRELEASE_ALT, 0, guiMakePoint(3, 3)); break;
-            case Disable: b->Enable(0); break;
+            case Move:
+                Send(b, GUIM_INPUTMOVING, 0, guiMakePoint(3, 3));
+                break;
+            case Leave:
+                Send(b, GUIM_INPUTLEAVE);
+                break;
+            case Push:
+                Send(b, GUIM_INPUTPUSH, 0, guiMakePoint(3, 3));
+                break;
+            case Release:
+                Send(b, GUIM_INPUTRELEASE, 0, guiMakePoint(40, 20));
+                break;
+            case ReleaseOutside:
+                Send(b, GUIM_INPUTRELEASE, 0, guiMakePoint(41, 3));
+                break;
+            case AltPush:
+                Send(b, GUIM_INPUTPUSH_ALT, 0, guiMakePoint(3, 3));
+                break;
+            case AltRelease:
+                Send(b, GUIM_INPUTRELEASE_ALT, 0, guiMakePoint(3, 3));
+                break;
+            case Disable:
+                b->Enable(0);
+                break;
             case Enter:
                 Send(b, GUIM_KEYDOWN, KEY_RETURN);
                 Send(b, GUIM_KEYUP, KEY_RETURN);

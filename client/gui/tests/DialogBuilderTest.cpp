@@ -152,7 +152,8 @@ TEST_F(Builder, FailuresGiveNoneAndLeaveNothingBehind) {
         {"editbox without picture", "EDITBOX 6, 0, 0, 10, 10, \"missing.bmp\"", "ID=6"},
         {"spin without down arrow", "SPIN 7, 0, 0, 16, 40, \"up.bmp\", \"missing.bmp\"", "ID=7"},
         {"scroll bar", "SCROLLBAR 8, 0, 0, 16, 40, 1, 2, 3, 4", "unknow"},
-        {"animation of 0 frames", "ANIMATION \"a\", 9, 0, 0, 10, 10, 0, \"anim.bmp\"", "CGAnimation::SetFrameCount(0) catch exception!"},
+        {"animation of 0 frames", "ANIMATION \"a\", 9, 0, 0, 10, 10, 0, \"anim.bmp\"",
+         "CGAnimation::SetFrameCount(0) catch exception!"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -160,13 +161,14 @@ TEST_F(Builder, FailuresGiveNoneAndLeaveNothingBehind) {
         size_t before = GraphicObjectList().size();
         EXPECT_EQ(BuildOne(r.line), nullptr);
         EXPECT_TRUE(Logged(r.log)) << r.log;
-        EXPECT_TRUE(Logged("dlg_one.txt")); // the log names the script
+        EXPECT_TRUE(Logged("dlg_one.txt"));            // the log names the script
         EXPECT_EQ(GraphicObjectList().size(), before); // the partial dialog is gone
     }
     // A resizable dialog failing in a child takes its border pictures along.
-    WriteScript("dlg_one.txt", "DIALOG 3100, 0, 0, 200, 200\nSTYLE GS_RESIZE\n"
-                               "BORDER VERTICAL 4, 5, \"up.bmp\"\nBORDER HORIZONTAL 6, 7, \"down.bmp\"\nBEGIN\n"
-                               "EDITBOX 6, 0, 0, 10, 10, \"missing.bmp\"\nEND\n");
+    WriteScript("dlg_one.txt",
+                "DIALOG 3100, 0, 0, 200, 200\nSTYLE GS_RESIZE\n"
+                "BORDER VERTICAL 4, 5, \"up.bmp\"\nBORDER HORIZONTAL 6, 7, \"down.bmp\"\nBEGIN\n"
+                "EDITBOX 6, 0, 0, 10, 10, \"missing.bmp\"\nEND\n");
     size_t before = GraphicObjectList().size();
     EXPECT_EQ(guiCreateDialog(3100, nullptr, nullptr), nullptr);
     EXPECT_EQ(GraphicObjectList().size(), before) << "border pictures left behind";

@@ -37,7 +37,13 @@ TEST_F(ListBoxes, SelectionTable) {
         {"cursel out of range", false, GUIM_LISTBOX_SETCURSEL, 5, 0, -1, {0, 0, 0}},
         {"cursel -1", false, GUIM_LISTBOX_SETCURSEL, static_cast<GUIWPARAM>(-1), 0, 0, {0, 0, 0}},
         {"cursel on multiple", true, GUIM_LISTBOX_SETCURSEL, 1, 0, -1, {0, 0, 0}},
-        {"select string", false, GUIM_LISTBOX_SELECTSTRING, static_cast<GUIWPARAM>(-1), guiPtrL("line2"), 2, {0, 0, 1}},
+        {"select string",
+         false,
+         GUIM_LISTBOX_SELECTSTRING,
+         static_cast<GUIWPARAM>(-1),
+         guiPtrL("line2"),
+         2,
+         {0, 0, 1}},
         {"select missing", false, GUIM_LISTBOX_SELECTSTRING, 0, guiPtrL("nope"), -1, {0, 0, 0}},
         {"select on multiple", true, GUIM_LISTBOX_SELECTSTRING, 0, guiPtrL("line1"), -1, {0, 0, 0}},
         {"setsel all", true, GUIM_LISTBOX_SETSEL, 1, -1, 0, {1, 1, 1}},
@@ -137,5 +143,6 @@ TEST_F(ListBoxes, DoubleClickAndFocusNotifications) {
     Send(box, GUIM_INPUTDOUBLECLICK, 0, guiMakePoint(5, 5));
     Send(box, GUIM_SETFOCUS);
     Send(box, GUIM_KILLFOCUS);
-    EXPECT_EQ(CommandCodes(), (std::vector<int>{GUIN_LISTBOX_DBLCLK, GUIN_LISTBOX_SETFOCUS, GUIN_LISTBOX_KILLFOCUS}));
+    EXPECT_EQ(CommandCodes(),
+              (std::vector<int>{GUIN_LISTBOX_DBLCLK, GUIN_LISTBOX_SETFOCUS, GUIN_LISTBOX_KILLFOCUS}));
 }

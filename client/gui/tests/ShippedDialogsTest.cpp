@@ -107,11 +107,13 @@ TEST_F(ShippedDialogs, CatchesABrokenDialogInATree) {
     tilehall::test::TempDir dir;
     UseFolder(dir.path());
     WriteBmp("b.bmp", 20, 40);
-    WriteScript("dlg_good.txt", "DIALOG 3500, 0, 0, 50, 50\nBEGIN\nPUSHBUTTON \"b\", 2, 0, 0, 20, 10, 4, \"b.bmp\"\nEND\n");
+    WriteScript("dlg_good.txt",
+                "DIALOG 3500, 0, 0, 50, 50\nBEGIN\nPUSHBUTTON \"b\", 2, 0, 0, 20, 10, 4, \"b.bmp\"\nEND\n");
     WriteProfile("3500 \"dlg_good.txt\"\n9 \"not a script\"\n");
     EXPECT_EQ(BuildAll(), 1u);
 
-    WriteScript("dlg_bad.txt", "DIALOG 3600, 0, 0, 50, 50\nBEGIN\nCHECKBOX \"c\", 2, 0, 0, 20, 10, \"gone.bmp\"\nEND\n");
+    WriteScript("dlg_bad.txt",
+                "DIALOG 3600, 0, 0, 50, 50\nBEGIN\nCHECKBOX \"c\", 2, 0, 0, 20, 10, \"gone.bmp\"\nEND\n");
     WriteProfile("3600 \"dlg_bad.txt\"\n");
     EXPECT_EQ(guiCreateDialog(3600, nullptr, nullptr), nullptr);
 }
@@ -121,10 +123,9 @@ TEST_F(ShippedDialogs, CatchesABrokenDialogInATree) {
 TEST_F(ShippedDialogs, TheIdHeadersMatchTheScripts) {
     UseFolder(std::filesystem::path(TILEHALL_RUN_DIR) / "table");
     auto list = [](const auto& items) { return std::vector<int>(std::begin(items), std::end(items)); };
-    for (const auto& [dialog, items] :
-         {std::pair{int(IDD_TEST_BUTTONS), list(kDlgTestButtonsItems)},
-          std::pair{int(IDD_TEST_INPUTS), list(kDlgTestInputsItems)},
-          std::pair{int(IDD_TEST_VIEWER), list(kDlgTestViewerItems)}}) {
+    for (const auto& [dialog, items] : {std::pair{int(IDD_TEST_BUTTONS), list(kDlgTestButtonsItems)},
+                                        std::pair{int(IDD_TEST_INPUTS), list(kDlgTestInputsItems)},
+                                        std::pair{int(IDD_TEST_VIEWER), list(kDlgTestViewerItems)}}) {
         SCOPED_TRACE(dialog);
         CGObject* built = guiCreateDialog(dialog, nullptr, nullptr);
         ASSERT_NE(built, nullptr);

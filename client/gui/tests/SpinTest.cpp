@@ -119,7 +119,7 @@ TEST_F(Spins, ScrollBarArrowRules) {
         GUIRESULT answer;
         int enabled4, enabled5;
     } rows[] = {
-        {0x01, 1, 0, 0}, {0x02, 1, 1, 0}, {0x04, 1, 0, 1}, {0x08, 0, 1, 1},
+        {0x01, 1, 0, 0}, {0x02, 1, 1, 0}, {0x04, 1, 0, 1},        {0x08, 0, 1, 1},
         {0x10, 1, 1, 0}, {0x20, 1, 0, 1}, {0x08 | 0x40, 0, 1, 1}, {0x01 | 0x40, 1, 1, 1},
     };
     for (const Row& r : rows) {

@@ -43,12 +43,13 @@ void WidgetTest::SetUp() {
         auto it = pictures.find(g);
         return it == pictures.end() ? 0 : it->second.height;
     };
-    service.onBlt = [this](tGraphic g, ScreenBuffer*, int dx, int dy, int sx, int sy, int w, int h, int, int) {
+    service.onBlt = [this](tGraphic g, ScreenBuffer*, int dx, int dy, int sx, int sy, int w, int h, int,
+                           int) {
         blts.push_back({g, dx, dy, sx, sy, w, h});
         return 1;
     };
-    service.onIntersectRect_ = [](int x1, int y1, int w1, int h1, int x2, int y2, int w2, int h2, int* x, int* y,
-                                  int* w, int* h) {
+    service.onIntersectRect_ = [](int x1, int y1, int w1, int h1, int x2, int y2, int w2, int h2, int* x,
+                                  int* y, int* w, int* h) {
         int left = std::max(x1, x2), top = std::max(y1, y2);
         int right = std::min(x1 + w1, x2 + w2), bottom = std::min(y1 + h1, y2 + h2);
         if (right <= left || bottom <= top)

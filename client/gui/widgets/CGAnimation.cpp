@@ -145,12 +145,12 @@ int CGAnimation::Blt(ScreenBuffer* surface, int dstX, int dstY, int srcX, int sr
     return guiBltPicture(
         m_pLog, m_hGraphic,
         [&](IServiceClient* service, tGraphic picture) {
-            service->Blt(picture, surface, dstX, dstY, srcX, srcY + m_nHeight * m_nFrame, width, height, alpha,
-                         flags);
+            service->Blt(picture, surface, dstX, dstY, srcX, srcY + m_nHeight * m_nFrame, width, height,
+                         alpha, flags);
             return 1;
         },
-        "CGAnimation::Blt(%p, %d, %d, %d, %d, %d, %d, %d, %d) ID=%d", static_cast<void*>(surface), dstX, dstY, srcX,
-        srcY, width, height, static_cast<int>(alpha), static_cast<int>(flags), m_nID);
+        "CGAnimation::Blt(%p, %d, %d, %d, %d, %d, %d, %d, %d) ID=%d", static_cast<void*>(surface), dstX, dstY,
+        srcX, srcY, width, height, static_cast<int>(alpha), static_cast<int>(flags), m_nID);
 }
 
 GUIRESULT CGAnimationProc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
@@ -158,7 +158,9 @@ GUIRESULT CGAnimationProc(CGObject* object, unsigned message, GUIWPARAM wParam, 
     if (!animation)
         return GUI_NOT_HANDLED;
     auto low = [](uintptr_t value) { return static_cast<int>(static_cast<uint32_t>(value) & 0xFFFFu); };
-    auto high = [](uintptr_t value) { return static_cast<int>((static_cast<uint32_t>(value) >> 16) & 0xFFFFu); };
+    auto high = [](uintptr_t value) {
+        return static_cast<int>((static_cast<uint32_t>(value) >> 16) & 0xFFFFu);
+    };
     switch (message) {
     case GUIM_ANIMATION_PLAY:
         return animation->Play(low(wParam), high(wParam), static_cast<int>(lParam));
@@ -189,16 +191,18 @@ GUIRESULT CGAnimationProc(CGObject* object, unsigned message, GUIWPARAM wParam, 
 }
 
 CGObject* CreateAnimation(RCItemNode* item, CGObject* parent) {
-    return BuildItem("CreateAnimation", SIT_ANIMATION, item, parent, [&](IServiceClient* service) -> CGObject* {
-        ItemPicture picture = LoadItemPicture(service, service->GetItemFile(item), PictureNeed::NotRequired);
-        PartialObject guard(MakePictureWidget(OBJ_ANIMATION, picture));
-        auto* animation = static_cast<CGAnimation*>(guard.Get());
-        GiveItemPicture(animation, picture);
-        SetUsualFields(service, animation, item, parent);
-        animation->SetFrameCount(service->GetItemParam5(item));
-        animation->SetInterval(1000);
-        animation->OnInit();
-        ApplyItemStyle(animation, service->GetItemStyle(item));
-        return guard.Release();
-    });
+    return BuildItem("CreateAnimation", SIT_ANIMATION, item, parent,
+                     [&](IServiceClient* service) -> CGObject* {
+                         ItemPicture picture =
+                             LoadItemPicture(service, service->GetItemFile(item), PictureNeed::NotRequired);
+                         PartialObject guard(MakePictureWidget(OBJ_ANIMATION, picture));
+                         auto* animation = static_cast<CGAnimation*>(guard.Get());
+                         GiveItemPicture(animation, picture);
+                         SetUsualFields(service, animation, item, parent);
+                         animation->SetFrameCount(service->GetItemParam5(item));
+                         animation->SetInterval(1000);
+                         animation->OnInit();
+                         ApplyItemStyle(animation, service->GetItemStyle(item));
+                         return guard.Release();
+                     });
 }

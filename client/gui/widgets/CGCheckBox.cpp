@@ -167,13 +167,13 @@ int CGCheckBox::Blt(ScreenBuffer* surface, int dstX, int dstY, int srcX, int src
             service->Blt(picture, surface, dstX, dstY, srcX, sourceY, pictureWidth, rowHeight, alpha, flags);
             if (tGraphic caption = guiPictureOf(m_hCaption)) {
                 int captionHeight = service->GraphicHeight(caption);
-                service->Blt(caption, surface, dstX + pictureWidth, dstY + (rowHeight - captionHeight) / 2, 0, 0,
-                             service->GraphicWidth(caption), captionHeight, alpha, flags);
+                service->Blt(caption, surface, dstX + pictureWidth, dstY + (rowHeight - captionHeight) / 2, 0,
+                             0, service->GraphicWidth(caption), captionHeight, alpha, flags);
             }
             return 1;
         },
-        "CGCheckBox::Blt(%p, %d, %d, %d, %d, %d, %d, %d, %d)", static_cast<void*>(surface), dstX, dstY, srcX, srcY,
-        width, height, static_cast<int>(alpha), static_cast<int>(flags));
+        "CGCheckBox::Blt(%p, %d, %d, %d, %d, %d, %d, %d, %d)", static_cast<void*>(surface), dstX, dstY, srcX,
+        srcY, width, height, static_cast<int>(alpha), static_cast<int>(flags));
 }
 
 GUIRESULT CGCheckBoxProc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {

@@ -85,7 +85,8 @@ void CGEditBox::UpdateText() {
             if (!service)
                 return;
             guiReleasePicture(&m_hTextPicture);
-            tGraphic picture = service->TextToGraphic(GetText(), m_pFont, m_wTextColor, m_wBackColor, 1, m_nAlign);
+            tGraphic picture =
+                service->TextToGraphic(GetText(), m_pFont, m_wTextColor, m_wBackColor, 1, m_nAlign);
             m_hTextPicture = guiHoldPicture(service, picture);
         },
         "CGEditBox::UpdateText");
@@ -123,10 +124,11 @@ GUIRESULT CGEditBox::OnSetText(const char* text) {
         // Cut at a character boundary, never between a lead and its trail.
         size_t i = 0;
         while (i < keep) {
-            size_t step = i + 1 < length && service->IsDoubleByteCode(static_cast<unsigned char>(text[i]),
-                                                                      static_cast<unsigned char>(text[i + 1])) == 1
-                              ? 2
-                              : 1;
+            size_t step =
+                i + 1 < length && service->IsDoubleByteCode(static_cast<unsigned char>(text[i]),
+                                                            static_cast<unsigned char>(text[i + 1])) == 1
+                    ? 2
+                    : 1;
             if (i + step > keep)
                 break;
             i += step;
@@ -154,7 +156,8 @@ GUIRESULT CGEditBox::OnKey(int key) {
     case KEY_UP: {
         if (!service)
             return GUI_NOT_HANDLED;
-        int step = m_nCaret >= 2 && service->IsLocalCharacterCode(text.c_str(), length, m_nCaret - 1) == 1 ? 2 : 1;
+        int step =
+            m_nCaret >= 2 && service->IsLocalCharacterCode(text.c_str(), length, m_nCaret - 1) == 1 ? 2 : 1;
         m_nCaret = std::max(m_nCaret - step, 0);
         return 0;
     }
@@ -162,8 +165,9 @@ GUIRESULT CGEditBox::OnKey(int key) {
     case KEY_DOWN: {
         if (!service)
             return GUI_NOT_HANDLED;
-        int step = m_nCaret + 1 < length && service->IsDoubleByteCode(static_cast<unsigned char>(text[m_nCaret]),
-                                                                       static_cast<unsigned char>(text[m_nCaret + 1])) == 1
+        int step = m_nCaret + 1 < length &&
+                           service->IsDoubleByteCode(static_cast<unsigned char>(text[m_nCaret]),
+                                                     static_cast<unsigned char>(text[m_nCaret + 1])) == 1
                        ? 2
                        : 1;
         m_nCaret = std::min(m_nCaret + step, length);
@@ -178,8 +182,9 @@ GUIRESULT CGEditBox::OnKey(int key) {
             return GUI_NOT_HANDLED;
         if (m_nCaret >= length)
             return 0;
-        int count = m_nCaret + 1 < length && service->IsDoubleByteCode(static_cast<unsigned char>(text[m_nCaret]),
-                                                                        static_cast<unsigned char>(text[m_nCaret + 1])) == 1
+        int count = m_nCaret + 1 < length &&
+                            service->IsDoubleByteCode(static_cast<unsigned char>(text[m_nCaret]),
+                                                      static_cast<unsigned char>(text[m_nCaret + 1])) == 1
                         ? 2
                         : 1;
         text.erase(static_cast<size_t>(m_nCaret), static_cast<size_t>(count));
@@ -274,8 +279,8 @@ int CGEditBox::Blt(ScreenBuffer* surface, int dstX, int dstY, int srcX, int srcY
             }
             return 1;
         },
-        "CGEditBox::Blt(%p, %d, %d, %d, %d, %d, %d, %d, %d)", static_cast<void*>(surface), dstX, dstY, srcX, srcY,
-        width, height, static_cast<int>(alpha), static_cast<int>(flags));
+        "CGEditBox::Blt(%p, %d, %d, %d, %d, %d, %d, %d, %d)", static_cast<void*>(surface), dstX, dstY, srcX,
+        srcY, width, height, static_cast<int>(alpha), static_cast<int>(flags));
 }
 
 GUIRESULT CGEditBoxProc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {

@@ -24,8 +24,8 @@ int CGImage::Blt(ScreenBuffer* surface, int dstX, int dstY, int srcX, int srcY, 
             return guiBltClipped(service, picture, surface, dstX, dstY, srcX, srcY, std::min(width, m_nWidth),
                                  std::min(height, m_nHeight), alpha, flags);
         },
-        "CGImage::Blt(%p, %d, %d, %d, %d, %d, %d, %d, %d)", static_cast<void*>(surface), dstX, dstY, srcX, srcY,
-        width, height, static_cast<int>(alpha), static_cast<int>(flags));
+        "CGImage::Blt(%p, %d, %d, %d, %d, %d, %d, %d, %d)", static_cast<void*>(surface), dstX, dstY, srcX,
+        srcY, width, height, static_cast<int>(alpha), static_cast<int>(flags));
 }
 
 CGObject* CreateGraphic(RCItemNode* item, CGObject* parent) {

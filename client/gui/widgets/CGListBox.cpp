@@ -258,7 +258,10 @@ int CGListBox::GetText(int index, char* buffer, int size) {
 int CGListBox::GetTextLen(int index) {
     return CatchLog(
         m_pLog,
-        [&] { return ValidIndex(index) ? static_cast<int>(m_vItems[static_cast<size_t>(index)].szText.size()) : -1; },
+        [&] {
+            return ValidIndex(index) ? static_cast<int>(m_vItems[static_cast<size_t>(index)].szText.size())
+                                     : -1;
+        },
         "CGListBox::GetTextLen(%d)", index);
 }
 
@@ -356,8 +359,8 @@ int CGListBox::Blt(ScreenBuffer* surface, int dstX, int dstY, int srcX, int srcY
             }
             return 1;
         },
-        "CGListBox::Blt(%p, %d, %d, %d, %d, %d, %d, %d, %d)", static_cast<void*>(surface), dstX, dstY, srcX, srcY,
-        width, height, static_cast<int>(alpha), static_cast<int>(flags));
+        "CGListBox::Blt(%p, %d, %d, %d, %d, %d, %d, %d, %d)", static_cast<void*>(surface), dstX, dstY, srcX,
+        srcY, width, height, static_cast<int>(alpha), static_cast<int>(flags));
 }
 
 GUIRESULT CGListBoxProc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {

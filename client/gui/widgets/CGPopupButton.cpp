@@ -24,5 +24,6 @@ GUIRESULT CGPopupButtonProc(CGObject* object, unsigned message, GUIWPARAM wParam
                                       message == GUIM_INPUTMOVING ? GUIN_POPUP_HOVER : GUIN_POPUP_LEAVE),
                        guiPtrL(object));
     GUIPROC classProc = object->GetDefProc();
-    return classProc ? classProc(object, message, wParam, lParam) : guiDefProc(object, message, wParam, lParam);
+    return classProc ? classProc(object, message, wParam, lParam)
+                     : guiDefProc(object, message, wParam, lParam);
 }

@@ -130,8 +130,8 @@ int CGPushButton::Blt(ScreenBuffer* surface, int dstX, int dstY, int srcX, int s
             service->Blt(picture, surface, dstX, dstY, srcX, sourceY, width, height, alpha, flags);
             return 1;
         },
-        "CGPushButton::Blt(%p, %d, %d, %d, %d, %d, %d, %d, %d)", static_cast<void*>(surface), dstX, dstY, srcX,
-        srcY, width, height, static_cast<int>(alpha), static_cast<int>(flags));
+        "CGPushButton::Blt(%p, %d, %d, %d, %d, %d, %d, %d, %d)", static_cast<void*>(surface), dstX, dstY,
+        srcX, srcY, width, height, static_cast<int>(alpha), static_cast<int>(flags));
 }
 
 GUIRESULT CGPushButtonProc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
@@ -151,8 +151,8 @@ GUIRESULT CGPushButtonProc(CGObject* object, unsigned message, GUIWPARAM wParam,
             button->OnInputRelease(x, y, 0);
             if (CGObject::PtInRect(0, 0, button->GetWidth(), button->GetHeight(), x, y) == 1 &&
                 button->GetParent())
-                guiSendMessage(button->GetParent(), GUIM_COMMAND, guiMakeCommand(button->GetID(), GUIN_CLICKED),
-                               guiPtrL(button));
+                guiSendMessage(button->GetParent(), GUIM_COMMAND,
+                               guiMakeCommand(button->GetID(), GUIN_CLICKED), guiPtrL(button));
         }
         return 0;
     case GUIM_INPUTPUSH_ALT:
@@ -205,16 +205,18 @@ GUIRESULT CGPushButtonProc(CGObject* object, unsigned message, GUIWPARAM wParam,
 }
 
 CGObject* CreatePushButton(RCItemNode* item, CGObject* parent) {
-    return BuildItem("CreatePushButton", SIT_PUSHBUTTON, item, parent, [&](IServiceClient* service) -> CGObject* {
-        ItemPicture picture = LoadItemPicture(service, service->GetItemFile(item), PictureNeed::NotRequired);
-        PartialObject guard(MakePictureWidget(OBJ_PUSHBUTTON, picture));
-        auto* button = static_cast<CGPushButton*>(guard.Get());
-        GiveItemPicture(button, picture);
-        SetUsualFields(service, button, item, parent);
-        button->SetFrameCount(service->GetItemParam6(item));
-        button->SetFocusable(1);
-        ApplyItemStyle(button, service->GetItemStyle(item));
-        button->OnInit();
-        return guard.Release();
-    });
+    return BuildItem("CreatePushButton", SIT_PUSHBUTTON, item, parent,
+                     [&](IServiceClient* service) -> CGObject* {
+                         ItemPicture picture =
+                             LoadItemPicture(service, service->GetItemFile(item), PictureNeed::NotRequired);
+                         PartialObject guard(MakePictureWidget(OBJ_PUSHBUTTON, picture));
+                         auto* button = static_cast<CGPushButton*>(guard.Get());
+                         GiveItemPicture(button, picture);
+                         SetUsualFields(service, button, item, parent);
+                         button->SetFrameCount(service->GetItemParam6(item));
+                         button->SetFocusable(1);
+                         ApplyItemStyle(button, service->GetItemStyle(item));
+                         button->OnInit();
+                         return guard.Release();
+                     });
 }

@@ -153,7 +153,8 @@ void CGSpin::ClickStep(int arrowId) {
 CGObject* CGSpin::HitChild(int x, int y) {
     for (int i = GetChildCount() - 1; i >= 0; --i) {
         CGObject* child = GetChild(i);
-        if (CGObject::PtInRect(child->GetX(), child->GetY(), child->GetWidth(), child->GetHeight(), x, y) == 1)
+        if (CGObject::PtInRect(child->GetX(), child->GetY(), child->GetWidth(), child->GetHeight(), x, y) ==
+            1)
             return child;
     }
     return nullptr;
@@ -234,7 +235,8 @@ GUIRESULT CGSpinProc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILP
     switch (message) {
     case GUIM_COMMAND: {
         int id = guiCommandId(wParam);
-        if (guiCommandCode(wParam) == GUIN_CLICKED && (id == CGSpin::kUpArrowId || id == CGSpin::kDownArrowId)) {
+        if (guiCommandCode(wParam) == GUIN_CLICKED &&
+            (id == CGSpin::kUpArrowId || id == CGSpin::kDownArrowId)) {
             spin->ClickStep(id);
             return 0;
         }
@@ -275,8 +277,9 @@ GUIRESULT CGSpinProc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILP
     case GUIM_SPIN_SETPOS:
         return spin->SetPos(static_cast<int>(lParam));
     case GUIM_SPIN_GETRANGE:
-        return static_cast<GUIRESULT>(static_cast<int32_t>((static_cast<uint32_t>(spin->GetLower()) << 16) |
-                                                           (static_cast<uint32_t>(spin->GetUpper()) & 0xFFFFu)));
+        return static_cast<GUIRESULT>(
+            static_cast<int32_t>((static_cast<uint32_t>(spin->GetLower()) << 16) |
+                                 (static_cast<uint32_t>(spin->GetUpper()) & 0xFFFFu)));
     case GUIM_SPIN_SETRANGE: {
         uint32_t packed = static_cast<uint32_t>(lParam);
         spin->SetRange(static_cast<int>(packed & 0xFFFFu), static_cast<int>(packed >> 16));

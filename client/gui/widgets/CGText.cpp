@@ -62,8 +62,8 @@ int CGText::Blt(ScreenBuffer* surface, int dstX, int dstY, int srcX, int srcY, i
             return guiBltClipped(service, picture, surface, dstX, dstY, 0, 0, std::min(width, m_nWidth),
                                  std::min(height, m_nHeight), alpha, flags);
         },
-        "CGText::Blt(%p, %d, %d, %d, %d, %d, %d, %d, %d)", static_cast<void*>(surface), dstX, dstY, srcX, srcY,
-        width, height, static_cast<int>(alpha), static_cast<int>(flags));
+        "CGText::Blt(%p, %d, %d, %d, %d, %d, %d, %d, %d)", static_cast<void*>(surface), dstX, dstY, srcX,
+        srcY, width, height, static_cast<int>(alpha), static_cast<int>(flags));
 }
 
 GUIRESULT CGTextProc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {

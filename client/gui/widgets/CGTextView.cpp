@@ -34,9 +34,10 @@ void CGTextView::SeparateText(const char* text) {
         m_pLog,
         [&] {
             IServiceClient* service = guiService();
-            m_vLines = WrapTextLines(service, text, m_pFont, m_nWidth,
-                                     {"CGTextView::SeparateText: REZEverar::GetTextExtent of szLine fail #1!",
-                                      "CGTextView::SeparateText: REZEverar::GetTextExtent of szLine fail #2!"});
+            m_vLines =
+                WrapTextLines(service, text, m_pFont, m_nWidth,
+                              {"CGTextView::SeparateText: REZEverar::GetTextExtent of szLine fail #1!",
+                               "CGTextView::SeparateText: REZEverar::GetTextExtent of szLine fail #2!"});
             if (m_bFollowEnd != 1 || !service)
                 return;
             int count = static_cast<int>(m_vLines.size());
@@ -49,8 +50,9 @@ void CGTextView::SeparateText(const char* text) {
             int total = 0;
             int first = m_nLastLine;
             for (int i = m_nLastLine; i >= 0; --i) {
-                int h = MeasureLineHeight(service, m_pFont, m_vLines[static_cast<size_t>(i)], fallback,
-                                          "CGTextView::BuildDisplayText: REZEverar::GetTextExtent of szLine fail #4!");
+                int h = MeasureLineHeight(
+                    service, m_pFont, m_vLines[static_cast<size_t>(i)], fallback,
+                    "CGTextView::BuildDisplayText: REZEverar::GetTextExtent of szLine fail #4!");
                 if (total + h > m_nHeight)
                     break;
                 total += h;
@@ -71,8 +73,9 @@ std::string CGTextView::BuildDisplayText() {
         int total = 0;
         for (int i = std::max(m_nFirstLine, 0); i < static_cast<int>(m_vLines.size()); ++i) {
             const std::string& line = m_vLines[static_cast<size_t>(i)];
-            int h = MeasureLineHeight(service, m_pFont, line, fallback,
-                                      "CGTextView::BuildDisplayText: REZEverar::GetTextExtent of szLine fail!");
+            int h =
+                MeasureLineHeight(service, m_pFont, line, fallback,
+                                  "CGTextView::BuildDisplayText: REZEverar::GetTextExtent of szLine fail!");
             if (total + h > m_nHeight)
                 break;
             total += h;
@@ -96,7 +99,8 @@ void CGTextView::UpdateText(const char* text) {
             m_hGraphic = guiHoldPicture(
                 service, service->TextToGraphic(display.c_str(), m_pFont, m_wTextColor, m_wBackColor, 1, 0));
         },
-        "CGTextView:UpdateText(%s) catch exception!", "CGTextView::UpdateText(%s) catch unknow exception!", text);
+        "CGTextView:UpdateText(%s) catch exception!", "CGTextView::UpdateText(%s) catch unknow exception!",
+        text);
 }
 
 void CGTextView::Moved(int oldFirst) {
@@ -194,8 +198,8 @@ int CGTextView::Blt(ScreenBuffer* surface, int dstX, int dstY, int srcX, int src
         service->Blt(picture, surface, dstX, dstY, 0, 0, w, h, alpha, flags);
         result = 1;
     } catch (const SysError&) {
-        Log("CGTextView:Blt(%p, %d, %d, %d, %d, %d, %d, %d, %d) catch exception!", static_cast<void*>(surface), dstX,
-            dstY, srcX, srcY, width, height, alpha, flags);
+        Log("CGTextView:Blt(%p, %d, %d, %d, %d, %d, %d, %d, %d) catch exception!",
+            static_cast<void*>(surface), dstX, dstY, srcX, srcY, width, height, alpha, flags);
         throw;
     } catch (...) {
         Log("CGTextView::Blt(%p, %d, %d, %d, %d, %d, %d, %d, %d) catch unknow exception!",

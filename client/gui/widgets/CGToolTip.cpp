@@ -104,7 +104,8 @@ void CGToolTip::Prepare(TOOLTIPTOOL* tool) {
         tool->szText = text ? text : "";
         if (!service)
             return;
-        tGraphic picture = service->ToolTipGraphic(tool->szText.c_str(), m_pFont, m_wTextColor, m_wBackColor, 0, 0);
+        tGraphic picture =
+            service->ToolTipGraphic(tool->szText.c_str(), m_pFont, m_wTextColor, m_wBackColor, 0, 0);
         if (!picture) {
             guiReleasePicture(&tool->hPicture);
             return;
@@ -137,8 +138,8 @@ void CGToolTip::RelayEvent(const GUIMESSAGE* message) {
                 CGObject* owner = tool->pOwner;
                 if (!owner || owner->IsVisible() != 1)
                     continue;
-                if (CGObject::PtInRect(owner->GetX(), owner->GetY(), owner->GetWidth(), owner->GetHeight(), px,
-                                       py) != 1) {
+                if (CGObject::PtInRect(owner->GetX(), owner->GetY(), owner->GetWidth(), owner->GetHeight(),
+                                       px, py) != 1) {
                     tool->bTracking = 0;
                     tool->dwElapsed = 0;
                     tool->bVisible = 0;
@@ -195,12 +196,13 @@ int CGToolTip::Blt(ScreenBuffer* surface, int dstX, int dstY, int srcX, int srcY
                 int h = service->GraphicHeight(picture);
                 if (tool->nY + py + kBelowCursor + h >= screenHeight && tool->nY + py - h >= 0)
                     offset = -h;
-                service->Blt(picture, surface, px + tool->nX, py + tool->nY + offset, 0, 0, w, h, alpha, flags);
+                service->Blt(picture, surface, px + tool->nX, py + tool->nY + offset, 0, 0, w, h, alpha,
+                             flags);
             }
             return 1;
         },
-        "CGToolTip::Blt(%p, %d, %d, %d, %d, %d, %d, %d, %d)", static_cast<void*>(surface), dstX, dstY, srcX, srcY,
-        width, height, static_cast<int>(alpha), static_cast<int>(flags));
+        "CGToolTip::Blt(%p, %d, %d, %d, %d, %d, %d, %d, %d)", static_cast<void*>(surface), dstX, dstY, srcX,
+        srcY, width, height, static_cast<int>(alpha), static_cast<int>(flags));
 }
 
 GUIRESULT CGToolTipProc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {

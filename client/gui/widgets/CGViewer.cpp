@@ -69,12 +69,12 @@ int CGViewer::Blt(ScreenBuffer* surface, int dstX, int dstY, int srcX, int srcY,
                 int ox = object->GetX();
                 int oy = object->GetY();
                 int x = 0, y = 0, w = 0, h = 0;
-                service->IntersectRect_(0, 0, object->GetWidth(), object->GetHeight(), srcX - ox, srcY - oy, width,
-                                        height, &x, &y, &w, &h);
+                service->IntersectRect_(0, 0, object->GetWidth(), object->GetHeight(), srcX - ox, srcY - oy,
+                                        width, height, &x, &y, &w, &h);
                 if (x < 0 || y < 0 || w <= 0 || h <= 0)
                     continue;
-                if (object->Blt(surface, dstX + std::max(ox, 0), dstY + std::max(oy, 0), x, y, w, h, alpha, flags) ==
-                    0) {
+                if (object->Blt(surface, dstX + std::max(ox, 0), dstY + std::max(oy, 0), x, y, w, h, alpha,
+                                flags) == 0) {
                     if (std::find(m_vLoggedFailures.begin(), m_vLoggedFailures.end(), object) ==
                         m_vLoggedFailures.end()) {
                         m_vLoggedFailures.push_back(object);
@@ -86,8 +86,8 @@ int CGViewer::Blt(ScreenBuffer* surface, int dstX, int dstY, int srcX, int srcY,
             }
             return 1;
         },
-        "CGViewer::Blt(%p, %d, %d, %d, %d, %d, %d, %d, %d) ID=%d", static_cast<void*>(surface), dstX, dstY, srcX, srcY,
-        width, height, static_cast<int>(alpha), static_cast<int>(flags), m_nID);
+        "CGViewer::Blt(%p, %d, %d, %d, %d, %d, %d, %d, %d) ID=%d", static_cast<void*>(surface), dstX, dstY,
+        srcX, srcY, width, height, static_cast<int>(alpha), static_cast<int>(flags), m_nID);
 }
 
 CGObject* CreateViewer(RCItemNode* item, CGObject* parent) {

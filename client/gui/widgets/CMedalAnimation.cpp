@@ -54,6 +54,6 @@ int CMedalAnimation::Blt(ScreenBuffer* surface, int dstX, int dstY, int srcX, in
                          flags);
             return 1;
         },
-        "CMedalAnimation::Blt(%p, %d, %d, %d, %d, %d, %d, %d, %d)", static_cast<void*>(surface), dstX, dstY, srcX,
-        srcY, width, height, static_cast<int>(alpha), static_cast<int>(flags));
+        "CMedalAnimation::Blt(%p, %d, %d, %d, %d, %d, %d, %d, %d)", static_cast<void*>(surface), dstX, dstY,
+        srcX, srcY, width, height, static_cast<int>(alpha), static_cast<int>(flags));
 }

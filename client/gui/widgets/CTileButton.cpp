@@ -44,7 +44,9 @@ int CTileButton::Blt(ScreenBuffer* surface, int dstX, int dstY, int srcX, int sr
                      uint8_t alpha, uint8_t flags) {
     return CatchLog(
         m_pLog,
-        [&] { return CGPushButton::Blt(surface, dstX, dstY - m_nLift, srcX, srcY, width, height, alpha, flags); },
+        [&] {
+            return CGPushButton::Blt(surface, dstX, dstY - m_nLift, srcX, srcY, width, height, alpha, flags);
+        },
         "CTileButton::Blt(%p, %d, %d, %d, %d, %d, %d, %d, %d)", static_cast<void*>(surface), dstX, dstY, srcX,
         srcY, width, height, static_cast<int>(alpha), static_cast<int>(flags));
 }

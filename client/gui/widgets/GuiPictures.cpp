@@ -57,8 +57,8 @@ void guiReleasePicture(Handle__* h) {
     *h = NULL_HANDLE;
 }
 
-int guiBltClipped(IServiceClient* service, tGraphic picture, ScreenBuffer* surface, int dstX, int dstY, int srcX,
-                  int srcY, int width, int height, uint8_t alpha, uint8_t flags) {
+int guiBltClipped(IServiceClient* service, tGraphic picture, ScreenBuffer* surface, int dstX, int dstY,
+                  int srcX, int srcY, int width, int height, uint8_t alpha, uint8_t flags) {
     int w = std::min(width, service->GraphicWidth(picture));
     int h = std::min(height, service->GraphicHeight(picture));
     service->Blt(picture, surface, dstX, dstY, srcX, srcY, w, h, alpha, flags);

@@ -39,5 +39,5 @@ int guiBltPicture(IClientLog* log, Handle__ graphic, Draw&& draw, const char* wh
         where, args...);
 }
 // Draws at most width x height of the picture, never past its own size; answers 1.
-int guiBltClipped(IServiceClient* service, tGraphic picture, ScreenBuffer* surface, int dstX, int dstY, int srcX,
-                  int srcY, int width, int height, uint8_t alpha, uint8_t flags);
+int guiBltClipped(IServiceClient* service, tGraphic picture, ScreenBuffer* surface, int dstX, int dstY,
+                  int srcX, int srcY, int width, int height, uint8_t alpha, uint8_t flags);

@@ -75,8 +75,8 @@ int MeasureSpaceHeight(IServiceClient* service, tFont font, const char* failText
     return cy;
 }
 
-std::string FitTextLines(IServiceClient* service, tFont font, const std::vector<std::string>& lines, int height,
-                         const FitFailTexts& fail) {
+std::string FitTextLines(IServiceClient* service, tFont font, const std::vector<std::string>& lines,
+                         int height, const FitFailTexts& fail) {
     if (lines.empty() || !service)
         return {};
     int fallback = MeasureSpaceHeight(service, font, fail.space);
@@ -100,7 +100,8 @@ std::vector<std::string> WrapWidgetText(IClientLog* log, const char* className, 
     return CatchLog(
         log,
         [&] {
-            const std::string where = std::string(className) + "::SeparateText: REZEverar::GetTextExtent of szLine ";
+            const std::string where =
+                std::string(className) + "::SeparateText: REZEverar::GetTextExtent of szLine ";
             const std::string doubleByte = where + "fail #1!";
             const std::string singleByte = where + "fail #2!";
             return WrapTextLines(guiService(), text, font, width, {doubleByte.c_str(), singleByte.c_str()});
@@ -108,12 +109,13 @@ std::vector<std::string> WrapWidgetText(IClientLog* log, const char* className, 
         "%s::SeparateText(%s)", className, text);
 }
 
-std::string FitWidgetText(IClientLog* log, const char* className, tFont font, const std::vector<std::string>& lines,
-                          int height) {
+std::string FitWidgetText(IClientLog* log, const char* className, tFont font,
+                          const std::vector<std::string>& lines, int height) {
     return CatchLogLines(
         log,
         [&] {
-            const std::string where = std::string(className) + "::BuildDisplayText: REZEverar::GetTextExtent of ";
+            const std::string where =
+                std::string(className) + "::BuildDisplayText: REZEverar::GetTextExtent of ";
             const std::string space = where + "' ' fail!";
             const std::string line = where + "szLine fail!";
             return FitTextLines(guiService(), font, lines, height, {space.c_str(), line.c_str()});

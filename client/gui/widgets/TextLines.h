@@ -33,12 +33,12 @@ struct FitFailTexts {
 
 // The lines from the first that fit in height, joined; a first line taller than
 // height is shown alone rather than nothing.
-std::string FitTextLines(IServiceClient* service, tFont font, const std::vector<std::string>& lines, int height,
-                         const FitFailTexts& fail);
+std::string FitTextLines(IServiceClient* service, tFont font, const std::vector<std::string>& lines,
+                         int height, const FitFailTexts& fail);
 
 // A text widget's wrap and fit steps over the toolkit's service: the texts thrown
 // and logged name the widget's class ("CGText", "CGCheckBox").
 std::vector<std::string> WrapWidgetText(IClientLog* log, const char* className, const char* text, tFont font,
                                         int width);
-std::string FitWidgetText(IClientLog* log, const char* className, tFont font, const std::vector<std::string>& lines,
-                          int height);
+std::string FitWidgetText(IClientLog* log, const char* className, tFont font,
+                          const std::vector<std::string>& lines, int height);

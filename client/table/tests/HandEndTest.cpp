@@ -86,8 +86,10 @@ TEST_F(HandEnd, WinsThatFindNothingToTakeMoveNothing) {
         const char* log;
     };
     const Case cases[] = {
-        {"a robbed kong whose meld is a triplet", 2, 2, 1, "CMJ16::MessageEvent: SC_HUPAI loser last suit not quadruplet"},
-        {"a discard win with no discard listed", 4, 3, 0, "CMJ16::MessageEvent: SC_HUPAI no discarded tile to take!"},
+        {"a robbed kong whose meld is a triplet", 2, 2, 1,
+         "CMJ16::MessageEvent: SC_HUPAI loser last suit not quadruplet"},
+        {"a discard win with no discard listed", 4, 3, 0,
+         "CMJ16::MessageEvent: SC_HUPAI no discarded tile to take!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,9 +185,10 @@ TEST_F(HandEnd, MoneyStopsAtAMissingSeatKeepingTheEarlierWinds) {
     EXPECT_EQ(User(3)->vRecord[1], 0);
     EXPECT_EQ(client->QueryPlayer(0)->nScore, 0) << "the second block never starts";
     EXPECT_EQ(Calls("CMJ16::ActivateMoneyResult"), 0);
-    EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
-                            [](const std::string& l) { return l.find("seat not found") != std::string::npos; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(log.lines.begin(), log.lines.end(),
+                      [](const std::string& l) { return l.find("seat not found") != std::string::npos; }),
+        1);
 }
 
 TEST_F(HandEnd, ResultsCountStreaksOnThePanelsAndPickTheGuildDialogByTheFourthBlock) {

@@ -109,7 +109,8 @@ TEST_F(HandStart, DiceAreStoredAndCheckedToTheirFaces) {
             EXPECT_EQ(client->m_nBreakWallDice[i], row.wall[i]) << row.line;
             EXPECT_EQ(client->m_nSeatDice[i], row.seat[i]) << row.line;
         }
-        EXPECT_EQ(Logged("CMJ16::MessageEvent: SC_DICE break wall die=7 is no die face!"), row.logged) << row.line;
+        EXPECT_EQ(Logged("CMJ16::MessageEvent: SC_DICE break wall die=7 is no die face!"), row.logged)
+            << row.line;
     }
 }
 
@@ -117,8 +118,9 @@ TEST_F(HandStart, TheWallBreaksAtTheDiceSumCountedAlongTheThrowersWall) {
     SeatTable();
     for (int sum = 3; sum <= 18; ++sum) {
         const int d1 = std::min(6, sum - 2), d2 = std::min(6, sum - d1 - 1), d3 = sum - d1 - d2;
-        Handle({"103 174 3 " + std::to_string(d1) + " " + std::to_string(d2) + " " + std::to_string(d3) + " 0",
-                "103 177 2"});
+        Handle(
+            {"103 174 3 " + std::to_string(d1) + " " + std::to_string(d2) + " " + std::to_string(d3) + " 0",
+             "103 177 2"});
         EXPECT_EQ(client->m_szBreakWallAccount, "acct2");
         if (sum < 18) {
             EXPECT_EQ(Front(), (End{2, 1, sum})) << sum;
@@ -217,7 +219,8 @@ TEST_F(HandStart, ALuckyTileTableMovesTheSettingIconsBelowItsDialog) {
     EXPECT_EQ(client->m_pOptionIcon->GetY(), 160);
     EXPECT_EQ(client->m_pOptionIcon->GetX(), 740);
     EXPECT_EQ(client->m_pOptionIcon->GetZ(), 3);
-    EXPECT_NE(std::find(Placeholders().begin(), Placeholders().end(), "CMJ16::ActivateLuckyTile"), Placeholders().end());
+    EXPECT_NE(std::find(Placeholders().begin(), Placeholders().end(), "CMJ16::ActivateLuckyTile"),
+              Placeholders().end());
 }
 
 } // namespace

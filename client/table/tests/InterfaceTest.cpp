@@ -138,7 +138,8 @@ TEST_F(ClientInterface, JoinModeMakesOneTableBufferAndCachesTheSettings) {
                                   "FunnyAnimationConfig", "ChatBubbleConfig", "PromptDiscardedTileConfig",
                                   "MoneyDisplayConfig"}));
     EXPECT_EQ(client->m_dwLastTick, 12345u);
-    EXPECT_EQ(service.calls.argsOf("OpenResourceScript"), (std::vector<std::string>{"\".\\Data\\Regular\\loadingbar.txt\""}));
+    EXPECT_EQ(service.calls.argsOf("OpenResourceScript"),
+              (std::vector<std::string>{"\".\\Data\\Regular\\loadingbar.txt\""}));
     EXPECT_EQ(client->m_eGameState, 3) << "the loading chain is filed";
     // 0 means ON.
     EXPECT_EQ(client->IsBGMOff(), 0);

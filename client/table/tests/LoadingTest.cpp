@@ -143,7 +143,8 @@ TEST_F(Loading, TheTableStartsOnPassSixtyThreeWithTheBarFull) {
     EXPECT_TRUE(Logged("CMJ16::LoadDice: throw_dice_unicode not opened!"));
     EXPECT_TRUE(Logged("CMJ16::LoadTurnArrow: turn_arrow.txt missing!"));
     for (const char* loader : {"CMJ16::LoadLicenseLevelUp", "CMJ16::LoadQuitButton"})
-        EXPECT_NE(std::find(Placeholders().begin(), Placeholders().end(), loader), Placeholders().end()) << loader;
+        EXPECT_NE(std::find(Placeholders().begin(), Placeholders().end(), loader), Placeholders().end())
+            << loader;
 }
 
 TEST_F(Loading, OnlyCreateAndMatchModesAskTheLobbyForANewTable) {
@@ -151,8 +152,8 @@ TEST_F(Loading, OnlyCreateAndMatchModesAskTheLobbyForANewTable) {
         int mode;
         std::vector<std::string> calls;
     };
-    const std::vector<std::string> withNew = {"LobbyNotifyWindow", "LobbyRequestEncodeNickname", "LobbyRequestNew",
-                                              "LobbyNotifyStatus2"};
+    const std::vector<std::string> withNew = {"LobbyNotifyWindow", "LobbyRequestEncodeNickname",
+                                              "LobbyRequestNew", "LobbyNotifyStatus2"};
     const std::vector<std::string> without = {"LobbyNotifyWindow", "LobbyRequestEncodeNickname",
                                               "LobbyNotifyStatus2"};
     for (const Row& row : {Row{1, withNew}, Row{2, without}, Row{3, withNew}}) {

@@ -53,12 +53,12 @@ public:
     int Below(int n) { return static_cast<int>(m_random() % static_cast<uint32_t>(n)); }
 
     std::string Token() {
-        static const char* const kSpecial[] = {"",       "0",     "1",          "-1",          "2",
-                                               "4",      "5",     "6",          "33",          "34",
-                                               "98",     "255",   "256",        "1024",        "2147483647",
-                                               "-2147483648", "99999999999", "1000000000", "acct0", "acct1",
-                                               "acct3",  "Nick0", "2007",       "1.5",         "\xA4\x40",
-                                               "\xA4",   "%s%n",  "-",          "+7"};
+        static const char* const kSpecial[] = {
+            "",         "0",     "1",          "-1",          "2",           "4",
+            "5",        "6",     "33",         "34",          "98",          "255",
+            "256",      "1024",  "2147483647", "-2147483648", "99999999999", "1000000000",
+            "acct0",    "acct1", "acct3",      "Nick0",       "2007",        "1.5",
+            "\xA4\x40", "\xA4",  "%s%n",       "-",           "+7"};
         switch (Below(4)) {
         case 0:
             return std::to_string(static_cast<int32_t>(m_random()));
@@ -118,7 +118,8 @@ public:
             switch (Below(3)) {
             case 0:
                 if (!out.empty())
-                    out[static_cast<size_t>(Below(static_cast<int>(out.size())))] = static_cast<char>(m_random());
+                    out[static_cast<size_t>(Below(static_cast<int>(out.size())))] =
+                        static_cast<char>(m_random());
                 break;
             case 1:
                 out += ' ';
@@ -156,7 +157,8 @@ TEST(MessageMutation, AMillionMutatedLinesNeverBreakTheDispatcher) {
         if (mutator.Below(4) == 0)
             driver.Line(mutator.RandomLine());
         else
-            driver.Line(mutator.Mutate(exampleTokens[static_cast<size_t>(mutator.Below(static_cast<int>(example.size())))]));
+            driver.Line(mutator.Mutate(
+                exampleTokens[static_cast<size_t>(mutator.Below(static_cast<int>(example.size())))]));
         if (i % 64 == 0)
             driver.Pass();
         if (!driver.Faults().empty())

@@ -24,8 +24,9 @@ protected:
 };
 
 TEST_F(Messages, OwnRequestsUnknownClassesAndIgnoredCodesChangeNothingAndLogNothing) {
-    for (const char* line : {"104 kzt50931 acct9 Nick9", "105", "123 SERV", "200", "101", "108 x", "103 149 1 2",
-                             "103 238 1", "103 147", "103 159 a", "103 236", "-5", "", "103", "abc 1"}) {
+    for (const char* line :
+         {"104 kzt50931 acct9 Nick9", "105", "123 SERV", "200", "101", "108 x", "103 149 1 2", "103 238 1",
+          "103 147", "103 159 a", "103 236", "-5", "", "103", "abc 1"}) {
         Feed(line);
         Pass();
         EXPECT_TRUE(Sent().empty()) << line;
@@ -108,7 +109,8 @@ TEST_F(Messages, ShortAndMalformedLinesLogOneFormatErrorAndAreDropped) {
         {"103 207 1", "CMJ16::MessageEvent: SC_EXIT format error(reason)!"},
         {"103 172 1 2 3", "CMJ16::MessageEvent: SC_SCORETEMPLATE format error(score template)!"},
         {"103 156 2 0 0 acct0", "CMJ16::MessageEvent: SC_PLAYERLIST format error(count)!"},
-        {"103 156 5 0 0 a A b B c C d D e E", "CMJ16::MessageEvent: SC_PLAYERLIST format error(player count)!"},
+        {"103 156 5 0 0 a A b B c C d D e E",
+         "CMJ16::MessageEvent: SC_PLAYERLIST format error(player count)!"},
         {"103 156 1 0 0 acct0  x", "CMJ16::MessageEvent: SC_PLAYERLIST format error(nickname)!"},
         {"103 157 acct5", "CMJ16::MessageEvent: SC_PLAYERJOIN format error(nickname)!"},
         {"103 158", "CMJ16::MessageEvent: SC_PLAYERLEAVE format error(account)!"},
@@ -125,8 +127,9 @@ TEST_F(Messages, ShortAndMalformedLinesLogOneFormatErrorAndAreDropped) {
         EXPECT_EQ(log.lines.back(), c.logged) << c.line;
         EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), c.logged), 1) << c.line;
         // SC_EXIT acknowledges before it reads.
-        EXPECT_EQ(Sent(), std::string(c.line).rfind("103 207", 0) == 0 ? std::vector<std::string>{"103 143 207"}
-                                                                      : std::vector<std::string>{})
+        EXPECT_EQ(Sent(), std::string(c.line).rfind("103 207", 0) == 0
+                              ? std::vector<std::string>{"103 143 207"}
+                              : std::vector<std::string>{})
             << c.line;
     }
     Handle({"103 162 acct0"});

@@ -49,8 +49,8 @@ TEST(PlayerRecord, ANewSeatIsEmptyUnarrangedAndCleared) {
         EXPECT_EQ(medal, nullptr);
     for (CGObject* sprite : player.pPrivateHandsGraphic)
         EXPECT_EQ(sprite, nullptr);
-    EXPECT_EQ(player.nHandCount + player.nSuitCount + player.nFlowerCount + player.nScore +
-                  player.nMoneyWon + player.nReadyHand + player.bAuto + player.bPause,
+    EXPECT_EQ(player.nHandCount + player.nSuitCount + player.nFlowerCount + player.nScore + player.nMoneyWon +
+                  player.nReadyHand + player.bAuto + player.bPause,
               0);
 }
 

@@ -101,7 +101,8 @@ protected:
     }
 };
 
-const std::vector<int> kSeatHalf = {0, 1, 2, 47, 3, 4, 47, 5, 6, 47, 7, 8, 47, 9, 10, 47, 11, 12, 47, 13, 14, 15, 48};
+const std::vector<int> kSeatHalf = {0,  1, 2,  47, 3,  4,  47, 5,  6,  47, 7, 8,
+                                    47, 9, 10, 47, 11, 12, 47, 13, 14, 15, 48};
 
 std::vector<int> DealHalf(bool riseStake) {
     std::vector<int> trace = {16, 48, 17, 18, 47, 19, 20, 47, 21, 22, 47, 23, 24, 47, 25};
@@ -117,12 +118,14 @@ TEST_F(Scene, TheSeatCeremonyRunsItsStepsAndSendsSeatArrangedOnce) {
     GiveSprites();
     SeatTable();
     // No seat panels exist: the ceremony starts at once and passes over the panel steps.
-    EXPECT_TRUE(Logged("CMJ16::MessageEvent: SC_ASSIGNSEAT seat 0 has no panel, the seat ceremony starts at once"));
+    EXPECT_TRUE(
+        Logged("CMJ16::MessageEvent: SC_ASSIGNSEAT seat 0 has no panel, the seat ceremony starts at once"));
     EXPECT_EQ(Run(), kSeatHalf);
     EXPECT_EQ(SentCount("103 119"), 1);
     EXPECT_EQ(client->m_bSceneAnimationStopped, 0) << "parked until the deal";
     EXPECT_EQ(client->m_pDice[1]->IsVisible(), 0);
-    EXPECT_EQ(guiSendMessage(client->m_pDice[1], GUIM_ANIMATION_GETFRAME, 0, 0), 1) << "seat die 2 shows face 2";
+    EXPECT_EQ(guiSendMessage(client->m_pDice[1], GUIM_ANIMATION_GETFRAME, 0, 0), 1)
+        << "seat die 2 shows face 2";
     EXPECT_EQ(guiSendMessage(client->m_vWindTileForSequence[2], GUIM_ANIMATION_GETFRAME, 0, 0), 3)
         << "seat 2 shows the wind of sequence 2";
 }
@@ -201,7 +204,8 @@ TEST_F(Scene, NinetyFiveRunningFramesCutTheHalfOffAndStillSendItsLine) {
         EXPECT_EQ(client->m_eSceneAnimationStep, row.step) << "the cut-off leaves the step";
         EXPECT_EQ(client->m_eNextSceneAnimationStep, 49);
         const std::string trace =
-            "CMJ16::UpdateSceneAnimation(False) m_eSceneAnimationStep=" + std::to_string(row.step) + " force break";
+            "CMJ16::UpdateSceneAnimation(False) m_eSceneAnimationStep=" + std::to_string(row.step) +
+            " force break";
         EXPECT_TRUE(Logged(trace));
         EXPECT_EQ(service.calls.argsOf("TraceMessage").back(), "\"" + trace + "\"");
         Pass();
@@ -245,15 +249,17 @@ TEST_F(Scene, MissingSpritesNeverStopTheProtocol) {
     SeatTable();
     Run();
     EXPECT_EQ(SentCount("103 119"), 1);
-    EXPECT_TRUE(Logged("CMJ16::UpdateSceneAnimation: m_vWindTileForSequence[2] missing, CS_SEATARRANGED sent anyway!"));
+    EXPECT_TRUE(Logged(
+        "CMJ16::UpdateSceneAnimation: m_vWindTileForSequence[2] missing, CS_SEATARRANGED sent anyway!"));
     OpenHand();
     Deal();
     std::vector<int> trace = Run();
     EXPECT_EQ(trace.front(), 16);
     EXPECT_EQ(trace[1], 17) << "without all four throws the throw is passed over";
     EXPECT_EQ(SentCount("103 120"), 1);
-    EXPECT_TRUE(Logged("CMJ16::UpdateSceneAnimation: seat 0 standing hand sprites missing, the ready line is sent "
-                       "anyway!"));
+    EXPECT_TRUE(
+        Logged("CMJ16::UpdateSceneAnimation: seat 0 standing hand sprites missing, the ready line is sent "
+               "anyway!"));
 }
 
 TEST_F(Scene, WithoutAnySpriteBothHalvesStillEndInTheirLines) {
@@ -269,9 +275,10 @@ TEST_F(Scene, LoadedHandsWaitBetweenTheSets) {
     GiveSprites();
     for (int seat = 0; seat < 4; ++seat)
         for (int p = 0; p < 17; ++p) {
-            client->QueryPlayer(seat)->SetPrivateHandsGraphic(p, static_cast<CGObject*>(CreateObject(OBJ_IMAGE)));
-            client->QueryPlayer(seat)->SetExposedPrivateHandsGraphic(p,
-                                                                     static_cast<CGObject*>(CreateObject(OBJ_IMAGE)));
+            client->QueryPlayer(seat)->SetPrivateHandsGraphic(
+                p, static_cast<CGObject*>(CreateObject(OBJ_IMAGE)));
+            client->QueryPlayer(seat)->SetExposedPrivateHandsGraphic(
+                p, static_cast<CGObject*>(CreateObject(OBJ_IMAGE)));
         }
     SeatTable();
     Run();
@@ -283,8 +290,9 @@ TEST_F(Scene, LoadedHandsWaitBetweenTheSets) {
     EXPECT_EQ(std::count(trace.begin(), trace.end(), 47), 4 + 16 + 1 + 1);
     EXPECT_EQ(trace.back(), 49);
     EXPECT_EQ(SentCount("103 120"), 1);
-    EXPECT_FALSE(Logged("CMJ16::UpdateSceneAnimation: seat 0 standing hand sprites missing, the ready line is "
-                        "sent anyway!"));
+    EXPECT_FALSE(
+        Logged("CMJ16::UpdateSceneAnimation: seat 0 standing hand sprites missing, the ready line is "
+               "sent anyway!"));
 }
 
 TEST_F(Scene, ARiseStakeSendsEveryLaterDealThroughItsStep) {
@@ -395,9 +403,10 @@ TEST_F(Scene, AnEmptyWallIsLoggedWithTheStepsNameAndTheDealGoesOn) {
         int step;
         const char* name;
     };
-    for (const Row& row : {Row{28, "BANKER_TAKE_1ST_SET_TILE"}, Row{33, "BANKERS_IMMEDIATE_SUCCESSOR_TAKE_2ST_SET_TILE"},
-                           Row{38, "BANKERS_OPPOSITION_TAKE_3ST_SET_TILE"},
-                           Row{43, "BANKERS_PREDECESSOR_TAKE_4ST_SET_TILE"}, Row{44, "BANKER_DRAW_TILE"}}) {
+    for (const Row& row :
+         {Row{28, "BANKER_TAKE_1ST_SET_TILE"}, Row{33, "BANKERS_IMMEDIATE_SUCCESSOR_TAKE_2ST_SET_TILE"},
+          Row{38, "BANKERS_OPPOSITION_TAKE_3ST_SET_TILE"}, Row{43, "BANKERS_PREDECESSOR_TAKE_4ST_SET_TILE"},
+          Row{44, "BANKER_DRAW_TILE"}}) {
         client->StartSceneAnimation(row.step);
         client->UpdateGraphic();
         EXPECT_TRUE(Logged(std::string("RemoveOneInStockpileAtFront fail at ") + row.name + "!")) << row.step;

@@ -27,7 +27,9 @@ protected:
         ClearSent();
         ClearHistory();
     }
-    int Count(const std::string& line) const { return static_cast<int>(std::count(Sent().begin(), Sent().end(), line)); }
+    int Count(const std::string& line) const {
+        return static_cast<int>(std::count(Sent().begin(), Sent().end(), line));
+    }
 };
 
 TEST_F(Session, JoinSuccessAnswersByExecuteMode) {
@@ -55,8 +57,9 @@ TEST_F(Session, JoinSuccessAnswersByExecuteMode) {
         g_GameSetting.nPrivateGame = static_cast<int16_t>(c.privateGame);
         Handle({"107 2007 x"});
         EXPECT_EQ(Sent(), c.sent) << c.mode << " " << c.privateGame;
-        EXPECT_EQ(std::count(Placeholders().begin(), Placeholders().end(), "CMJ16::ActivatePrivateGameAccept"),
-                  c.accept ? 1 : 0);
+        EXPECT_EQ(
+            std::count(Placeholders().begin(), Placeholders().end(), "CMJ16::ActivatePrivateGameAccept"),
+            c.accept ? 1 : 0);
     }
     EXPECT_EQ(client->IsQuitGame(), 0);
 }
@@ -73,12 +76,21 @@ TEST_F(Session, TheTableSettingCarriesTheWireCodesAndOneTokenName) {
     struct Case {
         int a, b, code;
     };
-    for (Case c : {Case{0, 0, 0}, {1, 0, 1}, {0, 1, 2}, {2, 1, 2}, {2, 0, 3}, {0, 2, 4}, {1, 2, 5}, {2, 2, 0}, {3, 0, 0}})
+    for (Case c : {Case{0, 0, 0},
+                   {1, 0, 1},
+                   {0, 1, 2},
+                   {2, 1, 2},
+                   {2, 0, 3},
+                   {0, 2, 4},
+                   {1, 2, 5},
+                   {2, 2, 0},
+                   {3, 0, 0}})
         EXPECT_EQ(Field11ToWire(c.a, c.b), c.code) << c.a << "," << c.b;
     struct Back {
         int code, a, b;
     };
-    for (Back c : {Back{0, 0, 0}, {1, 1, 0}, {2, 1, 1}, {3, 2, 2}, {4, 0, 2}, {5, 1, 2}, {6, 0, 0}, {-1, 0, 0}}) {
+    for (Back c :
+         {Back{0, 0, 0}, {1, 1, 0}, {2, 1, 1}, {3, 2, 2}, {4, 0, 2}, {5, 1, 2}, {6, 0, 0}, {-1, 0, 0}}) {
         int16_t a = 9, b = 9;
         WireToField11(c.code, &a, &b);
         EXPECT_EQ(a, c.a) << c.code;
@@ -128,8 +140,15 @@ TEST_F(Session, ServerInformationFillsTheGameSetting) {
         const char* hall;
     };
     // "\xA4R" is a Big5 pair: the zone word's R there starts no match.
-    for (Room r : {Room{"Plain", "Plain", ""}, {"ZRC1", "Z", ""}, {"RC1H", "", "H"}, {"ZRC1HRC2tail", "Z", "H"},
-                   {"Z\xA4R" "C1HRC2", "Z\xA4R" "C1HRC2", ""}}) {
+    for (Room r : {Room{"Plain", "Plain", ""},
+                   {"ZRC1", "Z", ""},
+                   {"RC1H", "", "H"},
+                   {"ZRC1HRC2tail", "Z", "H"},
+                   {"Z\xA4R"
+                    "C1HRC2",
+                    "Z\xA4R"
+                    "C1HRC2",
+                    ""}}) {
         Handle({std::string("103 148 0 0 0 1 0 8 3 1 0 T ") + r.name + " 0 0 0 0 0 0"});
         EXPECT_EQ(g.strZoneName, r.zone) << r.name;
         EXPECT_EQ(g.strHallName, r.hall) << r.name;
@@ -252,10 +271,14 @@ TEST_F(Session, ExitByReason) {
         bool quits;
     };
     const Case cases[] = {
-        {"103 207 0 why", 1, "[RC77]:RC253(why", false}, {"103 207 1 why", 0, "[RC77]:RC253(why", false},
-        {"103 207 2 why", 1, "[RC77]:RC253(why", false}, {"103 207 3 why", 1, "[RC77]:RC253(why", false},
-        {"103 207 4 why", 0, "[RC77]:RC253(why", false}, {"103 207 5 ignored", 0, "[RC77]:RC275", false},
-        {"103 207 6", 0, "", true},                     {"103 207 -1", 0, "", true},
+        {"103 207 0 why", 1, "[RC77]:RC253(why", false},
+        {"103 207 1 why", 0, "[RC77]:RC253(why", false},
+        {"103 207 2 why", 1, "[RC77]:RC253(why", false},
+        {"103 207 3 why", 1, "[RC77]:RC253(why", false},
+        {"103 207 4 why", 0, "[RC77]:RC253(why", false},
+        {"103 207 5 ignored", 0, "[RC77]:RC275", false},
+        {"103 207 6", 0, "", true},
+        {"103 207 -1", 0, "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -331,8 +354,9 @@ TEST_F(Session, RequestsQueueTheirLines) {
     client->RequestPauseGame();
     client->DisconnectGame();
     Pass();
-    EXPECT_EQ(Sent(), (std::vector<std::string>{"103 103 acct1", "103 104 acct2", "103 111 acct2", "103 119",
-                                                "103 120", "103 134", "103 135", "103 136", "103 137", "200"}));
+    EXPECT_EQ(Sent(),
+              (std::vector<std::string>{"103 103 acct1", "103 104 acct2", "103 111 acct2", "103 119",
+                                        "103 120", "103 134", "103 135", "103 136", "103 137", "200"}));
     EXPECT_EQ(client->IsQuitGame(), 0);
     client->ClickQuitGame();
     Pass();

@@ -71,7 +71,8 @@ GUIRESULT Recorder::Proc(CGObject* object, unsigned message, GUIWPARAM wParam, G
         Events().push_back("message " + std::to_string(message) + " clock " + std::to_string(guiGetClock()));
     else if (message == GUIM_NOTIFY && lParam) {
         const auto* notify = guiParamPtr<const GUINOTIFY>(lParam);
-        Events().push_back("notify " + std::to_string(notify->nCode) + " " + std::to_string(notify->nValue[0]));
+        Events().push_back("notify " + std::to_string(notify->nCode) + " " +
+                           std::to_string(notify->nValue[0]));
     } else if (message == GUIM_SETTEXT && lParam)
         Events().push_back(std::string("settext ") + guiParamPtr<const char>(lParam));
     else if (message == GUIM_KEYDOWN || message == GUIM_KEYUP)

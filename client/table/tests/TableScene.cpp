@@ -39,11 +39,11 @@ int TableScene::LiveHandles() {
 
 bool TableScene::LoadScene() {
     CMJ16& c = *client;
-    return c.LoadLoadingBar() && c.LoadRoomBackground("", "") && c.LoadDiscardTiles() && c.LoadMyOwnHandTiles() &&
-           c.LoadMyOwnStockpileTiles() && c.LoadImmediateSuccessorHandTiles() &&
+    return c.LoadLoadingBar() && c.LoadRoomBackground("", "") && c.LoadDiscardTiles() &&
+           c.LoadMyOwnHandTiles() && c.LoadMyOwnStockpileTiles() && c.LoadImmediateSuccessorHandTiles() &&
            c.LoadImmediateSuccessorStockpileTiles() && c.LoadOppositionHandTiles() &&
-           c.LoadOppositionStockpileTiles() && c.LoadPredecessorHandTiles() && c.LoadPredecessorStockpileTiles() &&
-           c.LoadPromptDiscardedTile();
+           c.LoadOppositionStockpileTiles() && c.LoadPredecessorHandTiles() &&
+           c.LoadPredecessorStockpileTiles() && c.LoadPromptDiscardedTile();
 }
 
 std::map<std::pair<uint32_t, uint32_t>, int> TableScene::HeldPictures() {

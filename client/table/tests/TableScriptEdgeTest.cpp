@@ -21,7 +21,8 @@ using tilehall::test::bmpFile;
 using tilehall::test::writeFile;
 
 std::string Item(const char* type, int id, int x, int extra, const std::string& file) {
-    std::string line = std::string(type) + " \"\"," + std::to_string(id) + "," + std::to_string(x) + ",20,30,40";
+    std::string line =
+        std::string(type) + " \"\"," + std::to_string(id) + "," + std::to_string(x) + ",20,30,40";
     if (extra >= 0)
         line += "," + std::to_string(extra);
     if (!file.empty())
@@ -115,21 +116,23 @@ TEST_F(TableScripts, ItemsCountByIndexAndTheFirstUsedOneMakesThePlace) {
     // Another index than the table's is refused by the first record: no sprite stays.
     Place("myown_ExposedPrivateHand18", 43);
     EXPECT_THROW(client->ReadExposedPrivateHandScript(0, "myown_ExposedPrivateHand18", 17), SysError);
-    EXPECT_TRUE(Logged("CMJ16::ReadExposedPrivateHandScript(0, myown_ExposedPrivateHand18, 17) catch exception!"));
+    EXPECT_TRUE(
+        Logged("CMJ16::ReadExposedPrivateHandScript(0, myown_ExposedPrivateHand18, 17) catch exception!"));
     EXPECT_EQ(LayerSize1(), 1);
 
     // An item file may not leave its folder (a backslash inside quotes is written twice).
-    Write("myown_FlowersSuit01/myown_FlowersSuit01.txt",
-          Graphic(5, "..\\\\..\\\\..\\\\secret.bmp") + [] {
-              std::string rest;
-              for (int i = 1; i < 8; ++i)
-                  rest += Graphic(5, Tile(35 + i));
-              return rest;
-          }());
+    Write(
+        "myown_FlowersSuit01/myown_FlowersSuit01.txt", Graphic(5, "..\\\\..\\\\..\\\\secret.bmp") + [] {
+            std::string rest;
+            for (int i = 1; i < 8; ++i)
+                rest += Graphic(5, Tile(35 + i));
+            return rest;
+        }());
     ASSERT_EQ(client->ReadFlowersSuitScript(0, "myown_FlowersSuit01", 0), 1);
     EXPECT_STREQ(own->FlowersSuitGraphicReload[0][0].strGraphicFile.c_str(), "");
-    EXPECT_TRUE(Logged("Layout script .\\Data\\Regular\\myown_FlowersSuit01\\myown_FlowersSuit01.txt: item file "
-                       "..\\..\\..\\secret.bmp refused!"));
+    EXPECT_TRUE(
+        Logged("Layout script .\\Data\\Regular\\myown_FlowersSuit01\\myown_FlowersSuit01.txt: item file "
+               "..\\..\\..\\secret.bmp refused!"));
 }
 
 TEST_F(TableScripts, TheFirstItemDecidesWhetherTheOwnTileIsChosenOnThePress) {
@@ -170,7 +173,8 @@ TEST_F(TableScripts, DiscardSlotsAreReadUpToTheFirstMissingOne) {
         Write(std::string("discard/") + name + "/" + name + ".txt", script);
     }
     EXPECT_EQ(client->ReadDiscardTilesScript(), 0);
-    EXPECT_TRUE(Logged("CMJ16::ReadDiscardTilesScript: .\\Data\\Regular\\discard\\discard11\\discard11.txt missing!"));
+    EXPECT_TRUE(Logged(
+        "CMJ16::ReadDiscardTilesScript: .\\Data\\Regular\\discard\\discard11\\discard11.txt missing!"));
     for (int s = 0; s < 10; ++s)
         EXPECT_NE(client->GetDiscardTileGraphic(s), nullptr) << s;
     EXPECT_EQ(client->GetDiscardTileGraphic(10), nullptr);
@@ -241,7 +245,8 @@ TEST_F(TableScripts, WallLevelsNeedEighteenStacksAndNoSpriteBeyond) {
 
 TEST_F(TableScripts, LoadingBarAndPromptTakeExactlyTheirItems) {
     Picture("bar", 100, 90);
-    Write("loadingbar.txt", Item("ANIMATION", -1, 10, 9, "bar.bmp") + Item("ANIMATION", -1, 10, 9, "bar.bmp"));
+    Write("loadingbar.txt",
+          Item("ANIMATION", -1, 10, 9, "bar.bmp") + Item("ANIMATION", -1, 10, 9, "bar.bmp"));
     EXPECT_EQ(client->LoadLoadingBar(), 0);
     EXPECT_TRUE(Logged("CMJ16::LoadLoadingBar: .\\Data\\Regular\\loadingbar.txt has 2 items, 1 expected!"));
     Write("loadingbar.txt", Graphic(10, "bar.bmp"));
@@ -258,7 +263,8 @@ TEST_F(TableScripts, LoadingBarAndPromptTakeExactlyTheirItems) {
     for (int seat = 0; seat < 4; ++seat)
         tiles += Item("ANIMATION", -1, 100 * seat, 35, "prompt.bmp");
     Write("prompt_discard_unicode.txt", tiles);
-    Write("prompt_discard_frame.txt", Graphic(0, "prompt.bmp") + Graphic(0, "prompt.bmp") + Graphic(0, "prompt.bmp"));
+    Write("prompt_discard_frame.txt",
+          Graphic(0, "prompt.bmp") + Graphic(0, "prompt.bmp") + Graphic(0, "prompt.bmp"));
     EXPECT_EQ(client->LoadPromptDiscardedTile(), 0);
     EXPECT_TRUE(Logged("CMJ16::LoadPromptDiscardedTile: prompt_discard_frame.txt has 3 items, 4 expected!"));
     for (int seat = 0; seat < 4; ++seat) {
@@ -295,7 +301,8 @@ TEST_F(TableScripts, OwnSeatStopsAtAFailingFlowerAndRelocatesItsHandPictures) {
     GraphicReload pair = own->GetPrivateHandsGraphicReload(0, 0);
     EXPECT_STREQ(pair.strGraphicFile.c_str(), ".\\Data\\Regular\\myown_PrivateHand\\a12.bmp");
     EXPECT_STREQ(pair.strAlphaFile.c_str(), ".\\Data\\Regular\\myown_PrivateHand\\myown_PrivateHanda.bmp");
-    EXPECT_STREQ(own->pPrivateHandsGraphic[0]->GetGraphicFile(), ".\\Data\\Regular\\myown_PrivateHand\\a12.bmp");
+    EXPECT_STREQ(own->pPrivateHandsGraphic[0]->GetGraphicFile(),
+                 ".\\Data\\Regular\\myown_PrivateHand\\a12.bmp");
 }
 
 } // namespace table_test

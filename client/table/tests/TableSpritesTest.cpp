@@ -55,13 +55,15 @@ TEST_F(TableSprites, EverySeatsSetsAreBuiltWithTheirCountsIdsAndPlaces) {
         EXPECT_EQ(client->IsExposedPrivateHandGraphicLoaded(seat), 1) << seat;
         for (int m = 0; m < 5; ++m) {
             for (int t = 0; t < 3; ++t)
-                EXPECT_NE(player->vRevealedSuit[m].pExposedSuitGraphic[t], nullptr) << seat << " " << m << " " << t;
+                EXPECT_NE(player->vRevealedSuit[m].pExposedSuitGraphic[t], nullptr)
+                    << seat << " " << m << " " << t;
             EXPECT_NE(player->vRevealedSuit[m].pExposed4thOfQuadrupletGraphic, nullptr) << seat << " " << m;
         }
         for (int k = 0; k < 8; ++k) {
             ASSERT_NE(player->pFlowersSuitGraphic[k], nullptr) << seat << " " << k;
             // The tooltip ids of the click routing; seat 3's seventh is 3930.
-            EXPECT_EQ(player->pFlowersSuitGraphic[k]->GetID(), seat == 3 && k == 6 ? 3930 : 2900 + 8 * seat + k);
+            EXPECT_EQ(player->pFlowersSuitGraphic[k]->GetID(),
+                      seat == 3 && k == 6 ? 3930 : 2900 + 8 * seat + k);
         }
     }
     PLAYER* own = client->QueryPlayer(0);
@@ -103,11 +105,13 @@ TEST_F(TableSprites, SeatLoadersOpenTheirScriptsInTheirOrderAndLetterCase) {
     ASSERT_EQ(opened.size(), 46u);
     const std::string df = ".\\Data\\Regular\\";
     EXPECT_EQ(opened[0], df + "immediateSuccessorPrivateHand\\immediateSuccessorPrivateHand.txt");
-    EXPECT_EQ(opened[1], df + "immediatesuccessor_ExposedPrivateHand01\\immediatesuccessor_ExposedPrivateHand01.txt");
+    EXPECT_EQ(opened[1],
+              df + "immediatesuccessor_ExposedPrivateHand01\\immediatesuccessor_ExposedPrivateHand01.txt");
     EXPECT_EQ(opened[18], df + "immediateSuccessor_ExposedSuit0101\\immediateSuccessor_ExposedSuit0101.txt");
     EXPECT_EQ(opened[21], df + "immediateSuccessor_ExposedSuit0201\\immediateSuccessor_ExposedSuit0201.txt");
-    EXPECT_EQ(opened[33],
-              df + "immediatesuccessor_Exposed4thOfQuadruplet01\\immediatesuccessor_Exposed4thOfQuadruplet01.txt");
+    EXPECT_EQ(
+        opened[33],
+        df + "immediatesuccessor_Exposed4thOfQuadruplet01\\immediatesuccessor_Exposed4thOfQuadruplet01.txt");
     EXPECT_EQ(opened[38], df + "immediatesuccessor_FlowersSuit01\\immediatesuccessor_FlowersSuit01.txt");
 
     service.calls = {};
@@ -168,7 +172,8 @@ TEST_F(TableSprites, OwnHandWithFiveMeldsStandsOnTheLastPlacesAndPinsEachPicture
     EXPECT_EQ(own->pPrivateHandsGraphic[15]->IsVisible(), 1);
     EXPECT_EQ(own->pPrivateHandsGraphic[16]->IsVisible(), 1);
     // Both places show one shared picture.
-    EXPECT_EQ(own->pPrivateHandsGraphic[15]->GetGraphic().nIndex, own->pPrivateHandsGraphic[16]->GetGraphic().nIndex);
+    EXPECT_EQ(own->pPrivateHandsGraphic[15]->GetGraphic().nIndex,
+              own->pPrivateHandsGraphic[16]->GetGraphic().nIndex);
     for (int i = 0; i < 5; ++i)
         client->UpdatePrivateHandGraphic(0);
     EXPECT_EQ(client->m_lstPinnedPictures.items.size(), 1u);
@@ -220,11 +225,13 @@ TEST_F(TableSprites, WallEndsFollowTheRingAcrossTheWallBreaks) {
     };
     for (const Case& c : cases) {
         ASSERT_EQ(client->SetStockpileIterator(c.seat, c.index), 1);
-        EXPECT_EQ(std::make_tuple(client->m_nStockpileIteratorOfSeatBegin, client->m_nStockpileIteratorOfStackBegin,
+        EXPECT_EQ(std::make_tuple(client->m_nStockpileIteratorOfSeatBegin,
+                                  client->m_nStockpileIteratorOfStackBegin,
                                   client->m_nStockpileIteratorOfIndexBegin),
                   std::make_tuple(c.front[0], c.front[1], c.front[2]))
             << c.seat << " " << c.index;
-        EXPECT_EQ(std::make_tuple(client->m_nStockpileIteratorOfSeatEnd, client->m_nStockpileIteratorOfStackEnd,
+        EXPECT_EQ(std::make_tuple(client->m_nStockpileIteratorOfSeatEnd,
+                                  client->m_nStockpileIteratorOfStackEnd,
                                   client->m_nStockpileIteratorOfIndexEnd),
                   std::make_tuple(c.rear[0], c.rear[1], c.rear[2]))
             << c.seat << " " << c.index;
@@ -239,7 +246,8 @@ TEST_F(TableSprites, WallEndsFollowTheRingAcrossTheWallBreaks) {
     EXPECT_EQ(client->RemoveOneInStockpileAtFront(), 0);
     EXPECT_EQ(client->m_nStockpileIteratorOfStackBegin, 0);
     EXPECT_EQ(client->RemoveOneInStockpileAtFront(), 0);
-    EXPECT_EQ(std::make_tuple(client->m_nStockpileIteratorOfSeatBegin, client->m_nStockpileIteratorOfStackBegin,
+    EXPECT_EQ(std::make_tuple(client->m_nStockpileIteratorOfSeatBegin,
+                              client->m_nStockpileIteratorOfStackBegin,
                               client->m_nStockpileIteratorOfIndexBegin),
               std::make_tuple(1, 1, 0));
     ASSERT_EQ(client->SetStockpileIterator(2, 1), 1);
@@ -280,9 +288,9 @@ TEST_F(TableSprites, FrontTakesVisitEveryWallPositionOnce) {
     ASSERT_EQ(client->SetStockpileIterator(1, 9), 1);
     std::set<std::tuple<int, int, int>> taken;
     for (int n = 0; n < 144; ++n) {
-        const auto at = std::make_tuple(client->m_nStockpileIteratorOfSeatBegin,
-                                        client->m_nStockpileIteratorOfStackBegin,
-                                        client->m_nStockpileIteratorOfIndexBegin);
+        const auto at =
+            std::make_tuple(client->m_nStockpileIteratorOfSeatBegin, client->m_nStockpileIteratorOfStackBegin,
+                            client->m_nStockpileIteratorOfIndexBegin);
         ASSERT_EQ(client->RemoveOneInStockpileAtFront(), 0) << n;
         EXPECT_TRUE(taken.insert(at).second) << n;
         const StockpileTileGraphic* place =
@@ -379,7 +387,8 @@ TEST_F(TableSprites, RoomBackgroundByZoneName) {
     };
     for (const Case& c : cases) {
         ASSERT_EQ(client->LoadRoomBackground(c.zone, "hall"), 1) << c.zone;
-        EXPECT_TRUE(EndsWith(client->m_pBackground->GetGraphicFile(), std::string("\\") + c.picture)) << c.zone;
+        EXPECT_TRUE(EndsWith(client->m_pBackground->GetGraphicFile(), std::string("\\") + c.picture))
+            << c.zone;
     }
 }
 
@@ -390,20 +399,29 @@ TEST_F(TableSprites, AccessorsRefuseIndexesOutsideTheirTables) {
         const char* text;
     };
     const Case cases[] = {
-        {[&] { own->GetPrivateHandsGraphicReload(17, 0); }, "PLAYER::GetPrivateHandsGraphicReload nPosition=17 over limit!"},
-        {[&] { own->GetPrivateHandsGraphicReload(0, 43); }, "PLAYER::GetPrivateHandsGraphicReload nKindIndex=43 over limit!"},
+        {[&] { own->GetPrivateHandsGraphicReload(17, 0); },
+         "PLAYER::GetPrivateHandsGraphicReload nPosition=17 over limit!"},
+        {[&] { own->GetPrivateHandsGraphicReload(0, 43); },
+         "PLAYER::GetPrivateHandsGraphicReload nKindIndex=43 over limit!"},
         {[&] { own->GetPrivateHandsGraphicReload(16, 42); }, ""},
-        {[&] { client->GetDiscardTileGraphicReload(0, 0); }, "CMJ16::GetDiscardTileGraphicReload: nKindIndex=0 over limit!"},
-        {[&] { client->GetDiscardTileGraphicReload(0, 35); }, "CMJ16::GetDiscardTileGraphicReload: nKindIndex=35 over limit!"},
-        {[&] { client->GetDiscardTileGraphicReload(84, 1); }, "CMJ16::GetDiscardTileGraphicReload: nPosition=84 over limit!"},
+        {[&] { client->GetDiscardTileGraphicReload(0, 0); },
+         "CMJ16::GetDiscardTileGraphicReload: nKindIndex=0 over limit!"},
+        {[&] { client->GetDiscardTileGraphicReload(0, 35); },
+         "CMJ16::GetDiscardTileGraphicReload: nKindIndex=35 over limit!"},
+        {[&] { client->GetDiscardTileGraphicReload(84, 1); },
+         "CMJ16::GetDiscardTileGraphicReload: nPosition=84 over limit!"},
         {[&] { client->GetDiscardTileGraphicReload(83, 34); }, ""},
-        {[&] { client->SetDiscardTileGraphicReload(5, 40, {}); }, "CMJ16::SetDiscardTileGraphicReload: nKindIndex=40 over limit!"},
-        {[&] { client->GetStockpileTileGraphic(0, 2, 18); }, "CMJ16::GetStockpileTileGraphic: nZ=2 over limit!"},
-        {[&] { client->GetStockpileTileGraphic(4, 2, 18); }, "CMJ16::GetStockpileTileGraphic: nSeat=4 over limit!"},
+        {[&] { client->SetDiscardTileGraphicReload(5, 40, {}); },
+         "CMJ16::SetDiscardTileGraphicReload: nKindIndex=40 over limit!"},
+        {[&] { client->GetStockpileTileGraphic(0, 2, 18); },
+         "CMJ16::GetStockpileTileGraphic: nZ=2 over limit!"},
+        {[&] { client->GetStockpileTileGraphic(4, 2, 18); },
+         "CMJ16::GetStockpileTileGraphic: nSeat=4 over limit!"},
         {[&] { client->GetStockpileTileGraphic(3, 1, 17); }, ""},
         {[&] { client->HidePrivateHandHalo(17); }, "Halo index=17 error!!"},
         {[&] { client->ResetHandTiles(4); }, "Unknow seat 4!"},
-        {[&] { own->vRevealedSuit[0].GetExposedSuitGraphic(3); }, "REVEALED_SUIT::GetExposedSuitGraphic nPosition=3 over limit!"},
+        {[&] { own->vRevealedSuit[0].GetExposedSuitGraphic(3); },
+         "REVEALED_SUIT::GetExposedSuitGraphic nPosition=3 over limit!"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ThrownText(c.call), c.text);

@@ -31,9 +31,9 @@ std::map<int, Face> TilesByCode() {
                                              std::to_string(r) + suits[s], -1};
     const char* const winds[4] = {"WIND_EAST", "WIND_SOUTH", "WIND_WEST", "WIND_NORTH"};
     const char* const dragons[3] = {"DRAGON_HIT", "DRAGON_LUCK", "DRAGON_BLANK"};
-    const char* const flowers[8] = {"FLOWER_SPRING", "FLOWER_SUMMER", "FLOWER_FALL", "FLOWER_WINTER",
-                                    "FLOWER_PLUM",   "FLOWER_ORCHID", "FLOWER_CHRYSANTHEMUM",
-                                    "FLOWER_BAMBOO"};
+    const char* const flowers[8] = {"FLOWER_SPRING",        "FLOWER_SUMMER", "FLOWER_FALL",
+                                    "FLOWER_WINTER",        "FLOWER_PLUM",   "FLOWER_ORCHID",
+                                    "FLOWER_CHRYSANTHEMUM", "FLOWER_BAMBOO"};
     for (int c = 0; c < 4; ++c) {
         for (int w = 0; w < 4; ++w)
             tiles[256 + 4 * w + c] = {9 + w, 28 + w, w, winds[w], -1};

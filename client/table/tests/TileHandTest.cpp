@@ -43,9 +43,8 @@ TEST(TileHand, SuitsAndRanks) {
     struct Row {
         int kind, suit, rank;
     } const rows[] = {
-        {-1, 0, 0},   {0, 0, 0},    {1, 1, 1},    {8, 1, 8},    {9, 2, 1},    {12, 2, 4},
-        {13, 2, 5},   {15, 2, 7},   {16, 3, 1},   {24, 3, 9},   {25, 4, 1},   {33, 4, 9},
-        {34, 5, 1},   {42, 5, 9},   {43, 0, 0},   {1024, 0, 0},
+        {-1, 0, 0}, {0, 0, 0},  {1, 1, 1},  {8, 1, 8},  {9, 2, 1},  {12, 2, 4}, {13, 2, 5}, {15, 2, 7},
+        {16, 3, 1}, {24, 3, 9}, {25, 4, 1}, {33, 4, 9}, {34, 5, 1}, {42, 5, 9}, {43, 0, 0}, {1024, 0, 0},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(GetTileSuit(row.kind), row.suit) << row.kind;
@@ -106,12 +105,21 @@ struct EdgeCase {
 
 TEST(TileHand, EdgeCasesOfTheShapeTest) {
     const std::vector<EdgeCase> cases = {
-        {"honour pair, WAN triplet and sequence", {Wan(1), Wan(1), Wan(1), Wan(2), Wan(3), Wan(4), EAST, EAST}, 1, 1},
+        {"honour pair, WAN triplet and sequence",
+         {Wan(1), Wan(1), Wan(1), Wan(2), Wan(3), Wan(4), EAST, EAST},
+         1,
+         1},
         {"honour triplet and honour pair", {EAST, EAST, EAST, SOUTH, SOUTH, Ton(4), Ton(5), Ton(6)}, 1, 1},
         {"two honour pairs", {EAST, EAST, SOUTH, SOUTH, Wan(1), Wan(2), Wan(3), Wan(5)}, 0, 0},
         {"four of one honour", {WEST, WEST, WEST, WEST, Suo(1), Suo(1), Suo(1), Suo(1)}, 0, 0},
-        {"four of one number as triplet and sequence", {Wan(1), Wan(1), Wan(1), Wan(1), Wan(2), Wan(3), Suo(5), Suo(5)}, 1, 1},
-        {"WAN 1,1,2,2,3,3 as two sequences", {Wan(1), Wan(1), Wan(2), Wan(2), Wan(3), Wan(3), Ton(9), Ton(9)}, 1, 1},
+        {"four of one number as triplet and sequence",
+         {Wan(1), Wan(1), Wan(1), Wan(1), Wan(2), Wan(3), Suo(5), Suo(5)},
+         1,
+         1},
+        {"WAN 1,1,2,2,3,3 as two sequences",
+         {Wan(1), Wan(1), Wan(2), Wan(2), Wan(3), Wan(3), Ton(9), Ton(9)},
+         1,
+         1},
         {"pair at the lowest rank leaves a sequence", {Wan(1), Wan(1), Wan(2), Wan(3), Wan(4)}, 1, 1},
         {"pair inside a triplet", {Wan(1), Wan(1), Wan(1), Wan(2), Wan(3)}, 1, 1},
         {"8 and 9 left over", {Ton(8), Ton(9), Ton(9), Ton(9), Ton(9)}, 0, 0},
@@ -122,7 +130,8 @@ TEST(TileHand, EdgeCasesOfTheShapeTest) {
         {"seventeen: five sets and a pair",
          {EAST, EAST, EAST, HIT, HIT, Wan(1), Wan(2), Wan(3), Wan(7), Wan(8), Wan(9), Ton(5), Ton(5), Ton(5),
           Suo(2), Suo(3), Suo(4)},
-         1, 1},
+         1,
+         1},
         {"no tile at all", {}, 0, 0},
         {"three tiles: a set and no pair", {Wan(1), Wan(2), Wan(3)}, 0, 0},
         {"a flower kind", {5, 5, Wan(1), Wan(2), Wan(3)}, 0, 0},
@@ -148,7 +157,8 @@ TEST(TileHand, WinWithOneMoreTile) {
     EXPECT_EQ(IsWinWithTile(waiting, Ton(7)), 1);
     EXPECT_EQ(TestWinWithTile(waiting, Ton(7)), 1);
     EXPECT_EQ(IsWinWithTile(waiting, Ton(8)), 0);
-    EXPECT_EQ(std::vector<int>(held.tiles, held.tiles + 17), std::vector<int>(waiting.tiles, waiting.tiles + 17))
+    EXPECT_EQ(std::vector<int>(held.tiles, held.tiles + 17),
+              std::vector<int>(waiting.tiles, waiting.tiles + 17))
         << "the hand is passed by value";
 
     TileHand four = MakeHand({EAST, EAST, EAST, EAST, Wan(1), Wan(2), Wan(3), Wan(4)});
@@ -158,8 +168,8 @@ TEST(TileHand, WinWithOneMoreTile) {
     EXPECT_EQ(IsWinWithTile(fourNumbers, Ton(1)), 1);
 
     // A full hand that already wins: one more tile has no room, so no win.
-    TileHand full = MakeHand({EAST, EAST, EAST, HIT, HIT, Wan(1), Wan(2), Wan(3), Wan(7), Wan(8), Wan(9), Ton(5),
-                              Ton(5), Ton(5), Suo(2), Suo(3), Suo(4)});
+    TileHand full = MakeHand({EAST, EAST, EAST, HIT, HIT, Wan(1), Wan(2), Wan(3), Wan(7), Wan(8), Wan(9),
+                              Ton(5), Ton(5), Ton(5), Suo(2), Suo(3), Suo(4)});
     ASSERT_EQ(IsWinPattern(full), 1);
     EXPECT_EQ(IsWinWithTile(full, Suo(9)), 0);
     EXPECT_EQ(TestWinWithTile(full, Suo(9)), 0);
@@ -219,8 +229,8 @@ TEST(TileHand, WaitsAgreeWithBruteForce) {
             for (int kind = EAST; kind <= Suo(9); ++kind) {
                 std::vector<int> withTile = kinds;
                 withTile.push_back(kind);
-                bool expected = std::count(kinds.begin(), kinds.end(), kind) < 4 &&
-                                BruteForceWin(withTile.data(), size);
+                bool expected =
+                    std::count(kinds.begin(), kinds.end(), kind) < 4 && BruteForceWin(withTile.data(), size);
                 ASSERT_EQ(IsWinWithTile(hand, kind), expected ? 1 : 0) << Describe(kinds) << "+ " << kind;
                 waits += expected;
             }

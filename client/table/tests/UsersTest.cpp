@@ -26,7 +26,9 @@ protected:
     std::string Seats() {
         std::string text;
         for (int seat = 0; seat < 4; ++seat)
-            text += (seat ? " " : "") + std::string(client->m_vPlayer[seat].bEmpty ? "-" : client->m_vPlayer[seat].strAccount.c_str());
+            text += (seat ? " " : "") + std::string(client->m_vPlayer[seat].bEmpty
+                                                        ? "-"
+                                                        : client->m_vPlayer[seat].strAccount.c_str());
         return text;
     }
     std::string SentText() {
@@ -98,7 +100,9 @@ TEST_F(Users, LeaveWithATrailingTokenKeepsTheUserSeated) {
             "103 163 acct2 0 1 21 5"});
     ClearSent();
     ClearHistory();
-    service.onCreateCharacterGraphic = [](int, int) { return tilehall::test::FakeServiceClient::makeGraphic(); };
+    service.onCreateCharacterGraphic = [](int, int) {
+        return tilehall::test::FakeServiceClient::makeGraphic();
+    };
     Handle({"103 158 acct1 x"});
     EXPECT_EQ(Seats(), "acct0 acct1 acct2 acct3");
     ASSERT_NE(client->QueryUser("acct1"), nullptr);

@@ -18,7 +18,8 @@ std::string MakeBmp(const BmpLayout& layout) {
     const int absH = layout.height < 0 ? -layout.height : layout.height;
     const int w = layout.width > 0 && layout.width < 100000 ? layout.width : 1;
     const int stride = (w * bytesPerPixel + 3) & ~3;
-    const int gap = layout.paletteGapBytes >= 0 ? layout.paletteGapBytes : static_cast<int>(layout.palette.size()) * 4;
+    const int gap =
+        layout.paletteGapBytes >= 0 ? layout.paletteGapBytes : static_cast<int>(layout.palette.size()) * 4;
     const uint32_t offBits = 54 + static_cast<uint32_t>(gap);
     std::string s;
     put16(s, layout.magic);

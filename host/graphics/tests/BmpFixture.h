@@ -12,10 +12,10 @@ struct BmpLayout {
     uint16_t planes = 1;
     uint32_t compression = 0;
     uint16_t magic = 0x4D42;
-    std::vector<uint32_t> palette;     // 0x00RRGGBB; written as B, G, R, 0
-    int paletteGapBytes = -1;          // bytes between headers and pixels; -1: 4 x palette
-    std::vector<uint8_t> rows;         // top row first, width x height (x3 at 24 bits), unpadded
-    int truncateBy = 0;                // bytes cut off the end
+    std::vector<uint32_t> palette; // 0x00RRGGBB; written as B, G, R, 0
+    int paletteGapBytes = -1;      // bytes between headers and pixels; -1: 4 x palette
+    std::vector<uint8_t> rows;     // top row first, width x height (x3 at 24 bits), unpadded
+    int truncateBy = 0;            // bytes cut off the end
 };
 
 std::string MakeBmp(const BmpLayout& layout);

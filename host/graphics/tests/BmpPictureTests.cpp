@@ -195,7 +195,8 @@ TEST(BmpBuilders, Pic8IsThePaletteAndTheIndices) {
     const std::string rgb = Write(dir, "rgb.bmp", layout);
     CBmpReader r;
     int count = -1, bits = 0;
-    EXPECT_EQ(r.Load(rgb.c_str(), nullptr, nullptr, &bits, &count, nullptr, 1), 1) << "24-bit files are parsed";
+    EXPECT_EQ(r.Load(rgb.c_str(), nullptr, nullptr, &bits, &count, nullptr, 1), 1)
+        << "24-bit files are parsed";
     EXPECT_EQ(bits, 24);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(Bmp8ToPic8(rgb.c_str(), nullptr), nullptr) << "and refused by the 8-bit builders";
@@ -212,9 +213,7 @@ TEST(BmpBuilders, KeyColourMakesTheHighestMatchingIndexTransparent) {
     layout.palette[9] = 0x05FA02; // the same stored form as pure green
     layout.palette[7] = 0xFFFFFF;
     // Index 9 is the key; 3 is another green that stays visible.
-    layout.rows = {9, 9, 9, 9,
-                 9, 7, 3, 9,
-                 9, 9, 9, 9};
+    layout.rows = {9, 9, 9, 9, 9, 7, 3, 9, 9, 9, 9, 9};
     const std::string path = Write(dir, "keyed.bmp", layout);
     size_t size = 0;
     int left = -1, top = -1;
@@ -269,7 +268,8 @@ TEST(BmpBuilders, AlphaComesFromTheAlphaPictureBlue) {
     alpha.rows = {0, 0};
     const std::string smaller = Write(dir, "smalla.bmp", alpha);
     EXPECT_EQ(Bmp8AlphaToVov8(cp.c_str(), smaller.c_str(), 0, nullptr, nullptr, nullptr), nullptr);
-    EXPECT_EQ(Bmp8AlphaToVov8(cp.c_str(), dir.file("nonea.bmp").c_str(), 0, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(Bmp8AlphaToVov8(cp.c_str(), dir.file("nonea.bmp").c_str(), 0, nullptr, nullptr, nullptr),
+              nullptr);
 }
 
 TEST(BmpBuilders, KeyPixelMustLieInside) {
@@ -334,9 +334,9 @@ TEST(BitmapBuilders, AlphaPictureTakesTheAlphaBitmapBlue) {
     EXPECT_EQ(rd16(b + 2), 3);
     // transparent, red at level 12, then an opaque (R 0x18, G 0x10, B 0x08) stored as 565.
     const uint16_t red = 31 << 11, dark = (3 << 11) | (2 << 6) | 1;
-    EXPECT_EQ(Bytes(rec, size), (std::vector<uint8_t>{3, 0, 3, 0, 1, 0, 0, 0, 0x00, 0x80, uint8_t(red),
-                                                     uint8_t(red >> 8), 12, 0x40, uint8_t(dark),
-                                                     uint8_t(dark >> 8)}));
+    EXPECT_EQ(Bytes(rec, size),
+              (std::vector<uint8_t>{3, 0, 3, 0, 1, 0, 0, 0, 0x00, 0x80, uint8_t(red), uint8_t(red >> 8), 12,
+                                    0x40, uint8_t(dark), uint8_t(dark >> 8)}));
     FreeGraphic(rec);
     EXPECT_EQ(BitmapAlphaToPic16Rle(nullptr, alpha, &size), nullptr);
     plat::deleteBitmap(color);

@@ -81,7 +81,10 @@ TEST(ScreenBuffer, PresentedBufferIsForgottenWhenFreed) {
 TEST(ScreenBuffer, MakeColor) {
     struct Case {
         int r, g, b, want;
-    } cases[] = {{255, 255, 255, 0x7FFF}, {0, 255, 0, 0x03E0}, {255, 255, 231, 0x7FFC}, {7, 7, 7, 0},
+    } cases[] = {{255, 255, 255, 0x7FFF},
+                 {0, 255, 0, 0x03E0},
+                 {255, 255, 231, 0x7FFC},
+                 {7, 7, 7, 0},
                  {264, 0, 0, 0x0400}};
     for (const auto& c : cases)
         EXPECT_EQ(MakeColor(c.r, c.g, c.b), c.want) << c.r << "," << c.g << "," << c.b;
@@ -93,19 +96,19 @@ TEST(ScreenBuffer, BltClipsTheDestinationAndDrawsTheMatchingSource) {
         int dstX, dstY, srcX, srcY, w, h, alpha, result;
         bool draws;
     } cases[] = {
-        {2, 3, 1, 2, 5, 4, 255, 1, true},      // inside
-        {-5, 0, 0, 0, 10, 4, 255, 1, true},    // left clip: source columns 5..9 at x 0..4
-        {-5, 0, 20, 0, 10, 4, 255, 1, true},   // left clip from a later frame: columns 25..29
-        {0, -3, 0, 4, 4, 6, 255, 1, true},     // top clip: source rows 7..9
-        {0, -3, 0, 30, 4, 6, 255, 1, true},    // top clip from a stacked frame
-        {12, 9, 0, 0, 10, 10, 255, 1, true},   // right and bottom clip
-        {-20, 0, 0, 0, 10, 4, 255, 1, false},  // wholly off the left
-        {0, -20, 0, 0, 4, 10, 255, 1, false},  // wholly above
-        {W, 0, 0, 0, 4, 4, 255, 0, false},     // at the right edge
-        {0, H, 0, 0, 4, 4, 255, 0, false},     // at the bottom edge
-        {1, 1, 0, 0, 4, 4, 7, 1, false},       // alpha below 8
-        {1, 1, 0, 0, -3, 4, 255, 1, false},    // negative width
-        {1, 1, 0, 0, 4, 0, 255, 1, false},     // zero height
+        {2, 3, 1, 2, 5, 4, 255, 1, true},       // inside
+        {-5, 0, 0, 0, 10, 4, 255, 1, true},     // left clip: source columns 5..9 at x 0..4
+        {-5, 0, 20, 0, 10, 4, 255, 1, true},    // left clip from a later frame: columns 25..29
+        {0, -3, 0, 4, 4, 6, 255, 1, true},      // top clip: source rows 7..9
+        {0, -3, 0, 30, 4, 6, 255, 1, true},     // top clip from a stacked frame
+        {12, 9, 0, 0, 10, 10, 255, 1, true},    // right and bottom clip
+        {-20, 0, 0, 0, 10, 4, 255, 1, false},   // wholly off the left
+        {0, -20, 0, 0, 4, 10, 255, 1, false},   // wholly above
+        {W, 0, 0, 0, 4, 4, 255, 0, false},      // at the right edge
+        {0, H, 0, 0, 4, 4, 255, 0, false},      // at the bottom edge
+        {1, 1, 0, 0, 4, 4, 7, 1, false},        // alpha below 8
+        {1, 1, 0, 0, -3, 4, 255, 1, false},     // negative width
+        {1, 1, 0, 0, 4, 0, 255, 1, false},      // zero height
         {1, 1, 0, 0, 4, 4, 255 + 256, 1, true}, // alpha by its low byte
     };
     tGraphic pic = CoordinatePicture(40, 40);
@@ -116,12 +119,13 @@ TEST(ScreenBuffer, BltClipsTheDestinationAndDrawsTheMatchingSource) {
         int changed = 0;
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
-                const bool inside = c.draws && x >= c.dstX && x < c.dstX + c.w && y >= c.dstY && y < c.dstY + c.h;
+                const bool inside =
+                    c.draws && x >= c.dstX && x < c.dstX + c.w && y >= c.dstY && y < c.dstY + c.h;
                 const uint16_t px = b->bits[y * W + x];
                 if (inside) {
                     const int sx = c.srcX + x - c.dstX, sy = c.srcY + y - c.dstY;
-                    ASSERT_EQ(px, (sy << 6) | sx) << "case " << c.dstX << "," << c.dstY << "," << c.srcX << ","
-                                                  << c.srcY << " at " << x << "," << y;
+                    ASSERT_EQ(px, (sy << 6) | sx) << "case " << c.dstX << "," << c.dstY << "," << c.srcX
+                                                  << "," << c.srcY << " at " << x << "," << y;
                     ++changed;
                 } else {
                     ASSERT_EQ(px, kUntouched) << "outside the clipped rectangle at " << x << "," << y;
@@ -176,7 +180,8 @@ TEST(ScreenBuffer, LineToLeavesOutTheEndPointAndMovesThePen) {
         std::vector<uint16_t> want(12 * 8, 0);
         for (auto [x, y] : c.lit)
             want[y * 12 + x] = ink;
-        EXPECT_EQ(std::vector<uint16_t>(b->bits, b->bits + 96), want) << c.x0 << "," << c.y0 << " to " << c.x1;
+        EXPECT_EQ(std::vector<uint16_t>(b->bits, b->bits + 96), want)
+            << c.x0 << "," << c.y0 << " to " << c.x1;
     }
     BufferPtr b(CreateScreenBuffer(12, 8, key));
     ClearScreenBuffer(b.get());
@@ -215,8 +220,8 @@ TEST(ScreenBuffer, IntersectRect) {
     };
     for (const auto& c : cases) {
         int out[4] = {-7, -7, -7, -7};
-        EXPECT_EQ(IntersectRect_(c.a[0], c.a[1], c.a[2], c.a[3], c.b[0], c.b[1], c.b[2], c.b[3], &out[0], &out[1],
-                                 &out[2], &out[3]),
+        EXPECT_EQ(IntersectRect_(c.a[0], c.a[1], c.a[2], c.a[3], c.b[0], c.b[1], c.b[2], c.b[3], &out[0],
+                                 &out[1], &out[2], &out[3]),
                   c.result);
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(out[i], c.result ? c.want[i] : -7);

@@ -95,7 +95,8 @@ TEST(ScreenOutput, EveryDepthReachesThePresenter) {
         int depth;
         bool drawn;
         int bits;
-    } cases[] = {{16, true, 16}, {8, true, 16}, {24, true, 24}, {32, true, 32}, {15, false, 0}, {1, false, 0}};
+    } cases[] = {{16, true, 16}, {8, true, 16},  {24, true, 24},
+                 {32, true, 32}, {15, false, 0}, {1, false, 0}};
     for (const auto& c : cases) {
         ForceDisplayDepth(c.depth);
         plat::PresentedFrame before;

@@ -176,9 +176,11 @@ TEST_F(VovTables, NameTableCases) {
         {"sequence", "two.vov", "0 \"a.bmp\"\n2 \"b.bmp\"\n-1 \"END\"\n",
          "b.bmp's index(2) in table file not match the sequence!"},
         {"no quotes", "two.vov", "0 a.bmp\n", "StringInQuotes(a.bmp, szFileName) fail!"},
-        {"lower-case end", "two.vov", "0 \"a\"\n1 \"b\"\n-1 \"end\"\n", "end's index(-1) in table file not match"},
+        {"lower-case end", "two.vov", "0 \"a\"\n1 \"b\"\n-1 \"end\"\n",
+         "end's index(-1) in table file not match"},
         {"unquoted END", "two.vov", "0 \"a\"\n1 \"b\"\n-1 END\n", "StringInQuotes(END, szFileName) fail!"},
-        {"a line without an index", "two.vov", "0 \"a\"\nname \"b\"\n-1 \"END\"\n", "is not an index and a name"},
+        {"a line without an index", "two.vov", "0 \"a\"\nname \"b\"\n-1 \"END\"\n",
+         "is not an index and a name"},
         {"a 300-byte token", "two.vov", "0 \"" + std::string(298, 'x') + "\"\n", "too long"},
         {"no end line", "two.vov", "0 \"a\"\n1 \"b\"\n", ""},
         {"blank lines", "two.vov", "\n0 \"a\"\n\n1 \"b\"\n-1 \"END\"\nignored after\n", ""},
@@ -219,11 +221,13 @@ TEST_F(VovTables, WhatIsThrownInsideGetsTheBuildsOwnLine) {
     const std::string pack = dir.file("two.vov"), table = dir.file("t.txt");
     EXPECT_THROW(failingList.BuildVovPackTable(pack.c_str(), table.c_str()), SysError);
     ASSERT_EQ(failing.lines.size(), 2u);
-    EXPECT_EQ(failing.lines[1], "CServiceClientW32::BuildVovPackTable(" + pack + ", " + table + ") catch exception!");
+    EXPECT_EQ(failing.lines[1],
+              "CServiceClientW32::BuildVovPackTable(" + pack + ", " + table + ") catch exception!");
 }
 
 TEST_F(VovTables, Utf16TableGivesTheSamePack) {
-    const std::string ansi = std::string("0 \"") + plat::cp950("牌") + "a.bmp\"\r\n1 \"b.bmp\"\r\n-1 \"END\"\r\n";
+    const std::string ansi =
+        std::string("0 \"") + plat::cp950("牌") + "a.bmp\"\r\n1 \"b.bmp\"\r\n-1 \"END\"\r\n";
     auto a = Build("two.vov", ansi);
     auto u = Build("two.vov", "\xFF\xFE" + plat::cp950ToUtf16le(ansi));
     ASSERT_NE(a, nullptr);

@@ -432,11 +432,13 @@ TEST(GameServer, PlaysEachHandEndScenario) {
             if (step.kind != Step::Kind::Send && step.kind != Step::Kind::Expect)
                 continue;
             Direction d = step.kind == Step::Kind::Send ? Direction::ToClient : Direction::FromClient;
-            EXPECT_EQ(checkMessage(d, step.tokens, false), "") << "line " << step.lineNo << ": " << step.source;
+            EXPECT_EQ(checkMessage(d, step.tokens, false), "")
+                << "line " << step.lineNo << ": " << step.source;
             if (step.tokens.size() > 1 && step.tokens[0] == "103")
                 codes.insert(codeName(d, std::atoi(step.tokens[1].c_str())));
         }
-        for (const char* code : {"SC_BONUS", "SC_MONEY", "SC_RESULT", "CS_READYTONEXTPLAY", "CS_READYTONEXTROUND"})
+        for (const char* code :
+             {"SC_BONUS", "SC_MONEY", "SC_RESULT", "CS_READYTONEXTPLAY", "CS_READYTONEXTROUND"})
             EXPECT_EQ(codes.count(code), 1u) << code;
         ScriptedClient client(scenario, "acct0");
         client.sendKeepAlives(true);

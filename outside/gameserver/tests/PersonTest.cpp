@@ -22,7 +22,6 @@ using namespace gameserver;
 
 namespace {
 
-
 std::string cs(int code, std::vector<int> fields = {}) {
     std::string line = std::to_string(SESSION_DATA) + " " + std::to_string(code);
     for (int f : fields)
@@ -61,7 +60,8 @@ protected:
         game->tick(now);
     }
     bool logged(const std::string& part) const {
-        return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+        return std::any_of(log.begin(), log.end(),
+                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
     }
     // Answers what the table waits for from the seat as a plain person would:
     // ready for every scene, draw, let go of the newest tile, pass on every claim.
@@ -95,8 +95,7 @@ protected:
         return true;
     }
     // Plays the people's seats plainly until `until` holds or nothing is asked.
-    template <class F>
-    bool playUntil(F until, int people, int limit = 5000) {
+    template <class F> bool playUntil(F until, int people, int limit = 5000) {
         for (int i = 0; i < limit && !game->finished(); ++i) {
             if (until())
                 return true;
@@ -136,7 +135,8 @@ TEST_F(PersonTable, JoiningSeatsThePersonWithThreeComputers) {
     EXPECT_EQ(splitAtBlanks(lines[5]).size(), 5u + 8u);
     EXPECT_EQ(splitAtBlanks(lines[5])[5], "acct0");
     say(0, std::to_string(SESSION_DATA) + " " + std::to_string(CS_QUERYRECORD) +
-               " cpu2 33 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 33");
+               " cpu2 33 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 "
+               "32 33");
     ASSERT_TRUE(startsWith(sent[0].back(), SC_USERRECORD));
     EXPECT_EQ(splitAtBlanks(sent[0].back())[2], "cpu2");
     // The same account cannot sit twice; a stranger finds the table full.
@@ -154,13 +154,13 @@ TEST_F(PersonTable, EveryLineIsCheckedAndTheGameGoesOn) {
         if (std::find(hand.begin(), hand.end(), code) == hand.end())
             notHeld = code;
     size_t before = log.size();
-    say(0, cs(CS_DISCARD, {notHeld}));                   // a tile not held
-    say(0, cs(CS_PASS, {hand[0]}));                      // a claim that was not offered
-    say(0, cs(CS_REQUESTDRAW));                          // the draw is done already
-    say(0, cs(CS_DISCARD));                              // a field missing
-    say(0, std::to_string(SESSION_DATA) + " 122 abc");   // not a number
-    say(0, cs(CS_MAKESEQUENCE, {hand[0], hand[1]}));     // a claim in the own turn
-    say(0, "103 999");                                   // no such code
+    say(0, cs(CS_DISCARD, {notHeld}));                 // a tile not held
+    say(0, cs(CS_PASS, {hand[0]}));                    // a claim that was not offered
+    say(0, cs(CS_REQUESTDRAW));                        // the draw is done already
+    say(0, cs(CS_DISCARD));                            // a field missing
+    say(0, std::to_string(SESSION_DATA) + " 122 abc"); // not a number
+    say(0, cs(CS_MAKESEQUENCE, {hand[0], hand[1]}));   // a claim in the own turn
+    say(0, "103 999");                                 // no such code
     EXPECT_EQ(log.size(), before + 7);
     for (size_t i = before; i < log.size(); ++i)
         EXPECT_NE(log[i].find("acct0: refused `"), std::string::npos) << log[i];
@@ -178,7 +178,8 @@ TEST_F(PersonTable, EveryLineIsCheckedAndTheGameGoesOn) {
 TEST_F(PersonTable, ChatIsRelayedAndAQuietPersonIsPlayedForAfterTheTimeout) {
     open(1, 12);
     say(0, std::to_string(SESSION_DATA) + " " + std::to_string(CS_CHAT) + " hello  there");
-    EXPECT_EQ(sent[0].back(), std::to_string(SESSION_DATA) + " " + std::to_string(SC_CHAT) + " acct0 hello  there");
+    EXPECT_EQ(sent[0].back(),
+              std::to_string(SESSION_DATA) + " " + std::to_string(SC_CHAT) + " acct0 hello  there");
     ASSERT_TRUE(playUntil([&] { return game->awaited(0) == "turn"; }, 1));
     size_t hand = game->handOf(0).size();
     wait(14000);
@@ -247,8 +248,8 @@ TEST_F(PersonTable, AnAddedKongIsRobbedByTheSeatWaitingOnItsTile) {
     std::vector<std::string> bonus = splitAtBlanks(linesOf(0, SC_BONUS).back());
     EXPECT_EQ(bonus[3 + QIANGGANG], "1");
     std::vector<std::string> money = splitAtBlanks(linesOf(0, SC_MONEY).back());
-    EXPECT_GT(std::stol(money[4]), 0);  // seat 2 is paid
-    EXPECT_LT(std::stol(money[3]), 0);  // by the seat whose kong was robbed
+    EXPECT_GT(std::stol(money[4]), 0); // seat 2 is paid
+    EXPECT_LT(std::stol(money[3]), 0); // by the seat whose kong was robbed
     EXPECT_EQ(std::stol(money[2]), 0);
     EXPECT_EQ(std::stol(money[5]), 0);
 }

@@ -89,7 +89,8 @@ TEST(PlayServer, JoinsLosesAndRejoinsAPersonOverLoopback) {
         ASSERT_TRUE(p.connect(server.port()));
         p.send("103 122 4"); // before the join: refused, the connection stays
         p.send(std::string("104 ") + GAME_CODE + " acct0 Nick0");
-        ASSERT_TRUE(p.until([](const std::string& l) { return l == std::string("107 ") + PROTOCOL_TAG + " x"; }));
+        ASSERT_TRUE(
+            p.until([](const std::string& l) { return l == std::string("107 ") + PROTOCOL_TAG + " x"; }));
         Person stranger; // the one person's seat is taken
         ASSERT_TRUE(stranger.connect(server.port()));
         stranger.send(std::string("104 ") + GAME_CODE + " acct9 Nick9");
@@ -100,7 +101,8 @@ TEST(PlayServer, JoinsLosesAndRejoinsAPersonOverLoopback) {
         Person again;
         ASSERT_TRUE(again.connect(server.port()));
         again.send(std::string("104 ") + GAME_CODE + " acct0 Nick0");
-        ASSERT_TRUE(again.until([](const std::string& l) { return l == std::string("107 ") + PROTOCOL_TAG + " x"; }));
+        ASSERT_TRUE(
+            again.until([](const std::string& l) { return l == std::string("107 ") + PROTOCOL_TAG + " x"; }));
         EXPECT_FALSE(p.until([](const std::string&) { return false; }, 2000));
         EXPECT_TRUE(p.finished());
         again.send("103 108");
@@ -120,7 +122,8 @@ TEST(PlayServer, JoinsLosesAndRejoinsAPersonOverLoopback) {
     }
     EXPECT_TRUE(round && seats && stock);
     // It plays on: the next turn of the hand reaches the rejoined client.
-    EXPECT_TRUE(back.until([](const std::string& l) { return is(l, SC_TURN) || is(l, SC_HUPAI) || is(l, SC_LIUJU); }));
+    EXPECT_TRUE(back.until(
+        [](const std::string& l) { return is(l, SC_TURN) || is(l, SC_HUPAI) || is(l, SC_LIUJU); }));
     back.send("105");
 }
 
@@ -129,7 +132,8 @@ namespace {
 int runPlaying(const std::string& args, std::string* out) {
     tilehall::test::TempDir dir;
     std::string file = dir.path() + "/out";
-    int status = std::system((std::string(GAMESERVER_EXE) + " --play " + args + " >" + file + " 2>&1").c_str());
+    int status =
+        std::system((std::string(GAMESERVER_EXE) + " --play " + args + " >" + file + " 2>&1").c_str());
     std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();
@@ -145,6 +149,7 @@ TEST(GameServerProgram, PlaysACycleOfComputersAndChecksItsArguments) {
     EXPECT_NE(out.find("(playing, seed 5)"), std::string::npos) << out;
     EXPECT_NE(out.find(" wins "), std::string::npos) << out;
     EXPECT_NE(out.find("(the table closes)"), std::string::npos) << out;
-    for (const char* bad : {"--rounds 9", "--people 5", "--seed x", "--decision-timeout 0", "some.txt", "--check"})
+    for (const char* bad :
+         {"--rounds 9", "--people 5", "--seed x", "--decision-timeout 0", "some.txt", "--check"})
         EXPECT_EQ(runPlaying(bad, &out), 2) << bad;
 }

@@ -42,7 +42,6 @@ KindCounts counts(const std::string& text) {
     return c;
 }
 
-
 } // namespace
 
 TEST(HandRules, TileKindsFollowTheClientsNumbering) {
@@ -65,13 +64,13 @@ TEST(HandRules, WinningShapesWaitsAndDistanceFromReady) {
     } cases[] = {
         {"1m 1m 1m 2m 3m 4m E E", true},
         {"E E E S S 1p 2p 3p", true},
-        {"E E S S 1p 2p 3p 4p", false},          // two honour pairs
-        {"E E E E 1p 1p 2p 3p", false},          // four of a wind is no triplet plus a single
-        {"1m 1m 2m 2m 3m 3m 5p 5p", true},       // two sequences and a pair
+        {"E E S S 1p 2p 3p 4p", false},    // two honour pairs
+        {"E E E E 1p 1p 2p 3p", false},    // four of a wind is no triplet plus a single
+        {"1m 1m 2m 2m 3m 3m 5p 5p", true}, // two sequences and a pair
         {"1m 1m 2m 3m 4m", true},
-        {"8m 9m 1m 1m 1m", false},               // no sequence runs past nine
+        {"8m 9m 1m 1m 1m", false},                                    // no sequence runs past nine
         {"1m 2m 3m 4m 5m 6m 7m 8m 9m 1p 2p 3p 4p 5p 6p 9s 9s", true}, // five sets and a pair
-        {"1m 1m 1m 2m 2m 2m 3m 3m 3m 4m 4m", true}, // read either as triplets or sequences
+        {"1m 1m 1m 2m 2m 2m 3m 3m 3m 4m 4m", true},                   // read either as triplets or sequences
     };
     for (const auto& c : cases)
         EXPECT_EQ(isWinningShape(counts(c.hand)), c.wins) << c.hand;
@@ -101,8 +100,9 @@ TEST(TableRules, ClaimsOnADiscard) {
     EXPECT_TRUE(across.triplet);
 
     ClaimOptions seq = claimOptions(counts("2m 3m 5m 6m"), kindOf("4m"), true, false, true);
-    EXPECT_EQ(seq.sequences, (std::vector<std::array<int, 2>>{
-                                 {kindOf("5m"), kindOf("6m")}, {kindOf("3m"), kindOf("5m")}, {kindOf("2m"), kindOf("3m")}}));
+    EXPECT_EQ(seq.sequences,
+              (std::vector<std::array<int, 2>>{
+                  {kindOf("5m"), kindOf("6m")}, {kindOf("3m"), kindOf("5m")}, {kindOf("2m"), kindOf("3m")}}));
 
     EXPECT_TRUE(claimOptions(hand, kindOf("5m"), false, false, true).kong);
     // A ready hand and a spent wall only win.
@@ -161,31 +161,66 @@ TEST(Scoring, KnownHands) {
         std::vector<std::pair<ScoreItem, int>> items;
         int tai;
     } cases[] = {
-        {"concealed, self-drawn, all sequences", "1m 2m 3m 4m 5m 6m 7m 8m 9m 2p 3p 4p 6p 7p 8p 5s 5s", {}, "5s", true,
-         {{MENQINGZIMO, 1}}, 3},
-        {"concealed on a discard, all sequences, no honour: plain hand", "1m 2m 3m 4m 5m 6m 7m 8m 9m 2p 3p 4p 6p 7p 8p 5s 5s",
-         {}, "4p", false, {{MENQING, 1}, {PINGHU, 1}}, 3},
+        {"concealed, self-drawn, all sequences",
+         "1m 2m 3m 4m 5m 6m 7m 8m 9m 2p 3p 4p 6p 7p 8p 5s 5s",
+         {},
+         "5s",
+         true,
+         {{MENQINGZIMO, 1}},
+         3},
+        {"concealed on a discard, all sequences, no honour: plain hand",
+         "1m 2m 3m 4m 5m 6m 7m 8m 9m 2p 3p 4p 6p 7p 8p 5s 5s",
+         {},
+         "4p",
+         false,
+         {{MENQING, 1}, {PINGHU, 1}},
+         3},
         {"one suit with honours and a dragon set",
-         "1m 2m 3m 4m 5m 6m 7m 8m 9m C C C E E", {{ScoredMeld::Type::Triplet, kindOf("5m")}}, "E", false,
-         {{HUNYISE, 1}, {SANYUAN, 1}}, 5},
-        {"one suit only, self-drawn with a meld", "1p 1p 1p 2p 3p 4p 6p 7p 8p 9p 9p",
-         {{ScoredMeld::Type::Sequence, kindOf("2p")}, {ScoredMeld::Type::Triplet, kindOf("5p")}}, "9p", true,
-         {{ZIMO, 1}, {QINGYISE, 1}}, 9},
+         "1m 2m 3m 4m 5m 6m 7m 8m 9m C C C E E",
+         {{ScoredMeld::Type::Triplet, kindOf("5m")}},
+         "E",
+         false,
+         {{HUNYISE, 1}, {SANYUAN, 1}},
+         5},
+        {"one suit only, self-drawn with a meld",
+         "1p 1p 1p 2p 3p 4p 6p 7p 8p 9p 9p",
+         {{ScoredMeld::Type::Sequence, kindOf("2p")}, {ScoredMeld::Type::Triplet, kindOf("5p")}},
+         "9p",
+         true,
+         {{ZIMO, 1}, {QINGYISE, 1}},
+         9},
         {"all triplets, three of them concealed, the round wind",
-         "2m 2m 2m 4p 4p 4p 7s 7s 7s 9s 9s", {{ScoredMeld::Type::Triplet, kindOf("E")},
-                                             {ScoredMeld::Type::Triplet, kindOf("3s")}},
-         "9s", false, {{DUIDUIHU, 1}, {SANANKE, 1}, {QUANFENG, 1}, {MENFENG, 1}}, 8},
+         "2m 2m 2m 4p 4p 4p 7s 7s 7s 9s 9s",
+         {{ScoredMeld::Type::Triplet, kindOf("E")}, {ScoredMeld::Type::Triplet, kindOf("3s")}},
+         "9s",
+         false,
+         {{DUIDUIHU, 1}, {SANANKE, 1}, {QUANFENG, 1}, {MENFENG, 1}},
+         8},
         {"the winning discard completes a triplet: it is not concealed",
-         "2m 2m 2m 4p 4p 4p 7s 7s 7s 9s 9s", {{ScoredMeld::Type::Triplet, kindOf("W")},
-                                             {ScoredMeld::Type::Triplet, kindOf("3s")}},
-         "7s", false, {{DUIDUIHU, 1}}, 4},
-        {"big three dragons", "C C C F F F P P P 1m 2m 3m 5p 5p", {{ScoredMeld::Type::Sequence, kindOf("4s")}}, "5p",
-         false, {{DASANYUAN, 1}, {SANANKE, 1}}, 10},
-        {"every set exposed", "9s 9s",
-         {{ScoredMeld::Type::Sequence, kindOf("1m")}, {ScoredMeld::Type::Sequence, kindOf("4m")},
-          {ScoredMeld::Type::Sequence, kindOf("1p")}, {ScoredMeld::Type::Sequence, kindOf("4p")},
+         "2m 2m 2m 4p 4p 4p 7s 7s 7s 9s 9s",
+         {{ScoredMeld::Type::Triplet, kindOf("W")}, {ScoredMeld::Type::Triplet, kindOf("3s")}},
+         "7s",
+         false,
+         {{DUIDUIHU, 1}},
+         4},
+        {"big three dragons",
+         "C C C F F F P P P 1m 2m 3m 5p 5p",
+         {{ScoredMeld::Type::Sequence, kindOf("4s")}},
+         "5p",
+         false,
+         {{DASANYUAN, 1}, {SANANKE, 1}},
+         10},
+        {"every set exposed",
+         "9s 9s",
+         {{ScoredMeld::Type::Sequence, kindOf("1m")},
+          {ScoredMeld::Type::Sequence, kindOf("4m")},
+          {ScoredMeld::Type::Sequence, kindOf("1p")},
+          {ScoredMeld::Type::Sequence, kindOf("4p")},
           {ScoredMeld::Type::Sequence, kindOf("1s")}},
-         "9s", false, {{QUANQIUREN, 1}, {PINGHU, 1}}, 4},
+         "9s",
+         false,
+         {{QUANQIUREN, 1}, {PINGHU, 1}},
+         4},
     };
     for (const auto& c : cases) {
         WinContext win;
@@ -206,7 +241,7 @@ TEST(Scoring, KnownHands) {
     flowers.winningKind = kindOf("5s");
     flowers.selfDrawn = true;
     flowers.seatWind = 1;
-    flowers.flowers = {516, 580, 512, 520, 524};          // summer and orchid are south's; all four seasons
+    flowers.flowers = {516, 580, 512, 520, 524}; // summer and orchid are south's; all four seasons
     flowers.readyMode = 1;
     flowers.lastTile = true;
     HandScore f = scoreHand(flowers);
@@ -224,11 +259,13 @@ TEST(Scoring, KnownHands) {
 TEST(ComputerPlayer, DiscardsClaimsAndReadyHands) {
     KindCounts none{};
     // A lone north wind goes before any tile that belongs to a shape.
-    EXPECT_EQ(ComputerPlayer::chooseDiscard(counts("1m 2m 3m 4m 5m 6m 7m 8m 9m 2p 3p 4p 6p 7p 5s 5s N"), 5, none),
-              kindOf("N"));
+    EXPECT_EQ(
+        ComputerPlayer::chooseDiscard(counts("1m 2m 3m 4m 5m 6m 7m 8m 9m 2p 3p 4p 6p 7p 5s 5s N"), 5, none),
+        kindOf("N"));
     // A triplet that makes a set of a pair helps; one that breaks a sequence does not.
     EXPECT_TRUE(ComputerPlayer::wantsTriplet(counts("1m 2m 3m 5p 5p 9s N"), 3, kindOf("5p")));
-    EXPECT_FALSE(ComputerPlayer::wantsTriplet(counts("1m 2m 3m 4p 5p 6p 7s 8s 9s 9p 9p 2s 2s"), 4, kindOf("E")));
+    EXPECT_FALSE(
+        ComputerPlayer::wantsTriplet(counts("1m 2m 3m 4p 5p 6p 7s 8s 9s 9p 9p 2s 2s"), 4, kindOf("E")));
     EXPECT_TRUE(ComputerPlayer::declaresReady(counts("1m 2m 3m 4m"), none));
     KindCounts allSeen{};
     allSeen[kindOf("1m")] = 4;

@@ -13,11 +13,11 @@ namespace plat {
 struct Bitmap {
     int width = 0;
     int height = 0;
-    int bitsPerPixel = 0;     // 1, 4, 8, 16, 24 or 32
-    bool topDown = false;     // rows stored top row first
-    int stride = 0;           // bytes per stored row, a multiple of 4 as in a DIB
-    uint8_t* bits = nullptr;  // stride x height bytes
-    int paletteCount = 0;     // entries used for 1/4/8 bits
+    int bitsPerPixel = 0;       // 1, 4, 8, 16, 24 or 32
+    bool topDown = false;       // rows stored top row first
+    int stride = 0;             // bytes per stored row, a multiple of 4 as in a DIB
+    uint8_t* bits = nullptr;    // stride x height bytes
+    int paletteCount = 0;       // entries used for 1/4/8 bits
     uint32_t palette[256] = {}; // 0x00RRGGBB
     // 16 bits: RGB555 unless these masks say otherwise (BI_BITFIELDS). 24 and 32 bits
     // are always blue, green, red (, alpha) bytes; readBmp converts other 32-bit masks.

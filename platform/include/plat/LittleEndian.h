@@ -12,8 +12,8 @@ inline uint16_t readLe16(const void* at) {
 }
 inline uint32_t readLe32(const void* at) {
     const auto* p = static_cast<const uint8_t*>(at);
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 inline void writeLe16(void* at, uint16_t v) {
     auto* p = static_cast<uint8_t*>(at);

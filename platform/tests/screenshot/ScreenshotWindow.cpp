@@ -50,8 +50,8 @@ int main(int argc, char** argv) {
     }
     const int width = 800, height = 600;
     plat::registerClass("Tilehall", windowProc);
-    plat::WindowHandle window = plat::createWindow("Tilehall", plat::cp950("麻將桌"), plat::WS_VISIBLE, 0, 0,
-                                                   width, height);
+    plat::WindowHandle window =
+        plat::createWindow("Tilehall", plat::cp950("麻將桌"), plat::WS_VISIBLE, 0, 0, width, height);
     if (!window) {
         std::fprintf(stderr, "cannot create the window\n");
         return 1;

@@ -28,7 +28,8 @@ std::string readAll(const fs::path& file) {
 struct SetCopy {
     TempDir dir;
     SetCopy() {
-        fs::copy(kTable / "Data", fs::path(dir.path()) / "Data", fs::copy_options::recursive | fs::copy_options::create_hard_links);
+        fs::copy(kTable / "Data", fs::path(dir.path()) / "Data",
+                 fs::copy_options::recursive | fs::copy_options::create_hard_links);
     }
     void replace(const std::string& rel, const std::string& bytes) {
         fs::remove(fs::path(dir.path()) / rel);
@@ -58,11 +59,14 @@ TEST(TableDataCheck, NamesTheBrokenFile) {
     };
     SetCopy set;
     std::string text = readAll(fs::path(set.dir.path()) / script);
-    text.erase(text.find("GRAPHIC", 10), text.find("\r\n", text.find("GRAPHIC", 10)) + 2 - text.find("GRAPHIC", 10));
+    text.erase(text.find("GRAPHIC", 10),
+               text.find("\r\n", text.find("GRAPHIC", 10)) + 2 - text.find("GRAPHIC", 10));
     const Case cases[] = {
         {"an item removed", script, script + ": 34 items, 35 expected"},
-        {"an alpha twin of another size", alpha, "Data/Regular/discard/discard17/tile01.bmp: size differs from its alpha picture " + alpha},
-        {"a 24-bit picture", picture, picture + ": 24 bits per pixel; the table loads 8-bit palette pictures only"},
+        {"an alpha twin of another size", alpha,
+         "Data/Regular/discard/discard17/tile01.bmp: size differs from its alpha picture " + alpha},
+        {"a 24-bit picture", picture,
+         picture + ": 24 bits per pixel; the table loads 8-bit palette pictures only"},
     };
     set.replace(script, text);
     set.replace(alpha, tilehall::test::bmpFile(25, 32));
@@ -82,7 +86,8 @@ TEST(TableDataCheck, LetterCaseCounts) {
                fs::path(set.dir.path()) / "Data/Regular/immediateSuccessor_FlowersSuit03");
     const auto problems = set.problems();
     ASSERT_FALSE(problems.empty());
-    EXPECT_EQ(problems[0], "Data/Regular/immediatesuccessor_FlowersSuit03/immediatesuccessor_FlowersSuit03.txt: missing");
+    EXPECT_EQ(problems[0],
+              "Data/Regular/immediatesuccessor_FlowersSuit03/immediatesuccessor_FlowersSuit03.txt: missing");
 }
 
 TEST(TableDataCheck, DealSceneScriptsNameTheirFaults) {
