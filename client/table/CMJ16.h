@@ -294,8 +294,8 @@ public:
     // that keys may close.
     CGObject* Hit(int layer, int x, int y, int z);
     CGObject* QueryClosableDialog();
-    void OnKeyDown(int key);
-    void OnKeyUp(int key);
+    void OnKeyDown(int key) override;
+    void OnKeyUp(int key) override;
     // The table root's share of the input: the modules and the play's commands.
     GUIRESULT PlayInput(unsigned message, GUIWPARAM wParam, GUILPARAM lParam);
     void ClaimChosen();
