@@ -54,9 +54,13 @@ void BltArgb4444(TILEHALL_BLIT_PARAMS);
 void BltRle16(TILEHALL_BLIT_PARAMS);
 void BltRle8(TILEHALL_BLIT_PARAMS);
 void BltArgb4444Rle(TILEHALL_BLIT_PARAMS);
-// Draws a tracked run-length picture through its plane form (RunPicture) where it has a
-// usable one and the blit's rows are kSpanRows or more; false, and nothing drawn, where not.
+// Draws a tracked run-length picture opaquely through its premixed form, or at a global
+// level through its plane form (RunPicture) where it has a usable one and the blit's rows
+// are kSpanRows or more; false, and nothing drawn, where not.
 bool DrewAsPlane(TILEHALL_BLIT_PARAMS);
+// Draws a tracked picture opaquely (alpha not read) through its premixed form
+// (PremixedPicture) where it has one; false, and nothing drawn, where not.
+bool DrewPremixed(TILEHALL_BLIT_PARAMS);
 
 // The two reading directions as types, so the row loops are made once for each.
 using Fwd = std::integral_constant<int, 1>;
@@ -81,19 +85,32 @@ inline uint16_t* DestRow(uint16_t* dst, int pitch, int y) {
     return reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(dst) + static_cast<ptrdiff_t>(y) * pitch);
 }
 
-// Calls row(first, d) for every row of the rectangle: first is the storage index of the
-// first picture pixel read for that row (rows top first), d the destination pixel it
-// lands on. Pixels are read left to right; Step is +1, or -1 when mirrored.
+// Calls row(r, first, d) for every row of the rectangle: r is the picture row read, first
+// the storage index of its first pixel read (rows top first), d the destination pixel it
+// lands on. Pixels are read left to right from column FirstColumn; Step is +1, or -1 when
+// mirrored.
+inline int FirstColumn(int W, int sx, int w, bool mirror) {
+    return mirror ? W - sx - w : sx;
+}
+
 template <class RowFn>
-inline void ForEachRow(uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w, int h, int W, int H,
-                       bool mirror, bool flip, RowFn&& row) {
-    const int c0 = mirror ? W - sx - w : sx;
+inline void ForEachPictureRow(uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w, int h, int W,
+                              int H, bool mirror, bool flip, RowFn&& row) {
+    const int c0 = FirstColumn(W, sx, w, mirror);
     const int dcol = dx + (mirror ? w - 1 : 0);
     for (int j = 0; j < h; ++j) {
         const int r = flip ? H - 1 - sy - j : sy + j;
-        row(static_cast<size_t>(r) * static_cast<size_t>(W) + static_cast<size_t>(c0),
+        row(static_cast<size_t>(r), static_cast<size_t>(r) * static_cast<size_t>(W) + static_cast<size_t>(c0),
             DestRow(dst, pitch, dy + j) + dcol);
     }
+}
+
+// The same, calling row(first, d).
+template <class RowFn>
+inline void ForEachRow(uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w, int h, int W, int H,
+                       bool mirror, bool flip, RowFn&& row) {
+    ForEachPictureRow(dst, pitch, dx, dy, sx, sy, w, h, W, H, mirror, flip,
+                      [&](size_t, size_t k, uint16_t* d) TILEHALL_BLOCK { row(k, d); });
 }
 
 #if defined(__SSE2__)
@@ -453,40 +470,48 @@ template <int Step> TILEHALL_ROW_KERNEL void KeyedRow16(uint16_t* d, const uint8
 #if defined(TILEHALL_BLIT_AVX2_BUILD)
     if (w >= 16) {
         const __m256i k = _mm256_set1_epi16(static_cast<short>(key));
-        auto block = [&](int i) TILEHALL_BLOCK {
+        // The last block reads the destination before the others store over it, so no load
+        // waits on an overlapping store; keying is idempotent, so the overlap is harmless.
+        auto block = [&](int i, int& m) TILEHALL_BLOCK {
             const __m256i src = Load16<Step>(s, i);
             const __m256i keep = _mm256_cmpeq_epi16(src, k);
-            const int m = _mm256_movemask_epi8(keep);
-            if (m == -1)
-                return;
-            uint16_t* at = Dest16<Step>(d, i);
-            StoreDest(at, m == 0 ? src : Select(keep, LoadDest(at), src));
+            m = _mm256_movemask_epi8(keep);
+            return m == 0 || m == -1 ? src : Select(keep, LoadDest(Dest16<Step>(d, i)), src);
         };
-        int i = 0;
-        for (; i + 16 < w; i += 16)
-            block(i);
-        block(w - 16);
+        int lastMask;
+        const __m256i last = block(w - 16, lastMask);
+        for (int i = 0; i + 16 < w; i += 16) {
+            int m;
+            const __m256i v = block(i, m);
+            if (m != -1)
+                StoreDest(Dest16<Step>(d, i), v);
+        }
+        if (lastMask != -1)
+            StoreDest(Dest16<Step>(d, w - 16), last);
         return;
     }
 #endif
 #if defined(__SSE2__)
     if (w >= 8) {
         const __m128i k = _mm_set1_epi16(static_cast<short>(key));
-        auto block = [&](int i) TILEHALL_BLOCK {
+        auto block = [&](int i, int& m) TILEHALL_BLOCK {
             const __m128i src = Load8<Step>(s, i);
             const __m128i keep = _mm_cmpeq_epi16(src, k);
-            const int m = _mm_movemask_epi8(keep);
-            if (m == 0xFFFF)
-                return;
-            uint16_t* at = Dest8<Step>(d, i);
-            _mm_storeu_si128(
-                reinterpret_cast<__m128i*>(at),
-                m == 0 ? src : Select(keep, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), src));
+            m = _mm_movemask_epi8(keep);
+            return m == 0 || m == 0xFFFF
+                       ? src
+                       : Select(keep, _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dest8<Step>(d, i))), src);
         };
-        int i = 0;
-        for (; i + 8 < w; i += 8)
-            block(i);
-        block(w - 8);
+        int lastMask;
+        const __m128i last = block(w - 8, lastMask);
+        for (int i = 0; i + 8 < w; i += 8) {
+            int m;
+            const __m128i v = block(i, m);
+            if (m != 0xFFFF)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), v);
+        }
+        if (lastMask != 0xFFFF)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, w - 8)), last);
         return;
     }
 #endif
@@ -544,42 +569,50 @@ TILEHALL_ROW_KERNEL void KeyedIndexRow(uint16_t* d, const uint8_t* c, const uint
 #if defined(TILEHALL_BLIT_AVX2_BUILD)
     if (w >= 16) {
         const __m128i k = _mm_set1_epi8(static_cast<char>(key));
-        auto block = [&](int i) TILEHALL_BLOCK {
+        // As in KeyedRow16, the last block is read first.
+        auto block = [&](int i, int& m) TILEHALL_BLOCK {
             const __m128i hit = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(idx + i)), k);
-            const int m = _mm_movemask_epi8(hit);
-            if (m == 0xFFFF)
-                return;
-            uint16_t* at = Dest16<Step>(d, i);
+            m = _mm_movemask_epi8(hit);
             const __m256i src = Load16<Step>(c, i);
-            StoreDest(at, m == 0 ? src
-                                 : Select(InDestOrder16<Step>(_mm256_cvtepi8_epi16(hit)), LoadDest(at), src));
+            return m == 0 || m == 0xFFFF ? src
+                                         : Select(InDestOrder16<Step>(_mm256_cvtepi8_epi16(hit)),
+                                                  LoadDest(Dest16<Step>(d, i)), src);
         };
-        int i = 0;
-        for (; i + 16 < w; i += 16)
-            block(i);
-        block(w - 16);
+        int lastMask;
+        const __m256i last = block(w - 16, lastMask);
+        for (int i = 0; i + 16 < w; i += 16) {
+            int m;
+            const __m256i v = block(i, m);
+            if (m != 0xFFFF)
+                StoreDest(Dest16<Step>(d, i), v);
+        }
+        if (lastMask != 0xFFFF)
+            StoreDest(Dest16<Step>(d, w - 16), last);
         return;
     }
 #endif
 #if defined(__SSE2__)
     if (w >= 8) {
         const __m128i k = _mm_set1_epi8(static_cast<char>(key));
-        auto block = [&](int i) TILEHALL_BLOCK {
+        auto block = [&](int i, int& m) TILEHALL_BLOCK {
             __m128i hit = _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(idx + i)), k);
-            const int m = _mm_movemask_epi8(hit) & 0xFF;
-            if (m == 0xFF)
-                return;
-            uint16_t* at = Dest8<Step>(d, i);
+            m = _mm_movemask_epi8(hit) & 0xFF;
             const __m128i src = Load8<Step>(c, i);
             hit = InDestOrder<Step>(_mm_unpacklo_epi8(hit, hit));
-            _mm_storeu_si128(
-                reinterpret_cast<__m128i*>(at),
-                m == 0 ? src : Select(hit, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), src));
+            return m == 0 || m == 0xFF
+                       ? src
+                       : Select(hit, _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dest8<Step>(d, i))), src);
         };
-        int i = 0;
-        for (; i + 8 < w; i += 8)
-            block(i);
-        block(w - 8);
+        int lastMask;
+        const __m128i last = block(w - 8, lastMask);
+        for (int i = 0; i + 8 < w; i += 8) {
+            int m;
+            const __m128i v = block(i, m);
+            if (m != 0xFF)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), v);
+        }
+        if (lastMask != 0xFF)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, w - 8)), last);
         return;
     }
 #endif

@@ -176,6 +176,146 @@ void Plain16Rows(const Header& g, const uint8_t* px, uint16_t* dst, int pitch, i
     });
 }
 
+// Opaque rows of a picture whose pixels are drawn whole or left (colour keys, run-length
+// cut-outs), through its spans at every width: a row that is one copy or one skip costs a
+// copy or nothing, and only rows with both go through masked(d, k, n), k the storage index
+// of the first of the n pixels read, which keys them itself.
+template <class Masked>
+void CutoutRows(const Header& g, const uint8_t* colours, const SpanIndex& spans, uint16_t* dst, int pitch,
+                int dx, int dy, int sx, int sy, int w, int h, Masked&& masked) {
+    if (spans.allCopy)
+        return Plain16Rows(g, colours, dst, pitch, dx, dy, sx, sy, w, h);
+    WithStep(g.mirror, [&](auto step) {
+        constexpr int S = decltype(step)::value;
+        const int c0 = FirstColumn(g.W, sx, w, g.mirror);
+        const uint8_t* rowKind = spans.rowKind.data();
+        ForEachPictureRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t y, size_t k,
+                                                                                            uint16_t* d) {
+            if (const uint8_t kind = rowKind[y]; kind != ROW_SPLIT) {
+                if (kind == SPAN_COPY)
+                    CopyRow16<S>(d, colours + 2 * k, w);
+                else if (kind == SPAN_MIXED)
+                    masked(step, d, k, w);
+                return;
+            }
+            if (w < kSpanRows)
+                return masked(step, d, k, w);
+            ForEachSpan(spans, y, c0, w, [&](SpanKind kind, int i, int n) {
+                if (kind == SPAN_COPY)
+                    CopyRow16<S>(d + S * i, colours + 2 * (k + static_cast<size_t>(i)), n);
+                else if (kind == SPAN_MIXED)
+                    masked(step, d + S * i, k + static_cast<size_t>(i), n);
+            });
+        });
+    });
+}
+
+// n pixels of a premixed picture's row (PremixedPicture): terms t, destination levels kp.
+// Every block is computed from the destination as it was before the row.
+template <int Step>
+TILEHALL_ROW_KERNEL void PremixedRow(const AlphaTables& tb, uint16_t* d, const uint8_t* t, const uint8_t* kp,
+                                     int n) {
+    constexpr uint8_t kKeep = PremixedPicture::kKeep;
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
+    if (LaneMixExact() && n >= 16) {
+        const __m128i none8 = _mm_setzero_si128(), keep8 = _mm_set1_epi8(static_cast<char>(kKeep));
+        const __m256i keep16 = _mm256_set1_epi16(kKeep);
+        OverlappedBlocks<16>(
+            n,
+            [&](int i) TILEHALL_BLOCK {
+                __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kp + i));
+                if constexpr (Step == -1)
+                    raw = _mm_shuffle_epi8(raw,
+                                           _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0));
+                const __m256i src = Load16<Step>(t, i);
+                const __m256i old = LoadDest(Dest16<Step>(d, i));
+                const __m256i lv = _mm256_cvtepu8_epi16(raw);
+                const __m256i skip = _mm256_cmpeq_epi16(lv, keep16);
+                // Blocks of copies and skips only: no mixing.
+                if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(raw, none8), _mm_cmpeq_epi8(raw, keep8))) ==
+                    0xFFFF)
+                    return Select(skip, old, src);
+                return Select(skip, old, _mm256_add_epi16(src, ScaleColorLanes(old, lv)));
+            },
+            [&](int i, __m256i v) TILEHALL_BLOCK { StoreDest(Dest16<Step>(d, i), v); });
+        return;
+    }
+#endif
+#if defined(__SSE2__)
+    if (LaneMixExact() && n >= 8) {
+        const __m128i zero = _mm_setzero_si128(), keep8 = _mm_set1_epi8(static_cast<char>(kKeep));
+        const __m128i keep16 = _mm_set1_epi16(kKeep);
+        OverlappedBlocks<8>(
+            n,
+            [&](int i) TILEHALL_BLOCK {
+                const __m128i raw = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kp + i));
+                const __m128i src = Load8<Step>(t, i);
+                const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dest8<Step>(d, i)));
+                const __m128i lv = InDestOrder<Step>(_mm_unpacklo_epi8(raw, zero));
+                const __m128i skip = _mm_cmpeq_epi16(lv, keep16);
+                if ((_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(raw, zero), _mm_cmpeq_epi8(raw, keep8))) &
+                     0xFF) == 0xFF)
+                    return Select(skip, old, src);
+                return Select(skip, old, _mm_add_epi16(src, ScaleColorLanes(old, lv)));
+            },
+            [&](int i, __m128i v)
+                TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), v); });
+        return;
+    }
+#endif
+    for (int i = 0; i < n; ++i) {
+        if (kp[i] == kKeep)
+            continue;
+        uint16_t* q = d + Step * i;
+        *q = static_cast<uint16_t>(rd16(t + 2 * i) + tb.AlphaColorTable[kp[i]][*q]);
+    }
+}
+
+// The widest block PremixedRow draws at once.
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
+constexpr int kPremixBlock = 16;
+#else
+constexpr int kPremixBlock = 8;
+#endif
+static_assert(SpanIndex::kMinSpan >= kPremixBlock, "a widened block must reach no other mixed span");
+
+// An opaque blit of a premixed picture: rows of one copy cost a copy, rows of one skip
+// nothing; rows of kSpanRows or more go by their spans, a short mixed span widened to one
+// block inside the row, which only rewrites the copies and skips around it as they are.
+void PremixedRows(const Header& g, const PremixedPicture& pic, uint16_t* dst, int pitch, int dx, int dy, int sx,
+                  int sy, int w, int h) {
+    const uint8_t* term = pic.term.data();
+    const uint8_t* keep = pic.keep.data();
+    if (pic.spans.allCopy)
+        return Plain16Rows(g, term, dst, pitch, dx, dy, sx, sy, w, h);
+    const AlphaTables& t = GetAlphaTables();
+    WithStep(g.mirror, [&](auto step) {
+        constexpr int S = decltype(step)::value;
+        const int c0 = FirstColumn(g.W, sx, w, g.mirror);
+        const uint8_t* rowKind = pic.spans.rowKind.data();
+        ForEachPictureRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t y, size_t k,
+                                                                                            uint16_t* d) {
+            const uint8_t kind = rowKind[y];
+            if (kind == SPAN_COPY)
+                return CopyRow16<S>(d, term + 2 * k, w);
+            if (kind == SPAN_SKIP)
+                return;
+            if (kind == SPAN_MIXED || w < kSpanRows)
+                return PremixedRow<S>(t, d, term + 2 * k, keep + k, w);
+            ForEachSpan(pic.spans, y, c0, w, [&](SpanKind part, int i, int n) {
+                if (part == SPAN_COPY)
+                    return CopyRow16<S>(d + S * i, term + 2 * (k + static_cast<size_t>(i)), n);
+                if (part == SPAN_SKIP)
+                    return;
+                if (n < kPremixBlock)
+                    i = i < w - kPremixBlock ? i : w - kPremixBlock, n = kPremixBlock;
+                const size_t at = k + static_cast<size_t>(i);
+                PremixedRow<S>(t, d + S * i, term + 2 * at, keep + at, n);
+            });
+        });
+    });
+}
+
 // The rows of a 16-bit picture with pixels px and alpha plane plane, through the spans
 // where there are any.
 void Alpha16Rows(const Header& g, const uint8_t* px, const uint8_t* plane, const SpanIndex* spans,
@@ -209,12 +349,13 @@ void Alpha16Rows(const Header& g, const uint8_t* px, const uint8_t* plane, const
             else
                 AlphaPlaneRow<S, false>(t, d, a, len, g.level, pix, pix8, pix16, full);
         };
-        ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
+        const int c0 = FirstColumn(g.W, sx, w, g.mirror);
+        ForEachPictureRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t y, size_t k,
+                                                                                            uint16_t* d) {
             const uint8_t* s = px + 2 * k;
             if (!spans)
                 return part(d, s, plane + k, w);
-            const size_t W = static_cast<size_t>(g.W);
-            ForEachSpan(*spans, k / W, static_cast<int>(k % W), w, [&](SpanKind kind, int i, int n) {
+            ForEachSpan(*spans, y, c0, w, [&](SpanKind kind, int i, int n) {
                 if (kind != SPAN_SKIP)
                     part(d + S * i, s + 2 * i, kind == SPAN_MIXED ? plane + k + i : nullptr, n);
             });
@@ -242,6 +383,13 @@ void BltKeyed16(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy
     const Header g = ReadHeader(b, alpha, flags);
     const uint16_t key = rd16(b + rec::Pic16KeyKey);
     const uint8_t* px = b + rec::Pic16KeyPixels;
+    if (g.level == 31) {
+        if (const SpanIndex* spans = SpansOf(r))
+            return CutoutRows(g, px, *spans, dst, pitch, dx, dy, sx, sy, w, h,
+                              [&](auto step, uint16_t* d, size_t k, int n) {
+                                  KeyedRow16<decltype(step)::value>(d, px + 2 * k, n, key);
+                              });
+    }
     const GlobalMixer mix(GetAlphaTables(), g.level);
     const SpanIndex* spans = w >= kSpanRows ? SpansOf(r) : nullptr;
     WithStep(g.mirror, [&](auto step) {
@@ -252,12 +400,13 @@ void BltKeyed16(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy
             else
                 keyed ? mix.Row<S, true>(d, s, n, key) : mix.Row<S, false>(d, s, n, 0);
         };
-        ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
+        const int c0 = FirstColumn(g.W, sx, w, g.mirror);
+        ForEachPictureRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t y, size_t k,
+                                                                                            uint16_t* d) {
             const uint8_t* s = px + 2 * k;
             if (!spans)
                 return part(d, s, w, true);
-            const size_t W = static_cast<size_t>(g.W);
-            ForEachSpan(*spans, k / W, static_cast<int>(k % W), w, [&](SpanKind kind, int i, int n) {
+            ForEachSpan(*spans, y, c0, w, [&](SpanKind kind, int i, int n) {
                 if (kind != SPAN_SKIP)
                     part(d + S * i, s + 2 * i, n, kind == SPAN_MIXED);
             });
@@ -296,10 +445,19 @@ void BltKeyed8(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy,
     const uint8_t key = b[rec::Pic8KeyIndex];
     const uint8_t* pal = b + rec::Pic8KeyPalette;
     const uint8_t* idx = b + rec::Pic8KeyIndices;
+    const PictureColours* colours = ColoursOf(r);
+    if (g.level == 31 && colours) {
+        if (const SpanIndex* spans = SpansOf(r)) {
+            const uint8_t* c = colours->bytes.data();
+            return CutoutRows(g, c, *spans, dst, pitch, dx, dy, sx, sy, w, h,
+                              [&](auto step, uint16_t* d, size_t k, int n) {
+                                  KeyedIndexRow<decltype(step)::value>(d, c + 2 * k, idx + k, n, key);
+                              });
+        }
+    }
     const AlphaTables& t = GetAlphaTables();
     const GlobalMixer mix(t, g.level);
     const SpanIndex* spans = w >= kSpanRows ? SpansOf(r) : nullptr;
-    const PictureColours* colours = ColoursOf(r);
     WithStep(g.mirror, [&](auto step) {
         constexpr int S = decltype(step)::value;
         auto part = [&](uint16_t* d, const uint8_t* s, int n, bool keyed) {
@@ -320,12 +478,13 @@ void BltKeyed8(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy,
                         d[S * i] = static_cast<uint16_t>(src[rd16(pal + 2 * s[i])] + dd[d[S * i]]);
             }
         };
-        ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
+        const int c0 = FirstColumn(g.W, sx, w, g.mirror);
+        ForEachPictureRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t y, size_t k,
+                                                                                            uint16_t* d) {
             const uint8_t* s = idx + k;
             if (!spans)
                 return part(d, s, w, true);
-            const size_t W = static_cast<size_t>(g.W);
-            ForEachSpan(*spans, k / W, static_cast<int>(k % W), w, [&](SpanKind kind, int i, int n) {
+            ForEachSpan(*spans, y, c0, w, [&](SpanKind kind, int i, int n) {
                 if (kind != SPAN_SKIP)
                     part(d + S * i, s + i, n, kind == SPAN_MIXED);
             });
@@ -337,6 +496,8 @@ void BltPic16Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int
                    int h, uint8_t alpha, uint8_t flags) {
     if (w <= 0 || h <= 0 || alpha < 8)
         return;
+    if (LevelOf(alpha) == 31 && DrewPremixed(r, dst, pitch, dx, dy, sx, sy, w, h, alpha, flags))
+        return;
     const uint8_t* b = RecordBytes(r);
     const SpanIndex* spans = w >= kSpanRows ? SpansOf(r) : nullptr;
     Alpha16Rows(ReadHeader(b, alpha, flags), b + rec::Pic16AlphaPixels, b + rd32(b + rec::AlphaOffset), spans,
@@ -346,6 +507,8 @@ void BltPic16Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int
 void BltPic8Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w,
                   int h, uint8_t alpha, uint8_t flags) {
     if (w <= 0 || h <= 0 || alpha < 8)
+        return;
+    if (LevelOf(alpha) == 31 && DrewPremixed(r, dst, pitch, dx, dy, sx, sy, w, h, alpha, flags))
         return;
     const uint8_t* b = RecordBytes(r);
     const Header g = ReadHeader(b, alpha, flags);
@@ -392,12 +555,13 @@ void BltPic8Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int 
             else
                 AlphaPlaneRow<S, false>(t, d, a, len, g.level, pix, pix8, pix16, full);
         };
-        ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
+        const int c0 = FirstColumn(g.W, sx, w, g.mirror);
+        ForEachPictureRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t y, size_t k,
+                                                                                            uint16_t* d) {
             const uint8_t* s = idx + k;
             if (!spans)
                 return part(d, s, plane + k, w);
-            const size_t W = static_cast<size_t>(g.W);
-            ForEachSpan(*spans, k / W, static_cast<int>(k % W), w, [&](SpanKind kind, int i, int n) {
+            ForEachSpan(*spans, y, c0, w, [&](SpanKind kind, int i, int n) {
                 if (kind != SPAN_SKIP)
                     part(d + S * i, s + i, kind == SPAN_MIXED ? plane + k + i : nullptr, n);
             });
@@ -407,7 +571,7 @@ void BltPic8Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int 
 
 void BltArgb4444(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w,
                  int h, uint8_t alpha, uint8_t flags) {
-    if (w <= 0 || h <= 0)
+    if (w <= 0 || h <= 0 || DrewPremixed(r, dst, pitch, dx, dy, sx, sy, w, h, alpha, flags))
         return;
     const uint8_t* b = RecordBytes(r);
     const Header g = ReadHeader(b, alpha, flags);
@@ -463,10 +627,23 @@ void BltArgb4444(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int d
     });
 }
 
+bool DrewPremixed(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w,
+                  int h, uint8_t alpha, uint8_t flags) {
+    if (w <= 0 || h <= 0)
+        return false;
+    const PremixedPicture* pic = PremixedOf(r);
+    if (!pic)
+        return false;
+    PremixedRows(ReadHeader(RecordBytes(r), 255, flags), *pic, dst, pitch, dx, dy, sx, sy, w, h);
+    return true;
+}
+
 bool DrewAsPlane(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w,
                  int h, uint8_t alpha, uint8_t flags) {
     if (w <= 0 || h <= 0 || alpha < 8)
         return false;
+    if (LevelOf(alpha) == 31)
+        return DrewPremixed(r, dst, pitch, dx, dy, sx, sy, w, h, alpha, flags);
     // Short rows draw faster from the runs, and are spared the look-up.
     if (w < kSpanRows)
         return false;

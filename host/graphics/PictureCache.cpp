@@ -1,5 +1,6 @@
 #include "PictureCache.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <new>
 #include <unordered_map>
 
+#include "AlphaTables.h"
 #include "RecordBytes.h"
 #include "RunLength.h"
 
@@ -19,6 +21,9 @@ struct Kept {
     std::unique_ptr<PictureColours> colours;
     std::unique_ptr<WideRuns> wide;
     std::unique_ptr<RunPicture> runs;
+    std::unique_ptr<PremixedPicture> premixed;
+    // The premixed form waits for the second blit; None: the record has none.
+    enum class Premix : uint8_t { NotAsked, Asked, None } premix = Premix::NotAsked;
 };
 
 struct Cache {
@@ -29,6 +34,7 @@ struct Cache {
 template <class Classify> void BuildSpans(int W, int H, Classify&& kindAt, SpanIndex& out) {
     out.rowFirst.assign(1, 0);
     out.spans.clear();
+    out.rowKind.clear();
     for (int y = 0; y < H; ++y) {
         const size_t first = out.spans.size();
         auto add = [&](int start, int length, SpanKind kind) {
@@ -50,7 +56,9 @@ template <class Classify> void BuildSpans(int W, int H, Classify&& kindAt, SpanI
             x = e;
         }
         out.rowFirst.push_back(static_cast<uint32_t>(out.spans.size()));
+        out.rowKind.push_back(out.spans.size() - first == 1 ? static_cast<uint8_t>(out.spans.back().kind) : ROW_SPLIT);
     }
+    out.allCopy = std::all_of(out.rowKind.begin(), out.rowKind.end(), [](uint8_t k) { return k == SPAN_COPY; });
 }
 
 SpanKind LevelKind(uint8_t a) {
@@ -165,6 +173,43 @@ const RunPicture* RunPictureOf(const GraphicRecord* rec) {
     });
 }
 
+const PremixedPicture* PremixedOf(const GraphicRecord* rec) {
+    Cache& c = TheCache();
+    std::lock_guard<std::mutex> hold(c.lock);
+    const auto it = c.entries.find(rec);
+    if (it == c.entries.end())
+        return nullptr;
+    Kept& kept = it->second;
+    if (kept.premixed || kept.premix == Kept::Premix::None)
+        return kept.premixed.get();
+    if (kept.premix == Kept::Premix::NotAsked) {
+        kept.premix = Kept::Premix::Asked;
+        return nullptr;
+    }
+    try {
+        auto pic = std::make_unique<PremixedPicture>();
+        if (!BuildPremixedPicture(rec, *pic)) {
+            // Not this record's form: it is not tried again until its bytes change.
+            kept.premix = Kept::Premix::None;
+            return nullptr;
+        }
+        const uint8_t* b = RecordBytes(rec);
+        const int W = rd16(b + rec::Width), H = rd16(b + rec::Height);
+        const size_t w = static_cast<size_t>(W);
+        BuildSpans(
+            W, H,
+            [&](int y, int x) {
+                const uint8_t k = pic->keep[static_cast<size_t>(y) * w + static_cast<size_t>(x)];
+                return k == 0 ? SPAN_COPY : k == PremixedPicture::kKeep ? SPAN_SKIP : SPAN_MIXED;
+            },
+            pic->spans);
+        kept.premixed = std::move(pic);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    return kept.premixed.get();
+}
+
 bool BuildPictureColours(const GraphicRecord* r, PictureColours& out) {
     size_t palette, indices;
     switch (r->id) {
@@ -215,6 +260,106 @@ bool BuildPictureSpans(const GraphicRecord* r, SpanIndex& out) {
         const uint8_t* plane = b + rd32(b + rec::AlphaOffset);
         BuildSpans(
             W, H, [&](int y, int x) { return LevelKind(plane[at(y, x)]); }, out);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool BuildPremixedPicture(const GraphicRecord* r, PremixedPicture& out) {
+    const uint8_t* b = RecordBytes(r);
+    const size_t n = static_cast<size_t>(rd16(b + rec::Width)) * rd16(b + rec::Height);
+    const AlphaTables& t = GetAlphaTables();
+    out.term.assign(2 * n, 0);
+    out.keep.assign(n, PremixedPicture::kKeep);
+    // Pixel i mixed at level a, drawn whole, or (by default) left.
+    auto mix = [&](size_t i, unsigned a, uint16_t colour) {
+        wr16(out.term.data() + 2 * i, t.AlphaColorTable[a][colour]);
+        out.keep[i] = static_cast<uint8_t>(31 - a);
+    };
+    auto copy = [&](size_t i, uint16_t colour) {
+        wr16(out.term.data() + 2 * i, colour);
+        out.keep[i] = 0;
+    };
+    auto clamp = [](unsigned a) { return a > 31 ? 31u : a; };
+    switch (r->id) {
+    case GF_PIC16_ALPHA:
+    case GF_PIC8_ALPHA: {
+        const uint8_t* plane = b + rd32(b + rec::AlphaOffset);
+        for (size_t i = 0; i < n; ++i) {
+            const unsigned a = clamp(plane[i]);
+            const uint16_t c = r->id == GF_PIC16_ALPHA
+                                   ? rd16(b + rec::Pic16AlphaPixels + 2 * i)
+                                   : rd16(b + rec::Pic8AlphaPalette + 2 * size_t{b[rec::Pic8AlphaIndices + i]});
+            if (a == 31)
+                copy(i, c);
+            else if (a)
+                mix(i, a, c);
+        }
+        return true;
+    }
+    case GF_ARGB4444:
+        for (size_t i = 0; i < n; ++i) {
+            const uint16_t v = rd16(b + rec::ArgbData + 2 * i);
+            mix(i, 2 * (v >> 12) + 1, t.Color4444Table[v & 0x0FFF]);
+        }
+        return true;
+    case GF_PIC16_RLE:
+    case GF_PIC8_RLE: {
+        // Read as the blitters read it: only the runs that cover the picture.
+        const bool wide = r->id == GF_PIC16_RLE;
+        const unsigned pb = wide ? 2 : 1;
+        const uint8_t* pal = b + rec::Rle8Palette;
+        const unsigned key = wide ? rd16(b + rec::Rle16Key) : b[rec::Rle8KeyIndex];
+        const uint8_t* p = b + (wide ? rec::Rle16Stream : rec::Rle8Stream);
+        for (size_t at = 0; at < n;) {
+            const uint8_t c = *p++;
+            const unsigned cls = c & 0xC0u;
+            const size_t count = (c & 0x3Fu) + 1u;
+            const size_t k = count < n - at ? count : n - at;
+            const size_t stride = cls == RUN_TRANSLUCENT ? pb + 1 : pb;
+            if (cls != RUN_TRANSPARENT) {
+                for (size_t i = 0; i < k; ++i) {
+                    const uint8_t* q = p + stride * i;
+                    const unsigned raw = wide ? rd16(q) : *q;
+                    const uint16_t colour = wide ? static_cast<uint16_t>(raw) : rd16(pal + 2 * size_t{raw});
+                    if (cls == RUN_TRANSLUCENT)
+                        mix(at + i, clamp(q[pb]), colour); // even at levels 0 and 31
+                    else if (cls == RUN_OPAQUE || raw != key)
+                        copy(at + i, colour);
+                }
+                p += stride * count;
+            }
+            at += k;
+        }
+        return true;
+    }
+    case GF_ARGB4444_RLE: {
+        const uint8_t* p = b + rec::ArgbData;
+        for (size_t at = 0; at < n;) {
+            const uint16_t head = rd16(p);
+            p += 2;
+            const unsigned kind = head >> 12;
+            const size_t count = (head & 0x0FFFu) + 1u;
+            const size_t k = count < n - at ? count : n - at;
+            if (kind >= WORD_RUN_END_FIRST)
+                return false; // where the drawing ends depends on the rectangle
+            const uint16_t fill = kind == WORD_RUN_FILL ? rd16(p) : 0;
+            for (size_t i = 0; i < k && kind != WORD_RUN_SKIP; ++i) {
+                const uint16_t v = kind == WORD_RUN_FILL ? fill : rd16(p + 2 * i);
+                const unsigned a = v >> 12;
+                const uint16_t colour = t.Color4444Table[v & 0x0FFF];
+                if (kind == WORD_RUN_LITERAL)
+                    copy(at + i, v);
+                else if (kind == WORD_RUN_CUTOUT && a == 15)
+                    copy(at + i, colour);
+                else if (kind != WORD_RUN_CUTOUT || a != 0)
+                    mix(at + i, 2 * a + 1, colour);
+            }
+            p += kind == WORD_RUN_FILL ? 2 : WordRunHasWords(kind) ? 2 * count : 0;
+            at += k;
+        }
         return true;
     }
     default:

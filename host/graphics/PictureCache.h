@@ -40,10 +40,15 @@ struct PictureSpan {
     SpanKind kind;
 };
 
+// The kind of a row that is one span, or ROW_SPLIT.
+constexpr uint8_t ROW_SPLIT = 3;
+
 struct SpanIndex {
     static constexpr int kMinSpan = 16;
     std::vector<uint32_t> rowFirst; // spans of row r: [rowFirst[r], rowFirst[r + 1])
     std::vector<PictureSpan> spans;
+    std::vector<uint8_t> rowKind; // per row: its one span's kind, or ROW_SPLIT
+    bool allCopy = false;         // every row one copy: no key, every level 31
 };
 
 // The colours of a palette picture's pixels, each its palette entry's two bytes as a 16-bit
@@ -98,3 +103,23 @@ struct RunPicture {
 bool BuildRunPicture(const GraphicRecord* rec, RunPicture& out);
 // The record's plane form, built on first use; null as above.
 const RunPicture* RunPictureOf(const GraphicRecord* rec);
+
+// A picture with per-pixel levels drawn at full opacity, each pixel's own part of the mix
+// worked out once: term holds AlphaColorTable[a][colour] for a pixel mixed at level a (its
+// colour for a pixel drawn whole) and keep the level of the destination's part, 31 - a (0
+// for a pixel drawn whole), or kKeep for a pixel left as it is; every other pixel becomes
+// term + AlphaColorTable[keep][destination], as the blitters mix it. Built for the alpha
+// planes, ARGB4444 and the run-length streams (word streams only without an end run), on a
+// picture's second opaque blit, so a picture drawn once is not worked over; its spans:
+// keep 0 copies, kKeep skips.
+struct PremixedPicture {
+    static constexpr uint8_t kKeep = 0xFF;
+    std::vector<uint8_t> term; // two bytes a pixel, rows top first
+    std::vector<uint8_t> keep; // one a pixel
+    SpanIndex spans;
+};
+
+// Fills in term and keep; false for records it does not cover.
+bool BuildPremixedPicture(const GraphicRecord* rec, PremixedPicture& out);
+// The record's premixed form, built on its second use; null before, and as above.
+const PremixedPicture* PremixedOf(const GraphicRecord* rec);

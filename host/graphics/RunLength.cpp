@@ -359,7 +359,7 @@ struct WordRunReader {
             p += 2;
         }
     }
-    static bool HasWords(unsigned kind) { return kind >= WORD_RUN_LITERAL && kind <= WORD_RUN_CUTOUT; }
+    static bool HasWords(unsigned kind) { return WordRunHasWords(kind); }
     void Skip(uint64_t n) {
         while (n) {
             if (!left)
@@ -546,6 +546,8 @@ void BltRle8(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, i
 void BltArgb4444Rle(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w,
                     int h, uint8_t alpha, uint8_t flags) {
     if (w <= 0 || h <= 0 || alpha < 8)
+        return;
+    if (LevelOf(alpha) == 31 && DrewPremixed(r, dst, pitch, dx, dy, sx, sy, w, h, alpha, flags))
         return;
     const uint8_t* b = RecordBytes(r);
     const int W = rd16(b + rec::Width), H = rd16(b + rec::Height);

@@ -29,6 +29,11 @@ enum WordRunKind : uint8_t {
     WORD_RUN_END_FIRST = 5 // this kind and above end the drawing
 };
 
+// Whether a word run of this kind holds a word for each of its pixels.
+constexpr bool WordRunHasWords(unsigned kind) {
+    return kind >= WORD_RUN_LITERAL && kind <= WORD_RUN_CUTOUT;
+}
+
 void BltRle16(const GraphicRecord* rec, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w,
               int h, uint8_t alpha, uint8_t flags);
 void BltRle8(const GraphicRecord* rec, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w, int h,

@@ -165,6 +165,48 @@ TEST(BlitDifferential, TrackedPicturesDrawThroughTheirSpans) {
     });
 }
 
+TEST(BlitDifferential, OpaqueBlitsOfTrackedPicturesDrawThroughTheirPremixedForm) {
+    // From its second opaque blit a tracked picture with per-pixel levels is drawn from its
+    // premixed form: narrow rows whole, wide rows by spans with short mixed spans widened
+    // to a block, under every clip, mirror and flip. Word streams with an end run keep none
+    // and draw from the stream.
+    ForEachKernelSet([] {
+        std::mt19937 rng(29);
+        const uint16_t formats[] = {GF_PIC16_ALPHA, GF_PIC8_ALPHA, GF_ARGB4444,
+                                    GF_PIC16_RLE,   GF_PIC8_RLE,   GF_ARGB4444_RLE};
+        for (int round = 0; round < 600; ++round) {
+            const uint16_t id = formats[round % 6];
+            const int W = round % 3 ? Rand(rng, 1, 40) : Rand(rng, 60, 300), H = Rand(rng, 1, 8);
+            const bool ends = id == GF_ARGB4444_RLE && round % 4 == 1;
+            const RecordBytesBuf r = MakeRandomRecord(id, W, H, rng, ends);
+            auto* tracked = static_cast<GraphicRecord*>(std::malloc(r.bytes.size()));
+            std::memcpy(tracked, r.bytes.data(), r.bytes.size());
+            TrackPicture(tracked);
+            for (int pass = 0; pass < 4; ++pass) {
+                int sx, w, sy, h;
+                PickSpan(rng, W, sx, w);
+                PickSpan(rng, H, sy, h);
+                if (w == 0 || h == 0)
+                    sx = 0, w = W, sy = 0, h = H;
+                const uint8_t alpha = pass < 3 ? (pass == 1 ? 248 : 255) : kAlphas[Rand(rng, 0, 6)];
+                const uint8_t flags = static_cast<uint8_t>(Rand(rng, 0, 3));
+                ref::Surface want = RandomSurface(rng, w + 3, h + 1);
+                ref::Surface got = want;
+                ref::Blit(r.rec(), want, 2, 1, sx, sy, w, h, alpha, flags);
+                BltGraphic(tracked, got.px.data(), got.pitch(), 2, 1, sx, sy, w, h, alpha, flags);
+                ASSERT_EQ(FirstDifference(got, want), "")
+                    << "format " << id << " round " << round << " pass " << pass << " picture " << W << "x"
+                    << H << " rect (" << sx << "," << sy << "," << w << "," << h << ") alpha " << int(alpha)
+                    << " flags " << int(flags);
+            }
+            if (!ends) {
+                EXPECT_NE(PremixedOf(tracked), nullptr) << "format " << id << " round " << round;
+            }
+            FreeGraphic(tracked);
+        }
+    });
+}
+
 TEST(BlitDifferential, ConvertedTrackedPicturesDropWhatWasKept) {
     // Converting a tracked picture's colours after it was drawn must not leave the colours
     // or spans of its old bytes in use.
