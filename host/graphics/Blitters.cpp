@@ -643,10 +643,12 @@ bool DrewPremixed(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int 
                   int h, uint8_t alpha, uint8_t flags) {
     if (w <= 0 || h <= 0)
         return false;
-    const PremixedPicture* pic = PremixedOf(r);
+    bool reversed = false;
+    const PremixedPicture* pic = PremixedOf(r, (flags & 1) != 0, reversed);
     if (!pic)
         return false;
-    PremixedRows(ReadHeader(RecordBytes(r), 255, flags), *pic, dst, pitch, dx, dy, sx, sy, w, h);
+    PremixedRows(ReadHeader(RecordBytes(r), 255, reversed ? flags & 2 : flags), *pic, dst, pitch, dx, dy, sx, sy,
+                 w, h);
     return true;
 }
 

@@ -21,9 +21,11 @@ struct Kept {
     std::unique_ptr<PictureColours> colours;
     std::unique_ptr<WideRuns> wide;
     std::unique_ptr<RunPicture> runs;
-    std::unique_ptr<PremixedPicture> premixed;
-    // The premixed form waits for the second blit; None: the record has none.
+    std::unique_ptr<PremixedPicture> premixed, mirroredPremixed;
+    // The premixed form waits for the second blit, its mirrored form for the second
+    // mirrored one; None: the record has none.
     enum class Premix : uint8_t { NotAsked, Asked, None } premix = Premix::NotAsked;
+    bool mirrorAsked = false;
 };
 
 struct Cache {
@@ -173,41 +175,76 @@ const RunPicture* RunPictureOf(const GraphicRecord* rec) {
     });
 }
 
-const PremixedPicture* PremixedOf(const GraphicRecord* rec) {
+namespace {
+
+void PremixedSpans(int W, int H, PremixedPicture& pic) {
+    const size_t w = static_cast<size_t>(W);
+    BuildSpans(
+        W, H,
+        [&](int y, int x) {
+            const uint8_t k = pic.keep[static_cast<size_t>(y) * w + static_cast<size_t>(x)];
+            return k == 0 ? SPAN_COPY : k == PremixedPicture::kKeep ? SPAN_SKIP : SPAN_MIXED;
+        },
+        pic.spans);
+}
+
+// The form with every row reversed.
+void MirrorPremixed(int W, int H, const PremixedPicture& from, PremixedPicture& out) {
+    const size_t w = static_cast<size_t>(W);
+    out.term.resize(from.term.size());
+    out.keep.resize(from.keep.size());
+    for (size_t y = 0; y < static_cast<size_t>(H); ++y)
+        for (size_t x = 0; x < w; ++x) {
+            const size_t to = y * w + x, at = y * w + (w - 1 - x);
+            std::memcpy(out.term.data() + 2 * to, from.term.data() + 2 * at, 2);
+            out.keep[to] = from.keep[at];
+        }
+    PremixedSpans(W, H, out);
+}
+
+} // namespace
+
+const PremixedPicture* PremixedOf(const GraphicRecord* rec, bool mirrored, bool& reversed) {
+    reversed = false;
     Cache& c = TheCache();
     std::lock_guard<std::mutex> hold(c.lock);
     const auto it = c.entries.find(rec);
     if (it == c.entries.end())
         return nullptr;
     Kept& kept = it->second;
-    if (kept.premixed || kept.premix == Kept::Premix::None)
-        return kept.premixed.get();
-    if (kept.premix == Kept::Premix::NotAsked) {
-        kept.premix = Kept::Premix::Asked;
-        return nullptr;
-    }
+    const uint8_t* b = RecordBytes(rec);
+    const int W = rd16(b + rec::Width), H = rd16(b + rec::Height);
     try {
-        auto pic = std::make_unique<PremixedPicture>();
-        if (!BuildPremixedPicture(rec, *pic)) {
-            // Not this record's form: it is not tried again until its bytes change.
-            kept.premix = Kept::Premix::None;
-            return nullptr;
+        if (!kept.premixed) {
+            if (kept.premix == Kept::Premix::None)
+                return nullptr;
+            if (kept.premix == Kept::Premix::NotAsked) {
+                kept.premix = Kept::Premix::Asked;
+                return nullptr;
+            }
+            auto pic = std::make_unique<PremixedPicture>();
+            if (!BuildPremixedPicture(rec, *pic)) {
+                // Not this record's form: it is not tried again until its bytes change.
+                kept.premix = Kept::Premix::None;
+                return nullptr;
+            }
+            PremixedSpans(W, H, *pic);
+            kept.premixed = std::move(pic);
         }
-        const uint8_t* b = RecordBytes(rec);
-        const int W = rd16(b + rec::Width), H = rd16(b + rec::Height);
-        const size_t w = static_cast<size_t>(W);
-        BuildSpans(
-            W, H,
-            [&](int y, int x) {
-                const uint8_t k = pic->keep[static_cast<size_t>(y) * w + static_cast<size_t>(x)];
-                return k == 0 ? SPAN_COPY : k == PremixedPicture::kKeep ? SPAN_SKIP : SPAN_MIXED;
-            },
-            pic->spans);
-        kept.premixed = std::move(pic);
+        if (mirrored && !kept.mirroredPremixed) {
+            if (!kept.mirrorAsked) {
+                kept.mirrorAsked = true;
+                return kept.premixed.get();
+            }
+            auto pic = std::make_unique<PremixedPicture>();
+            MirrorPremixed(W, H, *kept.premixed, *pic);
+            kept.mirroredPremixed = std::move(pic);
+        }
     } catch (const std::bad_alloc&) {
-        return nullptr;
+        return kept.premixed.get();
     }
-    return kept.premixed.get();
+    reversed = mirrored;
+    return mirrored ? kept.mirroredPremixed.get() : kept.premixed.get();
 }
 
 bool BuildPictureColours(const GraphicRecord* r, PictureColours& out) {

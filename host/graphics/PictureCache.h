@@ -121,5 +121,7 @@ struct PremixedPicture {
 
 // Fills in term and keep; false for records it does not cover.
 bool BuildPremixedPicture(const GraphicRecord* rec, PremixedPicture& out);
-// The record's premixed form, built on its second use; null before, and as above.
-const PremixedPicture* PremixedOf(const GraphicRecord* rec);
+// The record's premixed form, built on its second use; null before, and as above. For a
+// mirrored blit, from the second one on, the form with every row reversed (reversed set),
+// which a mirrored blit draws forwards from the same source column.
+const PremixedPicture* PremixedOf(const GraphicRecord* rec, bool mirrored, bool& reversed);

@@ -167,8 +167,9 @@ TEST(BlitDifferential, TrackedPicturesDrawThroughTheirSpans) {
 
 TEST(BlitDifferential, OpaqueBlitsOfTrackedPicturesDrawThroughTheirPremixedForm) {
     // From its second opaque blit a tracked picture with per-pixel levels is drawn from its
-    // premixed form: narrow rows whole, wide rows by spans with short mixed spans widened
-    // to a block, under every clip, mirror and flip. Word streams with an end run keep none
+    // premixed form (from the second mirrored one, mirrored blits from its reversed rows):
+    // narrow rows whole, wide rows by spans with short mixed spans widened to a block,
+    // under every clip, mirror and flip. Word streams with an end run keep none
     // and draw from the stream.
     ForEachKernelSet([] {
         std::mt19937 rng(29);
@@ -182,14 +183,16 @@ TEST(BlitDifferential, OpaqueBlitsOfTrackedPicturesDrawThroughTheirPremixedForm)
             auto* tracked = static_cast<GraphicRecord*>(std::malloc(r.bytes.size()));
             std::memcpy(tracked, r.bytes.data(), r.bytes.size());
             TrackPicture(tracked);
-            for (int pass = 0; pass < 4; ++pass) {
+            for (int pass = 0; pass < 6; ++pass) {
                 int sx, w, sy, h;
                 PickSpan(rng, W, sx, w);
                 PickSpan(rng, H, sy, h);
                 if (w == 0 || h == 0)
                     sx = 0, w = W, sy = 0, h = H;
-                const uint8_t alpha = pass < 3 ? (pass == 1 ? 248 : 255) : kAlphas[Rand(rng, 0, 6)];
-                const uint8_t flags = static_cast<uint8_t>(Rand(rng, 0, 3));
+                // Mirrored blits alternate, so the mirrored form is made and used too.
+                const uint8_t alpha = pass < 4 ? (pass == 1 ? 248 : 255) : kAlphas[Rand(rng, 0, 6)];
+                const uint8_t flags =
+                    static_cast<uint8_t>(pass < 4 ? (pass & 1) | (Rand(rng, 0, 1) << 1) : Rand(rng, 0, 3));
                 ref::Surface want = RandomSurface(rng, w + 3, h + 1);
                 ref::Surface got = want;
                 ref::Blit(r.rec(), want, 2, 1, sx, sy, w, h, alpha, flags);
@@ -199,8 +202,9 @@ TEST(BlitDifferential, OpaqueBlitsOfTrackedPicturesDrawThroughTheirPremixedForm)
                     << H << " rect (" << sx << "," << sy << "," << w << "," << h << ") alpha " << int(alpha)
                     << " flags " << int(flags);
             }
+            bool reversed = false;
             if (!ends) {
-                EXPECT_NE(PremixedOf(tracked), nullptr) << "format " << id << " round " << round;
+                EXPECT_NE(PremixedOf(tracked, false, reversed), nullptr) << "format " << id << " round " << round;
             }
             FreeGraphic(tracked);
         }
