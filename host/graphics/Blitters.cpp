@@ -384,6 +384,10 @@ void BltPlain16(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy
     if (w <= 0 || h <= 0 || alpha < 8)
         return;
     const uint8_t* b = RecordBytes(r);
+    if (flags & 1) {
+        if (const PictureColours* m = MirroredColoursOf(r))
+            return Plain16Rows(ReadHeader(b, alpha, flags & 2), m->bytes.data(), dst, pitch, dx, dy, sx, sy, w, h);
+    }
     Plain16Rows(ReadHeader(b, alpha, flags), b + rec::Pic16Pixels, dst, pitch, dx, dy, sx, sy, w, h);
 }
 
@@ -431,6 +435,10 @@ void BltPlain8(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy,
     if (w <= 0 || h <= 0 || alpha < 8)
         return;
     const uint8_t* b = RecordBytes(r);
+    if (flags & 1) {
+        if (const PictureColours* m = MirroredColoursOf(r))
+            return Plain16Rows(ReadHeader(b, alpha, flags & 2), m->bytes.data(), dst, pitch, dx, dy, sx, sy, w, h);
+    }
     const Header g = ReadHeader(b, alpha, flags);
     if (const PictureColours* colours = ColoursOf(r))
         return Plain16Rows(g, colours->bytes.data(), dst, pitch, dx, dy, sx, sy, w, h);

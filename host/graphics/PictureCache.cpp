@@ -21,6 +21,8 @@ struct Kept {
     std::unique_ptr<PictureColours> colours;
     std::unique_ptr<WideRuns> wide;
     std::unique_ptr<RunPicture> runs;
+    std::unique_ptr<PictureColours> mirroredColours;
+    bool mirroredColoursAsked = false;
     std::unique_ptr<PremixedPicture> premixed, mirroredPremixed;
     // The premixed form waits for the second blit, its mirrored form for the second
     // mirrored one; None: the record has none.
@@ -150,6 +152,35 @@ const SpanIndex* SpansOf(const GraphicRecord* rec) {
 const PictureColours* ColoursOf(const GraphicRecord* rec) {
     return PartOf(rec, &Kept::colours,
                   [&](PictureColours& colours) { return BuildPictureColours(rec, colours); });
+}
+
+const PictureColours* MirroredColoursOf(const GraphicRecord* rec) {
+    if (rec->id != GF_PIC16 && rec->id != GF_PIC8)
+        return nullptr;
+    {
+        Cache& c = TheCache();
+        std::lock_guard<std::mutex> hold(c.lock);
+        const auto it = c.entries.find(rec);
+        if (it == c.entries.end())
+            return nullptr;
+        if (!it->second.mirroredColours && !it->second.mirroredColoursAsked) {
+            it->second.mirroredColoursAsked = true;
+            return nullptr;
+        }
+    }
+    return PartOf(rec, &Kept::mirroredColours, [&](PictureColours& out) {
+        const uint8_t* b = RecordBytes(rec);
+        const size_t W = rd16(b + rec::Width), H = rd16(b + rec::Height);
+        out.bytes.resize(2 * W * H);
+        for (size_t y = 0; y < H; ++y)
+            for (size_t x = 0; x < W; ++x) {
+                const size_t at = y * W + (W - 1 - x);
+                const uint8_t* c = rec->id == GF_PIC16 ? b + rec::Pic16Pixels + 2 * at
+                                                       : b + rec::Pic8Palette + 2 * size_t{b[rec::Pic8Indices + at]};
+                std::memcpy(out.bytes.data() + 2 * (y * W + x), c, 2);
+            }
+        return true;
+    });
 }
 
 const WideRuns* WideRunsOf(const GraphicRecord* rec) {

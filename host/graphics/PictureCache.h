@@ -85,6 +85,10 @@ const RunRowIndex* RowIndexOf(const GraphicRecord* rec, RunRowIndexBuilder build
 const SpanIndex* SpansOf(const GraphicRecord* rec);
 // The record's colours, built on first use; null as above.
 const PictureColours* ColoursOf(const GraphicRecord* rec);
+// The colours of a plain picture (GF_PIC16, GF_PIC8) with every row reversed, which a
+// mirrored blit draws forwards from the same source column; built on the second mirrored
+// blit, null before and as above.
+const PictureColours* MirroredColoursOf(const GraphicRecord* rec);
 // The record's 16-bit runs, built on first use; null as above.
 const WideRuns* WideRunsOf(const GraphicRecord* rec);
 

@@ -165,18 +165,19 @@ TEST(BlitDifferential, TrackedPicturesDrawThroughTheirSpans) {
     });
 }
 
-TEST(BlitDifferential, OpaqueBlitsOfTrackedPicturesDrawThroughTheirPremixedForm) {
+TEST(BlitDifferential, TrackedPicturesDrawThroughTheirPremixedAndMirroredForms) {
     // From its second opaque blit a tracked picture with per-pixel levels is drawn from its
     // premixed form (from the second mirrored one, mirrored blits from its reversed rows):
     // narrow rows whole, wide rows by spans with short mixed spans widened to a block,
-    // under every clip, mirror and flip. Word streams with an end run keep none
+    // under every clip, mirror and flip. Plain pictures keep reversed rows for mirrored
+    // blits at every level. Word streams with an end run keep none
     // and draw from the stream.
     ForEachKernelSet([] {
         std::mt19937 rng(29);
-        const uint16_t formats[] = {GF_PIC16_ALPHA, GF_PIC8_ALPHA, GF_ARGB4444,
-                                    GF_PIC16_RLE,   GF_PIC8_RLE,   GF_ARGB4444_RLE};
-        for (int round = 0; round < 600; ++round) {
-            const uint16_t id = formats[round % 6];
+        const uint16_t formats[] = {GF_PIC16_ALPHA, GF_PIC8_ALPHA,   GF_ARGB4444, GF_PIC16_RLE,
+                                    GF_PIC8_RLE,    GF_ARGB4444_RLE, GF_PIC16,    GF_PIC8};
+        for (int round = 0; round < 800; ++round) {
+            const uint16_t id = formats[round % 8];
             const int W = round % 3 ? Rand(rng, 1, 40) : Rand(rng, 60, 300), H = Rand(rng, 1, 8);
             const bool ends = id == GF_ARGB4444_RLE && round % 4 == 1;
             const RecordBytesBuf r = MakeRandomRecord(id, W, H, rng, ends);
@@ -203,7 +204,9 @@ TEST(BlitDifferential, OpaqueBlitsOfTrackedPicturesDrawThroughTheirPremixedForm)
                     << " flags " << int(flags);
             }
             bool reversed = false;
-            if (!ends) {
+            if (id == GF_PIC16 || id == GF_PIC8) {
+                EXPECT_NE(MirroredColoursOf(tracked), nullptr) << "format " << id << " round " << round;
+            } else if (!ends) {
                 EXPECT_NE(PremixedOf(tracked, false, reversed), nullptr) << "format " << id << " round " << round;
             }
             FreeGraphic(tracked);
