@@ -247,6 +247,23 @@ template <int N, class At, class Put> TILEHALL_ROW_KERNEL void OverlappedBlocks(
         put(i, at(i));
     put(w - N, last);
 }
+
+// Keyed rows over blocks of N for rows of N or more: at(i, keysOnly) computes block i and
+// says whether it holds keys only, which put(i, v) then does not store. The last block is
+// computed first, so it reads the destination before the others store over it; keying is
+// idempotent, so the overlap is harmless.
+template <int N, class At, class Put> TILEHALL_ROW_KERNEL void KeyedBlocks(int w, At&& at, Put&& put) {
+    bool lastKeysOnly;
+    const auto last = at(w - N, lastKeysOnly);
+    for (int i = 0; i + N < w; i += N) {
+        bool keysOnly;
+        const auto v = at(i, keysOnly);
+        if (!keysOnly)
+            put(i, v);
+    }
+    if (!lastKeysOnly)
+        put(w - N, last);
+}
 #endif
 
 #if defined(__SSE2__)
@@ -470,48 +487,36 @@ template <int Step> TILEHALL_ROW_KERNEL void KeyedRow16(uint16_t* d, const uint8
 #if defined(TILEHALL_BLIT_AVX2_BUILD)
     if (w >= 16) {
         const __m256i k = _mm256_set1_epi16(static_cast<short>(key));
-        // The last block reads the destination before the others store over it, so no load
-        // waits on an overlapping store; keying is idempotent, so the overlap is harmless.
-        auto block = [&](int i, int& m) TILEHALL_BLOCK {
-            const __m256i src = Load16<Step>(s, i);
-            const __m256i keep = _mm256_cmpeq_epi16(src, k);
-            m = _mm256_movemask_epi8(keep);
-            return m == 0 || m == -1 ? src : Select(keep, LoadDest(Dest16<Step>(d, i)), src);
-        };
-        int lastMask;
-        const __m256i last = block(w - 16, lastMask);
-        for (int i = 0; i + 16 < w; i += 16) {
-            int m;
-            const __m256i v = block(i, m);
-            if (m != -1)
-                StoreDest(Dest16<Step>(d, i), v);
-        }
-        if (lastMask != -1)
-            StoreDest(Dest16<Step>(d, w - 16), last);
+        KeyedBlocks<16>(
+            w,
+            [&](int i, bool& keysOnly) TILEHALL_BLOCK {
+                const __m256i src = Load16<Step>(s, i);
+                const __m256i keep = _mm256_cmpeq_epi16(src, k);
+                const int m = _mm256_movemask_epi8(keep);
+                keysOnly = m == -1;
+                return m == 0 || keysOnly ? src : Select(keep, LoadDest(Dest16<Step>(d, i)), src);
+            },
+            [&](int i, __m256i v) TILEHALL_BLOCK { StoreDest(Dest16<Step>(d, i), v); });
         return;
     }
 #endif
 #if defined(__SSE2__)
     if (w >= 8) {
         const __m128i k = _mm_set1_epi16(static_cast<short>(key));
-        auto block = [&](int i, int& m) TILEHALL_BLOCK {
-            const __m128i src = Load8<Step>(s, i);
-            const __m128i keep = _mm_cmpeq_epi16(src, k);
-            m = _mm_movemask_epi8(keep);
-            return m == 0 || m == 0xFFFF
-                       ? src
-                       : Select(keep, _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dest8<Step>(d, i))), src);
-        };
-        int lastMask;
-        const __m128i last = block(w - 8, lastMask);
-        for (int i = 0; i + 8 < w; i += 8) {
-            int m;
-            const __m128i v = block(i, m);
-            if (m != 0xFFFF)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), v);
-        }
-        if (lastMask != 0xFFFF)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, w - 8)), last);
+        KeyedBlocks<8>(
+            w,
+            [&](int i, bool& keysOnly) TILEHALL_BLOCK {
+                const __m128i src = Load8<Step>(s, i);
+                const __m128i keep = _mm_cmpeq_epi16(src, k);
+                const int m = _mm_movemask_epi8(keep);
+                keysOnly = m == 0xFFFF;
+                return m == 0 || keysOnly
+                           ? src
+                           : Select(keep, _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dest8<Step>(d, i))),
+                                    src);
+            },
+            [&](int i, __m128i v)
+                TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), v); });
         return;
     }
 #endif
@@ -569,50 +574,40 @@ TILEHALL_ROW_KERNEL void KeyedIndexRow(uint16_t* d, const uint8_t* c, const uint
 #if defined(TILEHALL_BLIT_AVX2_BUILD)
     if (w >= 16) {
         const __m128i k = _mm_set1_epi8(static_cast<char>(key));
-        // As in KeyedRow16, the last block is read first.
-        auto block = [&](int i, int& m) TILEHALL_BLOCK {
-            const __m128i hit = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(idx + i)), k);
-            m = _mm_movemask_epi8(hit);
-            const __m256i src = Load16<Step>(c, i);
-            return m == 0 || m == 0xFFFF ? src
-                                         : Select(InDestOrder16<Step>(_mm256_cvtepi8_epi16(hit)),
-                                                  LoadDest(Dest16<Step>(d, i)), src);
-        };
-        int lastMask;
-        const __m256i last = block(w - 16, lastMask);
-        for (int i = 0; i + 16 < w; i += 16) {
-            int m;
-            const __m256i v = block(i, m);
-            if (m != 0xFFFF)
-                StoreDest(Dest16<Step>(d, i), v);
-        }
-        if (lastMask != 0xFFFF)
-            StoreDest(Dest16<Step>(d, w - 16), last);
+        KeyedBlocks<16>(
+            w,
+            [&](int i, bool& keysOnly) TILEHALL_BLOCK {
+                const __m128i hit =
+                    _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(idx + i)), k);
+                const int m = _mm_movemask_epi8(hit);
+                keysOnly = m == 0xFFFF;
+                const __m256i src = Load16<Step>(c, i);
+                return m == 0 || keysOnly ? src
+                                          : Select(InDestOrder16<Step>(_mm256_cvtepi8_epi16(hit)),
+                                                   LoadDest(Dest16<Step>(d, i)), src);
+            },
+            [&](int i, __m256i v) TILEHALL_BLOCK { StoreDest(Dest16<Step>(d, i), v); });
         return;
     }
 #endif
 #if defined(__SSE2__)
     if (w >= 8) {
         const __m128i k = _mm_set1_epi8(static_cast<char>(key));
-        auto block = [&](int i, int& m) TILEHALL_BLOCK {
-            __m128i hit = _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(idx + i)), k);
-            m = _mm_movemask_epi8(hit) & 0xFF;
-            const __m128i src = Load8<Step>(c, i);
-            hit = InDestOrder<Step>(_mm_unpacklo_epi8(hit, hit));
-            return m == 0 || m == 0xFF
-                       ? src
-                       : Select(hit, _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dest8<Step>(d, i))), src);
-        };
-        int lastMask;
-        const __m128i last = block(w - 8, lastMask);
-        for (int i = 0; i + 8 < w; i += 8) {
-            int m;
-            const __m128i v = block(i, m);
-            if (m != 0xFF)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), v);
-        }
-        if (lastMask != 0xFF)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, w - 8)), last);
+        KeyedBlocks<8>(
+            w,
+            [&](int i, bool& keysOnly) TILEHALL_BLOCK {
+                __m128i hit = _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(idx + i)), k);
+                const int m = _mm_movemask_epi8(hit) & 0xFF;
+                keysOnly = m == 0xFF;
+                const __m128i src = Load8<Step>(c, i);
+                hit = InDestOrder<Step>(_mm_unpacklo_epi8(hit, hit));
+                return m == 0 || keysOnly
+                           ? src
+                           : Select(hit, _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dest8<Step>(d, i))),
+                                    src);
+            },
+            [&](int i, __m128i v)
+                TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), v); });
         return;
     }
 #endif
