@@ -27,14 +27,25 @@
 namespace table_test {
 namespace {
 
-// Every message an object received, as "id:message".
+// Every message but the focus changes an object received, as "id:message".
 std::vector<std::string>& Received() {
     static std::vector<std::string> received;
     return received;
 }
 GUIRESULT RecordProc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    Received().push_back(std::to_string(object->GetID()) + ":" + std::to_string(message));
+    if (message != GUIM_SETFOCUS && message != GUIM_KILLFOCUS)
+        Received().push_back(std::to_string(object->GetID()) + ":" + std::to_string(message));
     return guiDefProc(object, message, wParam, lParam);
+}
+
+// The table root's pointer-press module: the points it saw.
+std::vector<std::string>& RootPresses() {
+    static std::vector<std::string> presses;
+    return presses;
+}
+int RecordRootPress(CMJ16*, int x, int y) {
+    RootPresses().push_back(std::to_string(x) + "," + std::to_string(y));
+    return 0;
 }
 
 // The claim dialog's contract with the table: a close ends it with pass, sent at once.
@@ -105,6 +116,53 @@ protected:
 
     GAME_SETTING savedSetting;
 };
+
+TEST_F(InputDispatch, PressesReleasesAndMovesFollowTheModalDialogTheCaptureAndThePointer) {
+    auto object = [&](int id, int x) {
+        auto* made = static_cast<CGObject*>(CreateObject(OBJ_STATIC));
+        made->SetID(id);
+        made->SetPosition(x, 0, 0);
+        made->SetWidth(50);
+        made->SetHeight(50);
+        made->SetFocusable(1);
+        made->SetProc(&RecordProc);
+        made->Show(1);
+        client->AddChild(made);
+        LayerPush(3, made);
+        return made;
+    };
+    CGObject* a = object(1, 0);
+    object(2, 100);
+    client->m_pfnPrimaryPushModule = &RecordRootPress;
+    auto at = [](int x, int y) { return static_cast<int>(guiMakePoint(x, y)); };
+
+    client->GUIMessageCallback(GUIM_INPUTPUSH, 0, at(10, 10));
+    EXPECT_EQ(guiGetFocus(), a);
+    EXPECT_EQ(client->m_pCaptureObject, a);
+    client->GUIMessageCallback(GUIM_INPUTRELEASE, 0, at(110, 10));
+    EXPECT_EQ(Received(), (std::vector<std::string>{"1:2", "1:3"})) << "the release goes to the pressed object";
+    EXPECT_EQ(client->m_pCaptureObject, nullptr);
+    EXPECT_EQ(RootPresses(), std::vector<std::string>{"10,10"}) << "unanswered, the press reaches the root";
+
+    Received().clear();
+    client->GUIMessageCallback(GUIM_INPUTMOVING, 0, at(110, 10));
+    client->GUIMessageCallback(GUIM_INPUTMOVING, 0, at(110, 10));
+    client->GUIMessageCallback(GUIM_INPUTMOVING, 0, at(10, 10));
+    // The cursor started at (0, 0), over the first object.
+    EXPECT_EQ(Received(), (std::vector<std::string>{"2:6", "1:7", "1:6", "2:7"})) << "no leave without a move";
+
+    // A modal dialog swallows a press outside it; the root still sees the press.
+    Received().clear();
+    RootPresses().clear();
+    CGObject* modal = guiDialogBox(IDC_BUY_TOKEN, client.get(), &RecordProc);
+    modal->SetPosition(300, 300, 0);
+    Received().clear();
+    client->GUIMessageCallback(GUIM_INPUTPUSH, 0, at(10, 10));
+    client->GUIMessageCallback(GUIM_INPUTRELEASE, 0, at(10, 10));
+    client->GUIMessageCallback(GUIM_INPUTPUSH, 0, at(310, 310));
+    EXPECT_EQ(Received(), std::vector<std::string>{std::to_string(IDC_BUY_TOKEN) + ":2"});
+    EXPECT_EQ(RootPresses(), (std::vector<std::string>{"10,10", "310,310"}));
+}
 
 TEST_F(InputDispatch, EnterFocusesTheChatBoxAndEscLeavesIt) {
     CGObject* bar = OptionBar();
