@@ -55,7 +55,8 @@ void CMJ16::RequestToPlaySpeech(int tone, int emotion, int phrase) {
     // The tone comes from the server's tone line: a value beyond its two bits
     // would reach into the voice of the packed phrase.
     if (!InPhraseField(tone) || !InPhraseField(emotion) || !InPhraseField(phrase)) {
-        ClientLogPrintf("CMJ16::RequestToPlaySpeech(%d, %d, %d): outside 0..3, not sent", tone, emotion, phrase);
+        ClientLogPrintf("CMJ16::RequestToPlaySpeech(%d, %d, %d): outside 0..3, not sent", tone, emotion,
+                        phrase);
         return;
     }
     const int voice = SpeechVoice(user) != 0 ? 1 : 0;
@@ -130,10 +131,12 @@ int CMJ16::ExecCommand(const char* text) {
         int length = FormatMessage(message, sizeof message, "%d %d %d", SESSION_DATA, SC_QUEST_INFO, 4);
         for (int seat = 0; seat < 4 && length > 0; ++seat) {
             const PLAYER* player = QueryPlayer(seat);
-            const char* account = player->bEmpty == 1 || player->strAccount.IsEmpty() ? "quest_test_seat"
-                                                                                     : player->strAccount.c_str();
-            length = AppendMessage(message, sizeof message, length, " %s %d QuestTest 1 %d 3 1 QuestTest Reward",
-                                   account, seat == 0 ? 1 : 0, 900 + seat);
+            const char* account = player->bEmpty == 1 || player->strAccount.IsEmpty()
+                                      ? "quest_test_seat"
+                                      : player->strAccount.c_str();
+            length =
+                AppendMessage(message, sizeof message, length, " %s %d QuestTest 1 %d 3 1 QuestTest Reward",
+                              account, seat == 0 ? 1 : 0, 900 + seat);
         }
         if (length > 0)
             MessageEvent(message, length);
@@ -149,7 +152,8 @@ int CMJ16::ExecCommand(const char* text) {
 int CMJ16::ExecCommand(const char* text) {
     if (!text || !*text)
         return 0;
-    ClientLogPrintf("CMJ16::ExecCommand: \"%.64s\" not available, chat-line commands are in debug builds only", text);
+    ClientLogPrintf(
+        "CMJ16::ExecCommand: \"%.64s\" not available, chat-line commands are in debug builds only", text);
     return 0;
 }
 

@@ -101,8 +101,8 @@ GUIRESULT CMJ16::RootCommand(GUIWPARAM wParam) {
     switch (id) {
     case IDC_GAME_SETTING:
         if (code == ID_OK) {
-            if (LoadLoadingBar() && LoadRoomBackground(g_GameSetting.strZoneName.c_str(),
-                                                       g_GameSetting.strHallName.c_str()))
+            if (LoadLoadingBar() &&
+                LoadRoomBackground(g_GameSetting.strZoneName.c_str(), g_GameSetting.strHallName.c_str()))
                 ScheduleInitResourceLoading();
             return 0;
         }
@@ -255,7 +255,8 @@ GUIRESULT CMJ16::RootNotify(int sender, GUINOTIFY* notify) {
             ContinueSceneAnimation();
         return GUI_NOT_HANDLED;
     }
-    if (sender >= 2500 && sender <= 2503 && notify->nCode == GUIN_ANIMATION_FRAMEEVENT && notify->nValue[1] == 0) {
+    if (sender >= 2500 && sender <= 2503 && notify->nCode == GUIN_ANIMATION_FRAMEEVENT &&
+        notify->nValue[1] == 0) {
         ContinueSceneAnimation();
         return GUI_NOT_HANDLED;
     }

@@ -140,7 +140,8 @@ TEST_F(InputDispatch, PressesReleasesAndMovesFollowTheModalDialogTheCaptureAndTh
     EXPECT_EQ(guiGetFocus(), a);
     EXPECT_EQ(client->m_pCaptureObject, a);
     client->GUIMessageCallback(GUIM_INPUTRELEASE, 0, at(110, 10));
-    EXPECT_EQ(Received(), (std::vector<std::string>{"1:2", "1:3"})) << "the release goes to the pressed object";
+    EXPECT_EQ(Received(), (std::vector<std::string>{"1:2", "1:3"}))
+        << "the release goes to the pressed object";
     EXPECT_EQ(client->m_pCaptureObject, nullptr);
     EXPECT_EQ(RootPresses(), std::vector<std::string>{"10,10"}) << "unanswered, the press reaches the root";
 
@@ -149,7 +150,8 @@ TEST_F(InputDispatch, PressesReleasesAndMovesFollowTheModalDialogTheCaptureAndTh
     client->GUIMessageCallback(GUIM_INPUTMOVING, 0, at(110, 10));
     client->GUIMessageCallback(GUIM_INPUTMOVING, 0, at(10, 10));
     // The cursor started at (0, 0), over the first object.
-    EXPECT_EQ(Received(), (std::vector<std::string>{"2:6", "1:7", "1:6", "2:7"})) << "no leave without a move";
+    EXPECT_EQ(Received(), (std::vector<std::string>{"2:6", "1:7", "1:6", "2:7"}))
+        << "no leave without a move";
 
     // A modal dialog swallows a press outside it; the root still sees the press.
     Received().clear();
@@ -294,8 +296,8 @@ TEST_F(InputDispatch, FunctionKeysRequestQuickSpeechInTheOwnVoiceAndTone) {
         int packed; // voice * 64 + tone * 16 + emotion * 4 + phrase
     };
     const Case cases[] = {
-        {false, KEY_F1, 64 + 32 + 0 + 0}, {false, KEY_F4, 64 + 32 + 0 + 3},  {true, KEY_F3, 64 + 32 + 8 + 2},
-        {false, KEY_F5, 64 + 32 + 4 + 0}, {false, KEY_F7, 64 + 32 + 4 + 2},  {true, KEY_F8, 64 + 32 + 12 + 3},
+        {false, KEY_F1, 64 + 32 + 0 + 0}, {false, KEY_F4, 64 + 32 + 0 + 3}, {true, KEY_F3, 64 + 32 + 8 + 2},
+        {false, KEY_F5, 64 + 32 + 4 + 0}, {false, KEY_F7, 64 + 32 + 4 + 2}, {true, KEY_F8, 64 + 32 + 12 + 3},
         {true, KEY_F5, 64 + 32 + 12 + 0},
     };
     for (const Case& c : cases) {
@@ -324,7 +326,8 @@ TEST_F(InputDispatch, FunctionKeysRequestQuickSpeechInTheOwnVoiceAndTone) {
     own->nTone = 0;
     client->RequestToPlaySpeech(3, 1, 2);
     Pass();
-    EXPECT_EQ(Sent(), std::vector<std::string>{"103 138 54"}) << "an empty record speaks with the first voice";
+    EXPECT_EQ(Sent(), std::vector<std::string>{"103 138 54"})
+        << "an empty record speaks with the first voice";
     EXPECT_TRUE(Logged("CMJ16::RequestToPlaySpeech: pUser->vRecord.Size_()=0"));
     ClearSent();
 
@@ -377,8 +380,9 @@ TEST_F(InputDispatch, TheChatLineRunsCommandsOnlyInADebugBuild) {
         if (command && kDebug && c.placeholder.empty()) {
             EXPECT_TRUE(Logged("CMJ16::ExecCommand: \"" + c.typed.substr(1) + "\" unknow"));
         }
-        EXPECT_EQ(guiSendMessage(guiGetDlgItem(client->m_pOptionDlg, IDC_EDITBOX_CHAT), GUIM_GETTEXTLENGTH, 0, 0),
-                  0);
+        EXPECT_EQ(
+            guiSendMessage(guiGetDlgItem(client->m_pOptionDlg, IDC_EDITBOX_CHAT), GUIM_GETTEXTLENGTH, 0, 0),
+            0);
     }
 
     struct Result {
@@ -396,7 +400,8 @@ TEST_F(InputDispatch, TheChatLineRunsCommandsOnlyInADebugBuild) {
     client->QueryPlayer(0)->pPersonalInfoDlg = panel;
     Recorder::Events().clear();
     client->ExecCommand("LevelUp");
-    EXPECT_EQ(Recorder::Events(), kDebug ? std::vector<std::string>{"notify 27 0"} : std::vector<std::string>{});
+    EXPECT_EQ(Recorder::Events(),
+              kDebug ? std::vector<std::string>{"notify 27 0"} : std::vector<std::string>{});
 
     // The test certificate: three reward lines and the pending flag the dialog opens on.
     ResetClientPlaceholders();
@@ -412,7 +417,8 @@ TEST_F(InputDispatch, TheChatLineRunsCommandsOnlyInADebugBuild) {
     EXPECT_EQ(client->ExecCommand("quest"), 0);
     EXPECT_EQ(client->m_bLicenseLevelUp, kDebug ? 1 : 0);
     EXPECT_EQ(nQuestRewardCount, kDebug ? 1 : 0);
-    EXPECT_EQ(std::count(Recorder::Events().begin(), Recorder::Events().end(), "notify 27 0"), kDebug ? 1 : 0);
+    EXPECT_EQ(std::count(Recorder::Events().begin(), Recorder::Events().end(), "notify 27 0"),
+              kDebug ? 1 : 0);
     Pass();
     EXPECT_EQ(Sent(), std::vector<std::string>{});
 }
@@ -457,8 +463,8 @@ TEST_F(InputDispatch, TheRootsCommandsReachTheirOperationsAndAnswerAsTheTableSay
 }
 
 TEST_F(InputDispatch, CancelledSettingsAndTheScoreViewQuitOnTheNextTaskPass) {
-    for (const auto& [id, code] : {std::pair{IDC_GAME_SETTING, 1}, std::pair{IDC_SCORE_DETAIL, 0},
-                                   std::pair{IDC_SCORE_DETAIL, 9}}) {
+    for (const auto& [id, code] :
+         {std::pair{IDC_GAME_SETTING, 1}, std::pair{IDC_SCORE_DETAIL, 0}, std::pair{IDC_SCORE_DETAIL, 9}}) {
         SCOPED_TRACE(id);
         client->m_bQuitGame = 0;
         EXPECT_EQ(Command(id, code), GUI_NOT_HANDLED);
@@ -506,8 +512,9 @@ TEST_F(InputDispatch, ConfirmedSettingsAreSavedWithZeroForOn) {
     service.calls.clear();
     EXPECT_EQ(Command(IDC_SYSTEM_SETTING, 0), 0);
     const std::vector<std::pair<std::string, std::string>> saved = {
-        {"SaveBGMConfig", "0"},          {"SaveSoundEffectConfig", "1"},         {"SaveSpeechEffectConfig", "0"},
-        {"SaveFunnyAnimationConfig", "1"}, {"SaveChatBubbleConfig", "0"},          {"SavePromptDiscardedTileConfig", "1"},
+        {"SaveBGMConfig", "0"},          {"SaveSoundEffectConfig", "1"},
+        {"SaveSpeechEffectConfig", "0"}, {"SaveFunnyAnimationConfig", "1"},
+        {"SaveChatBubbleConfig", "0"},   {"SavePromptDiscardedTileConfig", "1"},
         {"SaveMoneyDisplayConfig", "1"},
     };
     for (const auto& [name, value] : saved)
@@ -538,8 +545,9 @@ TEST_F(InputDispatch, TheEndOfACycleStartsAPrivateTableOnlyWhenEveryoneAccepted)
     Pass();
     EXPECT_EQ(Sent(), std::vector<std::string>{"103 135"});
     EXPECT_EQ(Calls("CMJ16::ActivatePrivateGameAccept"), 1);
-    EXPECT_EQ((std::vector<std::string>{strCandidate[0].c_str(), strCandidate[1].c_str(), strCandidate[2].c_str()}),
-              (std::vector<std::string>{"acct1", "acct2", "acct3"}));
+    EXPECT_EQ(
+        (std::vector<std::string>{strCandidate[0].c_str(), strCandidate[1].c_str(), strCandidate[2].c_str()}),
+        (std::vector<std::string>{"acct1", "acct2", "acct3"}));
     ClearSent();
 
     // Not the chief, or a public table: only the next round.
@@ -573,9 +581,9 @@ TEST_F(InputDispatch, FlowerTipsAnswerWithTheFlowersCaptionsIncludingTheMisnumbe
         std::string text;
     };
     const Case cases[] = {
-        {2900, 1, "flower 0.0"}, {2907, 1, "flower 0.7"}, {2913, 1, "flower 1.5"}, {2929, 1, "flower 3.5"},
-        {2931, 1, "flower 3.7"}, {3930, 1, "flower 3.6"}, {2930, GUI_NOT_HANDLED, ""}, {2932, GUI_NOT_HANDLED, ""},
-        {2899, GUI_NOT_HANDLED, ""},
+        {2900, 1, "flower 0.0"},     {2907, 1, "flower 0.7"},     {2913, 1, "flower 1.5"},
+        {2929, 1, "flower 3.5"},     {2931, 1, "flower 3.7"},     {3930, 1, "flower 3.6"},
+        {2930, GUI_NOT_HANDLED, ""}, {2932, GUI_NOT_HANDLED, ""}, {2899, GUI_NOT_HANDLED, ""},
     };
     for (const Case& c : cases) {
         GUINOTIFY notify;
