@@ -446,6 +446,7 @@ TEST_F(InputDispatch, TheRootsCommandsReachTheirOperationsAndAnswerAsTheTableSay
         {IDC_SYSTEM_SETTING, 1, 0, {}, ""},
         {IDC_CYCLE_RESULT, 1, 0, {}, ""},
         {IDC_GAME_SETTING, 7, 0, {}, ""},
+        {IDC_GAME_SETTING, 0, 0, {}, ""},
         {4242, 0, GUI_NOT_HANDLED, {}, ""},
         {IDC_MESSAGE_BOX, 0, GUI_NOT_HANDLED, {"105"}, ""},
     };
