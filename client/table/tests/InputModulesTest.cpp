@@ -3,6 +3,7 @@
 
 #include "GuiFocus.h"
 #include "GuiSendPost.h"
+#include "GuiService.h"
 #include "ObjectFactory.h"
 #include "KeyCode.h"
 #include "LayerTable.h"
@@ -130,6 +131,38 @@ TEST_F(InputModules, SpaceAndClicksDiscardThroughTheFlowerRedirect) {
     ClearSent();
     DiscardModule(client.get(), 5);
     EXPECT_TRUE(Logged("DiscardModule: tile of index 5 = 5 - 0 * SUIT_COUNT not exist!"));
+}
+
+TEST_F(InputModules, AShuffleOfferGoesOutWhileItsDialogShowsAndAFifthIsIgnored) {
+    std::vector<int> hand;
+    for (int rank = 1; rank <= 6; ++rank)
+        hand.push_back(MakeTileCode(TILE_WAN, rank, 0));
+    client->Deal(0, hand.data(), 6);
+    client->EnableShuffleTile(1);
+    EXPECT_EQ(client->m_pfnClickModule, &SelectShuffleTileModule);
+    client->PrivateHandClicked(1);
+    Pass();
+    EXPECT_EQ(Sent(), std::vector<std::string>{}) << "no shuffle dialog, no offer";
+    EXPECT_EQ(Button(2)->IsEnabled(), 0) << "the hand waits for the server's answer";
+
+    CGObject* dialog = guiCreateDialog(2745, client.get(), nullptr);
+    dialog->Show(1);
+    client->m_pShufflePrivateHandDlg = dialog;
+    client->EnableShuffleTile(1);
+    client->PrivateHandClicked(2);
+    Pass();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"103 220 " + std::to_string(hand[2])});
+    EXPECT_EQ(Button(2)->GetAlpha(), 128);
+    EXPECT_EQ(guiGetFocus(), nullptr);
+    ClearSent();
+
+    client->m_vShuffleTile.items.assign(hand.begin(), hand.begin() + 4);
+    client->EnableShuffleTile(1);
+    client->PrivateHandClicked(5);
+    Pass();
+    EXPECT_EQ(Sent(), std::vector<std::string>{}) << "four tiles are offered already";
+    EXPECT_EQ(Button(5)->IsEnabled(), 1);
+    client->m_pShufflePrivateHandDlg = nullptr;
 }
 
 TEST_F(InputModules, HoveringATileLowersTheKeyboardLiftedOne) {
