@@ -22,6 +22,7 @@
 #include "TableDialogs.h"
 #include "TableHarness.h"
 #include "TileCode.h"
+#include "TileCodes.h"
 #include "USER.h"
 
 namespace table_test {
@@ -650,6 +651,90 @@ TEST_F(InputDispatch, TheRootsTimersMoveTheTurnArrowAndEndTheDiscardPrompt) {
     EXPECT_EQ(prompt->IsVisible(), 0);
     EXPECT_EQ(guiTimerCount(), timers - 1);
     EXPECT_EQ(guiSendMessage(client.get(), GUIM_TIMER, 4242, 0), 0);
+}
+
+TEST_F(InputDispatch, TheClaimDialogsChoiceBecomesItsRequest) {
+    auto wan = [](int rank, int copy) { return MakeTileCode(TILE_WAN, rank, copy); };
+    const int ton = MakeTileCode(TILE_TON, 1, 0);
+    const std::vector<int> hand = {wan(2, 0), wan(2, 1), wan(2, 2), wan(3, 0), wan(4, 0),
+                                   ton,       ton + 1,   ton + 2,   ton + 3};
+    auto codes = [](std::initializer_list<int> list) {
+        std::string text;
+        for (int code : list)
+            text += " " + std::to_string(code);
+        return text;
+    };
+    client->m_nDiscardedTile[0] = wan(2, 3);
+    client->m_nDiscardedTileCount = 1;
+    client->m_pGameSettingInfoDlg = MakeRecorder();
+    struct Case {
+        int choice;
+        int passFlag;
+        std::vector<std::string> sent;
+        bool countdown;
+        int pending;
+    };
+    const Case cases[] = {
+        {CLAIM_SEQUENCE, 0, {"103 125" + codes({wan(3, 0), wan(4, 0)})}, true, 0},
+        {CLAIM_TRIPLET, 0, {"103 126" + codes({wan(2, 0), wan(2, 1)})}, true, 0},
+        {CLAIM_QUADRUPLET, 0, {"103 127" + codes({wan(2, 0), wan(2, 1), wan(2, 2)})}, true, 0},
+        {CLAIM_CONCEALED_QUADRUPLET, 0, {"103 128" + codes({ton, ton + 1, ton + 2, ton + 3})}, false, 0},
+        {CLAIM_UPGRADE, 0, {"103 129" + codes({wan(3, 0)})}, false, 0},
+        {CLAIM_WIN, 0, {"103 131"}, false, 0},
+        {CLAIM_READY, 0, {}, false, 3},
+        {CLAIM_READY_SHOWN, 0, {}, false, 4},
+        {CLAIM_PASS, 1, {"103 132" + codes({wan(2, 3)})}, false, 0},
+        {CLAIM_PASS, 0, {}, false, 0},
+        {8, 1, {}, false, 0},
+        {9, 1, {}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        ASSERT_EQ(client->Deal(0, hand.data(), static_cast<int>(hand.size())), 1);
+        client->m_nPendingDeclaration = 0;
+        client->EnableDiscard(0);
+        Recorder::Events().clear();
+        g_nClaimChoice = c.choice;
+        g_nClaimSequenceKind1 = TileCodeToKind(wan(3, 0));
+        g_nClaimSequenceKind2 = TileCodeToKind(wan(4, 0));
+        g_nClaimConcealedKind = TileCodeToKind(ton);
+        g_nClaimUpgradeKind = TileCodeToKind(wan(3, 0));
+        g_bClaimOption[10] = c.passFlag;
+        EXPECT_EQ(Command(IDC_MAHJONG_OPTION, 0), 0);
+        Pass();
+        EXPECT_EQ(Sent(), c.sent);
+        ClearSent();
+        const auto& events = Recorder::Events();
+        EXPECT_EQ(std::count(events.begin(), events.end(), "notify 4 8"), c.countdown ? 1 : 0);
+        EXPECT_EQ(client->m_nPendingDeclaration, c.pending);
+        EXPECT_EQ(client->m_pfnKeyDownModule == &DiscardKeyModule, c.pending != 0)
+            << "a ready hand discards next";
+    }
+
+    // A pass in the own turn goes back to discarding or showing a flower, unless
+    // the server plays for the seat.
+    struct Turn {
+        int mask;
+        int automatic;
+        bool discards;
+    };
+    for (const Turn& t : {Turn{1, 0, true}, Turn{2, 0, true}, Turn{1, 1, false}, Turn{4, 0, false}}) {
+        SCOPED_TRACE(t.mask);
+        client->EnableDiscard(0);
+        client->m_nTurnSeat = 0;
+        client->m_nAllowedActionMask = t.mask;
+        client->QueryPlayer(0)->bAuto = t.automatic;
+        g_nClaimChoice = CLAIM_PASS;
+        g_bClaimOption[10] = 0;
+        Command(IDC_MAHJONG_OPTION, 0);
+        EXPECT_EQ(client->m_pfnKeyDownModule == &DiscardKeyModule, t.discards);
+    }
+    client->m_nPendingDeclaration = 0;
+    client->QueryPlayer(0)->bAuto = 1;
+    g_nClaimChoice = CLAIM_READY;
+    Command(IDC_MAHJONG_OPTION, 0);
+    EXPECT_EQ(client->m_nPendingDeclaration, 3);
+    EXPECT_NE(client->m_pfnKeyDownModule, &DiscardKeyModule) << "the server discards for a seat it plays";
 }
 
 // The server's next line closes a claim dialog whose window has ended: the pass
