@@ -7,7 +7,9 @@
 #include "ObjectFactory.h"
 #include "KeyCode.h"
 #include "LayerTable.h"
+#include "ClaimOption.h"
 #include "ObjectKinds.h"
+#include "TableDialogs.h"
 #include "TableHarness.h"
 #include "TileCode.h"
 #include "widgets/CTileButton.h"
@@ -188,6 +190,16 @@ int Point(int x, int y) {
     return (y << 16) | x;
 }
 
+int& ClosedProcCalls() {
+    static int calls = 0;
+    return calls;
+}
+GUIRESULT ClosedProc(CGObject*, unsigned message, GUIWPARAM, GUILPARAM) {
+    if (message == GUIM_CLOSE)
+        ++ClosedProcCalls();
+    return GUI_NOT_HANDLED;
+}
+
 TEST_F(InputModules, ClicksAndKeysReachTheOwnHandThroughTheRouting) {
     std::vector<int> hand = {MakeTileCode(TILE_WAN, 2, 0), MakeTileCode(TILE_WAN, 5, 0)};
     client->Deal(0, hand.data(), 2);
@@ -219,6 +231,46 @@ TEST_F(InputModules, ClicksAndKeysReachTheOwnHandThroughTheRouting) {
     EXPECT_EQ(client->m_bShiftDown, 1);
     client->GUIMessageCallback(GUIM_KEYUP, KEY_LSHIFT, 0);
     EXPECT_EQ(client->m_bShiftDown, 0);
+}
+
+// The right button: a press shows the first flower while flowers may be shown; a
+// release closes a shown claim dialog, else opens the claim choices of the offer.
+TEST_F(InputModules, TheRightButtonShowsTheFirstFlowerAndOpensOrClosesTheClaimChoices) {
+    const int plum = TILE_PLANT;
+    std::vector<int> hand = {MakeTileCode(TILE_WAN, 3, 0), plum, MakeTileCode(TILE_WAN, 4, 0)};
+    client->Deal(0, hand.data(), 3);
+    client->EnableShowFlower(1);
+    client->m_nAllowedActionMask = 1;
+    client->GUIMessageCallback(GUIM_INPUTPUSH_ALT, 0, Point(600, 10));
+    Pass();
+    EXPECT_EQ(Sent(), std::vector<std::string>{}) << "no flower showing in the offer";
+    client->m_nAllowedActionMask = 2;
+    EXPECT_EQ(client->GUIMessageCallback(GUIM_INPUTPUSH_ALT, 0, Point(600, 10)), 0);
+    Pass();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"103 124 " + std::to_string(plum)});
+    ClearSent();
+
+    // FUNCTION is enabled: the release opens the choices of a triplet offer.
+    CGObject* bar = guiCreateDialog(IDC_OPTION, client.get(), nullptr);
+    auto* function = static_cast<CGObject*>(CreateObject(OBJ_STATIC));
+    function->SetID(IDC_PUSHBUTTON_OPTION_FUNCTION);
+    bar->AddChild(function);
+    client->m_pOptionDlg = bar;
+    hand.resize(2);
+    client->Deal(0, hand.data(), 2);
+    client->m_nAllowedActionMask = 0x800;
+    client->GUIMessageCallback(GUIM_INPUTRELEASE_ALT, 0, Point(600, 10));
+    ASSERT_EQ(client->IsMahJongOptionShown(), 1);
+    EXPECT_EQ(g_bClaimOption[1], 1);
+    ClosedProcCalls() = 0;
+    client->m_pMahJongOptionDlg->SetProc(&ClosedProc);
+    client->GUIMessageCallback(GUIM_INPUTRELEASE_ALT, 0, Point(600, 10));
+    EXPECT_EQ(ClosedProcCalls(), 1) << "a shown claim dialog is closed";
+    guiEnableWindow(function, 0);
+    client->m_pMahJongOptionDlg->Show(0);
+    g_bClaimOption[1] = 0;
+    client->GUIMessageCallback(GUIM_INPUTRELEASE_ALT, 0, Point(600, 10));
+    EXPECT_EQ(client->IsMahJongOptionShown(), 0) << "FUNCTION disabled";
 }
 
 } // namespace
