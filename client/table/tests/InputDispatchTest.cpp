@@ -70,6 +70,7 @@ protected:
         std::fill(std::begin(g_bClaimOption), std::end(g_bClaimOption), 0);
         savedSetting = g_GameSetting;
         Received().clear();
+        RootPresses().clear();
         Pass();
         ClearSent();
         ResetClientPlaceholders();

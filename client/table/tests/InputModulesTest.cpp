@@ -25,6 +25,7 @@ protected:
         StartJoined();
         Handle({"103 175 acct0 acct1 acct2 acct3"});
         client->m_nPlayerType = 0;
+        g_nLastHoverX = g_nLastHoverY = -1;
         PLAYER* own = client->QueryPlayer(0);
         for (int place = 0; place < 17; ++place) {
             auto* button = static_cast<CTileButton*>(CreateObject(OBJ_TILEBUTTON));
