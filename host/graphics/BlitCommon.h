@@ -512,7 +512,8 @@ template <int Step> TILEHALL_ROW_KERNEL void KeyedRow16(uint16_t* d, const uint8
                 keysOnly = m == 0xFFFF;
                 return m == 0 || keysOnly
                            ? src
-                           : Select(keep, _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dest8<Step>(d, i))),
+                           : Select(keep,
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dest8<Step>(d, i))),
                                     src);
             },
             [&](int i, __m128i v)

@@ -189,24 +189,24 @@ void CutoutRows(const Header& g, const uint8_t* colours, const SpanIndex& spans,
         constexpr int S = decltype(step)::value;
         const int c0 = FirstColumn(g.W, sx, w, g.mirror);
         const uint8_t* rowKind = spans.rowKind.data();
-        ForEachPictureRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t y, size_t k,
-                                                                                            uint16_t* d) {
-            if (const uint8_t kind = rowKind[y]; kind != ROW_SPLIT) {
-                if (kind == SPAN_COPY)
-                    CopyRow16<S>(d, colours + 2 * k, w);
-                else if (kind == SPAN_MIXED)
-                    masked(step, d, k, w);
-                return;
-            }
-            if (w < kSpanRows)
-                return masked(step, d, k, w);
-            ForEachSpan(spans, y, c0, w, [&](SpanKind kind, int i, int n) {
-                if (kind == SPAN_COPY)
-                    CopyRow16<S>(d + S * i, colours + 2 * (k + static_cast<size_t>(i)), n);
-                else if (kind == SPAN_MIXED)
-                    masked(step, d + S * i, k + static_cast<size_t>(i), n);
-            });
-        });
+        ForEachPictureRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip,
+                          [&](size_t y, size_t k, uint16_t* d) {
+                              if (const uint8_t kind = rowKind[y]; kind != ROW_SPLIT) {
+                                  if (kind == SPAN_COPY)
+                                      CopyRow16<S>(d, colours + 2 * k, w);
+                                  else if (kind == SPAN_MIXED)
+                                      masked(step, d, k, w);
+                                  return;
+                              }
+                              if (w < kSpanRows)
+                                  return masked(step, d, k, w);
+                              ForEachSpan(spans, y, c0, w, [&](SpanKind kind, int i, int n) {
+                                  if (kind == SPAN_COPY)
+                                      CopyRow16<S>(d + S * i, colours + 2 * (k + static_cast<size_t>(i)), n);
+                                  else if (kind == SPAN_MIXED)
+                                      masked(step, d + S * i, k + static_cast<size_t>(i), n);
+                              });
+                          });
     });
 }
 
@@ -235,8 +235,8 @@ TILEHALL_ROW_KERNEL void PremixedRow(const AlphaTables& tb, uint16_t* d, const u
             [&](int i) TILEHALL_BLOCK {
                 __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kp + i));
                 if constexpr (Step == -1)
-                    raw = _mm_shuffle_epi8(raw,
-                                           _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0));
+                    raw = _mm_shuffle_epi8(
+                        raw, _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0));
                 const __m256i src = Load16<Step>(t, i);
                 const __m256i old = LoadDest(Dest16<Step>(d, i));
                 const __m256i lv = _mm256_cvtepu8_epi16(raw);
@@ -292,8 +292,8 @@ static_assert(SpanIndex::kMinSpan >= kPremixBlock, "a widened block must reach n
 // An opaque blit of a premixed picture: rows of one copy cost a copy, rows of one skip
 // nothing; rows of kSpanRows or more go by their spans, a short mixed span widened to one
 // block inside the row, which only rewrites the copies and skips around it as they are.
-void PremixedRows(const Header& g, const PremixedPicture& pic, uint16_t* dst, int pitch, int dx, int dy, int sx,
-                  int sy, int w, int h) {
+void PremixedRows(const Header& g, const PremixedPicture& pic, uint16_t* dst, int pitch, int dx, int dy,
+                  int sx, int sy, int w, int h) {
     const uint8_t* term = pic.term.data();
     const uint8_t* keep = pic.keep.data();
     if (pic.spans.allCopy)
@@ -303,28 +303,29 @@ void PremixedRows(const Header& g, const PremixedPicture& pic, uint16_t* dst, in
         constexpr int S = decltype(step)::value;
         const int c0 = FirstColumn(g.W, sx, w, g.mirror);
         const uint8_t* rowKind = pic.spans.rowKind.data();
-        ForEachPictureRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t y, size_t k,
-                                                                                            uint16_t* d) {
-            uint8_t kind = rowKind[y];
-            if (kind == ROW_SPLIT && w < g.W)
-                kind = KindAcross(pic.spans, y, c0, w);
-            if (kind == SPAN_COPY)
-                return CopyRow16<S>(d, term + 2 * k, w);
-            if (kind == SPAN_SKIP)
-                return;
-            if (kind == SPAN_MIXED || w < kSpanRows)
-                return PremixedRow<S>(t, d, term + 2 * k, keep + k, w);
-            ForEachSpan(pic.spans, y, c0, w, [&](SpanKind part, int i, int n) {
-                if (part == SPAN_COPY)
-                    return CopyRow16<S>(d + S * i, term + 2 * (k + static_cast<size_t>(i)), n);
-                if (part == SPAN_SKIP)
-                    return;
-                if (n < kPremixBlock)
-                    i = i < w - kPremixBlock ? i : w - kPremixBlock, n = kPremixBlock;
-                const size_t at = k + static_cast<size_t>(i);
-                PremixedRow<S>(t, d + S * i, term + 2 * at, keep + at, n);
-            });
-        });
+        ForEachPictureRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip,
+                          [&](size_t y, size_t k, uint16_t* d) {
+                              uint8_t kind = rowKind[y];
+                              if (kind == ROW_SPLIT && w < g.W)
+                                  kind = KindAcross(pic.spans, y, c0, w);
+                              if (kind == SPAN_COPY)
+                                  return CopyRow16<S>(d, term + 2 * k, w);
+                              if (kind == SPAN_SKIP)
+                                  return;
+                              if (kind == SPAN_MIXED || w < kSpanRows)
+                                  return PremixedRow<S>(t, d, term + 2 * k, keep + k, w);
+                              ForEachSpan(pic.spans, y, c0, w, [&](SpanKind part, int i, int n) {
+                                  if (part == SPAN_COPY)
+                                      return CopyRow16<S>(d + S * i, term + 2 * (k + static_cast<size_t>(i)),
+                                                          n);
+                                  if (part == SPAN_SKIP)
+                                      return;
+                                  if (n < kPremixBlock)
+                                      i = i < w - kPremixBlock ? i : w - kPremixBlock, n = kPremixBlock;
+                                  const size_t at = k + static_cast<size_t>(i);
+                                  PremixedRow<S>(t, d + S * i, term + 2 * at, keep + at, n);
+                              });
+                          });
     });
 }
 
@@ -362,16 +363,17 @@ void Alpha16Rows(const Header& g, const uint8_t* px, const uint8_t* plane, const
                 AlphaPlaneRow<S, false>(t, d, a, len, g.level, pix, pix8, pix16, full);
         };
         const int c0 = FirstColumn(g.W, sx, w, g.mirror);
-        ForEachPictureRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t y, size_t k,
-                                                                                            uint16_t* d) {
-            const uint8_t* s = px + 2 * k;
-            if (!spans)
-                return part(d, s, plane + k, w);
-            ForEachSpan(*spans, y, c0, w, [&](SpanKind kind, int i, int n) {
-                if (kind != SPAN_SKIP)
-                    part(d + S * i, s + 2 * i, kind == SPAN_MIXED ? plane + k + i : nullptr, n);
-            });
-        });
+        ForEachPictureRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip,
+                          [&](size_t y, size_t k, uint16_t* d) {
+                              const uint8_t* s = px + 2 * k;
+                              if (!spans)
+                                  return part(d, s, plane + k, w);
+                              ForEachSpan(*spans, y, c0, w, [&](SpanKind kind, int i, int n) {
+                                  if (kind != SPAN_SKIP)
+                                      part(d + S * i, s + 2 * i, kind == SPAN_MIXED ? plane + k + i : nullptr,
+                                           n);
+                              });
+                          });
     });
 }
 
@@ -386,7 +388,8 @@ void BltPlain16(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy
     const uint8_t* b = RecordBytes(r);
     if (flags & 1) {
         if (const PictureColours* m = MirroredColoursOf(r))
-            return Plain16Rows(ReadHeader(b, alpha, flags & 2), m->bytes.data(), dst, pitch, dx, dy, sx, sy, w, h);
+            return Plain16Rows(ReadHeader(b, alpha, flags & 2), m->bytes.data(), dst, pitch, dx, dy, sx, sy,
+                               w, h);
     }
     Plain16Rows(ReadHeader(b, alpha, flags), b + rec::Pic16Pixels, dst, pitch, dx, dy, sx, sy, w, h);
 }
@@ -417,16 +420,16 @@ void BltKeyed16(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy
                 keyed ? mix.Row<S, true>(d, s, n, key) : mix.Row<S, false>(d, s, n, 0);
         };
         const int c0 = FirstColumn(g.W, sx, w, g.mirror);
-        ForEachPictureRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t y, size_t k,
-                                                                                            uint16_t* d) {
-            const uint8_t* s = px + 2 * k;
-            if (!spans)
-                return part(d, s, w, true);
-            ForEachSpan(*spans, y, c0, w, [&](SpanKind kind, int i, int n) {
-                if (kind != SPAN_SKIP)
-                    part(d + S * i, s + 2 * i, n, kind == SPAN_MIXED);
-            });
-        });
+        ForEachPictureRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip,
+                          [&](size_t y, size_t k, uint16_t* d) {
+                              const uint8_t* s = px + 2 * k;
+                              if (!spans)
+                                  return part(d, s, w, true);
+                              ForEachSpan(*spans, y, c0, w, [&](SpanKind kind, int i, int n) {
+                                  if (kind != SPAN_SKIP)
+                                      part(d + S * i, s + 2 * i, n, kind == SPAN_MIXED);
+                              });
+                          });
     });
 }
 
@@ -437,7 +440,8 @@ void BltPlain8(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy,
     const uint8_t* b = RecordBytes(r);
     if (flags & 1) {
         if (const PictureColours* m = MirroredColoursOf(r))
-            return Plain16Rows(ReadHeader(b, alpha, flags & 2), m->bytes.data(), dst, pitch, dx, dy, sx, sy, w, h);
+            return Plain16Rows(ReadHeader(b, alpha, flags & 2), m->bytes.data(), dst, pitch, dx, dy, sx, sy,
+                               w, h);
     }
     const Header g = ReadHeader(b, alpha, flags);
     if (const PictureColours* colours = ColoursOf(r))
@@ -499,16 +503,16 @@ void BltKeyed8(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy,
             }
         };
         const int c0 = FirstColumn(g.W, sx, w, g.mirror);
-        ForEachPictureRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t y, size_t k,
-                                                                                            uint16_t* d) {
-            const uint8_t* s = idx + k;
-            if (!spans)
-                return part(d, s, w, true);
-            ForEachSpan(*spans, y, c0, w, [&](SpanKind kind, int i, int n) {
-                if (kind != SPAN_SKIP)
-                    part(d + S * i, s + i, n, kind == SPAN_MIXED);
-            });
-        });
+        ForEachPictureRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip,
+                          [&](size_t y, size_t k, uint16_t* d) {
+                              const uint8_t* s = idx + k;
+                              if (!spans)
+                                  return part(d, s, w, true);
+                              ForEachSpan(*spans, y, c0, w, [&](SpanKind kind, int i, int n) {
+                                  if (kind != SPAN_SKIP)
+                                      part(d + S * i, s + i, n, kind == SPAN_MIXED);
+                              });
+                          });
     });
 }
 
@@ -576,16 +580,16 @@ void BltPic8Alpha(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int 
                 AlphaPlaneRow<S, false>(t, d, a, len, g.level, pix, pix8, pix16, full);
         };
         const int c0 = FirstColumn(g.W, sx, w, g.mirror);
-        ForEachPictureRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t y, size_t k,
-                                                                                            uint16_t* d) {
-            const uint8_t* s = idx + k;
-            if (!spans)
-                return part(d, s, plane + k, w);
-            ForEachSpan(*spans, y, c0, w, [&](SpanKind kind, int i, int n) {
-                if (kind != SPAN_SKIP)
-                    part(d + S * i, s + i, kind == SPAN_MIXED ? plane + k + i : nullptr, n);
-            });
-        });
+        ForEachPictureRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip,
+                          [&](size_t y, size_t k, uint16_t* d) {
+                              const uint8_t* s = idx + k;
+                              if (!spans)
+                                  return part(d, s, plane + k, w);
+                              ForEachSpan(*spans, y, c0, w, [&](SpanKind kind, int i, int n) {
+                                  if (kind != SPAN_SKIP)
+                                      part(d + S * i, s + i, kind == SPAN_MIXED ? plane + k + i : nullptr, n);
+                              });
+                          });
     });
 }
 
@@ -655,8 +659,8 @@ bool DrewPremixed(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int 
     const PremixedPicture* pic = PremixedOf(r, (flags & 1) != 0, reversed);
     if (!pic)
         return false;
-    PremixedRows(ReadHeader(RecordBytes(r), 255, reversed ? flags & 2 : flags), *pic, dst, pitch, dx, dy, sx, sy,
-                 w, h);
+    PremixedRows(ReadHeader(RecordBytes(r), 255, reversed ? flags & 2 : flags), *pic, dst, pitch, dx, dy, sx,
+                 sy, w, h);
     return true;
 }
 

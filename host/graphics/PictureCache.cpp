@@ -60,9 +60,11 @@ template <class Classify> void BuildSpans(int W, int H, Classify&& kindAt, SpanI
             x = e;
         }
         out.rowFirst.push_back(static_cast<uint32_t>(out.spans.size()));
-        out.rowKind.push_back(out.spans.size() - first == 1 ? static_cast<uint8_t>(out.spans.back().kind) : ROW_SPLIT);
+        out.rowKind.push_back(out.spans.size() - first == 1 ? static_cast<uint8_t>(out.spans.back().kind)
+                                                            : ROW_SPLIT);
     }
-    out.allCopy = std::all_of(out.rowKind.begin(), out.rowKind.end(), [](uint8_t k) { return k == SPAN_COPY; });
+    out.allCopy =
+        std::all_of(out.rowKind.begin(), out.rowKind.end(), [](uint8_t k) { return k == SPAN_COPY; });
 }
 
 SpanKind LevelKind(uint8_t a) {
@@ -175,8 +177,9 @@ const PictureColours* MirroredColoursOf(const GraphicRecord* rec) {
         for (size_t y = 0; y < H; ++y)
             for (size_t x = 0; x < W; ++x) {
                 const size_t at = y * W + (W - 1 - x);
-                const uint8_t* c = rec->id == GF_PIC16 ? b + rec::Pic16Pixels + 2 * at
-                                                       : b + rec::Pic8Palette + 2 * size_t{b[rec::Pic8Indices + at]};
+                const uint8_t* c = rec->id == GF_PIC16
+                                       ? b + rec::Pic16Pixels + 2 * at
+                                       : b + rec::Pic8Palette + 2 * size_t{b[rec::Pic8Indices + at]};
                 std::memcpy(out.bytes.data() + 2 * (y * W + x), c, 2);
             }
         return true;
@@ -357,9 +360,10 @@ bool BuildPremixedPicture(const GraphicRecord* r, PremixedPicture& out) {
         const uint8_t* plane = b + rd32(b + rec::AlphaOffset);
         for (size_t i = 0; i < n; ++i) {
             const unsigned a = clamp(plane[i]);
-            const uint16_t c = r->id == GF_PIC16_ALPHA
-                                   ? rd16(b + rec::Pic16AlphaPixels + 2 * i)
-                                   : rd16(b + rec::Pic8AlphaPalette + 2 * size_t{b[rec::Pic8AlphaIndices + i]});
+            const uint16_t c =
+                r->id == GF_PIC16_ALPHA
+                    ? rd16(b + rec::Pic16AlphaPixels + 2 * i)
+                    : rd16(b + rec::Pic8AlphaPalette + 2 * size_t{b[rec::Pic8AlphaIndices + i]});
             if (a == 31)
                 copy(i, c);
             else if (a)

@@ -207,7 +207,8 @@ TEST(BlitDifferential, TrackedPicturesDrawThroughTheirPremixedAndMirroredForms) 
             if (id == GF_PIC16 || id == GF_PIC8) {
                 EXPECT_NE(MirroredColoursOf(tracked), nullptr) << "format " << id << " round " << round;
             } else if (!ends) {
-                EXPECT_NE(PremixedOf(tracked, false, reversed), nullptr) << "format " << id << " round " << round;
+                EXPECT_NE(PremixedOf(tracked, false, reversed), nullptr)
+                    << "format " << id << " round " << round;
             }
             FreeGraphic(tracked);
         }
