@@ -490,6 +490,11 @@ Result Measure(Job& job, int rounds) {
             fn();
         return std::chrono::duration<double>(Clock::now() - t0).count() / reps;
     };
+    // What is built once (the engine's per-picture forms, SDL2's run-length surfaces) is
+    // built before the batches are sized, or a slow first call would leave a batch of one
+    // cold call for the whole run.
+    for (const auto& fn : fns)
+        batch(fn, 4);
     std::vector<int> reps(fns.size(), 1);
     for (size_t f = 0; f < fns.size(); ++f)
         while (batch(fns[f], reps[f]) * reps[f] < 0.004)
