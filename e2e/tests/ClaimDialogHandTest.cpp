@@ -1,0 +1,119 @@
+// The scenarios of one hand each (a win on a discard after a claimed triplet, a
+// win on the own draw, a drawn hand) played through the real host: the discards
+// are clicks on the own hand and the claims and wins clicks on the claim
+// dialog's buttons; the scenario checks every line it expects and the server
+// ends with 0.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <fstream>
+
+#include "GameProtocol.h"
+#include "TablePerson.h"
+#include "TableVisit.h"
+#include "TestEnv.h"
+
+namespace {
+
+// The money and cycle result dialogs and the quit button are not built yet, and
+// they are what sends CS_READYTONEXTPLAY, CS_READYTONEXTROUND and QUIT_REQUEST:
+// the scenario is played without expecting those lines.
+const std::vector<std::string> kUnbuiltDialogLines = {"C> 103 134", "C> 103 135", "C> 105"};
+
+std::string WithoutUnbuiltDialogs(const std::string& scenario, std::vector<std::string>* dropped) {
+    std::string out;
+    for (const std::string& line : e2e::Lines(tilehall::test::readFile(scenario))) {
+        bool drop = false;
+        for (const std::string& d : kUnbuiltDialogLines)
+            drop = drop || (e2e::StartsWith(line, d) && (line.size() == d.size() || line[d.size()] == ' '));
+        if (drop)
+            dropped->push_back(line);
+        else
+            out += line + "\n";
+    }
+    return out;
+}
+
+// The seat panels are not built yet: the ceremony starts without them.
+const std::vector<std::string> kSeatPanelLines = {
+    "CMJ16::MessageEvent: SC_ASSIGNSEAT seat 0 has no panel, the seat ceremony starts at once",
+    "CMJ16::UpdateSceneAnimation(False) QuerySeatOnPersonalInfo(Nick0) fail",
+    "CMJ16::UpdateSceneAnimation: seat 0 has no panel, the fold is passed over"};
+
+struct HandCase {
+    const char* scenario;
+    // The own seat's lines checked in order, beyond what the scenario checks itself.
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const HandCase& c, std::ostream* os) {
+    *os << c.scenario;
+}
+
+class ClaimDialogHand : public ::testing::TestWithParam<HandCase> {};
+
+TEST_P(ClaimDialogHand, PlaysThroughTheDialogAndTheScenarioPasses) {
+    const HandCase& c = GetParam();
+    tilehall::test::TempDir temp;
+    std::vector<std::string> dropped;
+    const std::string scenario = temp.file(c.scenario);
+    {
+        std::ofstream out(scenario, std::ios::binary);
+        out << WithoutUnbuiltDialogs(e2e::ScenarioPath(c.scenario), &dropped);
+    }
+    EXPECT_EQ(dropped.size(), kUnbuiltDialogLines.size());
+
+    e2e::TablePerson person;
+    // Sort order of the own hand: suits, then honours, then flowers, so the
+    // scenarios' discards (the east wind, then the 8 of dots) stand at place 16.
+    person.SetAnswer([](e2e::TableInput& input, const e2e::TrafficLine& offer) {
+        if (e2e::Offers(offer.Int(2), MJO_TRIPLET))
+            input.Click(input.ClaimButton(e2e::kClaimTriplet));
+        else
+            e2e::TablePerson::PlayTheDrawnTile(input, offer);
+    });
+    person.EndAfter("-> 103 143 207");
+    e2e::VisitOptions options;
+    options.serverArgs = {scenario};
+    e2e::Visit visit;
+    e2e::RunVisit(options, person, &visit);
+
+    ASSERT_TRUE(person.Problem().empty()) << person.Problem();
+    EXPECT_FALSE(visit.gaveUp) << visit.traffic;
+    EXPECT_EQ(visit.result, 0);
+    EXPECT_TRUE(visit.boxes.empty()) << visit.boxes.front();
+    EXPECT_EQ(person.Repeats(), 0) << "clicks that the table was not ready for";
+    e2e::ExpectInOrder(visit.traffic, c.lines);
+    EXPECT_NE(visit.serverOutput.find("scenario passed"), std::string::npos) << visit.serverOutput;
+    EXPECT_EQ(visit.serverExit, 0) << visit.serverOutput;
+    // The scenario's end closes the connection.
+    std::vector<std::string> allowed = kSeatPanelLines;
+    allowed.push_back("CMJServer::Update connection closed by the server");
+    e2e::ExpectOnlyExpectedErrors(visit, allowed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, ClaimDialogHand,
+    ::testing::Values(HandCase{"hand-claim-discard-win.txt",
+                               {"acct0 -> 103 122 256", "acct0 <- 103 230 133120 0 2 11 101 102 17",
+                                "acct0 -> 103 126 101 102", "acct0 <- 103 186 101 102", "acct0 -> 103 122 96",
+                                "acct0 <- 103 230 131080 0 2 3 17", "acct0 -> 103 131", "acct0 <- 103 195 0",
+                                "acct0 <- 103 198 400 0 -400 0 4 0 -4 0 400 0 -400 0", "acct0 <- 103 199 ",
+                                "acct0 -> 103 143 207"}},
+                      HandCase{"hand-self-drawn.txt",
+                               {"acct0 -> 103 122 256", "acct0 <- 103 230 8192 0 1 13", "acct0 -> 103 121",
+                                "acct0 <- 103 230 5 0 2 0 0 2", "acct0 -> 103 131", "acct0 <- 103 195 0 ",
+                                "acct0 <- 103 198 300 -100 -100 -100 3 -1 -1 -1", "acct0 <- 103 199 ",
+                                "acct0 -> 103 143 207"}},
+                      HandCase{"hand-drawn.txt",
+                               {"acct0 -> 103 122 256", "acct0 <- 103 196 55", "acct0 <- 103 198 0 0 0 0 0 0 0 0",
+                                "acct0 <- 103 199 0 0 0 0 5 5 5 5 0 0 0 0", "acct0 -> 103 143 207"}}),
+    [](const ::testing::TestParamInfo<HandCase>& param) {
+        std::string name;
+        for (const char* p = param.param.scenario; *p && *p != '.'; ++p)
+            if (std::isalnum(static_cast<unsigned char>(*p)))
+                name += *p;
+        return name;
+    });
+
+} // namespace
