@@ -158,6 +158,10 @@ bool TableInput::RunStep(InputStep& step) {
     case InputStep::Kind::KeyUp: {
         const bool down = step.kind == InputStep::Kind::KeyDown;
         if (!m_keyPosted) {
+            // Keys go to the active window: headless, no window manager makes the
+            // table's window active as a person's first click would.
+            if (plat::getForegroundWindow() != window || plat::getFocus() != window)
+                plat::setForegroundWindow(window);
             m_keyboard.Hold(step.a, down);
             // The platform's lParam: a repeat count of 1; a release has the
             // previous-state and transition bits.
