@@ -106,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "acct0 <- 103 198 300 -100 -100 -100 3 -1 -1 -1", "acct0 <- 103 199 ",
                                 "acct0 -> 103 143 207"}},
                       HandCase{"hand-drawn.txt",
-                               {"acct0 -> 103 122 256", "acct0 <- 103 196 55", "acct0 <- 103 198 0 0 0 0 0 0 0 0",
+                               {"acct0 -> 103 122 256", "acct0 <- 103 196 55",
+                                "acct0 <- 103 198 0 0 0 0 0 0 0 0",
                                 "acct0 <- 103 199 0 0 0 0 5 5 5 5 0 0 0 0", "acct0 -> 103 143 207"}}),
     [](const ::testing::TestParamInfo<HandCase>& param) {
         std::string name;

@@ -76,9 +76,10 @@ TEST(ExampleGame, DiscardsByKeysClaimsByClicksAndTheScenarioPasses) {
     EXPECT_EQ(person.Repeats(), 0) << "input that the table was not ready for";
     e2e::ExpectInOrder(visit.traffic,
                        {"acct0 <- 103 184 512", "acct0 -> 103 122 256", "acct0 -> 103 126 101 102",
-                        "acct0 <- 103 186 101 102", "acct0 -> 103 122 96", "acct0 -> 103 121", "acct0 -> 103 131",
-                        "acct0 <- 103 198 300 -100 -100 -100 3 -1 -1 -1", "acct0 -> 103 120", "acct0 -> 103 122 88",
-                        "acct0 <- 103 196 0", "acct0 <- 103 199 1 2 3 4 3 4 5 0 0 0 0 0", "acct0 -> 103 108",
+                        "acct0 <- 103 186 101 102", "acct0 -> 103 122 96", "acct0 -> 103 121",
+                        "acct0 -> 103 131", "acct0 <- 103 198 300 -100 -100 -100 3 -1 -1 -1",
+                        "acct0 -> 103 120", "acct0 -> 103 122 88", "acct0 <- 103 196 0",
+                        "acct0 <- 103 199 1 2 3 4 3 4 5 0 0 0 0 0", "acct0 -> 103 108",
                         "acct0 -> 103 143 207"});
     EXPECT_NE(visit.serverOutput.find("scenario passed"), std::string::npos) << visit.serverOutput;
     EXPECT_EQ(visit.serverExit, 0) << visit.serverOutput;

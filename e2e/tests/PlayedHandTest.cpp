@@ -17,7 +17,7 @@ using e2e::TrafficLine;
 
 struct PlayedHand {
     e2e::Visit visit;
-    std::vector<TrafficLine> own;   // the own seat's traffic, both ways
+    std::vector<TrafficLine> own; // the own seat's traffic, both ways
     int answers = 0;
     int repeats = 0;
     std::string problem;
@@ -32,7 +32,7 @@ const std::vector<std::string> kSeatPanelLines = {
 void PlayHand(long seed, PlayedHand* hand) {
     e2e::TablePerson person;
     e2e::VisitOptions options;
-    options.serverArgs = {"--play", "--seed", std::to_string(seed), "--decision-timeout", "3600",
+    options.serverArgs = {"--play",           "--seed", std::to_string(seed), "--decision-timeout", "3600",
                           "--computer-pause", "0"};
     e2e::RunVisit(options, person, &hand->visit);
     hand->answers = person.Answers();
@@ -53,7 +53,8 @@ TEST(PlayedHand, EveryDiscardIsTheDrawnTileClickedAndTheHandEndsWithItsMoney) {
     EXPECT_FALSE(visit.gaveUp) << visit.traffic;
     EXPECT_EQ(visit.result, 0);
     EXPECT_TRUE(visit.boxes.empty()) << visit.boxes.front();
-    EXPECT_EQ(visit.traffic.find("no answer in time"), std::string::npos) << "the server moved for the person";
+    EXPECT_EQ(visit.traffic.find("no answer in time"), std::string::npos)
+        << "the server moved for the person";
     EXPECT_EQ(visit.traffic.find("refused"), std::string::npos) << visit.traffic;
 
     // Each turn the person discards the tile just drawn (or, as the banker's first

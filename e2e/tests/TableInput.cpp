@@ -166,14 +166,15 @@ bool TableInput::RunStep(InputStep& step) {
             // The platform's lParam: a repeat count of 1; a release has the
             // previous-state and transition bits.
             const uint32_t lParam = down ? 1u : 1u | 1u << 30 | 1u << 31;
-            plat::postMessage(window, down ? plat::WM_KEYDOWN : plat::WM_KEYUP, static_cast<uintptr_t>(step.a),
-                              static_cast<intptr_t>(lParam));
+            plat::postMessage(window, down ? plat::WM_KEYDOWN : plat::WM_KEYUP,
+                              static_cast<uintptr_t>(step.a), static_cast<intptr_t>(lParam));
             m_keyPosted = true;
         }
         // Done once the host's key poll has handed the change to the client; the
         // keys the window procedure passes on itself go in the order posted.
         const int slot = KeySlot(step.a);
-        const bool polled = step.a != plat::VK_SPACE && step.a != plat::VK_SHIFT && step.a != plat::VK_CONTROL;
+        const bool polled =
+            step.a != plat::VK_SPACE && step.a != plat::VK_SHIFT && step.a != plat::VK_CONTROL;
         if (polled && (slot < 0 || Host().keyState[slot] != (down ? kKeyStateDown : kKeyStateUp)))
             return false;
         m_keyPosted = false;

@@ -30,9 +30,10 @@ TEST(TableVisit, JoinsTheTableIsDealtTheFirstHandAndSaysItIsReady) {
     const std::string& traffic = visit.traffic;
     EXPECT_EQ(visit.result, 0);
     EXPECT_TRUE(visit.boxes.empty()) << visit.boxes.front();
-    e2e::ExpectInOrder(traffic, {"acct0 -> 103 107 0 ", "acct0 -> 103 114 acct0", "acct0 -> 103 112 acct3 33 1 2",
-                                 "acct0 -> 103 108", "acct0 <- 103 152", "acct0 -> 103 140 ", "acct0 <- 103 177 0",
-                                 "acct0 -> 103 119", "acct0 <- 103 179 ", "acct0 -> 103 120"});
+    e2e::ExpectInOrder(traffic,
+                       {"acct0 -> 103 107 0 ", "acct0 -> 103 114 acct0", "acct0 -> 103 112 acct3 33 1 2",
+                        "acct0 -> 103 108", "acct0 <- 103 152", "acct0 -> 103 140 ", "acct0 <- 103 177 0",
+                        "acct0 -> 103 119", "acct0 <- 103 179 ", "acct0 -> 103 120"});
     EXPECT_EQ(visit.serverExit, 0) << traffic;
     // The seat panels are not built yet: the ceremony starts without them and the
     // chief's throw has no panel to start from.
