@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <fstream>
 
 #include "GameProtocol.h"
 #include "TablePerson.h"
@@ -14,31 +13,6 @@
 #include "TestEnv.h"
 
 namespace {
-
-// The money and cycle result dialogs and the quit button are not built yet, and
-// they are what sends CS_READYTONEXTPLAY, CS_READYTONEXTROUND and QUIT_REQUEST:
-// the scenario is played without expecting those lines.
-const std::vector<std::string> kUnbuiltDialogLines = {"C> 103 134", "C> 103 135", "C> 105"};
-
-std::string WithoutUnbuiltDialogs(const std::string& scenario, std::vector<std::string>* dropped) {
-    std::string out;
-    for (const std::string& line : e2e::Lines(tilehall::test::readFile(scenario))) {
-        bool drop = false;
-        for (const std::string& d : kUnbuiltDialogLines)
-            drop = drop || (e2e::StartsWith(line, d) && (line.size() == d.size() || line[d.size()] == ' '));
-        if (drop)
-            dropped->push_back(line);
-        else
-            out += line + "\n";
-    }
-    return out;
-}
-
-// The seat panels are not built yet: the ceremony starts without them.
-const std::vector<std::string> kSeatPanelLines = {
-    "CMJ16::MessageEvent: SC_ASSIGNSEAT seat 0 has no panel, the seat ceremony starts at once",
-    "CMJ16::UpdateSceneAnimation(False) QuerySeatOnPersonalInfo(Nick0) fail",
-    "CMJ16::UpdateSceneAnimation: seat 0 has no panel, the fold is passed over"};
 
 struct HandCase {
     const char* scenario;
@@ -55,22 +29,19 @@ class ClaimDialogHand : public ::testing::TestWithParam<HandCase> {};
 TEST_P(ClaimDialogHand, PlaysThroughTheDialogAndTheScenarioPasses) {
     const HandCase& c = GetParam();
     tilehall::test::TempDir temp;
-    std::vector<std::string> dropped;
-    const std::string scenario = temp.file(c.scenario);
-    {
-        std::ofstream out(scenario, std::ios::binary);
-        out << WithoutUnbuiltDialogs(e2e::ScenarioPath(c.scenario), &dropped);
-    }
-    EXPECT_EQ(dropped.size(), kUnbuiltDialogLines.size());
+    int dropped = 0;
+    const std::string scenario =
+        e2e::ScenarioWithout(c.scenario, e2e::kUnbuiltDialogLines, temp.path(), &dropped);
+    EXPECT_EQ(dropped, 3);
 
     e2e::TablePerson person;
     // Sort order of the own hand: suits, then honours, then flowers, so the
     // scenarios' discards (the east wind, then the 8 of dots) stand at place 16.
     person.SetAnswer([](e2e::TableInput& input, const e2e::TrafficLine& offer) {
-        if (e2e::Offers(offer.Int(2), MJO_TRIPLET))
-            input.Click(input.ClaimButton(e2e::kClaimTriplet));
-        else
-            e2e::TablePerson::PlayTheDrawnTile(input, offer);
+        if (!e2e::Offers(offer.Int(2), MJO_TRIPLET))
+            return e2e::TablePerson::PlayTheDrawnTile(input, offer);
+        input.Click(input.ClaimButton(e2e::kClaimTriplet));
+        return true;
     });
     person.EndAfter("-> 103 143 207");
     e2e::VisitOptions options;
@@ -87,7 +58,7 @@ TEST_P(ClaimDialogHand, PlaysThroughTheDialogAndTheScenarioPasses) {
     EXPECT_NE(visit.serverOutput.find("scenario passed"), std::string::npos) << visit.serverOutput;
     EXPECT_EQ(visit.serverExit, 0) << visit.serverOutput;
     // The scenario's end closes the connection.
-    std::vector<std::string> allowed = kSeatPanelLines;
+    std::vector<std::string> allowed = e2e::kSeatPanelLines;
     allowed.push_back("CMJServer::Update connection closed by the server");
     e2e::ExpectOnlyExpectedErrors(visit, allowed);
 }

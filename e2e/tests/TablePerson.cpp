@@ -5,17 +5,6 @@
 
 namespace e2e {
 
-namespace {
-
-std::string Joined(const std::vector<std::string>& tokens) {
-    std::string s;
-    for (const std::string& t : tokens)
-        s += (s.empty() ? "" : " ") + t;
-    return s;
-}
-
-} // namespace
-
 bool Offers(long mask, int optionId) {
     return (mask & (1L << optionId)) != 0;
 }
@@ -27,14 +16,16 @@ bool OpensClaimDialog(long mask) {
     return false;
 }
 
-void TablePerson::PlayTheDrawnTile(TableInput& input, const TrafficLine& offer) {
+bool TablePerson::PlayTheDrawnTile(TableInput& input, const TrafficLine& offer) {
     const long mask = offer.Int(2);
+    if (mask == (1L << MJO_DRAW))
+        return false;
     bool win = false;
     for (int id = MJO_WIN_FIRST; id <= MJO_WIN_LAST; ++id)
         win = win || Offers(mask, id);
     if (win) {
         input.Click(input.ClaimButton(kClaimWin));
-        return;
+        return true;
     }
     if (OpensClaimDialog(mask))
         input.Click(input.ClaimButton(kClaimPass));
@@ -44,6 +35,7 @@ void TablePerson::PlayTheDrawnTile(TableInput& input, const TrafficLine& offer) 
             input.Pause(2000);
         input.Click(input.OwnTile(16));
     }
+    return true;
 }
 
 void TablePerson::OnStart(const std::string& tableDir) {
@@ -86,15 +78,13 @@ void TablePerson::Take(const TrafficLine& line) {
     }
     if (line.Code() != SC_MAHJONGOPTION || m_ending)
         return;
-    // The draw offer alone is answered by the table itself.
-    if (line.Int(2) == (1L << MJO_DRAW))
+    m_input->Pause(m_settleMs);
+    if (!m_answer(*m_input, line))
         return;
     m_offer = line;
     m_open = true;
     m_answeredAt = 0;
     ++m_answers;
-    m_input->Pause(m_settleMs);
-    m_answer(*m_input, line);
 }
 
 } // namespace e2e

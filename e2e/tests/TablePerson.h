@@ -32,8 +32,9 @@ inline bool SameKind(long a, long b) {
 
 class TablePerson : public VisitWatch {
 public:
-    // What the person does about an offer to the own seat: queue input, or nothing.
-    using Answer = std::function<void(TableInput& input, const TrafficLine& offer)>;
+    // What the person does about an offer to the own seat: queue input and say so,
+    // or false when the table answers the offer itself.
+    using Answer = std::function<bool(TableInput& input, const TrafficLine& offer)>;
 
     explicit TablePerson(std::string account = "acct0") : m_account(std::move(account)) {}
 
@@ -53,8 +54,9 @@ public:
     bool OnIdle(const ServerTraffic& traffic) override;
 
     // The default answer: win when offered; pass any other claim; discard the
-    // tile at place 16 (the drawn tile, or the banker's seventeenth) on a turn.
-    static void PlayTheDrawnTile(TableInput& input, const TrafficLine& offer);
+    // tile at place 16 (the drawn tile, or the banker's seventeenth) on a turn;
+    // leave the draw offer to the table.
+    static bool PlayTheDrawnTile(TableInput& input, const TrafficLine& offer);
 
     TableInput* Input() { return m_input.get(); }
     const std::string& Problem() const { return m_problem; }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <unistd.h>
 
 #include "ChildProcess.h"
@@ -146,6 +147,30 @@ bool ParseTraffic(const std::string& line, TrafficLine* out) {
     return true;
 }
 
+const std::vector<std::string> kUnbuiltDialogLines = {"C> 103 134", "C> 103 135", "C> 105"};
+
+const std::vector<std::string> kSeatPanelLines = {
+    "CMJ16::MessageEvent: SC_ASSIGNSEAT seat 0 has no panel, the seat ceremony starts at once",
+    "CMJ16::UpdateSceneAnimation(False) QuerySeatOnPersonalInfo(Nick0) fail",
+    "CMJ16::UpdateSceneAnimation: seat 0 has no panel, the fold is passed over"};
+
+std::string ScenarioWithout(const std::string& name, const std::vector<std::string>& dropped,
+                            const std::string& dir, int* count) {
+    std::string out;
+    *count = 0;
+    for (const std::string& line : Lines(tilehall::test::readFile(ScenarioPath(name)))) {
+        bool drop = false;
+        for (const std::string& d : dropped)
+            drop = drop || (StartsWith(line, d) && (line.size() == d.size() || line[d.size()] == ' '));
+        *count += drop ? 1 : 0;
+        if (!drop)
+            out += line + "\n";
+    }
+    const std::string path = dir + "/" + name;
+    std::ofstream(path, std::ios::binary) << out;
+    return path;
+}
+
 std::string ScenarioPath(const std::string& name) {
     return std::string(TILEHALL_RUN_DIR) + "/scenarios/" + name;
 }
@@ -267,6 +292,13 @@ std::vector<std::string> Lines(const std::string& text) {
         start = end + 1;
     }
     return lines;
+}
+
+std::string Joined(const std::vector<std::string>& tokens) {
+    std::string s;
+    for (const std::string& t : tokens)
+        s += (s.empty() ? "" : " ") + t;
+    return s;
 }
 
 bool StartsWith(const std::string& s, const std::string& start) {
