@@ -50,17 +50,9 @@ TEST_P(ClaimDialogHand, PlaysThroughTheDialogAndTheScenarioPasses) {
     e2e::RunVisit(options, person, &visit);
 
     ASSERT_TRUE(person.Problem().empty()) << person.Problem();
-    EXPECT_FALSE(visit.gaveUp) << visit.traffic;
-    EXPECT_EQ(visit.result, 0);
-    EXPECT_TRUE(visit.boxes.empty()) << visit.boxes.front();
     EXPECT_EQ(person.Repeats(), 0) << "clicks that the table was not ready for";
     e2e::ExpectInOrder(visit.traffic, c.lines);
-    EXPECT_NE(visit.serverOutput.find("scenario passed"), std::string::npos) << visit.serverOutput;
-    EXPECT_EQ(visit.serverExit, 0) << visit.serverOutput;
-    // The scenario's end closes the connection.
-    std::vector<std::string> allowed = e2e::kSeatPanelLines;
-    allowed.push_back("CMJServer::Update connection closed by the server");
-    e2e::ExpectOnlyExpectedErrors(visit, allowed);
+    e2e::ExpectScenarioPassed(visit);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -92,16 +92,8 @@ void PlayByKeys(const char* name, int leftOnly, KeyedGame* game) {
 void ExpectThePersonPlayedAndTheScenarioPassed(const KeyedGame& game) {
     const e2e::Visit& visit = game.visit;
     ASSERT_TRUE(game.problem.empty()) << game.problem;
-    EXPECT_FALSE(visit.gaveUp) << visit.traffic;
-    EXPECT_EQ(visit.result, 0);
-    EXPECT_TRUE(visit.boxes.empty()) << visit.boxes.front();
+    e2e::ExpectScenarioPassed(visit);
     EXPECT_EQ(game.repeats, 0) << "input that the table was not ready for";
-    EXPECT_NE(visit.serverOutput.find("scenario passed"), std::string::npos) << visit.serverOutput;
-    EXPECT_EQ(visit.serverExit, 0) << visit.serverOutput;
-    std::vector<std::string> allowed = e2e::kSeatPanelLines;
-    // The scenario's end closes the connection.
-    allowed.push_back("CMJServer::Update connection closed by the server");
-    e2e::ExpectOnlyExpectedErrors(visit, allowed);
 }
 
 TEST(ExampleGame, TheSampleGameDiscardsByKeysClaimsByClicksAndPasses) {

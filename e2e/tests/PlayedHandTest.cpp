@@ -54,9 +54,7 @@ long Sum(const TrafficLine& line, size_t first) {
 int ExpectHandsPlayedByTheRules(const PlayedGame& game) {
     const e2e::Visit& visit = game.visit;
     EXPECT_TRUE(game.problem.empty()) << game.problem;
-    EXPECT_FALSE(visit.gaveUp) << visit.traffic;
-    EXPECT_EQ(visit.result, 0);
-    EXPECT_TRUE(visit.boxes.empty()) << visit.boxes.front();
+    e2e::ExpectVisitEndedInOrder(visit);
     EXPECT_EQ(visit.traffic.find("refused"), std::string::npos) << visit.traffic;
     EXPECT_EQ(game.repeats, 0) << "clicks that the table was not ready for";
     long drawn = -1;

@@ -267,6 +267,21 @@ void ExpectOnlyExpectedErrors(const Visit& visit, const std::vector<std::string>
     EXPECT_GT(placeholders, 0);
 }
 
+void ExpectVisitEndedInOrder(const Visit& visit) {
+    EXPECT_FALSE(visit.gaveUp) << visit.traffic;
+    EXPECT_EQ(visit.result, 0);
+    EXPECT_TRUE(visit.boxes.empty()) << visit.boxes.front();
+}
+
+void ExpectScenarioPassed(const Visit& visit) {
+    ExpectVisitEndedInOrder(visit);
+    EXPECT_NE(visit.serverOutput.find("scenario passed"), std::string::npos) << visit.serverOutput;
+    EXPECT_EQ(visit.serverExit, 0) << visit.serverOutput;
+    std::vector<std::string> allowed = kSeatPanelLines;
+    allowed.push_back("CMJServer::Update connection closed by the server");
+    ExpectOnlyExpectedErrors(visit, allowed);
+}
+
 void ExpectInOrder(const std::string& traffic, const std::vector<std::string>& expected) {
     size_t at = 0;
     for (const std::string& line : expected) {
@@ -277,21 +292,34 @@ void ExpectInOrder(const std::string& traffic, const std::vector<std::string>& e
     }
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
+namespace {
+
+// The non-empty pieces between separators; a CR before a line end goes too.
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> pieces;
     size_t start = 0;
     while (start < text.size()) {
-        size_t end = text.find('\n', start);
+        size_t end = text.find(separator, start);
         if (end == std::string::npos)
             end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!line.empty())
-            lines.push_back(line);
+        std::string piece = text.substr(start, end - start);
+        if (separator == '\n' && !piece.empty() && piece.back() == '\r')
+            piece.pop_back();
+        if (!piece.empty())
+            pieces.push_back(piece);
         start = end + 1;
     }
-    return lines;
+    return pieces;
+}
+
+} // namespace
+
+std::vector<std::string> Lines(const std::string& text) {
+    return Split(text, '\n');
+}
+
+std::vector<std::string> Tokens(const std::string& line) {
+    return Split(line, ' ');
 }
 
 std::string Joined(const std::vector<std::string>& tokens) {
@@ -307,20 +335,6 @@ bool StartsWith(const std::string& s, const std::string& start) {
 
 bool EndsWith(const std::string& s, const std::string& end) {
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
-
-std::vector<std::string> Tokens(const std::string& line) {
-    std::vector<std::string> tokens;
-    size_t start = 0;
-    while (start < line.size()) {
-        size_t end = line.find(' ', start);
-        if (end == std::string::npos)
-            end = line.size();
-        if (end > start)
-            tokens.push_back(line.substr(start, end - start));
-        start = end + 1;
-    }
-    return tokens;
 }
 
 } // namespace e2e

@@ -107,6 +107,13 @@ extern const std::vector<std::string> kSeatPanelLines;
 // component's own notice of its connection, and the lines a test allows.
 void ExpectOnlyExpectedErrors(const Visit& visit, const std::vector<std::string>& allowed);
 
+// The visit ended as the test meant: not given up, no message box, the host's exit 0.
+void ExpectVisitEndedInOrder(const Visit& visit);
+// A scenario visit played to the scenario's end: the server passed it and exited 0;
+// the error log as ExpectOnlyExpectedErrors with the seat panels' lines and the
+// scenario's end closing the connection.
+void ExpectScenarioPassed(const Visit& visit);
+
 // Each line of `expected` found in the traffic after the one before it.
 void ExpectInOrder(const std::string& traffic, const std::vector<std::string>& expected);
 

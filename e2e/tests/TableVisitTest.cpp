@@ -14,9 +14,8 @@ TEST(TableVisit, JoinsSendsTheKeepAliveAndShutsDownOnAQueuedClose) {
     Visit visit;
     e2e::RunVisit("client-spine.txt", "acct0 -> 103 141", &visit);
     const std::string& traffic = visit.traffic;
-    EXPECT_EQ(visit.result, 0);
+    e2e::ExpectVisitEndedInOrder(visit);
     EXPECT_TRUE(visit.windowShown) << "the client shows the main window";
-    EXPECT_TRUE(visit.boxes.empty()) << visit.boxes.front();
     EXPECT_NE(traffic.find("acct0 -> 104 kzt50931 acct0 Nick0"), std::string::npos) << traffic;
     EXPECT_NE(traffic.find("acct0 -> 103 141"), std::string::npos) << traffic;
     EXPECT_EQ(visit.serverExit, 0) << traffic;
@@ -28,8 +27,7 @@ TEST(TableVisit, JoinsTheTableIsDealtTheFirstHandAndSaysItIsReady) {
     Visit visit;
     e2e::RunVisit("join-to-start.txt", "acct0 -> 103 120", &visit);
     const std::string& traffic = visit.traffic;
-    EXPECT_EQ(visit.result, 0);
-    EXPECT_TRUE(visit.boxes.empty()) << visit.boxes.front();
+    e2e::ExpectVisitEndedInOrder(visit);
     e2e::ExpectInOrder(traffic,
                        {"acct0 -> 103 107 0 ", "acct0 -> 103 114 acct0", "acct0 -> 103 112 acct3 33 1 2",
                         "acct0 -> 103 108", "acct0 <- 103 152", "acct0 -> 103 140 ", "acct0 <- 103 177 0",
@@ -37,10 +35,7 @@ TEST(TableVisit, JoinsTheTableIsDealtTheFirstHandAndSaysItIsReady) {
     EXPECT_EQ(visit.serverExit, 0) << traffic;
     // The seat panels are not built yet: the ceremony starts without them and the
     // chief's throw has no panel to start from.
-    e2e::ExpectOnlyExpectedErrors(
-        visit, {"CMJ16::MessageEvent: SC_ASSIGNSEAT seat 0 has no panel, the seat ceremony starts at once",
-                "CMJ16::UpdateSceneAnimation(False) QuerySeatOnPersonalInfo(Nick0) fail",
-                "CMJ16::UpdateSceneAnimation: seat 0 has no panel, the fold is passed over"});
+    e2e::ExpectOnlyExpectedErrors(visit, e2e::kSeatPanelLines);
 }
 
 } // namespace
