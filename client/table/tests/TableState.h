@@ -15,8 +15,8 @@ namespace table_test {
 struct SeatState {
     std::string account;
     int handCount = 0;
-    std::vector<int> faces;               // the face-up hand codes, sorted
-    std::vector<std::vector<int>> melds;  // the meld type, then its codes
+    std::vector<int> faces;              // the face-up hand codes, sorted
+    std::vector<std::vector<int>> melds; // the meld type, then its codes
     std::vector<int> flowers;
     bool operator==(const SeatState&) const = default;
 };
