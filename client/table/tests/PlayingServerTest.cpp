@@ -38,11 +38,21 @@ protected:
         int dropsAway = 0; // the seat's discards while its client was gone
     };
 
-    void StartGame(uint64_t seed, int cycles = 1) {
+    // A fresh client-wide state, the first client started, and a new table.
+    void Restart() {
+        TearDown();
+        SetUp();
+        run = Run{};
+        pending.clear();
+        now = 0;
+        service.now = 0;
+    }
+
+    void StartGame(uint64_t seed) {
         gameserver::TableOptions options;
         options.seed = seed;
         options.people = 1;
-        options.cycles = cycles;
+        options.cycles = 1;
         options.decisionMs = kDecisionMs;
         // The computer players take their time, so a seat left to them plays move by move.
         options.computerMs = 100;
@@ -227,7 +237,17 @@ int Count(const std::vector<std::string>& lines, const std::string& prefix) {
 TEST_F(PlayingServer, TheClientPlaysAWholeCycleOfItsSeat) {
     StartGame(2007);
     Connect();
-    StepUntil([] { return false; });
+    // Whenever the table rests in a dealt hand, the client shows what the server holds.
+    int compared = 0;
+    StepUntil([&] {
+        if (game->inHand() && game->awaited(0) != "deal" && client->m_bSceneAnimationStopped == 1 &&
+            !HasFailure()) {
+            ExpectTableMatchesServer("in the hand");
+            ++compared;
+        }
+        return false;
+    });
+    EXPECT_GT(compared, 100);
     ASSERT_TRUE(game->finished());
     EXPECT_GE(game->handsPlayed(), 4);
     std::array<long, 4> money = game->tableMoney();
@@ -261,12 +281,7 @@ TEST_F(PlayingServer, TheSameSeedGivesTheSameGame) {
     Connect();
     StepUntil([] { return false; });
     Run first = run;
-    TearDown();
-    SetUp();
-    run = Run{};
-    pending.clear();
-    now = 0;
-    service.now = 0;
+    Restart();
     StartGame(31);
     Connect();
     StepUntil([] { return false; });
@@ -292,12 +307,7 @@ TEST_F(PlayingServer, AClientThatJoinsAgainMidHandCatchesUpAndPlaysTheHandToItsE
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.moment);
-        TearDown();
-        SetUp();
-        run = Run{};
-        pending.clear();
-        now = 0;
-        service.now = 0;
+        Restart();
         StartGame(2007);
         Connect();
         ASSERT_TRUE(StepUntil([&] { return game->inHand() && run.ownDiscards >= 3; }));

@@ -46,8 +46,8 @@ void Record(Recording* out) {
     chiefThread.join();
     visitorThread.join();
     serverThread.join();
-    ASSERT_TRUE(result.passed) << result.message << "; the chief: " << chiefResult << "; the visitor: "
-                               << visitorResult;
+    ASSERT_TRUE(result.passed) << result.message << "; the chief: " << chiefResult
+                               << "; the visitor: " << visitorResult;
     ASSERT_EQ(chiefResult, "");
     ASSERT_EQ(visitorResult, "");
     out->chief = chief.received();
@@ -141,11 +141,14 @@ TEST_F(RejoinScenario, ListsThatComeAgainReplaceTheDiscards) {
                                             "103 173 0 0 0 0 1", "103 176 acct0 acct1 acct2 acct3"};
     Handle(lists);
     Handle({"103 194 12 0 77 2 96 80 0"});
-    ASSERT_EQ(std::vector<int>(client->m_nDiscardedTile, client->m_nDiscardedTile + client->m_nDiscardedTileCount),
-              (std::vector<int>{96, 80}));
-    Handle({"103 161 1", "103 173 0 0 0 0 3", "103 176 acct0 acct1 acct2 acct3", "103 194 12 0 75 3 96 80 324 0"});
-    EXPECT_EQ(std::vector<int>(client->m_nDiscardedTile, client->m_nDiscardedTile + client->m_nDiscardedTileCount),
-              (std::vector<int>{96, 80, 324}));
+    ASSERT_EQ(
+        std::vector<int>(client->m_nDiscardedTile, client->m_nDiscardedTile + client->m_nDiscardedTileCount),
+        (std::vector<int>{96, 80}));
+    Handle({"103 161 1", "103 173 0 0 0 0 3", "103 176 acct0 acct1 acct2 acct3",
+            "103 194 12 0 75 3 96 80 324 0"});
+    EXPECT_EQ(
+        std::vector<int>(client->m_nDiscardedTile, client->m_nDiscardedTile + client->m_nDiscardedTileCount),
+        (std::vector<int>{96, 80, 324}));
     EXPECT_EQ(client->GetStockpileRemain(), 75);
 }
 
