@@ -365,10 +365,10 @@ bool Scenario::parse(const std::string& utf8Text, const std::string& name,
             initial = {players_.front()};
         // The late clients follow in the order they connect.
         clients_ = initial;
-        for (const Step& step : steps_)
-            if (step.kind == Step::Kind::Connect &&
-                std::find(clients_.begin(), clients_.end(), step.seats[0]) == clients_.end())
-                clients_.push_back(step.seats[0]);
+        for (size_t i = 0; !late_.empty() && i < steps_.size(); ++i)
+            if (steps_[i].kind == Step::Kind::Connect &&
+                std::find(clients_.begin(), clients_.end(), steps_[i].seats[0]) == clients_.end())
+                clients_.push_back(steps_[i].seats[0]);
         if (!problem.empty()) {
             if (error)
                 *error = name + ":" + std::to_string(lineNo) + ": " + problem;
@@ -376,6 +376,9 @@ bool Scenario::parse(const std::string& utf8Text, const std::string& name,
         }
     }
     std::string problem = parser.finish();
+    for (const auto& c : initial)
+        if (problem.empty() && late_.count(c))
+            problem = "client " + c + " is real from the start and connects later";
     for (const auto& c : clients_)
         if (problem.empty() && !late_.count(c) &&
             std::find(players_.begin(), players_.end(), c) == players_.end())

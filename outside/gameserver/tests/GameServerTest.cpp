@@ -199,6 +199,7 @@ TEST(Scenario, RefusesLinesOffTheProtocolNamingTheLine) {
         {"players a\nconnect a\n", "test.txt:2: a is a real client already"},
         {"players a b\nconnect b\nconnect b\n", "test.txt:3: b is a real client already"},
         {"players a\nconnect\n", "test.txt:2: connect needs one account"},
+        {"players a b\nconnect b\nclients a b\n", "client b is real from the start and connects later"},
         {"connect w\nplayers a\n", "test.txt:1: connect before the players line"},
         {"players a\nS[w]> 103 152\nconnect w\n", "test.txt:2: w is not one of the players nor a watcher"},
         {"players a b\nC[b]> 103 122 {t}\nconnect b\n",
