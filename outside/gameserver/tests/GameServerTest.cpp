@@ -65,8 +65,10 @@ GameResult playInProcess(const Scenario& scenario, std::vector<ScriptedClient*> 
     std::vector<std::thread> threads;
     for (size_t i = 0; i < clients.size(); ++i) {
         threads.emplace_back([&, i] { results[i] = clients[i]->play(server.port()); });
-        // The n-th connection takes the n-th real seat.
-        std::this_thread::sleep_for(std::chrono::milliseconds(clients.size() > 1 ? 50 : 0));
+        // The n-th connection takes the n-th real seat: the next one connects only
+        // once this one is in the server's accept queue.
+        for (int waited = 0; !clients[i]->connected() && waited < 10000; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     for (auto& t : threads)
         t.join();

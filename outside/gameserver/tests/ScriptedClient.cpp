@@ -26,6 +26,7 @@ std::string ScriptedClient::play(int port, int lineTimeoutMs) {
     CMJServer net;
     if (net.Connect("127.0.0.1", port) != 1)
         return "cannot connect";
+    connected_ = true;
     auto send = [&](const std::string& line) {
         net.SendOutMessage(line.c_str(), static_cast<int>(line.size() + 1));
         net.Update();

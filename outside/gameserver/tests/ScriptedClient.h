@@ -28,6 +28,8 @@ public:
     const std::vector<std::pair<int, std::string>>& received() const { return received_; }
     // How many lines arrived so far; safe to read while play runs on another thread.
     int arrived() const { return arrived_; }
+    // Whether the connection stands (or stood); safe to read while play runs.
+    bool connected() const { return connected_; }
 
 private:
     const gameserver::Scenario& scenario_;
@@ -38,4 +40,5 @@ private:
     bool keepAlives_ = false;
     std::vector<std::pair<int, std::string>> received_;
     std::atomic<int> arrived_{0};
+    std::atomic<bool> connected_{false};
 };
