@@ -296,9 +296,23 @@ public:
     CGObject* QueryClosableDialog();
     void OnKeyDown(int key) override;
     void OnKeyUp(int key) override;
-    // The table root's share of the input: the modules and the play's commands.
+    // The table root's pointer and key events, for the own hand's modules.
     GUIRESULT PlayInput(unsigned message, GUIWPARAM wParam, GUILPARAM lParam);
+    // The table root's commands, notices and timers (CMJ16InputRoot.cpp).
+    GUIRESULT RootCommand(GUIWPARAM wParam);
+    GUIRESULT RootNotify(int sender, GUINOTIFY* notify);
+    void RootTimer(int id);
+    GUIRESULT FlowerTipText(GUINOTIFY* notify);
+    // A run-once task that quits the table on the next task pass; 0 when it could
+    // not be filed.
+    GUIRESULT FileQuitTask();
+    void SystemSettingConfirmed();
+    // The cycle-result dialog confirmed: the next round, the private table's start.
+    void CycleEnded();
     void ClaimChosen();
+    void PressShiftKey() { m_bShiftDown = 1; }
+    void ReleaseShiftKey() { m_bShiftDown = 0; }
+    int IsShiftKeyDown() const { return m_bShiftDown; }
     bool ChatHasFocus();
     CGObject* TargetAt(int x, int y);
     // The table's own keys; false when the key is consumed.
@@ -306,9 +320,17 @@ public:
     int ForwardKey(int message, int wParam, int lParam);
     void QuickRequestToPlaySpeech(int emotion, int phrase);
 
-    // What other parts of the table do for the own hand (placeholders until built).
+    // The chat line takes the keys (CMJ16InputCommands.cpp).
     void StandByChat();
+    // Offers a tile to the hand shuffle while its dialog is shown.
     void TileToShuffleClicked(int code);
+    void AbandonPrivateHandToShuffleByCode(int code);
+    // The stage effects and the seat panels' medal pages (placeholders until built).
+    void DropCurtain();
+    void RiseCurtain();
+    void ReleaseColoredRibbon();
+    void MedalPageLeft(int seat);
+    void MedalPageRight(int seat);
 
     // Hand start and deal messages (CMJ16HandStart.cpp).
     bool OnAssignSeat(MessageReader& reader);
@@ -488,7 +510,7 @@ public:
     void UpdateTurnArrow(int seat);
 
     // Own-hand and input operations the claim dialog and the option bar call
-    // (CMJ16OwnHand.cpp; the chat commands in CMJ16InputPending.cpp).
+    // (CMJ16OwnHand.cpp; the chat commands in CMJ16InputCommands.cpp).
     void EnableShowFlower(int enable);
     void PollingKeyPush(const POLLINGKEY* entries, int count);
     void ActivatePollingKey(int key);
@@ -695,6 +717,8 @@ public:
 
     int m_nPendingDeclaration = 0;
     int m_nAllowedActionMask = 0;
+    // 1 while the table closes a claim dialog the server's next line has made stale.
+    int m_bClaimOfferClosing = 0;
 
     CGObject* m_pGameSettingDlg = nullptr;
     CGObject* m_pOptionDlg = nullptr;
@@ -825,6 +849,8 @@ extern int g_nPrevUpgradeOptionKind[4];
 extern int g_nPrevUpgradeOptionCount;
 extern int g_nPrevConcealedOptionKind[4];
 extern int g_nPrevConcealedOptionCount;
+// The pointer went from the option icon onto its popup item.
+extern int g_bOptionIconHover;
 // The last pointer position the hover module saw.
 extern int g_nLastHoverX;
 extern int g_nLastHoverY;

@@ -1,6 +1,6 @@
 // Every mouse, key and character event of the host window: to the modal dialog on
 // top, the object under the pointer, the focus, the table's own keys, and last to
-// the table root; and the commands of the table's own hand buttons and draw button.
+// the table root; the root's pointer and key events go to the own hand's modules.
 #include <cstring>
 
 #include "CGDialog.h"
@@ -177,7 +177,7 @@ int CMJ16::GUIMessageCallback(int message, int wParam, int lParam) {
             }
         }
         if (wParam == KEY_LSHIFT || wParam == KEY_RSHIFT)
-            m_bShiftDown = 0;
+            ReleaseShiftKey();
         return ForwardKey(message, wParam, lParam);
     case GUIM_CHAR:
         if (wParam == 13 && ChatHasFocus()) {
@@ -250,13 +250,13 @@ bool CMJ16::TableKeyDown(int key) {
     }
     case KEY_LSHIFT:
     case KEY_RSHIFT:
-        m_bShiftDown = 1;
+        PressShiftKey();
         break;
     default:
         if (key >= KEY_F1 && key <= KEY_F8) {
             DeactivateSpeech();
             const bool first = key <= KEY_F4;
-            const int emotion = first ? (m_bShiftDown ? 2 : 0) : (m_bShiftDown ? 3 : 1);
+            const int emotion = first ? (IsShiftKeyDown() ? 2 : 0) : (IsShiftKeyDown() ? 3 : 1);
             QuickRequestToPlaySpeech(emotion, key - (first ? KEY_F1 : KEY_F5));
         }
         break;
@@ -307,23 +307,6 @@ GUIRESULT CMJ16::PlayInput(unsigned message, GUIWPARAM wParam, GUILPARAM lParam)
     case GUIM_KEYUP:
         OnKeyUp(static_cast<int>(wParam));
         return 0;
-    case GUIM_COMMAND: {
-        const int id = guiCommandId(wParam), code = guiCommandCode(wParam);
-        if (id >= 2510 && id <= 2526 && code == GUIN_CLICKED) {
-            PrivateHandClicked(id - 2510);
-            return 0;
-        }
-        if (id == IDC_PUSHBUTTON_ACTIVE_DRAW && code == GUIN_CLICKED) {
-            RequestDraw();
-            EnableActiveDrawButton(0);
-            return 0;
-        }
-        if (id == IDC_MAHJONG_OPTION && code == 0) {
-            ClaimChosen();
-            return 0;
-        }
-        break;
-    }
     default:
         break;
     }
@@ -331,6 +314,11 @@ GUIRESULT CMJ16::PlayInput(unsigned message, GUIWPARAM wParam, GUILPARAM lParam)
 }
 
 void CMJ16::ClaimChosen() {
+    if (m_bClaimOfferClosing) {
+        // The server's claim window is closed: a pass now would only be refused.
+        ClientLogPrintf("CMJ16::ClaimChosen: the offer is over, choice %d not sent", g_nClaimChoice);
+        return;
+    }
     PLAYER* own = QueryPlayer(0);
     const bool free = !own->bAuto && !own->bPause;
     switch (g_nClaimChoice) {

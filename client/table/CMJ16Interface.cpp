@@ -20,12 +20,11 @@
 #include "ObjectFactory.h"
 #include "ObjectKinds.h"
 #include "SysError.h"
+#include "TableDialogs.h"
 #include "plat/Text.h"
 
 namespace {
 
-constexpr int IDC_GAME_SETTING = 1027;
-constexpr int IDC_SCORE_DETAIL = 1028;
 constexpr int TABLE_WIDTH = 800;
 constexpr int TABLE_HEIGHT = 600;
 constexpr int SCORE_ITEM_COUNT = 58;
@@ -366,35 +365,6 @@ void CMJ16::OnInputMoving(int x, int y) {
         if (CGToolTip* tip = m_vPlayer[seat].pToolTip)
             RelayMove(tip, tip->GetParent(), x, y);
     }
-}
-
-GUIRESULT CMJ16::MessageProc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    // The table start, the deal scene's wake-ups and the play's input are answered
-    // here; the dialogs' other commands are not built yet.
-    auto* client = static_cast<CMJ16*>(object);
-    if (message == GUIM_DATALOADED && wParam == 0) {
-        client->OnDataLoaded();
-        return GUI_NOT_HANDLED;
-    }
-    if (message == GUIM_NOTIFY && lParam) {
-        const auto* notify = reinterpret_cast<const GUINOTIFY*>(lParam);
-        const int sender = static_cast<int>(wParam);
-        if ((sender == 2000 || sender == 2100 || sender == 2200 || sender == 2300) && notify->nCode == 1) {
-            if (client->m_bSceneAnimationStopped == 0 && client->AllPanelsFolded())
-                client->ContinueSceneAnimation();
-            return GUI_NOT_HANDLED;
-        }
-        if (sender >= 2500 && sender <= 2503 && notify->nCode == GUIN_ANIMATION_FRAMEEVENT &&
-            notify->nValue[1] == 0) {
-            client->ContinueSceneAnimation();
-            return GUI_NOT_HANDLED;
-        }
-    }
-    GUIRESULT played = client->PlayInput(message, wParam, lParam);
-    if (played != GUI_NOT_HANDLED)
-        return played;
-    ClientPlaceholder("CMJ16::MessageProc");
-    return guiDefProc(object, message, wParam, lParam);
 }
 
 int CMJ16::AllPanelsFolded() {

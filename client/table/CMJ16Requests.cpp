@@ -1,6 +1,8 @@
 // The operations whose own parts of the table are not built yet: each is one
-// placeholder call with the failure result (ClientPlaceholders.h).
+// placeholder call with the failure result (ClientPlaceholders.h); and the one
+// shuffle offer the own hand's clicks make.
 #include "CMJ16.h"
+#include "GameProtocol.h"
 #include "ClientPlaceholders.h"
 #include "IServiceClient.h"
 
@@ -53,9 +55,6 @@ void CMJ16::NotifyServerCycleReportReaded() {
 void CMJ16::RequestToPlayEffect(int) {
     ClientPlaceholder("IClient::RequestToPlayEffect");
 }
-void CMJ16::RequestToPlaySpeech(int, int, int) {
-    ClientPlaceholder("IClient::RequestToPlaySpeech");
-}
 void CMJ16::RequestUseItem(int) {
     ClientPlaceholder("IClient::RequestUseItem");
 }
@@ -93,12 +92,26 @@ int CMJ16::LoadPersonalInformation() {
 int CMJ16::QuerySeatOnPersonalInfo(const char*) {
     return ClientPlaceholder("CMJ16::QuerySeatOnPersonalInfo", -1);
 }
-void CMJ16::TileToShuffleClicked(int) {
-    ClientPlaceholder("CMJ16::TileToShuffleClicked");
+void CMJ16::TileToShuffleClicked(int code) {
+    if (m_pShufflePrivateHandDlg && m_pShufflePrivateHandDlg->IsVisible() == 1)
+        AbandonPrivateHandToShuffleByCode(code);
 }
-void CMJ16::StandByChat() {
-    ClientPlaceholder("CMJ16::StandByChat");
+void CMJ16::AbandonPrivateHandToShuffleByCode(int code) {
+    SendLine("%d %d %d", SESSION_DATA, CS_ABANDONTOSHUFFLE, code);
 }
-void CMJ16::QuickRequestToPlaySpeech(int, int) {
-    ClientPlaceholder("CMJ16::QuickRequestToPlaySpeech");
+
+void CMJ16::DropCurtain() {
+    ClientPlaceholder("CMJ16::DropCurtain");
+}
+void CMJ16::RiseCurtain() {
+    ClientPlaceholder("CMJ16::RiseCurtain");
+}
+void CMJ16::ReleaseColoredRibbon() {
+    ClientPlaceholder("CMJ16::ReleaseColoredRibbon");
+}
+void CMJ16::MedalPageLeft(int) {
+    ClientPlaceholder("CMJ16::MedalPageLeft");
+}
+void CMJ16::MedalPageRight(int) {
+    ClientPlaceholder("CMJ16::MedalPageRight");
 }

@@ -4,6 +4,8 @@
 #include "GuiMessage.h"
 
 enum TableDialogId : int {
+    IDC_GAME_SETTING = 1027,
+    IDC_SCORE_DETAIL = 1028,
     IDC_OPTION = 2400,
     IDC_MAHJONG_OPTION = 2527,
     IDC_GAME_SETTING_INFO = 2552,
@@ -23,6 +25,7 @@ enum TableDialogId : int {
     IDC_RISE_STAKE = 2726,
     IDC_TEMPER = 2733,
     IDC_LUCKY_TILE = 2781,
+    IDC_MESSAGE_BOX = 2730,
     IDC_WAIT_JOIN = 2790,
     IDC_LICENSE = 2806,
 };

@@ -1,6 +1,7 @@
 // The option bar built by the table from the shipped scripts: its buttons'
 // states, the history's length, the chat line that sends itself at 35 characters
 // and the table's enable operations.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,14 @@ protected:
         char text[256] = "";
         guiSendMessage(Item(IDC_EDITBOX_CHAT), GUIM_GETTEXT, sizeof text, guiPtrL(text));
         return text;
+    }
+    // The table's answer to a chat-line command it does not run: "unknow" in a
+    // debug build, "not available" in the others.
+    static int CommandLogLines() {
+        const auto& lines = toolkit_test::TestLog().lines;
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.rfind("CMJ16::ExecCommand: \"", 0) == 0;
+        }));
     }
     CGObject* bar = nullptr;
 };
@@ -79,12 +88,12 @@ TEST_F(OptionBar, AChatLineOfThirtyFiveCharactersSendsItself) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const int before = PlaceholderCalls("CMJ16::ExecCommand");
+        const int before = CommandLogLines();
         Type(c.text.substr(0, 34));
         EXPECT_EQ(SentLines(), std::vector<std::string>{}) << "34 characters wait for Enter";
         Type(c.text.substr(34));
         EXPECT_EQ(SentLines(), c.lines);
-        EXPECT_EQ(PlaceholderCalls("CMJ16::ExecCommand") - before, c.commands);
+        EXPECT_EQ(CommandLogLines() - before, c.commands) << "no such command, in either build";
         EXPECT_EQ(ChatText(), "");
     }
 }

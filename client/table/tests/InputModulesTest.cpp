@@ -3,10 +3,13 @@
 
 #include "GuiFocus.h"
 #include "GuiSendPost.h"
+#include "GuiService.h"
 #include "ObjectFactory.h"
 #include "KeyCode.h"
 #include "LayerTable.h"
+#include "ClaimOption.h"
 #include "ObjectKinds.h"
+#include "TableDialogs.h"
 #include "TableHarness.h"
 #include "TileCode.h"
 #include "widgets/CTileButton.h"
@@ -22,6 +25,7 @@ protected:
         StartJoined();
         Handle({"103 175 acct0 acct1 acct2 acct3"});
         client->m_nPlayerType = 0;
+        g_nLastHoverX = g_nLastHoverY = -1;
         PLAYER* own = client->QueryPlayer(0);
         for (int place = 0; place < 17; ++place) {
             auto* button = static_cast<CTileButton*>(CreateObject(OBJ_TILEBUTTON));
@@ -132,6 +136,38 @@ TEST_F(InputModules, SpaceAndClicksDiscardThroughTheFlowerRedirect) {
     EXPECT_TRUE(Logged("DiscardModule: tile of index 5 = 5 - 0 * SUIT_COUNT not exist!"));
 }
 
+TEST_F(InputModules, AShuffleOfferGoesOutWhileItsDialogShowsAndAFifthIsIgnored) {
+    std::vector<int> hand;
+    for (int rank = 1; rank <= 6; ++rank)
+        hand.push_back(MakeTileCode(TILE_WAN, rank, 0));
+    client->Deal(0, hand.data(), 6);
+    client->EnableShuffleTile(1);
+    EXPECT_EQ(client->m_pfnClickModule, &SelectShuffleTileModule);
+    client->PrivateHandClicked(1);
+    Pass();
+    EXPECT_EQ(Sent(), std::vector<std::string>{}) << "no shuffle dialog, no offer";
+    EXPECT_EQ(Button(2)->IsEnabled(), 0) << "the hand waits for the server's answer";
+
+    CGObject* dialog = guiCreateDialog(2745, client.get(), nullptr);
+    dialog->Show(1);
+    client->m_pShufflePrivateHandDlg = dialog;
+    client->EnableShuffleTile(1);
+    client->PrivateHandClicked(2);
+    Pass();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"103 220 " + std::to_string(hand[2])});
+    EXPECT_EQ(Button(2)->GetAlpha(), 128);
+    EXPECT_EQ(guiGetFocus(), nullptr);
+    ClearSent();
+
+    client->m_vShuffleTile.items.assign(hand.begin(), hand.begin() + 4);
+    client->EnableShuffleTile(1);
+    client->PrivateHandClicked(5);
+    Pass();
+    EXPECT_EQ(Sent(), std::vector<std::string>{}) << "four tiles are offered already";
+    EXPECT_EQ(Button(5)->IsEnabled(), 1);
+    client->m_pShufflePrivateHandDlg = nullptr;
+}
+
 TEST_F(InputModules, HoveringATileLowersTheKeyboardLiftedOne) {
     std::vector<int> hand(5, MakeTileCode(TILE_WAN, 2, 0));
     client->Deal(0, hand.data(), 5);
@@ -153,6 +189,16 @@ namespace {
 
 int Point(int x, int y) {
     return (y << 16) | x;
+}
+
+int& ClosedProcCalls() {
+    static int calls = 0;
+    return calls;
+}
+GUIRESULT ClosedProc(CGObject*, unsigned message, GUIWPARAM, GUILPARAM) {
+    if (message == GUIM_CLOSE)
+        ++ClosedProcCalls();
+    return GUI_NOT_HANDLED;
 }
 
 TEST_F(InputModules, ClicksAndKeysReachTheOwnHandThroughTheRouting) {
@@ -186,6 +232,46 @@ TEST_F(InputModules, ClicksAndKeysReachTheOwnHandThroughTheRouting) {
     EXPECT_EQ(client->m_bShiftDown, 1);
     client->GUIMessageCallback(GUIM_KEYUP, KEY_LSHIFT, 0);
     EXPECT_EQ(client->m_bShiftDown, 0);
+}
+
+// The right button: a press shows the first flower while flowers may be shown; a
+// release closes a shown claim dialog, else opens the claim choices of the offer.
+TEST_F(InputModules, TheRightButtonShowsTheFirstFlowerAndOpensOrClosesTheClaimChoices) {
+    const int plum = TILE_PLANT;
+    std::vector<int> hand = {MakeTileCode(TILE_WAN, 3, 0), plum, MakeTileCode(TILE_WAN, 4, 0)};
+    client->Deal(0, hand.data(), 3);
+    client->EnableShowFlower(1);
+    client->m_nAllowedActionMask = 1;
+    client->GUIMessageCallback(GUIM_INPUTPUSH_ALT, 0, Point(600, 10));
+    Pass();
+    EXPECT_EQ(Sent(), std::vector<std::string>{}) << "no flower showing in the offer";
+    client->m_nAllowedActionMask = 2;
+    EXPECT_EQ(client->GUIMessageCallback(GUIM_INPUTPUSH_ALT, 0, Point(600, 10)), 0);
+    Pass();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"103 124 " + std::to_string(plum)});
+    ClearSent();
+
+    // FUNCTION is enabled: the release opens the choices of a triplet offer.
+    CGObject* bar = guiCreateDialog(IDC_OPTION, client.get(), nullptr);
+    auto* function = static_cast<CGObject*>(CreateObject(OBJ_STATIC));
+    function->SetID(IDC_PUSHBUTTON_OPTION_FUNCTION);
+    bar->AddChild(function);
+    client->m_pOptionDlg = bar;
+    hand.resize(2);
+    client->Deal(0, hand.data(), 2);
+    client->m_nAllowedActionMask = 0x800;
+    client->GUIMessageCallback(GUIM_INPUTRELEASE_ALT, 0, Point(600, 10));
+    ASSERT_EQ(client->IsMahJongOptionShown(), 1);
+    EXPECT_EQ(g_bClaimOption[1], 1);
+    ClosedProcCalls() = 0;
+    client->m_pMahJongOptionDlg->SetProc(&ClosedProc);
+    client->GUIMessageCallback(GUIM_INPUTRELEASE_ALT, 0, Point(600, 10));
+    EXPECT_EQ(ClosedProcCalls(), 1) << "a shown claim dialog is closed";
+    guiEnableWindow(function, 0);
+    client->m_pMahJongOptionDlg->Show(0);
+    g_bClaimOption[1] = 0;
+    client->GUIMessageCallback(GUIM_INPUTRELEASE_ALT, 0, Point(600, 10));
+    EXPECT_EQ(client->IsMahJongOptionShown(), 0) << "FUNCTION disabled";
 }
 
 } // namespace

@@ -1,0 +1,160 @@
+// What the chat line and the function keys ask for: the chat line's focus, the
+// quick speech requests of F1..F8 and the chat-line commands. The commands stage
+// the table's effects and fake server lines for trying the dialogs out, so only
+// debug builds carry them.
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "CMJ16.h"
+#include "ClientLog.h"
+#include "GameProtocol.h"
+#include "GuiFocus.h"
+#include "USER.h"
+
+const int CharacterGender[CHARACTER_GENDER_COUNT] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1};
+
+namespace {
+
+// The record value that names the user's character.
+constexpr int kRecordCharacter = 21;
+// A packed phrase holds each of tone, emotion and phrase in two bits.
+constexpr int kPhraseFieldLimit = 3;
+
+bool InPhraseField(int value) {
+    return value >= 0 && value <= kPhraseFieldLimit;
+}
+
+} // namespace
+
+void CMJ16::StandByChat() {
+    if (!m_pOptionDlg)
+        return;
+    guiSetFocus(m_pOptionDlg);
+    NotifyObject(m_pOptionDlg, 15);
+}
+
+void CMJ16::QuickRequestToPlaySpeech(int emotion, int phrase) {
+    USER* user = QueryUser(m_szMyAccount.c_str());
+    if (!user) {
+        ClientLogPrintf("CMJ16::QuickRequestToPlaySpeech: QueryUser(%s) fail!", m_szMyAccount.c_str());
+        return;
+    }
+    RequestToPlaySpeech(user->nTone, emotion, phrase);
+}
+
+void CMJ16::RequestToPlaySpeech(int tone, int emotion, int phrase) {
+    USER* user = QueryUser(m_szMyAccount.c_str());
+    if (!user) {
+        ClientLogPrintf("CMJ16::RequestToPlaySpeech: QueryUser(%s) fail!", m_szMyAccount.c_str());
+        return;
+    }
+    if (user->vRecord.Size_() <= kRecordCharacter)
+        ClientLogPrintf("CMJ16::RequestToPlaySpeech: pUser->vRecord.Size_()=%d", user->vRecord.Size_());
+    // The tone comes from the server's tone line: a value beyond its two bits
+    // would reach into the voice of the packed phrase.
+    if (!InPhraseField(tone) || !InPhraseField(emotion) || !InPhraseField(phrase)) {
+        ClientLogPrintf("CMJ16::RequestToPlaySpeech(%d, %d, %d): outside 0..3, not sent", tone, emotion,
+                        phrase);
+        return;
+    }
+    const int voice = SpeechVoice(user) != 0 ? 1 : 0;
+    SendLine("%d %d %d", SESSION_DATA, CS_PLAYSPEECH, voice * 64 + tone * 16 + emotion * 4 + phrase);
+}
+
+#ifdef TILEHALL_DEBUG_COMMANDS
+
+namespace {
+
+// "(n)" after the command's name; false without a number and its bracket.
+bool BracketedNumber(const std::string& text, long* number) {
+    const size_t open = text.find('(');
+    if (open == std::string::npos)
+        return false;
+    const char* digits = text.c_str() + open + 1;
+    char* end = nullptr;
+    const long value = std::strtol(digits, &end, 10);
+    if (end == digits || *end != ')')
+        return false;
+    *number = value;
+    return true;
+}
+
+} // namespace
+
+int CMJ16::ExecCommand(const char* text) {
+    if (!text || !*text)
+        return 0;
+    const std::string line(text);
+    const std::string name = line.substr(0, line.find('('));
+    int result = 0;
+    if (name == "UpdatePersonalAvatar") {
+        long seat = 0;
+        if (!BracketedNumber(line, &seat))
+            return 0;
+        if (seat < 0 || seat > 3)
+            return static_cast<int>(std::clamp<long>(seat, INT_MIN, INT_MAX));
+        UpdatePersonalAvatar(static_cast<int>(seat));
+        result = 1;
+    }
+    if (name == "DropCurtain") {
+        DropCurtain();
+        result = 1;
+    }
+    if (name == "RiseCurtain") {
+        RiseCurtain();
+        result = 1;
+    }
+    if (name == "LevelUp") {
+        NotifyObject(QueryPlayer(0)->pPersonalInfoDlg, 27);
+        result = 1;
+    }
+    if (name == "ActivateLicense") {
+        m_bLicenseLevelUp = 1;
+        nLicenseLevel = 5;
+        vQuestReward[0] = {1, 0, 1000};
+        vQuestReward[1] = {2, 1, 3};
+        vQuestReward[2] = {3, 2, 1};
+        nQuestRewardCount = 3;
+        ActivateLicense();
+        result = 1;
+    }
+    if (name == "ReleaseColoredRibbon") {
+        ReleaseColoredRibbon();
+        result = 1;
+    }
+    if (name == "quest") {
+        // Four seats' quest results as the server would send them; the own one
+        // rises a rank.
+        char message[MESSAGE_LINE_SIZE];
+        int length = FormatMessage(message, sizeof message, "%d %d %d", SESSION_DATA, SC_QUEST_INFO, 4);
+        for (int seat = 0; seat < 4 && length > 0; ++seat) {
+            const PLAYER* player = QueryPlayer(seat);
+            const char* account = player->bEmpty == 1 || player->strAccount.IsEmpty()
+                                      ? "quest_test_seat"
+                                      : player->strAccount.c_str();
+            length =
+                AppendMessage(message, sizeof message, length, " %s %d QuestTest 1 %d 3 1 QuestTest Reward",
+                              account, seat == 0 ? 1 : 0, 900 + seat);
+        }
+        if (length > 0)
+            MessageEvent(message, length);
+        return 0;
+    }
+    if (result == 0 && name != "UpdatePersonalAvatar")
+        ClientLogPrintf("CMJ16::ExecCommand: \"%.64s\" unknow", text);
+    return result;
+}
+
+#else
+
+int CMJ16::ExecCommand(const char* text) {
+    if (!text || !*text)
+        return 0;
+    ClientLogPrintf(
+        "CMJ16::ExecCommand: \"%.64s\" not available, chat-line commands are in debug builds only", text);
+    return 0;
+}
+
+#endif
