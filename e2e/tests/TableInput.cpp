@@ -117,17 +117,11 @@ void TableInput::Click(const Box& box) {
     m_steps.push_back({InputStep::Kind::Move, x, y});
     m_steps.push_back({InputStep::Kind::Press, x, y});
     m_steps.push_back({InputStep::Kind::Release, x, y});
-    ++m_clicks;
-}
-
-void TableInput::Move(int x, int y) {
-    m_steps.push_back({InputStep::Kind::Move, x, y});
 }
 
 void TableInput::Key(int virtualKey) {
     m_steps.push_back({InputStep::Kind::KeyDown, virtualKey, 0});
     m_steps.push_back({InputStep::Kind::KeyUp, virtualKey, 0});
-    ++m_keys;
 }
 
 void TableInput::Pause(uint32_t tableMs) {

@@ -52,7 +52,6 @@ public:
 
     // Queued input. A click moves onto the point, presses and releases there.
     void Click(const Box& box);
-    void Move(int x, int y);
     // Held down until the host's key poll has passed it on, then let go likewise.
     void Key(int virtualKey);
     // Nothing for this long on the table's clock.
@@ -61,8 +60,6 @@ public:
     // Runs the due steps; call in each idle pass of the host's loop.
     void Step();
     bool Idle() const { return m_steps.empty(); }
-    int Clicks() const { return m_clicks; }
-    int Keys() const { return m_keys; }
 
 private:
     struct InputStep {
@@ -80,8 +77,6 @@ private:
     uint32_t m_pauseUntil = 0;
     bool m_pausing = false;
     bool m_keyPosted = false;
-    int m_clicks = 0;
-    int m_keys = 0;
 };
 
 } // namespace e2e

@@ -84,7 +84,6 @@ void TablePerson::Take(const TrafficLine& line) {
     m_offer = line;
     m_open = true;
     m_answeredAt = 0;
-    ++m_answers;
 }
 
 } // namespace e2e

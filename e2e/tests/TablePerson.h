@@ -44,11 +44,6 @@ public:
     // Ends the visit once the own seat's traffic has a line starting so: "<- 103 198"
     // sent by the server, "-> 103 120" sent by the client.
     void EndAfter(std::string line) { m_endAfter = std::move(line); }
-    // The settle time before an answer and the wait before it is repeated.
-    void SetTimes(uint32_t settleMs, uint32_t repeatMs) {
-        m_settleMs = settleMs;
-        m_repeatMs = repeatMs;
-    }
 
     void OnStart(const std::string& tableDir) override;
     bool OnIdle(const ServerTraffic& traffic) override;
@@ -60,8 +55,7 @@ public:
 
     TableInput* Input() { return m_input.get(); }
     const std::string& Problem() const { return m_problem; }
-    // The offers answered, and those that had to be answered again.
-    int Answers() const { return m_answers; }
+    // The answers that had to be given again.
     int Repeats() const { return m_repeats; }
 
 private:
@@ -72,6 +66,8 @@ private:
     std::string m_problem;
     Answer m_answer = &TablePerson::PlayTheDrawnTile;
     std::string m_endAfter = "<- 103 198";
+    // The settle time before an answer and the wait before it is repeated, on the
+    // table's clock (20 times the real one in these visits).
     uint32_t m_settleMs = 2000;
     uint32_t m_repeatMs = 60000;
     size_t m_seen = 0;
@@ -80,7 +76,6 @@ private:
     bool m_open = false;
     TrafficLine m_offer;
     uint32_t m_answeredAt = 0;
-    int m_answers = 0;
     int m_repeats = 0;
 };
 
