@@ -151,6 +151,10 @@ bool CMJ16::OnListStockpile(MessageReader& reader) {
         RemoveOneInStockpileAtRear();
     for (int i = 0; i < WALL_TILE_COUNT - rear - left; ++i)
         RemoveOneInStockpileAtFront();
+    // The discard area is the list's, as the wall and the hands are: lists that come
+    // again replace what the table showed instead of adding to it.
+    HideDiscardedTileGraphic();
+    m_nDiscardedTileCount = 0;
     for (int i = 0; i < n; ++i)
         PutTileToDiscardedArea(discards[i]);
     if (extra != 0)

@@ -58,8 +58,10 @@ TEST(HostProcess, FullRunAgainstTheStandIns) {
     while (!port.empty() && (port.back() == '\n' || port.back() == '\r'))
         port.pop_back();
 
+    // The test client loads no table data, so the table is started on the host's
+    // own last start-up request.
     Process lobby({tree.lobby + "/lobby", "--game_port=" + port, "--log=" + tree.lobby + "/lobby.log",
-                   "--folder=" + tree.lobby},
+                   "--folder=" + tree.lobby, "--start_on=23"},
                   tree.lobby, {}, tree.lobby + "/lobby.out");
     ASSERT_TRUE(WaitFor([&] { return Contains(readFile(tree.lobby + "/lobby.log"), "note ready"); }))
         << readFile(tree.lobby + "/lobby.out");

@@ -62,9 +62,31 @@ std::string GameServer::where(const Step& step) const {
 
 GameServer::Connection* GameServer::connectionOf(const std::string& seat) {
     for (auto& c : connections_)
-        if (c.seat == seat)
+        if (!seat.empty() && c.seat == seat)
             return &c;
     return nullptr;
+}
+
+bool GameServer::connectStep(const Step& step, std::string* failure) {
+    const std::string& seat = step.seats[0];
+    uint64_t stepDeadline = nowMs() + static_cast<uint64_t>(expectTimeoutMs_);
+    for (;;) {
+        for (auto& c : connections_) {
+            if (!c.seat.empty())
+                continue;
+            c.seat = seat;
+            trace("(" + seat + " connected)");
+            return true;
+        }
+        uint64_t now = nowMs();
+        if (now >= deadline_ || now >= stepDeadline) {
+            *failure = where(step) + ": " + seat + " did not connect within " +
+                       std::to_string(now >= deadline_ ? options_.overallTimeoutMs : expectTimeoutMs_) +
+                       " ms";
+            return false;
+        }
+        service(static_cast<int>(std::min<uint64_t>(stepDeadline, deadline_) - now));
+    }
 }
 
 void GameServer::service(int timeoutMs) {
@@ -89,9 +111,14 @@ void GameServer::service(int timeoutMs) {
             setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             Connection c;
             c.fd = fd;
-            // The n-th connection plays the n-th real seat.
-            c.seat = scenario_.clients()[seated];
-            trace("(" + c.seat + " connected)");
+            // The n-th connection plays the n-th real seat; one for a seat that connects
+            // later waits, its lines kept, until the scenario's connect line gives it the seat.
+            if (seated < scenario_.initialClients()) {
+                c.seat = scenario_.clients()[seated];
+                trace("(" + c.seat + " connected)");
+            } else {
+                trace("(a connection arrived for a seat that connects later)");
+            }
             connections_.push_back(std::move(c));
         }
     }
@@ -110,7 +137,8 @@ void GameServer::readFrom(Connection& c) {
             return;
         if (n <= 0) {
             c.closed = true;
-            trace("(" + c.seat + " closed the connection)");
+            trace("(" + (c.seat.empty() ? std::string("a waiting connection") : c.seat) +
+                  " closed the connection)");
             return;
         }
         for (ssize_t i = 0; i < n; ++i) {
@@ -118,7 +146,8 @@ void GameServer::readFrom(Connection& c) {
             if (ch != '\n') {
                 if (c.partial.size() > kMaxLineText) {
                     if (c.problem.empty())
-                        c.problem = c.seat + " sent a line over " + std::to_string(kMaxLineText) + " bytes";
+                        c.problem = (c.seat.empty() ? std::string("a waiting connection") : c.seat) +
+                                    " sent a line over " + std::to_string(kMaxLineText) + " bytes";
                     continue;
                 }
                 c.partial.push_back(ch);
@@ -194,8 +223,8 @@ bool GameServer::isIgnored(const std::string& line) const {
 
 bool GameServer::sendStep(const Step& step, std::string* failure) {
     std::string line = expand(step.tokens);
-    for (const auto& seat : scenario_.players()) {
-        std::vector<std::string> real = scenario_.realSeatsOf(step);
+    std::vector<std::string> real = scenario_.realSeatsOf(step);
+    for (const auto& seat : scenario_.seats()) {
         bool toSeat = std::find(real.begin(), real.end(), seat) != real.end();
         if (!toSeat) {
             bool listed = std::find(step.seats.begin(), step.seats.end(), seat) != step.seats.end();
@@ -221,7 +250,7 @@ bool GameServer::sendStep(const Step& step, std::string* failure) {
 bool GameServer::expectStep(const Step& step, std::string* failure) {
     std::string pattern = plat::cp950ToUtf8(Scenario::joinTokens(step.tokens));
     std::vector<std::string> real = scenario_.realSeatsOf(step);
-    for (const auto& seat : scenario_.players()) {
+    for (const auto& seat : scenario_.seats()) {
         bool listed = std::find(step.seats.begin(), step.seats.end(), seat) != step.seats.end();
         bool addressed = step.allSeats || (step.allBut ? !listed : listed);
         if (addressed && std::find(real.begin(), real.end(), seat) == real.end())
@@ -292,7 +321,7 @@ GameResult GameServer::run() {
 GameResult GameServer::play() {
     GameResult result;
     deadline_ = nowMs() + static_cast<uint64_t>(options_.overallTimeoutMs);
-    while (connections_.size() < scenario_.clients().size()) {
+    while (connections_.size() < scenario_.initialClients()) {
         if (remainingMs() == 0) {
             result.message = scenario_.name() + ": the game's time limit passed waiting for " +
                              scenario_.clients()[connections_.size()] + " to connect";
@@ -325,6 +354,12 @@ GameResult GameServer::play() {
         }
         case Step::Kind::SetTimeout:
             expectTimeoutMs_ = step.milliseconds;
+            break;
+        case Step::Kind::Connect:
+            if (!connectStep(step, &failure)) {
+                result.message = failure;
+                return result;
+            }
             break;
         }
     }

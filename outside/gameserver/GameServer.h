@@ -42,7 +42,7 @@ public:
 private:
     struct Connection {
         int fd = -1;
-        std::string seat;
+        std::string seat; // empty: arrived for a seat that connects later, not given yet
         std::string partial;
         std::deque<std::string> lines;
         bool closed = false;
@@ -56,6 +56,8 @@ private:
     Connection* connectionOf(const std::string& seat);
     bool sendStep(const Step& step, std::string* failure);
     bool expectStep(const Step& step, std::string* failure);
+    // Gives the seat to the first connection that waits for one, waiting for it when none does.
+    bool connectStep(const Step& step, std::string* failure);
     bool matches(const std::vector<std::string>& pattern, const std::string& line,
                  std::map<std::string, std::string>* captures) const;
     bool isIgnored(const std::string& line) const;
@@ -68,7 +70,8 @@ private:
     ServerOptions options_;
     int listener_ = -1;
     int port_ = 0;
-    std::vector<Connection> connections_;
+    // A deque: a connection that arrives during a step must not move the others.
+    std::deque<Connection> connections_;
     std::map<std::string, std::string> captures_;
     int expectTimeoutMs_;
     uint64_t deadline_ = 0;

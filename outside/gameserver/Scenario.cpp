@@ -60,8 +60,10 @@ const std::set<std::string> kWallWords = {"draw", "rear", "tile"};
 class Parser {
 public:
     Parser(Scenario& scenario, std::vector<Step>& steps, std::vector<std::string>& players,
-           std::vector<std::string>& clients, std::vector<std::vector<std::string>>& ignored)
-        : scenario_(scenario), steps_(steps), players_(players), clients_(clients), ignored_(ignored) {}
+           std::vector<std::string>& clients, std::map<std::string, int>& late,
+           std::vector<std::vector<std::string>>& ignored)
+        : scenario_(scenario), steps_(steps), players_(players), clients_(clients), late_(late),
+          ignored_(ignored) {}
 
     std::string line(int lineNo, const std::string& raw) {
         lineNo_ = lineNo;
@@ -80,6 +82,8 @@ public:
             return wall(words);
         if (head == "deal")
             return deal(words);
+        if (head == "connect")
+            return connect(raw, words);
         if (head == "ignore") {
             words.erase(words.begin());
             if (words.empty())
@@ -185,6 +189,29 @@ private:
         return std::find(players_.begin(), players_.end(), s) != players_.end();
     }
 
+    // A seat a line may name: a player, or a watcher that connected already.
+    bool isSeat(const std::string& s) const { return isPlayer(s) || late_.count(s); }
+
+    // A client that arrives in the running game: a simulated player taken over by
+    // a connection, or a watcher outside the players.
+    std::string connect(const std::string& raw, const std::vector<std::string>& words) {
+        if (players_.empty())
+            return "connect before the players line";
+        if (words.size() != 2 || !isName(words[1]))
+            return "connect needs one account";
+        const std::string& account = words[1];
+        if (scenario_.isReal(account))
+            return account + " is a real client already";
+        Step step;
+        step.kind = Step::Kind::Connect;
+        step.lineNo = lineNo_;
+        step.source = raw;
+        step.seats = {account};
+        late_[account] = lineNo_;
+        steps_.push_back(step);
+        return "";
+    }
+
     std::string message(const std::string& raw, const std::string& text, const std::string& head) {
         Step step;
         step.lineNo = lineNo_;
@@ -206,8 +233,9 @@ private:
             }
             std::stringstream list(inside);
             for (std::string seat; std::getline(list, seat, ',');) {
-                if (!isPlayer(seat))
-                    return seat + " is not one of the players";
+                if (!isSeat(seat))
+                    return seat + " is not one of the players" +
+                           (isName(seat) ? " nor a watcher that connected" : "");
                 step.seats.push_back(seat);
             }
             if (step.seats.empty())
@@ -303,6 +331,7 @@ private:
     std::vector<Step>& steps_;
     std::vector<std::string>& players_;
     std::vector<std::string>& clients_;
+    std::map<std::string, int>& late_;
     std::vector<std::vector<std::string>>& ignored_;
     int lineNo_ = 0;
     Wall wall_;
@@ -319,9 +348,11 @@ bool Scenario::parse(const std::string& utf8Text, const std::string& name,
     clients_.clear();
     steps_.clear();
     ignored_.clear();
+    late_.clear();
     // The clients override must be known before the first message line decides what is real.
     std::vector<std::string> scenarioClients;
-    Parser parser(*this, steps_, players_, scenarioClients, ignored_);
+    std::vector<std::string> initial;
+    Parser parser(*this, steps_, players_, scenarioClients, late_, ignored_);
     std::istringstream in(utf8Text);
     int lineNo = 0;
     for (std::string raw; std::getline(in, raw);) {
@@ -329,9 +360,15 @@ bool Scenario::parse(const std::string& utf8Text, const std::string& name,
         if (!raw.empty() && raw.back() == '\r')
             raw.pop_back();
         std::string problem = parser.line(lineNo, raw);
-        clients_ = !realClients.empty() ? realClients : !scenarioClients.empty() ? scenarioClients : clients_;
-        if (clients_.empty() && !players_.empty())
-            clients_ = {players_.front()};
+        initial = !realClients.empty() ? realClients : !scenarioClients.empty() ? scenarioClients : initial;
+        if (initial.empty() && !players_.empty())
+            initial = {players_.front()};
+        // The late clients follow in the order they connect.
+        clients_ = initial;
+        for (size_t i = 0; !late_.empty() && i < steps_.size(); ++i)
+            if (steps_[i].kind == Step::Kind::Connect &&
+                std::find(clients_.begin(), clients_.end(), steps_[i].seats[0]) == clients_.end())
+                clients_.push_back(steps_[i].seats[0]);
         if (!problem.empty()) {
             if (error)
                 *error = name + ":" + std::to_string(lineNo) + ": " + problem;
@@ -339,8 +376,12 @@ bool Scenario::parse(const std::string& utf8Text, const std::string& name,
         }
     }
     std::string problem = parser.finish();
+    for (const auto& c : initial)
+        if (problem.empty() && late_.count(c))
+            problem = "client " + c + " is real from the start and connects later";
     for (const auto& c : clients_)
-        if (problem.empty() && std::find(players_.begin(), players_.end(), c) == players_.end())
+        if (problem.empty() && !late_.count(c) &&
+            std::find(players_.begin(), players_.end(), c) == players_.end())
             problem = "client " + c + " is not one of the players";
     if (!problem.empty()) {
         if (error)
@@ -368,9 +409,19 @@ bool Scenario::isReal(const std::string& seat) const {
     return std::find(clients_.begin(), clients_.end(), seat) != clients_.end();
 }
 
+std::vector<std::string> Scenario::seats() const {
+    std::vector<std::string> all = players_;
+    for (const auto& c : clients_)
+        if (std::find(all.begin(), all.end(), c) == all.end())
+            all.push_back(c);
+    return all;
+}
+
 std::vector<std::string> Scenario::realSeatsOf(const Step& step) const {
     std::vector<std::string> seats;
     for (const auto& c : clients_) {
+        if (auto it = late_.find(c); it != late_.end() && it->second >= step.lineNo)
+            continue;
         bool listed = std::find(step.seats.begin(), step.seats.end(), c) != step.seats.end();
         if (step.allSeats || (step.allBut ? !listed : listed))
             seats.push_back(c);

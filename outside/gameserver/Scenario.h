@@ -9,12 +9,13 @@
 namespace gameserver {
 
 struct Step {
-    enum class Kind { Send, Expect, Wait, SetTimeout };
+    enum class Kind { Send, Expect, Wait, SetTimeout, Connect };
 
     Kind kind = Kind::Send;
     int lineNo = 0;
     std::string source; // the scenario line as written, for messages
-    // Send: seats the line goes to; Expect: seats it comes from. Empty with
+    // Send: seats the line goes to; Expect: seats it comes from; Connect: the
+    // seat the next connection plays from here on. Empty with
     // allSeats: every real client; with allBut: every real client but these.
     std::vector<std::string> seats;
     bool allSeats = false;
@@ -37,14 +38,21 @@ public:
 
     const std::string& name() const { return name_; }
     const std::vector<std::string>& players() const { return players_; }
+    // The real clients: those there from the start, then those that connect later,
+    // in the order of their connect lines.
     const std::vector<std::string>& clients() const { return clients_; }
+    // How many real clients are there from the start.
+    size_t initialClients() const { return clients_.size() - late_.size(); }
+    // The players and the watchers (accounts outside the players that connect later).
+    std::vector<std::string> seats() const;
     const std::vector<Step>& steps() const { return steps_; }
     std::vector<Step>& steps() { return steps_; }
     // Client lines dropped wherever they arrive (the keep-alive).
     const std::vector<std::vector<std::string>>& ignored() const { return ignored_; }
 
     bool isReal(const std::string& seat) const;
-    // The seats a step touches, real ones only.
+    // The seats a step touches, real ones only: a client that connects later is
+    // real from the line after its connect line on.
     std::vector<std::string> realSeatsOf(const Step& step) const;
 
     static std::string joinTokens(const std::vector<std::string>& tokens);
@@ -53,6 +61,7 @@ private:
     std::string name_;
     std::vector<std::string> players_;
     std::vector<std::string> clients_;
+    std::map<std::string, int> late_; // a client that connects later, and its connect line
     std::vector<Step> steps_;
     std::vector<std::vector<std::string>> ignored_;
 };

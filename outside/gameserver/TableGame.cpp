@@ -130,6 +130,13 @@ std::string TableGame::awaited(int seat) const {
     }
 }
 
+std::vector<TableGame::MeldView> TableGame::meldsOf(int seat) const {
+    std::vector<MeldView> out;
+    for (const Meld& m : seats_[seat].melds)
+        out.push_back({static_cast<int>(m.type), m.codes});
+    return out;
+}
+
 // ---- lines ----
 
 // Every seat is told what its client would see; the caller drops what has no connection.
@@ -178,22 +185,28 @@ void TableGame::joinLines(int seat) {
 }
 
 void TableGame::stateLines(int seat) {
+    // The wall is named as the break named it: the seat and the dice's sum.
     int sum = dice_[0] + dice_[1] + dice_[2];
-    int breakSeq = breakWallSequence();
-    int owner = sum < 18 ? breakSeq : (breakSeq + 3) % 4;
     to(seat, Line(SC_LISTROUND) << static_cast<long>(deal_.roundWind % 4) << static_cast<long>(deal_.banker)
-                                << static_cast<long>(owner) << static_cast<long>(deal_.bankerCount)
+                                << static_cast<long>(breakWallSequence())
+                                << static_cast<long>(deal_.bankerCount)
                                 << static_cast<long>(turn_ < 0 ? deal_.banker : turn_));
     to(seat,
        Line(SC_LISTSEAT) << seats_[0].account << seats_[1].account << seats_[2].account << seats_[3].account);
-    to(seat, Line(SC_LISTSTOCKPILE) << static_cast<long>(sum < 18 ? sum : sum % 18)
-                                    << static_cast<long>(rearTaken_) << static_cast<long>(wall_.tilesLeft())
+    to(seat, Line(SC_LISTSTOCKPILE) << static_cast<long>(sum) << static_cast<long>(rearTaken_)
+                                    << static_cast<long>(wall_.tilesLeft())
                                     << static_cast<long>(discards_.size()) << discards_ << 0L);
     for (int s = 0; s < 4; ++s) {
         Line suits(SC_LISTSUIT);
         suits << static_cast<long>(s) << static_cast<long>(seats_[s].melds.size());
-        for (const Meld& m : seats_[s].melds)
-            suits << static_cast<long>(m.type) << m.codes;
+        for (const Meld& m : seats_[s].melds) {
+            suits << static_cast<long>(m.type);
+            // Another seat's concealed kong stays face down, as the table saw it made.
+            if (m.type == Meld::Type::ConcealedKong && s != seat)
+                suits << std::vector<int>(m.codes.size(), NO_TILE);
+            else
+                suits << m.codes;
+        }
         to(seat, suits);
         to(seat, Line(SC_LISTFLOWER) << static_cast<long>(s) << static_cast<long>(seats_[s].flowers.size())
                                      << seats_[s].flowers);
@@ -213,6 +226,14 @@ void TableGame::stateLines(int seat) {
         to(seat, offerLine(turnOffer_));
     else if (phase_ == Phase::Claim)
         to(seat, claimOfferLine(seat));
+    else if (phase_ == Phase::RobKong)
+        to(seat, robOfferLine());
+}
+
+std::string TableGame::robOfferLine() const {
+    return Line(SC_MAHJONGOPTION) << static_cast<long>(optionBit(MJO_WIN_FIRST) | optionBit(MJO_REPORT_PASS))
+                                  << 0L << 2L << static_cast<long>(MJO_WIN_FIRST)
+                                  << static_cast<long>(MJO_REPORT_PASS);
 }
 
 std::string TableGame::offerLine(const TurnOffer& offer) const {
@@ -755,9 +776,7 @@ void TableGame::addedKong(int seat, int code) {
         ++c[kind];
         robbers[s] = isWinningShape(c);
         if (robbers[s])
-            to(s, Line(SC_MAHJONGOPTION)
-                      << static_cast<long>(optionBit(MJO_WIN_FIRST) | optionBit(MJO_REPORT_PASS)) << 0L << 2L
-                      << static_cast<long>(MJO_WIN_FIRST) << static_cast<long>(MJO_REPORT_PASS));
+            to(s, robOfferLine());
     }
     phase_ = Phase::RobKong;
     await(robbers, options_.decisionMs);

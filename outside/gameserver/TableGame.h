@@ -74,6 +74,18 @@ public:
     int tilesLeft() const { return static_cast<int>(wall_.tilesLeft()); }
     bool inHand() const;
     int lastDiscard() const { return lastDiscard_; }
+    // What a client at the table must show of the running hand.
+    struct MeldView {
+        int wireType = 0; // as the rejoin's meld list sends it
+        std::vector<int> codes;
+    };
+    std::vector<MeldView> meldsOf(int seat) const;
+    std::vector<int> flowersOf(int seat) const { return seats_[seat].flowers; }
+    const std::vector<int>& discards() const { return discards_; }
+    int rearTaken() const { return rearTaken_; }
+    const DealState& dealState() const { return deal_; }
+    // The sequence of the seat whose wall was broken (the dice count from the banker).
+    int breakWallSequence() const;
     // What the table waits for from the seat: "start", "seats", "deal", "flower",
     // "draw", "turn", "claim", "rob", "hand", "cycle", or "" for nothing.
     std::string awaited(int seat) const;
@@ -177,7 +189,7 @@ private:
     int codeOfKind(int seat, int kind, int skip = 0) const;
     std::string offerLine(const TurnOffer& offer) const;
     std::string claimOfferLine(int seat) const;
-    int breakWallSequence() const;
+    std::string robOfferLine() const; // a win on the added kong's tile, or pass
 
     TableOptions options_;
     Sender send_;

@@ -25,7 +25,9 @@ struct LobbyConfig {
     std::string gameIp = "127.0.0.1";
     int gamePort = 7000;
     int tableNumber = 1;
-    int startOn = 23;  // host request after which the table is started; 0 never
+    // The host request after which the table is started (0 never): by default the
+    // nickname request the table sends once its data is loaded.
+    int startOn = 12;
     int startCode = 0; // 3 or 17; 0: 17 for create, 3 otherwise
     std::string title; // default: "ServerSession" for create, else "JoinSession"
     std::string hostClass = "Tilehall";

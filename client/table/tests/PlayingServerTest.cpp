@@ -1,93 +1,259 @@
-// One seat of a whole cycle played by the game server stand-in, every line
-// passing through the real table client under the harness: the client reads each
-// line of the game without a format error, and its own lines (join, records, the
-// chief's start, its tone, keep-alives) are what the server takes. The table's
-// play handlers are still placeholders, so the server plays the seat's moves
-// when their answers do not come; the other three seats are computer players.
+// One seat of a game played by the game server stand-in, every line passing
+// through the real table client under the harness, which plays the seat the way a
+// person does: it discards the drawn tile by a click on the own hand and answers
+// claim offers through the claim dialog's buttons (a win when offered, a triplet
+// when offered, else pass); the client builds and sends every request itself. The
+// server's decision time is longer than any test, so the seat's moves must be the
+// client's. The other three seats are computer players. The rejoin test cuts the
+// connection mid-hand, lets the computer play the seat, and joins with a fresh
+// client whose table must then match the server's.
+#include <functional>
+#include <memory>
 #include <numeric>
 
+#include "CGDialog.h"
+#include "ClaimOption.h"
+#include "GuiMessage.h"
+#include "GuiSendPost.h"
+#include "MahJongOptionIds.h"
 #include "TableGame.h"
 #include "TableHarness.h"
+#include "TableState.h"
+#include "TileCode.h"
 
 using namespace table_test;
 
 namespace {
+
+constexpr int kDecisionMs = 3600 * 1000;
 
 class PlayingServer : public TableHarness {
 protected:
     struct Run {
         std::vector<std::string> received; // what the server sent the client's seat
         std::vector<std::string> answered; // what the client sent the server
-        std::array<long, 4> money{};
-        int hands = 0;
-        bool finished = false;
+        std::vector<std::string> serverLog;
+        std::vector<std::string> playedForTheSeat; // moves the server made in the client's place
+        int ownDiscards = 0, ownClaims = 0, ownWins = 0;
+        int dropsAway = 0; // the seat's discards while its client was gone
     };
 
-    Run play(uint64_t seed) {
-        Run run;
+    // A fresh client-wide state, the first client started, and a new table.
+    void Restart() {
+        TearDown();
+        SetUp();
+        run = Run{};
+        pending.clear();
+        now = 0;
+        service.now = 0;
+    }
+
+    void StartGame(uint64_t seed) {
         gameserver::TableOptions options;
         options.seed = seed;
         options.people = 1;
         options.cycles = 1;
-        std::vector<std::string> pending;
-        gameserver::TableGame game(
+        options.decisionMs = kDecisionMs;
+        // The computer players take their time, so a seat left to them plays move by move.
+        options.computerMs = 100;
+        game = std::make_unique<gameserver::TableGame>(
             options,
-            [&](int seat, const std::string& line) {
-                if (seat == 0 && game.connected(0)) {
+            [this](int seat, const std::string& line) {
+                if (seat == 0 && game->connected(0)) {
                     pending.push_back(line);
                     run.received.push_back(line);
+                } else if (seat == 1 && line.rfind("103 182 ", 0) == 0 && !game->connected(0) &&
+                           game->turnSeat() == 0) {
+                    ++run.dropsAway;
                 }
             },
-            [](const std::string&) {});
+            [this](const std::string& text) {
+                run.serverLog.push_back(text);
+                if (text.rfind("acct0: no answer in time", 0) == 0)
+                    run.playedForTheSeat.push_back(game->awaited(0));
+            });
+    }
+
+    // A client as the host starts one: its join request goes out on the first pass.
+    void Connect() {
         ClearSent();
-        service.now = 0;
+        taken = 0;
+        joined = false;
         StartJoined();
         client->OnGameServerConnected();
-        uint64_t now = 0;
-        size_t taken = 0;
-        bool joined = false;
-        for (int step = 0; step < 200000 && !game.finished(); ++step) {
-            Pass();
-            for (; taken < Sent().size(); ++taken) {
-                const std::string& line = Sent()[taken];
-                run.answered.push_back(line);
-                if (!joined && line.rfind("104 ", 0) == 0)
-                    joined = game.join("acct0", "Nick0", now) == 0;
-                else if (joined)
-                    game.receive(0, line, now);
-            }
-            if (!pending.empty()) {
-                std::vector<std::string> lines;
-                lines.swap(pending);
-                for (const std::string& line : lines) {
-                    Feed(line);
-                    Pass();
-                }
-                continue;
-            }
-            // Nothing in flight: the clock moves on to what the server waits for next.
-            uint64_t due = game.nextDue();
-            uint64_t next = due == UINT64_MAX ? now + 1000 : std::max(now + 1, std::min(due, now + 1000));
-            Advance(static_cast<uint32_t>(next - now));
-            now = next;
-            game.tick(now);
-        }
-        run.money = game.tableMoney();
-        run.hands = game.handsPlayed();
-        run.finished = game.finished();
-        return run;
     }
+
+    void Forward() {
+        for (; taken < Sent().size(); ++taken) {
+            const std::string& line = Sent()[taken];
+            run.answered.push_back(line);
+            if (line.rfind("103 122 ", 0) == 0)
+                ++run.ownDiscards;
+            if (!joined && line.rfind("104 ", 0) == 0)
+                joined = game->join("acct0", "Nick0", now) == 0;
+            else if (joined)
+                game->receive(0, line, now);
+        }
+    }
+
+    void Deliver() {
+        std::vector<std::string> lines;
+        lines.swap(pending);
+        for (const std::string& line : lines) {
+            Feed(line);
+            Pass();
+        }
+    }
+
+    // The seat's move when the client offers one: the claim dialog's choice, or
+    // the drawn tile clicked while discarding is on.
+    bool PlayOwnMove() {
+        CMJ16& c = *client;
+        if (CGObject* dialog = c.m_pMahJongOptionDlg; dialog && dialog->IsVisible() == 1) {
+            int choice = IDC_MAHJONG_OPTION_PASS;
+            if (g_bClaimOption[5] == 1) {
+                choice = IDC_MAHJONG_OPTION_WIN;
+                ++run.ownWins;
+            } else if (g_bClaimOption[1] == 1) {
+                choice = IDC_MAHJONG_OPTION_TRIPLET;
+                ++run.ownClaims;
+            }
+            guiSendMessage(dialog, GUIM_COMMAND, guiMakeCommand(choice, GUIN_CLICKED), 0);
+            return true;
+        }
+        PLAYER* own = c.QueryPlayer(0);
+        if (c.m_nTurnSeat == 0 && c.m_pfnKeyDownModule == &DiscardKeyModule && own->nHandCount % 3 == 2) {
+            c.PrivateHandClicked(SUIT_COUNT * own->nSuitCount + own->nHandCount - 1);
+            return true;
+        }
+        return false;
+    }
+
+    // One pump: the client's lines go out, the server's come in, the seat moves, or
+    // the clock goes on to what the server waits for (in frames while the deal runs).
+    void Step() {
+        Pass();
+        client->UpdateGraphic();
+        Forward();
+        if (!pending.empty()) {
+            Deliver();
+            return;
+        }
+        if (PlayOwnMove())
+            return;
+        uint64_t due = game->nextDue();
+        uint64_t step = client->m_bSceneAnimationStopped == 0 ? 40 : 1000;
+        uint64_t next = due == UINT64_MAX ? now + step : std::max(now + 1, std::min(due, now + step));
+        Advance(static_cast<uint32_t>(next - now));
+        now = next;
+        game->tick(now);
+    }
+
+    // Steps until the condition holds at a quiet moment (every line delivered and answered).
+    bool StepUntil(const std::function<bool()>& done, int limit = 200000) {
+        for (int i = 0; i < limit && !game->finished(); ++i) {
+            Step();
+            if (pending.empty() && taken == Sent().size() && done())
+                return true;
+        }
+        return false;
+    }
+
+    // The table as the server holds it, seen from seat 0 (the server's sequence 0):
+    // the own hand face up, the others' counted, their concealed kongs face down.
+    TableState ServerView() const {
+        TableState view;
+        for (int s = 0; s < 4; ++s) {
+            SeatState& seat = view.seats[s];
+            seat.account = game->account(s);
+            std::vector<int> hand = game->handOf(s);
+            seat.handCount = static_cast<int>(hand.size());
+            if (s == 0) {
+                std::sort(hand.begin(), hand.end());
+                seat.faces = hand;
+            }
+            static const int kType[5] = {1, 2, 4, 3, 3};
+            for (auto meld : game->meldsOf(s)) {
+                if (s != 0 && kType[meld.wireType] == 4)
+                    meld.codes.assign(4, NO_TILE);
+                seat.melds.push_back(MeldRow(kType[meld.wireType], meld.codes));
+            }
+            seat.flowers = game->flowersOf(s);
+        }
+        view.discards = game->discards();
+        view.wallLeft = game->tilesLeft();
+        view.rearTaken = game->rearTaken();
+        view.frontTaken = 144 - view.wallLeft - view.rearTaken;
+        view.turnSeat = game->turnSeat();
+        const gameserver::DealState& deal = game->dealState();
+        view.roundWind = deal.roundWind % 4;
+        view.bankerCount = deal.bankerCount;
+        view.banker = game->account(deal.banker);
+        view.breakWall = game->account(game->breakWallSequence());
+        return view;
+    }
+
+    // The client's table against the server's; the server keeps no wall positions.
+    void ExpectTableMatchesServer(const char* when) {
+        TableState shown = SnapshotOf(*client);
+        TableState expected = ServerView();
+        expected.front = shown.front;
+        expected.rear = shown.rear;
+        EXPECT_EQ(shown, expected) << when;
+    }
+
+    void ExpectNoFormatError() {
+        for (const std::string& line : log.lines) {
+            EXPECT_EQ(line.find("format error"), std::string::npos) << line;
+            EXPECT_EQ(line.find("catch"), std::string::npos) << line;
+        }
+    }
+
+    // Every move of the seat came from its client, and none was refused.
+    void ExpectTheClientPlayedItsSeat() {
+        for (const std::string& phase : run.playedForTheSeat)
+            EXPECT_TRUE(phase != "flower" && phase != "draw" && phase != "turn" && phase != "claim" &&
+                        phase != "rob")
+                << "the server played the seat's " << phase;
+        for (const std::string& text : run.serverLog)
+            EXPECT_EQ(text.find("acct0: refused"), std::string::npos) << text;
+    }
+
+    std::unique_ptr<gameserver::TableGame> game;
+    std::vector<std::string> pending;
+    Run run;
+    uint64_t now = 0;
+    size_t taken = 0;
+    bool joined = false;
 };
+
+int Count(const std::vector<std::string>& lines, const std::string& prefix) {
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                          [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+}
 
 } // namespace
 
-TEST_F(PlayingServer, AWholeCycleReachesTheClientWithoutAFormatError) {
-    Run run = play(2007);
-    ASSERT_TRUE(run.finished);
-    EXPECT_GE(run.hands, 4);
-    EXPECT_EQ(std::accumulate(run.money.begin(), run.money.end(), 0L), 0);
-    for (const std::string& line : log.lines)
-        EXPECT_EQ(line.find("format error"), std::string::npos) << line;
+TEST_F(PlayingServer, TheClientPlaysAWholeCycleOfItsSeat) {
+    StartGame(2007);
+    Connect();
+    // Whenever the table rests in a dealt hand, the client shows what the server holds.
+    int compared = 0;
+    StepUntil([&] {
+        if (game->inHand() && game->awaited(0) != "deal" && client->m_bSceneAnimationStopped == 1 &&
+            !HasFailure()) {
+            ExpectTableMatchesServer("in the hand");
+            ++compared;
+        }
+        return false;
+    });
+    EXPECT_GT(compared, 100);
+    ASSERT_TRUE(game->finished());
+    EXPECT_GE(game->handsPlayed(), 4);
+    std::array<long, 4> money = game->tableMoney();
+    EXPECT_EQ(std::accumulate(money.begin(), money.end(), 0L), 0);
+    ExpectNoFormatError();
+    ExpectTheClientPlayedItsSeat();
     // The client answered the join and started the game as the chief.
     auto sent = [&](const std::string& line) {
         return std::find(run.answered.begin(), run.answered.end(), line) != run.answered.end();
@@ -97,13 +263,84 @@ TEST_F(PlayingServer, AWholeCycleReachesTheClientWithoutAFormatError) {
     EXPECT_TRUE(sent("103 108"));
     EXPECT_TRUE(sent("103 140 0"));
     EXPECT_GT(run.received.size(), 500u);
+    // The seat drew, discarded and answered claims itself, and each discard it sent reached the table.
+    EXPECT_GT(Count(run.answered, "103 121"), 10);
+    EXPECT_GT(run.ownDiscards, 10);
+    EXPECT_GT(Count(run.answered, "103 132 ") + run.ownClaims + run.ownWins, 0);
+    for (const std::string& line : run.answered) {
+        if (line.rfind("103 122 ", 0) != 0)
+            continue;
+        EXPECT_NE(std::find(run.received.begin(), run.received.end(), "103 182 " + line.substr(8)),
+                  run.received.end())
+            << line;
+    }
 }
 
 TEST_F(PlayingServer, TheSameSeedGivesTheSameGame) {
-    Run first = play(31);
-    TearDown();
-    SetUp();
-    Run second = play(31);
-    EXPECT_EQ(first.received, second.received);
-    EXPECT_EQ(first.answered, second.answered);
+    StartGame(31);
+    Connect();
+    StepUntil([] { return false; });
+    Run first = run;
+    Restart();
+    StartGame(31);
+    Connect();
+    StepUntil([] { return false; });
+    EXPECT_EQ(first.received, run.received);
+    EXPECT_EQ(first.answered, run.answered);
+}
+
+// The connection is cut mid-hand and the computer plays the seat until the moment
+// of each row; a fresh client then joins, its table is the server's after the
+// rejoin lines and again a few turns on, and it plays the hand to its end.
+TEST_F(PlayingServer, AClientThatJoinsAgainMidHandCatchesUpAndPlaysTheHandToItsEnd) {
+    struct Row {
+        const char* moment;
+        std::function<bool()> reached;
+    };
+    const Row rows[] = {
+        {"after two of the seat's discards by the computer",
+         [this] { return run.dropsAway >= 2 && game->inHand(); }},
+        {"while the seat owes its discard",
+         [this] { return run.dropsAway >= 1 && game->awaited(0) == "turn"; }},
+        {"while the seat owes its draw request",
+         [this] { return run.dropsAway >= 1 && game->awaited(0) == "draw"; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.moment);
+        Restart();
+        StartGame(2007);
+        Connect();
+        ASSERT_TRUE(StepUntil([&] { return game->inHand() && run.ownDiscards >= 3; }));
+        ExpectTableMatchesServer("before the connection is cut");
+
+        // The connection is cut; the first client is gone before the next one starts.
+        game->leave(0, now);
+        TearDown();
+        SetUp();
+        pending.clear();
+        ASSERT_TRUE(StepUntil([&] { return row.reached(); }, 5000));
+        ASSERT_TRUE(game->inHand());
+        const int handsBefore = game->handsPlayed();
+        const size_t computerMoves = run.playedForTheSeat.size();
+        const std::string owed = game->awaited(0);
+
+        Connect();
+        Pass();
+        Forward();
+        ASSERT_TRUE(joined);
+        Deliver();
+        ExpectTableMatchesServer("after the rejoin lines");
+        const int discards = run.ownDiscards;
+        const int draws = Count(run.answered, "103 121");
+        ASSERT_TRUE(StepUntil([&] { return run.ownDiscards >= discards + 3; }));
+        ASSERT_EQ(game->handsPlayed(), handsBefore) << "the hand still runs";
+        ExpectTableMatchesServer("a few turns after the rejoin");
+        if (owed == "draw") {
+            EXPECT_GT(Count(run.answered, "103 121"), draws) << "the draw offer was asked again";
+        }
+        ASSERT_TRUE(StepUntil([&] { return game->handsPlayed() > handsBefore; }));
+        EXPECT_EQ(run.playedForTheSeat.size(), computerMoves);
+        ExpectNoFormatError();
+        ExpectTheClientPlayedItsSeat();
+    }
 }

@@ -160,11 +160,11 @@ void TableHarness::Handle(const std::vector<std::string>& lines) {
     }
 }
 
-void TableHarness::StartJoined() {
+void TableHarness::StartJoined(const char* account, const char* nickname, const char* encoded) {
     service.rcNumbered = true;
     client->ExecuteMode(2);
-    client->OnAccount_NicknameReceived("acct0", "Nick0");
-    client->OnEncodenicknameReceived("ENC0");
+    client->OnAccount_NicknameReceived(account, nickname);
+    client->OnEncodenicknameReceived(encoded);
 }
 
 int HarnessClient::AddMessageHistroy(const char* text, int colour) {

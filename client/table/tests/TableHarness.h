@@ -46,9 +46,11 @@ protected:
     int Feed(const std::string& line);
     // Received lines, each handled in a pass of its own.
     void Handle(const std::vector<std::string>& lines);
-    // The client as the host starts it in join mode for account acct0 ("Nick0"),
-    // with the texts the string table lacks reading "RC<id>".
-    void StartJoined();
+    // The client as the host starts it in join mode for account acct0 ("Nick0",
+    // encoded "ENC0") unless told another, with the texts the string table lacks
+    // reading "RC<id>".
+    void StartJoined(const char* account = "acct0", const char* nickname = "Nick0",
+                     const char* encoded = "ENC0");
     const std::vector<HarnessClient::HistoryLine>& History() const { return m_client->history; }
     void ClearSent() { m_sent.clear(); }
     void ClearHistory() { m_client->history.clear(); }

@@ -65,8 +65,10 @@ GameResult playInProcess(const Scenario& scenario, std::vector<ScriptedClient*> 
     std::vector<std::thread> threads;
     for (size_t i = 0; i < clients.size(); ++i) {
         threads.emplace_back([&, i] { results[i] = clients[i]->play(server.port()); });
-        // The n-th connection takes the n-th real seat.
-        std::this_thread::sleep_for(std::chrono::milliseconds(clients.size() > 1 ? 50 : 0));
+        // The n-th connection takes the n-th real seat: the next one connects only
+        // once this one is in the server's accept queue.
+        for (int waited = 0; !clients[i]->connected() && waited < 10000; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     for (auto& t : threads)
         t.join();
@@ -196,6 +198,14 @@ TEST(Scenario, RefusesLinesOffTheProtocolNamingTheLine) {
         {"players a\nC> 103 122 ... 5\n", "test.txt:2: ... only ends an expected line"},
         {"players a\nwait 5 minutes\n", "test.txt:2: wait needs a duration"},
         {"players a\nclients b\n", "client b is not one of the players"},
+        {"players a\nconnect a\n", "test.txt:2: a is a real client already"},
+        {"players a b\nconnect b\nconnect b\n", "test.txt:3: b is a real client already"},
+        {"players a\nconnect\n", "test.txt:2: connect needs one account"},
+        {"players a b\nconnect b\nclients a b\n", "client b is real from the start and connects later"},
+        {"connect w\nplayers a\n", "test.txt:1: connect before the players line"},
+        {"players a\nS[w]> 103 152\nconnect w\n", "test.txt:2: w is not one of the players nor a watcher"},
+        {"players a b\nC[b]> 103 122 {t}\nconnect b\n",
+         "test.txt:2: a capture in a line of a simulated seat"},
     };
     for (const Case& c : cases) {
         Scenario s;
@@ -341,6 +351,46 @@ TEST(GameServer, RoutesLinesAndReusesCapturesAcrossRealClients) {
     b2.replaceLine(9, "103 132 100");
     result = playInProcess(s, {&a2, &b2});
     EXPECT_EQ(result.message, "test.txt:9: expected from b: `103 132 $t`, received: `103 132 100`");
+}
+
+TEST(Scenario, AClientThatConnectsLaterIsRealFromItsConnectLineOn) {
+    Scenario s = parseOrFail("players a b\n"
+                             "S> 103 152\n"
+                             "connect b\n"
+                             "S> 103 178\n"
+                             "S[!a]> 103 178\n"
+                             "connect w\n"
+                             "S[w]> 103 178\n"
+                             "S> 103 178\n");
+    EXPECT_EQ(s.clients(), (std::vector<std::string>{"a", "b", "w"}));
+    EXPECT_EQ(s.initialClients(), 1u);
+    EXPECT_EQ(s.seats(), (std::vector<std::string>{"a", "b", "w"}));
+    std::vector<std::vector<std::string>> real;
+    for (const Step& step : s.steps())
+        real.push_back(s.realSeatsOf(step));
+    using Seats = std::vector<std::string>;
+    EXPECT_EQ(real, (std::vector<Seats>{{"a"}, {}, {"a", "b"}, {"b"}, {}, {"w"}, {"a", "b", "w"}}));
+}
+
+TEST(GameServer, PlaysTheRejoinScenarioWithAClientThatConnectsIntoTheRunningHand) {
+    Scenario scenario = loadOrFail(std::string(GAMESERVER_SCENARIOS) + "/rejoin.txt");
+    ScriptedClient first(scenario, "acct0"), visitor(scenario, "visitor");
+    first.setCapture("nick", plat::cp950("玩家甲"));
+    visitor.setCapture("vnick", plat::cp950("路人"));
+    std::vector<std::string> clientResults;
+    GameResult result = playInProcess(scenario, {&first, &visitor}, &clientResults);
+    EXPECT_TRUE(result.passed) << result.message;
+    EXPECT_EQ(clientResults, (std::vector<std::string>{"", ""}));
+    // The visitor's first line is the join answer, sent after the connect line.
+    ASSERT_FALSE(visitor.received().empty());
+    EXPECT_EQ(visitor.received().front().first, lineOf(scenario, "S[visitor]> 107 2007 x"));
+    EXPECT_GT(visitor.received().front().first, lineOf(scenario, "connect visitor"));
+
+    // A seat that connects later and never comes fails at its connect line.
+    Scenario late = parseOrFail("players a\ntimeout 100ms\nS> 103 152\nconnect w\nS[w]> 103 152\n");
+    ScriptedClient a(late, "a");
+    result = playInProcess(late, {&a});
+    EXPECT_EQ(result.message, "test.txt:4: w did not connect within 100 ms");
 }
 
 // --- The program itself ---

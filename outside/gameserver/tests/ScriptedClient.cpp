@@ -21,9 +21,12 @@ bool forSeat(const Scenario& scenario, const Step& step, const std::string& seat
 } // namespace
 
 std::string ScriptedClient::play(int port, int lineTimeoutMs) {
+    received_.clear();
+    arrived_ = 0;
     CMJServer net;
     if (net.Connect("127.0.0.1", port) != 1)
         return "cannot connect";
+    connected_ = true;
     auto send = [&](const std::string& line) {
         net.SendOutMessage(line.c_str(), static_cast<int>(line.size() + 1));
         net.Update();
@@ -53,6 +56,8 @@ std::string ScriptedClient::play(int port, int lineTimeoutMs) {
             std::string line;
             if (!receive(&line))
                 return "line " + std::to_string(step.lineNo) + ": nothing arrived";
+            received_.emplace_back(step.lineNo, line);
+            ++arrived_;
             std::vector<std::string> got;
             for (size_t start = 0;;) {
                 size_t blank = line.find(' ', start);

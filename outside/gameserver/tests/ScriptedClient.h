@@ -2,8 +2,11 @@
 // Plays the client side of a scenario for one seat over the real network
 // component: sends the lines the scenario expects from that seat and checks the
 // lines the server sends it.
+#include <atomic>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Scenario.h"
 
@@ -21,6 +24,12 @@ public:
 
     // Returns "" when every line for the seat arrived as the scenario says, else the first difference.
     std::string play(int port, int lineTimeoutMs = 5000);
+    // The lines that arrived, each with the scenario line that sent it.
+    const std::vector<std::pair<int, std::string>>& received() const { return received_; }
+    // How many lines arrived so far; safe to read while play runs on another thread.
+    int arrived() const { return arrived_; }
+    // Whether the connection stands (or stood); safe to read while play runs.
+    bool connected() const { return connected_; }
 
 private:
     const gameserver::Scenario& scenario_;
@@ -29,4 +38,7 @@ private:
     std::map<std::string, std::string> mine_;
     bool sendOptional_ = true;
     bool keepAlives_ = false;
+    std::vector<std::pair<int, std::string>> received_;
+    std::atomic<int> arrived_{0};
+    std::atomic<bool> connected_{false};
 };

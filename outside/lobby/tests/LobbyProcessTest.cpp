@@ -152,7 +152,7 @@ protected:
 };
 
 TEST_F(LobbyProcess, AnswersTheStartUpSequenceAndStartsTheTable) {
-    start("");
+    start("start_on = 23\n");
     table = makeWindow("Tilehall");
 
     auto r = request(25, "");
@@ -257,7 +257,7 @@ TEST_F(LobbyProcess, RefusesShortMalformedAndForeignRecords) {
 }
 
 TEST_F(LobbyProcess, CreatedTableIsReportedAfterTheNewTableRequest) {
-    start("mode = create\n");
+    start("mode = create\nstart_on = 23\n");
     table = makeWindow("Tilehall");
     request(23, text("13"));
     std::string record;

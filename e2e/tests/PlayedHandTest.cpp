@@ -1,0 +1,135 @@
+// Hands played to their end against the game server's playing mode: three
+// computer players and the person, whose every move is a click on the table (the
+// server's decision time is far longer than the visit, so it never moves for
+// the person). The hands' ends, their money, the cycle's result and the person's
+// own requests are checked in the server's traffic.
+#include <gtest/gtest.h>
+
+#include "GameProtocol.h"
+#include "TablePerson.h"
+#include "TableVisit.h"
+
+namespace {
+
+using e2e::TrafficLine;
+
+struct PlayedGame {
+    e2e::Visit visit;
+    std::vector<TrafficLine> own; // the own seat's traffic, both ways
+    int repeats = 0;
+    std::string problem;
+};
+
+void Play(long seed, bool wholeCycle, PlayedGame* game) {
+    e2e::TablePerson person;
+    e2e::VisitOptions options;
+    options.serverArgs = {"--play",           "--seed", std::to_string(seed), "--decision-timeout", "3600",
+                          "--computer-pause", "0"};
+    if (wholeCycle) {
+        // The money dialog, which would end each hand's wait, is not built yet.
+        options.serverArgs.insert(options.serverArgs.end(), {"--scene-timeout", "3", "--cycles", "1"});
+        person.EndAfter("<- 103 199");
+    }
+    e2e::RunVisit(options, person, &game->visit);
+    game->repeats = person.Repeats();
+    game->problem = person.Problem();
+    for (const std::string& text : e2e::Lines(game->visit.traffic)) {
+        TrafficLine line;
+        if (e2e::ParseTraffic(text, &line) && line.seat == "acct0")
+            game->own.push_back(line);
+    }
+}
+
+long Sum(const TrafficLine& line, size_t first) {
+    long sum = 0;
+    for (size_t i = first; i < first + 4; ++i)
+        sum += line.Int(i, 1L << 30);
+    return sum;
+}
+
+// Each turn the person discards the tile just drawn (or, as the banker's first
+// move, the seventeenth), every discard answers a turn offer, every hand ends
+// once with its money, and the money moves between the seats (it sums to zero).
+// The number of hands.
+int ExpectHandsPlayedByTheRules(const PlayedGame& game) {
+    const e2e::Visit& visit = game.visit;
+    EXPECT_TRUE(game.problem.empty()) << game.problem;
+    e2e::ExpectVisitEndedInOrder(visit);
+    EXPECT_EQ(visit.traffic.find("refused"), std::string::npos) << visit.traffic;
+    EXPECT_EQ(game.repeats, 0) << "clicks that the table was not ready for";
+    long drawn = -1;
+    bool turnOffered = false;
+    // An offer that the person has not answered yet: the server must not go on.
+    bool pending = false;
+    int discards = 0;
+    int endings = 0;
+    int hands = 0;
+    for (const TrafficLine& line : game.own) {
+        const int code = line.Code();
+        if (!line.sent && code != CS_ALIVEMESSAGE)
+            pending = false;
+        if (line.sent && (code == SC_TURN || code == SC_DROPTILE || code == SC_HUPAI || code == SC_LIUJU)) {
+            EXPECT_FALSE(pending) << "the server moved for the person: " << e2e::Joined(line.tokens);
+        }
+        if (line.sent && code == SC_MAHJONGOPTION)
+            pending = true;
+        if (line.sent && (code == SC_DRAWTILE || code == SC_ADDTILE) && line.tokens.size() == 3)
+            drawn = line.Int(2);
+        // The opening flowers' replacements are sorted into the hand.
+        if (line.sent && code == SC_BUHUAEND)
+            drawn = -1;
+        if (line.sent && code == SC_MAHJONGOPTION)
+            turnOffered = e2e::Offers(line.Int(2), MJO_DISCARD);
+        if (!line.sent && code == CS_DISCARD) {
+            ++discards;
+            EXPECT_TRUE(turnOffered) << "a discard without its offer";
+            if (drawn >= 0) {
+                EXPECT_TRUE(e2e::SameKind(line.Int(2), drawn)) << line.Int(2) << " after drawing " << drawn;
+            }
+            drawn = -1;
+            turnOffered = false;
+        }
+        if (line.sent && (code == SC_HUPAI || code == SC_LIUJU))
+            ++endings;
+        if (line.sent && code == SC_MONEY) {
+            ++hands;
+            EXPECT_EQ(endings, hands) << "one end line before each hand's money";
+            // SC_MONEY: the money of the four winds, then their points.
+            EXPECT_GE(line.tokens.size(), 10u);
+            EXPECT_EQ(Sum(line, 2), 0);
+        }
+    }
+    EXPECT_GT(discards, 0) << visit.traffic;
+    return hands;
+}
+
+TEST(PlayedHand, EveryDiscardIsTheDrawnTileClickedAndTheHandEndsWithItsMoney) {
+    PlayedGame game;
+    Play(7, false, &game);
+    EXPECT_EQ(ExpectHandsPlayedByTheRules(game), 1);
+    EXPECT_EQ(game.visit.traffic.find("no answer in time"), std::string::npos) << "the server waited in vain";
+    // The cycle's result comes only after its last hand, past this visit.
+    e2e::ExpectOnlyExpectedErrors(game.visit, e2e::kSeatPanelLines);
+}
+
+TEST(PlayedHand, ACycleOfHandsEndsWithTheResult) {
+    PlayedGame game;
+    Play(5, true, &game);
+    EXPECT_GE(ExpectHandsPlayedByTheRules(game), 4) << "the deal goes round the four seats";
+    const TrafficLine* result = nullptr;
+    for (const TrafficLine& line : game.own)
+        if (line.sent && line.Code() == SC_RESULT)
+            result = &line;
+    ASSERT_NE(result, nullptr) << game.visit.traffic;
+    // SC_RESULT: the cycle's money by seat, the outcomes (3 won, 4 lost, 5 even)
+    // and the wins of each seat.
+    ASSERT_EQ(result->tokens.size(), 14u);
+    EXPECT_EQ(Sum(*result, 2), 0);
+    for (size_t seat = 0; seat < 4; ++seat) {
+        const long money = result->Int(2 + seat);
+        EXPECT_EQ(result->Int(6 + seat), money > 0 ? 3 : money < 0 ? 4 : 5) << seat;
+    }
+    e2e::ExpectOnlyExpectedErrors(game.visit, e2e::kSeatPanelLines);
+}
+
+} // namespace

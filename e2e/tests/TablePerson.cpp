@@ -1,0 +1,89 @@
+#include "TablePerson.h"
+
+#include "GameProtocol.h"
+#include "plat/Clock.h"
+
+namespace e2e {
+
+bool Offers(long mask, int optionId) {
+    return (mask & (1L << optionId)) != 0;
+}
+
+bool OpensClaimDialog(long mask) {
+    for (int id = MJO_WIN_FIRST; id <= MJO_TRIPLET; ++id)
+        if (Offers(mask, id))
+            return true;
+    return false;
+}
+
+bool TablePerson::PlayTheDrawnTile(TableInput& input, const TrafficLine& offer) {
+    const long mask = offer.Int(2);
+    if (mask == (1L << MJO_DRAW))
+        return false;
+    bool win = false;
+    for (int id = MJO_WIN_FIRST; id <= MJO_WIN_LAST; ++id)
+        win = win || Offers(mask, id);
+    if (win) {
+        input.Click(input.ClaimButton(kClaimWin));
+        return true;
+    }
+    if (OpensClaimDialog(mask))
+        input.Click(input.ClaimButton(kClaimPass));
+    if (Offers(mask, MJO_DISCARD)) {
+        // Passing the dialog on the own turn gives the discard back; let it show.
+        if (OpensClaimDialog(mask))
+            input.Pause(2000);
+        input.Click(input.OwnTile(16));
+    }
+    return true;
+}
+
+void TablePerson::OnStart(const std::string& tableDir) {
+    m_input = std::make_unique<TableInput>(tableDir);
+    if (!m_input->Ready())
+        m_problem = m_input->Problem();
+}
+
+bool TablePerson::OnIdle(const ServerTraffic& traffic) {
+    if (!m_input || !m_problem.empty())
+        return true;
+    m_input->Step();
+    const std::vector<std::string>& lines = traffic.Lines();
+    for (; m_seen < lines.size(); ++m_seen) {
+        TrafficLine line;
+        if (ParseTraffic(lines[m_seen], &line) && line.seat == m_account)
+            Take(line);
+    }
+    if (m_open && m_input->Idle()) {
+        const uint32_t now = plat::tickCount();
+        if (m_answeredAt == 0) {
+            m_answeredAt = now;
+        } else if (now - m_answeredAt > m_repeatMs) {
+            ++m_repeats;
+            m_answer(*m_input, m_offer);
+            m_answeredAt = 0;
+        }
+    }
+    return m_ending && m_input->Idle();
+}
+
+void TablePerson::Take(const TrafficLine& line) {
+    const std::string joined = (line.sent ? "<- " : "-> ") + Joined(line.tokens);
+    if (StartsWith(joined, m_endAfter))
+        m_ending = true;
+    if (!line.sent) {
+        if (line.Code() != CS_ALIVEMESSAGE)
+            m_open = false;
+        return;
+    }
+    if (line.Code() != SC_MAHJONGOPTION || m_ending)
+        return;
+    m_input->Pause(m_settleMs);
+    if (!m_answer(*m_input, line))
+        return;
+    m_offer = line;
+    m_open = true;
+    m_answeredAt = 0;
+}
+
+} // namespace e2e

@@ -1,0 +1,82 @@
+#pragma once
+// A person at the table as the tests play one: watches what the server sends the
+// own seat and answers with clicks and keys through TableInput, each answer once
+// the table has had time to show what it answers (a settle time on the table's
+// clock), and again if the server hears nothing (the input reached the table
+// before it was ready, which a person would see and repeat).
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TableInput.h"
+#include "TableVisit.h"
+
+namespace e2e {
+
+// The claim dialog's buttons (IDC_MAHJONG_OPTION_...), as its script numbers them.
+constexpr int kClaimSequence = 2529;
+constexpr int kClaimTriplet = 2530;
+constexpr int kClaimQuadruplet = 2531;
+constexpr int kClaimWin = 2534;
+constexpr int kClaimPass = 2535;
+
+// The allowed-action mask of an offer: option id n is bit 1 << n.
+bool Offers(long mask, int optionId);
+// The offer opens the claim dialog: a sequence, triplet, kong or win is offered.
+bool OpensClaimDialog(long mask);
+// Two codes of the same tile kind (codes differ in the copy, the low two bits).
+inline bool SameKind(long a, long b) {
+    return a / 4 == b / 4;
+}
+
+class TablePerson : public VisitWatch {
+public:
+    // What the person does about an offer to the own seat: queue input and say so,
+    // or false when the table answers the offer itself.
+    using Answer = std::function<bool(TableInput& input, const TrafficLine& offer)>;
+
+    explicit TablePerson(std::string account = "acct0") : m_account(std::move(account)) {}
+
+    // The answer to every later SC_MAHJONGOPTION; the default plays the hand
+    // (see PlayTheDrawnTile).
+    void SetAnswer(Answer answer) { m_answer = std::move(answer); }
+    // Ends the visit once the own seat's traffic has a line starting so: "<- 103 198"
+    // sent by the server, "-> 103 120" sent by the client.
+    void EndAfter(std::string line) { m_endAfter = std::move(line); }
+
+    void OnStart(const std::string& tableDir) override;
+    bool OnIdle(const ServerTraffic& traffic) override;
+
+    // The default answer: win when offered; pass any other claim; discard the
+    // tile at place 16 (the drawn tile, or the banker's seventeenth) on a turn;
+    // leave the draw offer to the table.
+    static bool PlayTheDrawnTile(TableInput& input, const TrafficLine& offer);
+
+    TableInput* Input() { return m_input.get(); }
+    const std::string& Problem() const { return m_problem; }
+    // The answers that had to be given again.
+    int Repeats() const { return m_repeats; }
+
+private:
+    void Take(const TrafficLine& line);
+
+    std::string m_account;
+    std::unique_ptr<TableInput> m_input;
+    std::string m_problem;
+    Answer m_answer = &TablePerson::PlayTheDrawnTile;
+    std::string m_endAfter = "<- 103 198";
+    // The settle time before an answer and the wait before it is repeated, on the
+    // table's clock (20 times the real one in these visits).
+    uint32_t m_settleMs = 2000;
+    uint32_t m_repeatMs = 60000;
+    size_t m_seen = 0;
+    bool m_ending = false;
+    // The offer waiting for the own seat's answer, and when its input went out.
+    bool m_open = false;
+    TrafficLine m_offer;
+    uint32_t m_answeredAt = 0;
+    int m_repeats = 0;
+};
+
+} // namespace e2e

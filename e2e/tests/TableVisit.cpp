@@ -1,0 +1,340 @@
+#include "TableVisit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+
+#include "ChildProcess.h"
+#include "HostGlobals.h"
+#include "HostSeam.h"
+#include "TestEnv.h"
+#include "WinMain.h"
+#include "plat/Clock.h"
+#include "plat/MessageQueue.h"
+#include "plat/Window.h"
+#include "plat/WindowLink.h"
+
+extern char** environ;
+
+namespace e2e {
+
+namespace {
+
+constexpr const char* kClockScaleVar = "TILEHALL_CLOCK_SCALE";
+constexpr const char* kClockScale = "20";
+// The fast clock is the table's only: it must be in place before the first tick.
+[[maybe_unused]] const int kClockSet = ::setenv(kClockScaleVar, kClockScale, 1);
+
+// The stand-ins run on the real clock.
+std::vector<std::string> ChildEnvironment() {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind(std::string(kClockScaleVar) + "=", 0) != 0)
+            env.emplace_back(*e);
+    return env;
+}
+
+pid_t Spawn(std::vector<std::string> args, const std::string& out) {
+    const std::vector<std::string> env = ChildEnvironment();
+    return tilehall::test::spawnProcess(args, {out, "=stdout", &env});
+}
+
+// The shipped platform, with the libraries taken from the runtime tree and the
+// test's watch in each idle pass: once the watch is done (or the visit took far
+// too long) a WM_CLOSE is queued, as another program would.
+class VisitPlatform : public IHostPlatform {
+public:
+    VisitPlatform(IHostPlatform& shipped, std::string tableDir, ServerTraffic& traffic, VisitWatch& watch,
+                  int giveUpSeconds)
+        : m_shipped(shipped), m_tableDir(std::move(tableDir)), m_traffic(traffic), m_watch(watch),
+          m_giveUp(::time(nullptr) + giveUpSeconds) {}
+
+    int MessageBox(plat::WindowHandle owner, const char* text, const char* caption, unsigned type) override {
+        boxes.emplace_back(text ? text : "");
+        return m_shipped.MessageBox(owner, text, caption, type);
+    }
+    plat::WindowHandle InitWindow(void* instance, int withCaption) override {
+        return m_shipped.InitWindow(instance, withCaption);
+    }
+    std::unique_ptr<plat::Mutex> OpenMutex(const char* name) override { return m_shipped.OpenMutex(name); }
+    std::unique_ptr<plat::Mutex> CreateMutex(const char* name) override {
+        return m_shipped.CreateMutex(name);
+    }
+    plat::HMODULE_ LoadLibrary(const char* systemName) override {
+        return plat::loadLibraryFrom(m_tableDir, systemName);
+    }
+    void* GetProcAddress(plat::HMODULE_ module, const char* name) override {
+        return m_shipped.GetProcAddress(module, name);
+    }
+    // Kept loaded, so a leak report can still name the library it came from.
+    bool FreeLibrary(plat::HMODULE_ module) override { return module != nullptr; }
+    bool GetCursorClientPos(plat::WindowHandle window, plat::Point* point) override {
+        return m_shipped.GetCursorClientPos(window, point);
+    }
+    bool GetClientRect(plat::WindowHandle window, plat::Rect* rect) override {
+        return m_shipped.GetClientRect(window, rect);
+    }
+    void SetSystemCursorVisible(bool visible) override { m_shipped.SetSystemCursorVisible(visible); }
+
+    void Sleep(uint32_t ms) override {
+        m_shipped.Sleep(ms);
+        plat::WindowHandle window = Host().mainWindow;
+        if (window && plat::isWindowVisible(window))
+            windowShown = true;
+        if (closePosted || !window)
+            return;
+        m_traffic.Poll();
+        bool done = m_watch.OnIdle(m_traffic);
+        gaveUp = !done && ::time(nullptr) > m_giveUp;
+        if (done || gaveUp) {
+            plat::postMessage(window, plat::WM_CLOSE, 0, 0);
+            closePosted = true;
+        }
+    }
+
+    bool windowShown = false;
+    bool closePosted = false;
+    bool gaveUp = false;
+    std::vector<std::string> boxes;
+
+private:
+    IHostPlatform& m_shipped;
+    std::string m_tableDir;
+    ServerTraffic& m_traffic;
+    VisitWatch& m_watch;
+    time_t m_giveUp;
+};
+
+} // namespace
+
+void ServerTraffic::Poll() {
+    std::string all = tilehall::test::readFile(m_path);
+    // Only whole lines: the server may be halfway through one.
+    size_t end = all.rfind('\n');
+    if (end == std::string::npos || end + 1 <= m_text.size())
+        return;
+    std::string added = all.substr(m_text.size(), end + 1 - m_text.size());
+    m_text += added;
+    for (std::string& line : e2e::Lines(added))
+        m_lines.push_back(std::move(line));
+}
+
+int TrafficLine::Code() const {
+    return tokens.size() >= 2 && tokens[0] == "103" ? static_cast<int>(Int(1, -1)) : -1;
+}
+
+long TrafficLine::Int(size_t i, long otherwise) const {
+    if (i >= tokens.size())
+        return otherwise;
+    char* end = nullptr;
+    long v = std::strtol(tokens[i].c_str(), &end, 10);
+    return end && *end == '\0' && end != tokens[i].c_str() ? v : otherwise;
+}
+
+bool ParseTraffic(const std::string& line, TrafficLine* out) {
+    std::vector<std::string> tokens = Tokens(line);
+    if (tokens.size() < 3 || (tokens[1] != "<-" && tokens[1] != "->"))
+        return false;
+    out->seat = tokens[0];
+    out->sent = tokens[1] == "<-";
+    out->tokens.assign(tokens.begin() + 2, tokens.end());
+    if (!out->tokens.empty() && StartsWith(out->tokens.back(), "(") && EndsWith(out->tokens.back(), ")"))
+        out->tokens.pop_back();
+    return true;
+}
+
+const std::vector<std::string> kUnbuiltDialogLines = {"C> 103 134", "C> 103 135", "C> 105"};
+
+const std::vector<std::string> kSeatPanelLines = {
+    "CMJ16::MessageEvent: SC_ASSIGNSEAT seat 0 has no panel, the seat ceremony starts at once",
+    "CMJ16::UpdateSceneAnimation(False) QuerySeatOnPersonalInfo(Nick0) fail",
+    "CMJ16::UpdateSceneAnimation: seat 0 has no panel, the fold is passed over"};
+
+std::string ScenarioWithout(const std::string& name, const std::vector<std::string>& dropped,
+                            const std::string& dir, int* count) {
+    std::string out;
+    *count = 0;
+    for (const std::string& line : Lines(tilehall::test::readFile(ScenarioPath(name)))) {
+        bool drop = false;
+        for (const std::string& d : dropped)
+            drop = drop || (StartsWith(line, d) && (line.size() == d.size() || line[d.size()] == ' '));
+        *count += drop ? 1 : 0;
+        if (!drop)
+            out += line + "\n";
+    }
+    const std::string path = dir + "/" + name;
+    std::ofstream(path, std::ios::binary) << out;
+    return path;
+}
+
+std::string ScenarioPath(const std::string& name) {
+    return std::string(TILEHALL_RUN_DIR) + "/scenarios/" + name;
+}
+
+void RunVisit(const VisitOptions& options, VisitWatch& watch, Visit* visit) {
+    tilehall::test::TempDir temp;
+    const std::string lobbyDir = temp.file("run");
+    const std::string tableDir = lobbyDir + "/table";
+    tilehall::test::mirrorFolder(TILEHALL_RUN_DIR, lobbyDir, {{"table", "log", "lobby.conf"}, {}, false});
+    tilehall::test::mirrorFolder(TILEHALL_TABLE_DIR, tableDir, {{"ErrMsg.TXT"}, {}, false});
+    visit->tableDir = tableDir;
+
+    const std::string serverOut = temp.file("gameserver.out");
+    const std::string portFile = temp.file("port");
+    std::vector<std::string> serverArgs = {GAMESERVER_EXE, "-v", "--port", "0", "--port-file", portFile};
+    serverArgs.insert(serverArgs.end(), options.serverArgs.begin(), options.serverArgs.end());
+    pid_t server = Spawn(serverArgs, serverOut);
+    ASSERT_GT(server, 0);
+    std::string port;
+    for (int i = 0; i < 500 && port.empty(); ++i) {
+        port = tilehall::test::readFile(portFile);
+        if (port.empty())
+            ::usleep(10000);
+    }
+    ASSERT_FALSE(port.empty()) << tilehall::test::readFile(serverOut);
+    while (!port.empty() && (port.back() == '\n' || port.back() == '\r'))
+        port.pop_back();
+    visit->port = port;
+
+    const std::string lobbyOut = temp.file("lobby.out");
+    pid_t lobby = Spawn({LOBBY_EXE, "--account=acct0", "--nickname=Nick0", "--mode=join",
+                         "--game_ip=127.0.0.1", "--game_port=" + port, "--start_on=12", "--launch=0",
+                         "--folder=" + lobbyDir, "--log=" + temp.file("lobby.log")},
+                        lobbyOut);
+    ASSERT_GT(lobby, 0);
+    plat::WindowHandle lobbyWindow = nullptr;
+    for (int i = 0; i < 500 && !lobbyWindow; ++i) {
+        lobbyWindow = plat::findWindow("VEDIZudu", "QORZone");
+        if (!lobbyWindow)
+            ::usleep(10000);
+    }
+    ASSERT_NE(lobbyWindow, nullptr) << tilehall::test::readFile(lobbyOut);
+
+    char oldCwd[4096] = "";
+    ASSERT_NE(::getcwd(oldCwd, sizeof oldCwd), nullptr);
+    ASSERT_EQ(::chdir(tableDir.c_str()), 0);
+    watch.OnStart(tableDir);
+    ServerTraffic traffic(serverOut);
+    VisitPlatform platform(HostPlatform(), tableDir, traffic, watch, options.giveUpSeconds);
+    SetHostSeam(nullptr, &platform);
+    visit->result = RunHost("");
+    SetHostSeam(nullptr, nullptr);
+    ASSERT_EQ(::chdir(oldCwd), 0);
+
+    visit->serverExit = tilehall::test::waitProcess(server, options.serverExitMs);
+    ::kill(lobby, SIGTERM);
+    tilehall::test::waitProcess(lobby, 5000);
+    visit->windowShown = platform.windowShown;
+    visit->gaveUp = platform.gaveUp;
+    visit->boxes = platform.boxes;
+    visit->serverOutput = tilehall::test::readFile(serverOut);
+    visit->traffic = visit->serverOutput;
+    visit->errors = tilehall::test::readFile(tableDir + "/ErrMsg.TXT");
+}
+
+void RunVisit(const std::string& scenario, const std::string& awaited, Visit* visit) {
+    AwaitLine watch(awaited);
+    VisitOptions options;
+    options.serverArgs = {ScenarioPath(scenario)};
+    RunVisit(options, watch, visit);
+}
+
+void ExpectOnlyExpectedErrors(const Visit& visit, const std::vector<std::string>& allowed) {
+    int headers = 0;
+    int placeholders = 0;
+    for (const std::string& line : Lines(visit.errors)) {
+        if (StartsWith(line, "Time:")) {
+            ++headers;
+            continue;
+        }
+        if (EndsWith(line, ": not built yet")) {
+            ++placeholders;
+            continue;
+        }
+        if (std::find(allowed.begin(), allowed.end(), line) != allowed.end())
+            continue;
+        if (line == "CMJServer::Connect(127.0.0.1, " + visit.port + ") connected")
+            continue;
+        ADD_FAILURE() << "unexpected error-log line: " << line;
+    }
+    EXPECT_EQ(headers, 1);
+    EXPECT_EQ(visit.errors.find("CMJ16::ScheduleInitResourceLoading"), std::string::npos)
+        << "the client library itself starts the table";
+    EXPECT_GT(placeholders, 0);
+}
+
+void ExpectVisitEndedInOrder(const Visit& visit) {
+    EXPECT_FALSE(visit.gaveUp) << visit.traffic;
+    EXPECT_EQ(visit.result, 0);
+    EXPECT_TRUE(visit.boxes.empty()) << visit.boxes.front();
+}
+
+void ExpectScenarioPassed(const Visit& visit) {
+    ExpectVisitEndedInOrder(visit);
+    EXPECT_NE(visit.serverOutput.find("scenario passed"), std::string::npos) << visit.serverOutput;
+    EXPECT_EQ(visit.serverExit, 0) << visit.serverOutput;
+    std::vector<std::string> allowed = kSeatPanelLines;
+    allowed.push_back("CMJServer::Update connection closed by the server");
+    ExpectOnlyExpectedErrors(visit, allowed);
+}
+
+void ExpectInOrder(const std::string& traffic, const std::vector<std::string>& expected) {
+    size_t at = 0;
+    for (const std::string& line : expected) {
+        size_t next = traffic.find(line, at);
+        EXPECT_NE(next, std::string::npos) << line << " after " << at << ":\n" << traffic;
+        if (next != std::string::npos)
+            at = next;
+    }
+}
+
+namespace {
+
+// The non-empty pieces between separators; a CR before a line end goes too.
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(separator, start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string piece = text.substr(start, end - start);
+        if (separator == '\n' && !piece.empty() && piece.back() == '\r')
+            piece.pop_back();
+        if (!piece.empty())
+            pieces.push_back(piece);
+        start = end + 1;
+    }
+    return pieces;
+}
+
+} // namespace
+
+std::vector<std::string> Lines(const std::string& text) {
+    return Split(text, '\n');
+}
+
+std::vector<std::string> Tokens(const std::string& line) {
+    return Split(line, ' ');
+}
+
+std::string Joined(const std::vector<std::string>& tokens) {
+    std::string s;
+    for (const std::string& t : tokens)
+        s += (s.empty() ? "" : " ") + t;
+    return s;
+}
+
+bool StartsWith(const std::string& s, const std::string& start) {
+    return s.rfind(start, 0) == 0;
+}
+
+bool EndsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+} // namespace e2e

@@ -1,0 +1,127 @@
+#pragma once
+// One table visit through the real client library: the host's own code runs in
+// this process against the lobby and game server stand-ins as child processes, in
+// a private mirror of the runtime tree; a watch sees the server's traffic in each
+// idle pass of the host's loop and says when the visit is over.
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// The game server's -v traffic, read as it grows: "acct0 <- line" sent,
+// "acct0 -> line" received, one entry a line.
+class ServerTraffic {
+public:
+    explicit ServerTraffic(std::string path) : m_path(std::move(path)) {}
+
+    // Takes in the complete lines written since the last call.
+    void Poll();
+    const std::string& Text() const { return m_text; }
+    const std::vector<std::string>& Lines() const { return m_lines; }
+    bool Contains(const std::string& part) const { return m_text.find(part) != std::string::npos; }
+
+private:
+    std::string m_path;
+    std::string m_text;
+    std::vector<std::string> m_lines;
+};
+
+// What the test does while the host runs; called in each idle pass of its loop.
+class VisitWatch {
+public:
+    virtual ~VisitWatch() = default;
+    // The visit's copy of the table folder, before the host starts.
+    virtual void OnStart(const std::string& tableDir) { (void)tableDir; }
+    // True ends the visit: the fixture queues a WM_CLOSE, as another program would.
+    virtual bool OnIdle(const ServerTraffic& traffic) = 0;
+};
+
+// Ends the visit once the traffic holds the line.
+class AwaitLine : public VisitWatch {
+public:
+    explicit AwaitLine(std::string line) : m_line(std::move(line)) {}
+    bool OnIdle(const ServerTraffic& traffic) override { return traffic.Contains(m_line); }
+
+private:
+    std::string m_line;
+};
+
+struct Visit {
+    int result = -1;
+    int serverExit = -1;
+    bool windowShown = false;
+    bool gaveUp = false;
+    std::vector<std::string> boxes;
+    std::string traffic;
+    std::string serverOutput;
+    std::string errors;
+    std::string port;
+    std::string tableDir;
+};
+
+struct VisitOptions {
+    // After the program, "-v --port 0 --port-file F": a scenario path, or --play and its options.
+    std::vector<std::string> serverArgs;
+    // The whole visit, on the real clock; past it the visit is closed and marked.
+    int giveUpSeconds = 60;
+    // How long the server may take to end after the host has gone.
+    int serverExitMs = 20000;
+};
+
+// One line of the traffic: the seat, whether the server sent it, and its tokens
+// (a "(simulated)" or "(ignored)" mark left off).
+struct TrafficLine {
+    std::string seat;
+    bool sent = false;
+    std::vector<std::string> tokens;
+    // The code of a class-103 line, else -1.
+    int Code() const;
+    // The integer token at i, or `otherwise`.
+    long Int(size_t i, long otherwise = 0) const;
+};
+// False for the server's notes.
+bool ParseTraffic(const std::string& line, TrafficLine* out);
+
+// The path of a scenario in the runtime tree.
+std::string ScenarioPath(const std::string& name);
+
+// One visit; the watch gets the traffic until it ends the visit or time runs out.
+void RunVisit(const VisitOptions& options, VisitWatch& watch, Visit* visit);
+// A scenario visit closed once the server's traffic holds `awaited`.
+void RunVisit(const std::string& scenario, const std::string& awaited, Visit* visit);
+
+// The money and cycle result dialogs and the quit button are not built yet, and
+// they are what sends CS_READYTONEXTPLAY, CS_READYTONEXTROUND and QUIT_REQUEST:
+// scenarios are played without expecting those lines.
+extern const std::vector<std::string> kUnbuiltDialogLines;
+// A copy of the scenario in `dir` without its expected lines that start with one
+// of `dropped` (a whole token each); *count tells how many went. Its path.
+std::string ScenarioWithout(const std::string& name, const std::vector<std::string>& dropped,
+                            const std::string& dir, int* count);
+
+// The seat panels are not built yet: the seat ceremony starts without them.
+extern const std::vector<std::string> kSeatPanelLines;
+
+// The error log: the run header, the lines of what is not built yet, the network
+// component's own notice of its connection, and the lines a test allows.
+void ExpectOnlyExpectedErrors(const Visit& visit, const std::vector<std::string>& allowed);
+
+// The visit ended as the test meant: not given up, no message box, the host's exit 0.
+void ExpectVisitEndedInOrder(const Visit& visit);
+// A scenario visit played to the scenario's end: the server passed it and exited 0;
+// the error log as ExpectOnlyExpectedErrors with the seat panels' lines and the
+// scenario's end closing the connection.
+void ExpectScenarioPassed(const Visit& visit);
+
+// Each line of `expected` found in the traffic after the one before it.
+void ExpectInOrder(const std::string& traffic, const std::vector<std::string>& expected);
+
+std::vector<std::string> Lines(const std::string& text);
+bool StartsWith(const std::string& s, const std::string& start);
+bool EndsWith(const std::string& s, const std::string& end);
+// The blank-separated tokens of a line.
+std::vector<std::string> Tokens(const std::string& line);
+std::string Joined(const std::vector<std::string>& tokens);
+
+} // namespace e2e
