@@ -163,15 +163,17 @@ inline void AlphaPlaneRow(const AlphaTables& t, uint16_t* d, const uint8_t* plan
 // The rows of a 16-bit picture whose pixels are px, copied or mixed at the global level.
 void Plain16Rows(const Header& g, const uint8_t* px, uint16_t* dst, int pitch, int dx, int dy, int sx, int sy,
                  int w, int h) {
+    if (g.level == 31) {
+        // Copies set up no mixer.
+        return WithStep(g.mirror, [&](auto step) {
+            ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip,
+                       [&](size_t k, uint16_t* d) { CopyRow16<decltype(step)::value>(d, px + 2 * k, w); });
+        });
+    }
     const GlobalMixer mix(GetAlphaTables(), g.level);
     WithStep(g.mirror, [&](auto step) {
-        constexpr int S = decltype(step)::value;
         ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, [&](size_t k, uint16_t* d) {
-            const uint8_t* s = px + 2 * k;
-            if (g.level == 31)
-                CopyRow16<S>(d, s, w);
-            else
-                mix.Row<S, false>(d, s, w, 0);
+            mix.Row<decltype(step)::value, false>(d, px + 2 * k, w, 0);
         });
     });
 }
