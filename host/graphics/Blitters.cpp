@@ -190,10 +190,9 @@ void CutoutRows(const Header& g, const uint8_t* colours, const SpanIndex& spans,
     WithStep(g.mirror, [&](auto step) {
         constexpr int S = decltype(step)::value;
         const int c0 = FirstColumn(g.W, sx, w, g.mirror);
-        const uint8_t* rowKind = spans.rowKind.data();
         ForEachPictureRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip,
                           [&](size_t y, size_t k, uint16_t* d) {
-                              if (const uint8_t kind = rowKind[y]; kind != ROW_SPLIT) {
+                              if (const uint8_t kind = spans.KindAcross(y, c0, w); kind != ROW_SPLIT) {
                                   if (kind == SPAN_COPY)
                                       CopyRow16<S>(d, colours + 2 * k, w);
                                   else if (kind == SPAN_MIXED)
@@ -210,16 +209,6 @@ void CutoutRows(const Header& g, const uint8_t* colours, const SpanIndex& spans,
                               });
                           });
     });
-}
-
-// The kind of the span of row y that holds columns c0 to c0 + w, or ROW_SPLIT when no
-// one span does: a piece of a wider picture often lies inside one.
-inline uint8_t KindAcross(const SpanIndex& sp, size_t y, int c0, int w) {
-    const PictureSpan* s = sp.spans.data() + sp.rowFirst[y];
-    const PictureSpan* e = sp.spans.data() + sp.rowFirst[y + 1];
-    while (s != e && s->start + s->length <= c0)
-        ++s;
-    return s != e && s->start + s->length >= c0 + w ? static_cast<uint8_t>(s->kind) : ROW_SPLIT;
 }
 
 // n pixels of a premixed picture's row (PremixedPicture): terms t, destination levels kp.
@@ -304,12 +293,9 @@ void PremixedRows(const Header& g, const PremixedPicture& pic, uint16_t* dst, in
     WithStep(g.mirror, [&](auto step) {
         constexpr int S = decltype(step)::value;
         const int c0 = FirstColumn(g.W, sx, w, g.mirror);
-        const uint8_t* rowKind = pic.spans.rowKind.data();
         ForEachPictureRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip,
                           [&](size_t y, size_t k, uint16_t* d) {
-                              uint8_t kind = rowKind[y];
-                              if (kind == ROW_SPLIT && w < g.W)
-                                  kind = KindAcross(pic.spans, y, c0, w);
+                              const uint8_t kind = pic.spans.KindAcross(y, c0, w);
                               if (kind == SPAN_COPY)
                                   return CopyRow16<S>(d, term + 2 * k, w);
                               if (kind == SPAN_SKIP)

@@ -1,7 +1,9 @@
 #include "PictureCache.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -33,12 +35,40 @@ struct Kept {
 struct Cache {
     std::mutex lock;
     std::unordered_map<const GraphicRecord*, Kept> entries;
+
+    // The entries last found, by the record's address, so a blit finds its record without
+    // hashing it; a slot goes with its entry, and the map's entries never move.
+    struct Recent {
+        const GraphicRecord* rec = nullptr;
+        Kept* kept = nullptr;
+    };
+    static constexpr size_t kRecent = 1024;
+    std::array<Recent, kRecent> recent{};
+
+    static size_t SlotOf(const GraphicRecord* rec) {
+        return (reinterpret_cast<uintptr_t>(rec) >> 4) & (kRecent - 1);
+    }
+    Kept* Find(const GraphicRecord* rec) {
+        Recent& slot = recent[SlotOf(rec)];
+        if (slot.rec != rec) {
+            const auto it = entries.find(rec);
+            if (it == entries.end())
+                return nullptr;
+            slot = {rec, &it->second};
+        }
+        return slot.kept;
+    }
+    void Erase(const GraphicRecord* rec) {
+        if (recent[SlotOf(rec)].rec == rec)
+            recent[SlotOf(rec)] = {};
+        entries.erase(rec);
+    }
 };
 
 template <class Classify> void BuildSpans(int W, int H, Classify&& kindAt, SpanIndex& out) {
     out.rowFirst.assign(1, 0);
     out.spans.clear();
-    out.rowKind.clear();
+    out.longest.clear();
     for (int y = 0; y < H; ++y) {
         const size_t first = out.spans.size();
         auto add = [&](int start, int length, SpanKind kind) {
@@ -60,11 +90,12 @@ template <class Classify> void BuildSpans(int W, int H, Classify&& kindAt, SpanI
             x = e;
         }
         out.rowFirst.push_back(static_cast<uint32_t>(out.spans.size()));
-        out.rowKind.push_back(out.spans.size() - first == 1 ? static_cast<uint8_t>(out.spans.back().kind)
-                                                            : ROW_SPLIT);
+        out.longest.push_back(*std::max_element(
+            out.spans.begin() + static_cast<ptrdiff_t>(first), out.spans.end(),
+            [](const PictureSpan& a, const PictureSpan& b) { return a.length < b.length; }));
     }
-    out.allCopy =
-        std::all_of(out.rowKind.begin(), out.rowKind.end(), [](uint8_t k) { return k == SPAN_COPY; });
+    out.allCopy = std::all_of(out.longest.begin(), out.longest.end(),
+                              [W](const PictureSpan& s) { return s.kind == SPAN_COPY && s.length == W; });
 }
 
 SpanKind LevelKind(uint8_t a) {
@@ -87,7 +118,7 @@ void TrackPicture(const GraphicRecord* rec) {
         c.entries[rec] = Kept{};
     } catch (const std::bad_alloc&) {
         // Untracked, the record is drawn from its own bytes alone.
-        c.entries.erase(rec);
+        c.Erase(rec);
     }
 }
 
@@ -96,15 +127,14 @@ void ForgetPicture(const GraphicRecord* rec) {
         return;
     Cache& c = TheCache();
     std::lock_guard<std::mutex> hold(c.lock);
-    c.entries.erase(rec);
+    c.Erase(rec);
 }
 
 void RefreshPicture(const GraphicRecord* rec) {
     Cache& c = TheCache();
     std::lock_guard<std::mutex> hold(c.lock);
-    const auto it = c.entries.find(rec);
-    if (it != c.entries.end())
-        it->second = Kept{};
+    if (Kept* kept = c.Find(rec))
+        *kept = Kept{};
 }
 
 namespace {
@@ -115,10 +145,10 @@ template <class T, class Build>
 const T* PartOf(const GraphicRecord* rec, std::unique_ptr<T> Kept::*part, Build&& build) {
     Cache& c = TheCache();
     std::lock_guard<std::mutex> hold(c.lock);
-    const auto it = c.entries.find(rec);
-    if (it == c.entries.end())
+    Kept* kept = c.Find(rec);
+    if (!kept)
         return nullptr;
-    std::unique_ptr<T>& slot = it->second.*part;
+    std::unique_ptr<T>& slot = kept->*part;
     if (!slot) {
         try {
             auto made = std::make_unique<T>();
@@ -162,11 +192,11 @@ const PictureColours* MirroredColoursOf(const GraphicRecord* rec) {
     {
         Cache& c = TheCache();
         std::lock_guard<std::mutex> hold(c.lock);
-        const auto it = c.entries.find(rec);
-        if (it == c.entries.end())
+        Kept* kept = c.Find(rec);
+        if (!kept)
             return nullptr;
-        if (!it->second.mirroredColours && !it->second.mirroredColoursAsked) {
-            it->second.mirroredColoursAsked = true;
+        if (!kept->mirroredColours && !kept->mirroredColoursAsked) {
+            kept->mirroredColoursAsked = true;
             return nullptr;
         }
     }
@@ -242,10 +272,10 @@ const PremixedPicture* PremixedOf(const GraphicRecord* rec, bool mirrored, bool&
     reversed = false;
     Cache& c = TheCache();
     std::lock_guard<std::mutex> hold(c.lock);
-    const auto it = c.entries.find(rec);
-    if (it == c.entries.end())
+    Kept* found = c.Find(rec);
+    if (!found)
         return nullptr;
-    Kept& kept = it->second;
+    Kept& kept = *found;
     const uint8_t* b = RecordBytes(rec);
     const int W = rd16(b + rec::Width), H = rd16(b + rec::Height);
     try {

@@ -6,6 +6,7 @@
 // (its allocators and package loads) are indexed, since only their end is seen: a record
 // held elsewhere is always drawn from its stream's top. An index changes no pixel: it
 // holds the reader's state where each picture row starts, found by the same reader.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -40,15 +41,20 @@ struct PictureSpan {
     SpanKind kind;
 };
 
-// The kind of a row that is one span, or ROW_SPLIT.
+// What a row's columns c0 to c0 + w are when one span holds them all, else ROW_SPLIT.
 constexpr uint8_t ROW_SPLIT = 3;
 
 struct SpanIndex {
     static constexpr int kMinSpan = 16;
     std::vector<uint32_t> rowFirst; // spans of row r: [rowFirst[r], rowFirst[r + 1])
     std::vector<PictureSpan> spans;
-    std::vector<uint8_t> rowKind; // per row: its one span's kind, or ROW_SPLIT
-    bool allCopy = false;         // every row one copy: no key, every level 31
+    std::vector<PictureSpan> longest; // per row: its longest span, which most blits lie in
+    bool allCopy = false;             // every row one copy: no key, every level 31
+
+    uint8_t KindAcross(size_t row, int c0, int w) const {
+        const PictureSpan& s = longest[row];
+        return s.start <= c0 && s.start + s.length >= c0 + w ? static_cast<uint8_t>(s.kind) : ROW_SPLIT;
+    }
 };
 
 // The colours of a palette picture's pixels, each its palette entry's two bytes as a 16-bit
