@@ -33,6 +33,10 @@ PlaceRect stockpilePlace(int seat, int z, int index);
 PlaceRect discardPlace(int slot); // 0..83
 PlaceRect promptPlace(int seat);
 
+// The middle of the discard area; the dice, the wind tiles and the turn arrows
+// are placed around it.
+constexpr int kTableMiddleX = 448, kTableMiddleY = 293;
+
 // The tooltip id of a flower place: 2900 + 8 * seat + slot, except seat 3 slot 6.
 int flowerControlId(int seat, int slot);
 // The click id of an own standing-hand place.
