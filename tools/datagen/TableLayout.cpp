@@ -16,8 +16,7 @@ struct Row {
 // 3 left (tops right). Hand places run from the seat's left to its right, and the
 // melds take the first places, so a hand with melds fills the places from the end.
 // The option bar stays over the top-left corner (0, 0, 232, 176): the left seat's
-// column starts below it, the opposite row ends right of it and the wall's
-// top-left corner, which the bar would hide, is left out of the ring.
+// column starts below it and the opposite row ends right of it.
 const Row kHand[4] = {{88, 520, 36, 0, 34, 50},
                       {750, 432, 0, -22, 22, 32},
                       {688, 26, -28, 0, 26, 36},

@@ -1,7 +1,8 @@
 #pragma once
 // Where the table scene's tile places stand: one rectangle per place of every
 // seat's sets, the wall's stacks, the discard slots and the discard prompt, inside
-// the 800 x 600 screen. The generator writes the layout scripts from it.
+// the 800 x 600 screen and clear of the option bar in its top-left corner. The
+// generator writes the layout scripts from it.
 #include <string>
 #include <vector>
 
