@@ -15,27 +15,30 @@ struct Row {
 // Per seat: 0 below (tile tops up), 1 right (tops left), 2 across (tops down),
 // 3 left (tops right). Hand places run from the seat's left to its right, and the
 // melds take the first places, so a hand with melds fills the places from the end.
+// The option bar stays over the top-left corner (0, 0, 232, 176): the left seat's
+// column starts below it and the opposite row ends right of it.
 const Row kHand[4] = {{88, 520, 36, 0, 34, 50},
-                      {724, 452, 0, -22, 22, 32},
-                      {640, 26, -28, 0, 26, 36},
-                      {54, 100, 0, 22, 22, 32}};
+                      {750, 432, 0, -22, 22, 32},
+                      {688, 26, -28, 0, 26, 36},
+                      {54, 184, 0, 22, 22, 32}};
 const Row kLaidOpen[4] = {{88, 530, 36, 0, 34, 44},
-                          {716, 452, 0, -22, 32, 24},
-                          {640, 28, -28, 0, 26, 34},
-                          {52, 100, 0, 22, 32, 24}};
-const Row kFlowers[4] = {{560, 470, 28, 0, 26, 36},
-                         {676, 440, 0, -22, 30, 22},
-                         {620, 68, -24, 0, 22, 30},
-                         {94, 120, 0, 22, 30, 22}};
+                          {742, 432, 0, -22, 32, 24},
+                          {688, 28, -28, 0, 26, 34},
+                          {52, 184, 0, 22, 32, 24}};
+const Row kFlowers[4] = {{560, 482, 28, 0, 26, 36},
+                         {702, 420, 0, -22, 30, 22},
+                         {668, 68, -24, 0, 22, 30},
+                         {94, 204, 0, 22, 30, 22}};
 // The fourth tile lies on the meld's middle tile, drawn a little further off.
 const int kFourthLift[4][2] = {{0, -12}, {-6, -8}, {0, -10}, {6, -8}};
 
 // The ring the wall is taken along: wall 0 right to left, wall 3 upward, wall 2
-// left to right, wall 1 downward; the upper tile sits 7 pixels higher.
-const Row kWall[4] = {{184 + 24 * 17, 416, -24, 0, 24, 30},
-                      {620, 108, 0, 16, 30, 22},
-                      {184, 110, 24, 0, 24, 30},
-                      {150, 380, 0, -16, 30, 22}};
+// left to right, wall 1 downward; the upper tile sits 7 pixels higher. The side
+// walls start below the top wall, so the bar covers none of the ring.
+const Row kWall[4] = {{232 + 24 * 17, 448, -24, 0, 24, 30},
+                      {668, 184, 0, 16, 30, 22},
+                      {232, 142, 24, 0, 24, 30},
+                      {198, 456, 0, -16, 30, 22}};
 
 const SeatWords kWords[4] = {
     {"myown_PrivateHand", "myown_", "myown_", "myownStockpile"},
@@ -84,12 +87,12 @@ PlaceRect stockpilePlace(int seat, int z, int index) {
 }
 
 PlaceRect discardPlace(int slot) {
-    return {232 + 24 * (slot % 14), 160 + 34 * (slot / 14), 24, 32};
+    return {280 + 24 * (slot % 14), 192 + 34 * (slot / 14), 24, 32};
 }
 
 PlaceRect promptPlace(int seat) {
     static const PlaceRect at[4] = {
-        {382, 360, 36, 50}, {560, 250, 36, 50}, {382, 150, 36, 50}, {204, 250, 36, 50}};
+        {430, 388, 36, 50}, {608, 282, 36, 50}, {430, 182, 36, 50}, {252, 282, 36, 50}};
     return at[seat & 3];
 }
 

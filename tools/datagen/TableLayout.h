@@ -1,7 +1,8 @@
 #pragma once
 // Where the table scene's tile places stand: one rectangle per place of every
 // seat's sets, the wall's stacks, the discard slots and the discard prompt, inside
-// the 800 x 600 screen. The generator writes the layout scripts from it.
+// the 800 x 600 screen and clear of the option bar in its top-left corner. The
+// generator writes the layout scripts from it.
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ PlaceRect flowerPlace(int seat, int slot); // 0..7
 PlaceRect stockpilePlace(int seat, int z, int index);
 PlaceRect discardPlace(int slot); // 0..83
 PlaceRect promptPlace(int seat);
+
+// The middle of the discard area; the dice, the wind tiles and the turn arrows
+// are placed around it.
+constexpr int kTableMiddleX = 448, kTableMiddleY = 293;
 
 // The tooltip id of a flower place: 2900 + 8 * seat + slot, except seat 3 slot 6.
 int flowerControlId(int seat, int slot);

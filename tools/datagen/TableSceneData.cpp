@@ -13,6 +13,7 @@
 
 #include "DataGen.h"
 #include "PictureWriter.h"
+#include "TableLayout.h"
 #include "TileArt.h"
 
 namespace fs = std::filesystem;
@@ -33,6 +34,14 @@ void WritePicture(const datagen::Context& ctx, const std::string& base, const Su
 
 std::string Rect(int x, int y, int w, int h) {
     return std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) + "," + std::to_string(h);
+}
+
+// The dice, wind tiles and turn arrows are given from the discard area's middle.
+int MidX(int dx) {
+    return datagen::kTableMiddleX + dx;
+}
+int MidY(int dy) {
+    return datagen::kTableMiddleY + dy;
 }
 
 std::string Animation(int id, int x, int y, int w, int h, int frames, const std::string& file) {
@@ -109,12 +118,13 @@ void Dice(const datagen::Context& ctx) {
     WritePicture(ctx, "throw_dice", toss, false);
 
     std::string throws, rolls, rests;
-    const int at[4][2] = {{352, 420}, {560, 268}, {352, 130}, {150, 268}};
+    const int at[4][2] = {{-48, 159}, {160, 7}, {-48, -131}, {-250, 7}};
     for (int seat = 0; seat < 4; ++seat)
-        throws += Animation(2500 + seat, at[seat][0], at[seat][1], tw, th, frames, "throw_dice.bmp");
+        throws +=
+            Animation(2500 + seat, MidX(at[seat][0]), MidY(at[seat][1]), tw, th, frames, "throw_dice.bmp");
     for (int d = 0; d < 3; ++d) {
-        rolls += Animation(-1, 344 + 40 * d, 284, s, s, turns, "dice_rotate.bmp");
-        rests += Animation(-1, 344 + 40 * d, 284, s, s, 6, "dice.bmp");
+        rolls += Animation(-1, MidX(-56 + 40 * d), MidY(23), s, s, turns, "dice_rotate.bmp");
+        rests += Animation(-1, MidX(-56 + 40 * d), MidY(23), s, s, 6, "dice.bmp");
     }
     datagen::writeBytes(Df(ctx) / "throw_dice_unicode.txt", Utf16(throws));
     datagen::writeBytes(Df(ctx) / "dice_rotate_unicode.txt", Utf16(rolls));
@@ -136,9 +146,9 @@ void WindTiles(const datagen::Context& ctx) {
     }
     WritePicture(ctx, "wind_sequence", strip);
     std::string script;
-    const int at[4][2] = {{385, 380}, {520, 280}, {385, 180}, {250, 280}};
+    const int at[4][2] = {{-15, 119}, {120, 19}, {-15, -81}, {-150, 19}};
     for (const auto& p : at)
-        script += Animation(-1, p[0], p[1], w, h, 5, "wind_sequence.bmp");
+        script += Animation(-1, MidX(p[0]), MidY(p[1]), w, h, 5, "wind_sequence.bmp");
     datagen::writeBytes(Df(ctx) / "wind_4_sequence_unicode.txt", Utf16(script));
 }
 
@@ -174,10 +184,11 @@ void TurnArrows(const datagen::Context& ctx) {
     WritePicture(ctx, "turn_arrow_down", Arrow(28, 36, 0));
     WritePicture(ctx, "turn_arrow_up", Arrow(28, 36, 1));
     WritePicture(ctx, "turn_arrow_side", Arrow(36, 28, 2));
-    const std::string lines = "GRAPHIC \"\",-1," + Rect(386, 372, 28, 36) + ",\"turn_arrow_down.bmp\"\r\n" +
-                              "GRAPHIC \"\",-1," + Rect(590, 286, 36, 28) + ",\"turn_arrow_side.bmp\"\r\n" +
-                              "GRAPHIC \"\",-1," + Rect(386, 112, 28, 36) + ",\"turn_arrow_up.bmp\"\r\n" +
-                              "GRAPHIC \"\",-1," + Rect(174, 286, 36, 28) + ",\"turn_arrow_side.bmp\"\r\n";
+    const std::string lines =
+        "GRAPHIC \"\",-1," + Rect(MidX(-14), MidY(111), 28, 36) + ",\"turn_arrow_down.bmp\"\r\n" +
+        "GRAPHIC \"\",-1," + Rect(MidX(190), MidY(25), 36, 28) + ",\"turn_arrow_side.bmp\"\r\n" +
+        "GRAPHIC \"\",-1," + Rect(MidX(-14), MidY(-149), 28, 36) + ",\"turn_arrow_up.bmp\"\r\n" +
+        "GRAPHIC \"\",-1," + Rect(MidX(-226), MidY(25), 36, 28) + ",\"turn_arrow_side.bmp\"\r\n";
     datagen::writeBytes(Df(ctx) / "turn_arrow.txt", lines);
 }
 

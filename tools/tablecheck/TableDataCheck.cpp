@@ -22,6 +22,20 @@ struct Item {
     std::string szFile;
 };
 
+// A place on the table: where an item of a script lies and the layout group it
+// belongs to (a seat's hand with its melds, a seat's flowers, the wall, the
+// discard area); places of different groups must not overlap.
+struct Spot {
+    std::string szFile;
+    int nIndex;
+    std::string szGroup;
+    Item item;
+};
+
+bool Overlap(const Item& a, const Item& b) {
+    return a.nX < b.nX + b.nW && b.nX < a.nX + a.nW && a.nY < b.nY + b.nH && b.nY < a.nY + a.nH;
+}
+
 struct Size {
     int w = 0, h = 0;
     bool operator==(const Size&) const = default;
@@ -70,6 +84,10 @@ private:
     std::optional<std::vector<Item>> Script(const std::string& rel);
     std::optional<Size> Picture(const std::string& rel);
     bool InsideScreen(const std::string& rel, int index, const Item& item);
+    void Mark(const std::string& rel, int index, const Item& item) {
+        if (!m_group.empty())
+            m_spots.push_back({rel, index, m_group, item});
+    }
 
     void Place(const std::string& folder, const std::string& name, const PlaceRule& rule,
                const std::string& pictureFolder = "", const std::string& alpha = "");
@@ -83,9 +101,13 @@ private:
     void SceneScripts();
     void Backgrounds();
     void Packages();
+    // No place under the option bar, none of one group over one of another.
+    void Layout();
 
     fs::path m_root;
     std::vector<TableDataProblem> m_problems;
+    std::string m_group; // the layout group of the places read now; none when empty
+    std::vector<Spot> m_spots;
 };
 
 std::optional<std::vector<Item>> Checker::Script(const std::string& rel) {
@@ -169,6 +191,8 @@ void Checker::Place(const std::string& folder, const std::string& name, const Pl
         if (it.nX != first.nX || it.nY != first.nY || it.nW != first.nW || it.nH != first.nH)
             Problem(rel, "item " + std::to_string(i) + " has another rectangle than item 0");
         InsideScreen(rel, i, it);
+        if (i == 0)
+            Mark(rel, i, it);
         // Item i is kind firstPicture + i: its file names that kind's picture.
         const std::string expected = "tile" + two(rule.firstPicture + i) + ".bmp";
         if (it.szFile != expected) {
@@ -212,6 +236,7 @@ void Checker::Strip(const std::string& folder, const std::string& name, int plac
             continue;
         }
         InsideScreen(rel, i, it);
+        Mark(rel, i, it);
         if (it.nParam5 < places)
             Problem(rel, "item " + std::to_string(i) + " has " + std::to_string(it.nParam5) +
                              " frames, it shows frame " + std::to_string(i));
@@ -229,6 +254,8 @@ void Checker::Seat(int seat) {
     static const char* const laidOpen[4] = {"myown_", "immediatesuccessor_", "opposition_", "predecessor_"};
     static const char* const melds[4] = {"myown_", "immediateSuccessor_", "opposition_", "predecessor_"};
     const std::string df = "Data/Regular/";
+    // The standing hand, the laid-open hand and the melds share the seat's edge.
+    m_group = "seat " + std::to_string(seat) + "'s hand";
     if (seat == 0) {
         const std::string pictures = df + "myown_PrivateHand/";
         for (int p = 0; p < 17; ++p)
@@ -244,10 +271,12 @@ void Checker::Seat(int seat) {
             Place(df, melds[seat] + std::string("ExposedSuit") + two(m) + two(t), {35, 0});
         Place(df, laidOpen[seat] + std::string("Exposed4thOfQuadruplet") + two(m), {35, 0});
     }
+    m_group = "seat " + std::to_string(seat) + "'s flowers";
     for (int k = 0; k < 8; ++k) {
         const int id = seat == 3 && k == 6 ? 3930 : 2900 + 8 * seat + k;
         Place(df, laidOpen[seat] + std::string("FlowersSuit") + two(k + 1), {8, 35, RCK_GRAPHIC, id});
     }
+    m_group = "the wall";
     for (int z = 0; z < 2; ++z) {
         std::string stem = privateHand[seat];
         stem = stem.substr(0, stem.find("PrivateHand"));
@@ -255,6 +284,7 @@ void Checker::Seat(int seat) {
             stem = "myown";
         Strip(df, stem + "Stockpile_z" + std::to_string(z), 18);
     }
+    m_group.clear();
 }
 
 void Checker::LoadingBar() {
@@ -299,6 +329,7 @@ void Checker::Prompt() {
                 continue;
             }
             InsideScreen(rel, i, it);
+            Mark(rel, i, it);
             // Frame n shows the face of GraphicIndex n, 1..34.
             if (part.type == RCK_ANIMATION && it.nParam5 < 35)
                 Problem(rel, "item " + std::to_string(i) + " has fewer than 35 frames");
@@ -371,6 +402,9 @@ void Checker::SceneScripts() {
     if (auto icons = Scene("systemsetting_icon_unicode.txt", 2, true, RCK_PUSHBUTTON, 1)) {
         const Item& setting = (*icons)[0];
         const Item& option = (*icons)[1];
+        for (int i = 0; i < 2; ++i)
+            m_spots.push_back(
+                {"Data/Regular/systemsetting_icon_unicode.txt", i, "the setting icons", (*icons)[i]});
         if (setting.nId != 2609 || !(setting.dwStyle & GS_VISIBLE))
             Problem("Data/Regular/systemsetting_icon_unicode.txt", "item 0 must be 2609 and visible");
         if (option.nId != 2610 || (option.dwStyle & GS_VISIBLE))
@@ -396,16 +430,49 @@ void Checker::Packages() {
     }
 }
 
+void Checker::Layout() {
+    // The option bar never leaves the table's top-left corner: a tile under it
+    // cannot be seen.
+    const std::string barRel = "Data/Regular/dlg_2400_option_unicode.txt";
+    const auto bar = Script(barRel);
+    if (bar && (bar->empty() || (*bar)[0].nKind != RCK_DIALOG || (*bar)[0].nId != 2400)) {
+        Problem(barRel, "item 0 must be DIALOG 2400");
+    } else if (bar) {
+        for (const Spot& spot : m_spots)
+            if (Overlap(spot.item, (*bar)[0]))
+                Problem(spot.szFile, "item " + std::to_string(spot.nIndex) + " lies under the option bar");
+    }
+    // One line per pair of groups is enough to find the fault.
+    std::vector<std::pair<std::string, std::string>> reported;
+    for (size_t i = 0; i < m_spots.size(); ++i)
+        for (size_t j = i + 1; j < m_spots.size(); ++j) {
+            const Spot& a = m_spots[i];
+            const Spot& b = m_spots[j];
+            if (a.szGroup == b.szGroup || !Overlap(a.item, b.item))
+                continue;
+            const auto pair = std::make_pair(a.szGroup, b.szGroup);
+            if (std::find(reported.begin(), reported.end(), pair) != reported.end())
+                continue;
+            reported.push_back(pair);
+            Problem(a.szFile, "item " + std::to_string(a.nIndex) + " (" + a.szGroup + ") overlaps item " +
+                                  std::to_string(b.nIndex) + " of " + b.szFile + " (" + b.szGroup + ")");
+        }
+}
+
 std::vector<TableDataProblem> Checker::Run() {
     for (int seat = 0; seat < 4; ++seat)
         Seat(seat);
+    // The discard prompt shows over the discard area, in front of its seat.
+    m_group = "the discard area";
     for (int s = 1; s <= 84; ++s)
         Place("Data/Regular/discard/", "discard" + two(s), {34, 1});
-    LoadingBar();
     Prompt();
+    m_group.clear();
+    LoadingBar();
     SceneScripts();
     Backgrounds();
     Packages();
+    Layout();
     return m_problems;
 }
 

@@ -3,7 +3,9 @@
 // readers (the resource-script parser and the BMP reader): every place folder,
 // layout script and picture the table loads, with the letter case it asks for, the
 // item counts, types, kind order and ids, equal-size alpha pictures, 8-bit pictures
-// and places inside the 800 x 600 screen.
+// and places inside the 800 x 600 screen, none under the option bar and none of
+// one layout group (a seat's hand, its flowers, the wall, the discard area, the
+// setting icons) over another.
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -90,6 +90,37 @@ TEST(TableDataCheck, LetterCaseCounts) {
               "Data/Regular/immediatesuccessor_FlowersSuit03/immediatesuccessor_FlowersSuit03.txt: missing");
 }
 
+TEST(TableDataCheck, LayoutKeepsClearOfTheOptionBarAndOfOtherGroups) {
+    SetCopy set;
+    // A taller bar reaches the left seat's first place; a discard slot moved onto
+    // the own hand overlaps another group.
+    set.replace("Data/Regular/dlg_2400_option_unicode.txt",
+                "DIALOG 2400, 0, 0, 232, 200\r\nBEGIN\r\nEND\r\n");
+    std::string slot;
+    for (int kind = 1; kind <= 34; ++kind)
+        slot += "GRAPHIC \"\",-1,100,540,24,32,\"tile" + std::string(kind < 10 ? "0" : "") +
+                std::to_string(kind) + ".bmp\"\r\n";
+    set.replace("Data/Regular/discard/discard01/discard01.txt", slot);
+    const auto problems = set.problems();
+    for (const std::string expected :
+         {"Data/Regular/predecessorPrivateHand/predecessorPrivateHand.txt: item 0 lies under the option bar",
+          "Data/Regular/myown_PrivateHand01/myown_PrivateHand01.txt: item 0 (seat 0's hand) overlaps item 0 "
+          "of "
+          "Data/Regular/discard/discard01/discard01.txt (the discard area)"})
+        EXPECT_NE(std::find(problems.begin(), problems.end(), expected), problems.end()) << expected;
+    EXPECT_EQ(
+        std::count_if(problems.begin(), problems.end(),
+                      [](const std::string& line) { return line.find("overlaps") != std::string::npos; }),
+        1)
+        << "one line per pair of groups";
+
+    set.replace("Data/Regular/dlg_2400_option_unicode.txt", "GRAPHIC \"\",-1,0,0,10,10,\"x.bmp\"\r\n");
+    const auto notADialog = set.problems();
+    EXPECT_NE(std::find(notADialog.begin(), notADialog.end(),
+                        "Data/Regular/dlg_2400_option_unicode.txt: item 0 must be DIALOG 2400"),
+              notADialog.end());
+}
+
 TEST(TableDataCheck, DealSceneScriptsNameTheirFaults) {
     SetCopy set;
     const fs::path df = fs::path(set.dir.path()) / "Data/Regular";
