@@ -134,20 +134,21 @@ TEST(BlitDifferential, WideRowsTakeTheGroupedPaths) {
 }
 
 TEST(BlitDifferential, TrackedPicturesDrawThroughTheirSpans) {
-    // Records the engine tracks keep the spans of their keys and alpha planes (rows of 64
-    // or more take them, shorter rows scan) and, for palette pictures, their colours.
+    // Records the engine tracks keep the spans of their keys and alpha planes (keyed opaque
+    // blits take them at every width, other blits from rows of 64 on) and, for palette
+    // pictures, their colours.
     ForEachKernelSet([] {
         std::mt19937 rng(17);
         const uint16_t formats[] = {GF_PIC16_KEY, GF_PIC8_KEY, GF_PIC16_ALPHA, GF_PIC8_ALPHA, GF_PIC8};
         for (int round = 0; round < 500; ++round) {
             const uint16_t id = formats[round % 5];
-            const int W = Rand(rng, 60, 300), H = Rand(rng, 1, 6);
+            const int W = round % 3 ? Rand(rng, 60, 300) : Rand(rng, 1, 40), H = Rand(rng, 1, 6);
             const RecordBytesBuf r = MakeRandomRecord(id, W, H, rng);
             auto* tracked = static_cast<GraphicRecord*>(std::malloc(r.bytes.size()));
             std::memcpy(tracked, r.bytes.data(), r.bytes.size());
             TrackPicture(tracked);
             for (int pass = 0; pass < 2; ++pass) {
-                const int sx = Rand(rng, 0, 9), sy = Rand(rng, 0, H - 1);
+                const int sx = Rand(rng, 0, W < 10 ? W - 1 : 9), sy = Rand(rng, 0, H - 1);
                 const int w = Rand(rng, 1, W - sx), h = Rand(rng, 1, H - sy);
                 const uint8_t alpha = kAlphas[Rand(rng, 0, 6)];
                 const uint8_t flags = static_cast<uint8_t>(Rand(rng, 0, 3));
