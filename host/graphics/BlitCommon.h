@@ -726,6 +726,28 @@ TILEHALL_ROW_KERNEL void ForEachSpan(const SpanIndex& sp, size_t r, int c0, int 
     }
 }
 
+// For a blit of whole picture rows (columns 0 to the picture's width): calls band(kind, j, n)
+// for each n destination rows from row j whose picture rows share one whole-row kind
+// (SpanIndex::rowKind), so rows of one copy or one skip cost no test each.
+template <class Band>
+TILEHALL_ROW_KERNEL void ForEachRowBand(const SpanIndex& sp, int sy, int h, int H, bool flip, Band&& band) {
+    for (int j = 0; j < h;) {
+        const size_t r = static_cast<size_t>(flip ? H - 1 - sy - j : sy + j);
+        const int n = flip ? sp.bandUp[r] : sp.bandDown[r];
+        const int k = n < h - j ? n : h - j;
+        band(sp.rowKind[r], j, k);
+        j += k;
+    }
+}
+
+// n rows of w pixels copied, the source rows stride bytes apart.
+template <int Step>
+TILEHALL_ROW_KERNEL void CopyRows16(uint16_t* d, int pitch, const uint8_t* s, ptrdiff_t stride, int w,
+                                    int n) {
+    for (; n > 0; --n, d = DestRow(d, pitch, 1), s += stride)
+        CopyRow16<Step>(d, s, w);
+}
+
 } // namespace blit::TILEHALL_BLIT_SET
 
 namespace blit {

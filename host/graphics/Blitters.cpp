@@ -178,6 +178,29 @@ void Plain16Rows(const Header& g, const uint8_t* px, uint16_t* dst, int pitch, i
     });
 }
 
+// The rows of a blit through a picture's spans: a blit of whole rows goes band by band
+// (ForEachRowBand), a band of copies of colours in one loop and one of skips not at all;
+// every other row through row(y, k, d), as ForEachPictureRow calls it.
+template <int S, class Row>
+inline void SpanRows(const Header& g, const SpanIndex& spans, const uint8_t* colours, uint16_t* dst,
+                     int pitch, int dx, int dy, int sx, int sy, int w, int h, Row&& row) {
+    if (w != g.W)
+        return ForEachPictureRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, row);
+    const int dcol = dx + (g.mirror ? w - 1 : 0);
+    const size_t W = static_cast<size_t>(g.W);
+    const ptrdiff_t stride = (g.flip ? -2 : 2) * static_cast<ptrdiff_t>(W);
+    ForEachRowBand(spans, sy, h, g.H, g.flip, [&](uint8_t kind, int j, int n) TILEHALL_BLOCK {
+        if (kind == SPAN_SKIP)
+            return;
+        size_t y = static_cast<size_t>(g.flip ? g.H - 1 - sy - j : sy + j);
+        uint16_t* d = DestRow(dst, pitch, dy + j) + dcol;
+        if (kind == SPAN_COPY)
+            return CopyRows16<S>(d, pitch, colours + 2 * y * W, stride, w, n);
+        for (; n > 0; --n, d = DestRow(d, pitch, 1), y = g.flip ? y - 1 : y + 1)
+            row(y, y * W, d);
+    });
+}
+
 // Opaque rows of a picture whose pixels are drawn whole or left (colour keys, run-length
 // cut-outs), through its spans at every width: a row that is one copy or one skip costs a
 // copy or nothing, and only rows with both go through masked(d, k, n), k the storage index
@@ -190,24 +213,24 @@ void CutoutRows(const Header& g, const uint8_t* colours, const SpanIndex& spans,
     WithStep(g.mirror, [&](auto step) {
         constexpr int S = decltype(step)::value;
         const int c0 = FirstColumn(g.W, sx, w, g.mirror);
-        ForEachPictureRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip,
-                          [&](size_t y, size_t k, uint16_t* d) {
-                              if (const uint8_t kind = spans.KindAcross(y, c0, w); kind != ROW_SPLIT) {
-                                  if (kind == SPAN_COPY)
-                                      CopyRow16<S>(d, colours + 2 * k, w);
-                                  else if (kind == SPAN_MIXED)
-                                      masked(step, d, k, w);
-                                  return;
-                              }
-                              if (w < kSpanRows)
-                                  return masked(step, d, k, w);
-                              ForEachSpan(spans, y, c0, w, [&](SpanKind kind, int i, int n) {
-                                  if (kind == SPAN_COPY)
-                                      CopyRow16<S>(d + S * i, colours + 2 * (k + static_cast<size_t>(i)), n);
-                                  else if (kind == SPAN_MIXED)
-                                      masked(step, d + S * i, k + static_cast<size_t>(i), n);
-                              });
-                          });
+        SpanRows<S>(g, spans, colours, dst, pitch, dx, dy, sx, sy, w, h,
+                    [&](size_t y, size_t k, uint16_t* d) {
+                        if (const uint8_t kind = spans.KindAcross(y, c0, w); kind != ROW_SPLIT) {
+                            if (kind == SPAN_COPY)
+                                CopyRow16<S>(d, colours + 2 * k, w);
+                            else if (kind == SPAN_MIXED)
+                                masked(step, d, k, w);
+                            return;
+                        }
+                        if (w < kSpanRows)
+                            return masked(step, d, k, w);
+                        ForEachSpan(spans, y, c0, w, [&](SpanKind kind, int i, int n) {
+                            if (kind == SPAN_COPY)
+                                CopyRow16<S>(d + S * i, colours + 2 * (k + static_cast<size_t>(i)), n);
+                            else if (kind == SPAN_MIXED)
+                                masked(step, d + S * i, k + static_cast<size_t>(i), n);
+                        });
+                    });
     });
 }
 
@@ -293,27 +316,26 @@ void PremixedRows(const Header& g, const PremixedPicture& pic, uint16_t* dst, in
     WithStep(g.mirror, [&](auto step) {
         constexpr int S = decltype(step)::value;
         const int c0 = FirstColumn(g.W, sx, w, g.mirror);
-        ForEachPictureRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip,
-                          [&](size_t y, size_t k, uint16_t* d) {
-                              const uint8_t kind = pic.spans.KindAcross(y, c0, w);
-                              if (kind == SPAN_COPY)
-                                  return CopyRow16<S>(d, term + 2 * k, w);
-                              if (kind == SPAN_SKIP)
-                                  return;
-                              if (kind == SPAN_MIXED || w < kSpanRows)
-                                  return PremixedRow<S>(t, d, term + 2 * k, keep + k, w);
-                              ForEachSpan(pic.spans, y, c0, w, [&](SpanKind part, int i, int n) {
-                                  if (part == SPAN_COPY)
-                                      return CopyRow16<S>(d + S * i, term + 2 * (k + static_cast<size_t>(i)),
-                                                          n);
-                                  if (part == SPAN_SKIP)
-                                      return;
-                                  if (n < kPremixBlock)
-                                      i = i < w - kPremixBlock ? i : w - kPremixBlock, n = kPremixBlock;
-                                  const size_t at = k + static_cast<size_t>(i);
-                                  PremixedRow<S>(t, d + S * i, term + 2 * at, keep + at, n);
-                              });
-                          });
+        SpanRows<S>(g, pic.spans, term, dst, pitch, dx, dy, sx, sy, w, h,
+                    [&](size_t y, size_t k, uint16_t* d) {
+                        const uint8_t kind = pic.spans.KindAcross(y, c0, w);
+                        if (kind == SPAN_COPY)
+                            return CopyRow16<S>(d, term + 2 * k, w);
+                        if (kind == SPAN_SKIP)
+                            return;
+                        if (kind == SPAN_MIXED || w < kSpanRows)
+                            return PremixedRow<S>(t, d, term + 2 * k, keep + k, w);
+                        ForEachSpan(pic.spans, y, c0, w, [&](SpanKind part, int i, int n) {
+                            if (part == SPAN_COPY)
+                                return CopyRow16<S>(d + S * i, term + 2 * (k + static_cast<size_t>(i)), n);
+                            if (part == SPAN_SKIP)
+                                return;
+                            if (n < kPremixBlock)
+                                i = i < w - kPremixBlock ? i : w - kPremixBlock, n = kPremixBlock;
+                            const size_t at = k + static_cast<size_t>(i);
+                            PremixedRow<S>(t, d + S * i, term + 2 * at, keep + at, n);
+                        });
+                    });
     });
 }
 

@@ -94,6 +94,21 @@ template <class Classify> void BuildSpans(int W, int H, Classify&& kindAt, SpanI
             out.spans.begin() + static_cast<ptrdiff_t>(first), out.spans.end(),
             [](const PictureSpan& a, const PictureSpan& b) { return a.length < b.length; }));
     }
+    const size_t rows = static_cast<size_t>(H);
+    out.rowKind.resize(rows);
+    out.bandDown.resize(rows);
+    out.bandUp.resize(rows);
+    for (size_t y = 0; y < rows; ++y) {
+        const PictureSpan& s = out.longest[y];
+        out.rowKind[y] = s.length == W ? static_cast<uint8_t>(s.kind) : ROW_SPLIT;
+        out.bandUp[y] = y > 0 && out.rowKind[y] == out.rowKind[y - 1] && out.bandUp[y - 1] < 0xFFFF
+                            ? static_cast<uint16_t>(out.bandUp[y - 1] + 1)
+                            : uint16_t{1};
+    }
+    for (size_t y = rows; y-- > 0;)
+        out.bandDown[y] = y + 1 < rows && out.rowKind[y] == out.rowKind[y + 1] && out.bandDown[y + 1] < 0xFFFF
+                              ? static_cast<uint16_t>(out.bandDown[y + 1] + 1)
+                              : uint16_t{1};
     out.allCopy = std::all_of(out.longest.begin(), out.longest.end(),
                               [W](const PictureSpan& s) { return s.kind == SPAN_COPY && s.length == W; });
 }

@@ -50,6 +50,11 @@ struct SpanIndex {
     std::vector<PictureSpan> spans;
     std::vector<PictureSpan> longest; // per row: its longest span, which most blits lie in
     bool allCopy = false;             // every row one copy: no key, every level 31
+    // Whole rows: row r's kind where one span holds it all, else ROW_SPLIT, and how many rows
+    // from r down (bandDown) and up (bandUp) share that kind, so a blit of whole rows takes
+    // a band of them at once.
+    std::vector<uint8_t> rowKind;
+    std::vector<uint16_t> bandDown, bandUp;
 
     uint8_t KindAcross(size_t row, int c0, int w) const {
         const PictureSpan& s = longest[row];

@@ -9,6 +9,8 @@
 #include "graphics/BlitCommon.h"
 #include "graphics/GraphicEngine.h"
 #include "graphics/PictureCache.h"
+#include "graphics/RecordBytes.h"
+#include "graphics/RleEncoders.h"
 #include "KernelSets.h"
 #include "RecordFactory.h"
 #include "ReferenceRenderer.h"
@@ -210,6 +212,109 @@ TEST(BlitDifferential, TrackedPicturesDrawThroughTheirPremixedAndMirroredForms) 
             } else if (!ends) {
                 EXPECT_NE(PremixedOf(tracked, false, reversed), nullptr)
                     << "format " << id << " round " << round;
+            }
+            FreeGraphic(tracked);
+        }
+    });
+}
+
+namespace {
+
+// Kinds of whole rows a picture is made of, in bands of one to four rows.
+enum class RowFill { Random, Skip, Copy };
+
+// A record of format id whose rows come in bands that are wholly skipped (key, level 0),
+// wholly copied (no key, level 31) or random, as tiles and sprites are.
+RecordBytesBuf BandedRecord(uint16_t id, int W, int H, std::mt19937& rng) {
+    std::vector<RowFill> rows;
+    while (static_cast<int>(rows.size()) < H) {
+        const auto fill = static_cast<RowFill>(Rand(rng, 0, 2));
+        for (int n = Rand(rng, 1, 4); n > 0 && static_cast<int>(rows.size()) < H; --n)
+            rows.push_back(fill);
+    }
+    const size_t w = static_cast<size_t>(W);
+    if (id == GF_PIC16_RLE) {
+        std::vector<uint8_t> bgra(4 * w * static_cast<size_t>(H));
+        for (size_t i = 0; i < bgra.size(); ++i)
+            bgra[i] = static_cast<uint8_t>(Rand(rng, 0, 255));
+        for (size_t y = 0; y < rows.size(); ++y)
+            for (size_t x = 0; x < w; ++x)
+                if (rows[y] != RowFill::Random)
+                    bgra[4 * (y * w + x) + 3] = rows[y] == RowFill::Skip ? 0 : 255;
+        RecordBytesBuf r;
+        r.u16(GF_PIC16_RLE);
+        r.u16(static_cast<uint16_t>(W));
+        r.u16(static_cast<uint16_t>(H));
+        r.u16(0);
+        r.bytes.resize(rec::Rle16Stream + MaxRle16Stream(W, H));
+        r.bytes.resize(rec::Rle16Stream + EncodeRle16(r.bytes.data() + rec::Rle16Stream, bgra.data(), W, H));
+        ConvertGraphicTo555(r.rec()); // the encoder writes RGB565
+        return r;
+    }
+    RecordBytesBuf r = MakeRandomRecord(id, W, H, rng);
+    uint8_t* b = r.bytes.data();
+    for (size_t y = 0; y < rows.size(); ++y)
+        for (size_t x = 0; x < w && rows[y] != RowFill::Random; ++x) {
+            const size_t i = y * w + x;
+            const bool skip = rows[y] == RowFill::Skip;
+            switch (id) {
+            case GF_PIC16_KEY: {
+                const uint16_t key = rd16(b + rec::Pic16KeyKey);
+                wr16(b + rec::Pic16KeyPixels + 2 * i, skip ? key : static_cast<uint16_t>(key ^ (1 + x % 7)));
+                break;
+            }
+            case GF_PIC8_KEY: {
+                const uint8_t key = b[rec::Pic8KeyIndex];
+                b[rec::Pic8KeyIndices + i] = skip ? key : static_cast<uint8_t>(key ^ (1 + x % 7));
+                break;
+            }
+            case GF_PIC16_ALPHA:
+            case GF_PIC8_ALPHA:
+                b[rd32(b + rec::AlphaOffset) + i] = skip ? 0 : 31;
+                break;
+            case GF_ARGB4444: // nibble 0 still mixes: no row is skipped
+                wr16(b + rec::ArgbData + 2 * i,
+                     static_cast<uint16_t>(rd16(b + rec::ArgbData + 2 * i) | (skip ? 0x0000 : 0xF000)));
+                break;
+            default:
+                break;
+            }
+        }
+    return r;
+}
+
+} // namespace
+
+TEST(BlitDifferential, WholeRowBlitsOfTrackedPicturesGoByBands) {
+    // Blits of whole rows take a tracked picture's bands of rows of one copy or one skip at
+    // once; under every row clip, mirror and flip, and from the premixed forms too.
+    ForEachKernelSet([] {
+        std::mt19937 rng(41);
+        const uint16_t formats[] = {GF_PIC16_KEY,  GF_PIC8_KEY, GF_PIC16_ALPHA,
+                                    GF_PIC8_ALPHA, GF_ARGB4444, GF_PIC16_RLE};
+        for (int round = 0; round < 600; ++round) {
+            const uint16_t id = formats[round % 6];
+            const int W = round % 3 ? Rand(rng, 1, 40) : Rand(rng, 60, 300), H = Rand(rng, 1, 16);
+            const RecordBytesBuf r = BandedRecord(id, W, H, rng);
+            ASSERT_TRUE(ValidateGraphicRecord(r.bytes.data(), r.bytes.size())) << "format " << id;
+            auto* tracked = static_cast<GraphicRecord*>(std::malloc(r.bytes.size()));
+            std::memcpy(tracked, r.bytes.data(), r.bytes.size());
+            TrackPicture(tracked);
+            for (int pass = 0; pass < 6; ++pass) {
+                int sy, h;
+                PickSpan(rng, H, sy, h);
+                if (h == 0)
+                    sy = 0, h = H;
+                const uint8_t alpha = pass < 4 ? 255 : kAlphas[Rand(rng, 0, 6)];
+                const uint8_t flags =
+                    static_cast<uint8_t>(pass < 4 ? (pass & 1) | (Rand(rng, 0, 1) << 1) : Rand(rng, 0, 3));
+                ref::Surface want = RandomSurface(rng, W + 3, h + 1);
+                ref::Surface got = want;
+                ref::Blit(r.rec(), want, 2, 1, 0, sy, W, h, alpha, flags);
+                BltGraphic(tracked, got.px.data(), got.pitch(), 2, 1, 0, sy, W, h, alpha, flags);
+                ASSERT_EQ(FirstDifference(got, want), "")
+                    << "format " << id << " round " << round << " pass " << pass << " picture " << W << "x"
+                    << H << " rows " << sy << "+" << h << " alpha " << int(alpha) << " flags " << int(flags);
             }
             FreeGraphic(tracked);
         }
