@@ -214,7 +214,7 @@ void CutoutRows(const Header& g, const uint8_t* colours, const SpanIndex& spans,
         constexpr int S = decltype(step)::value;
         const int c0 = FirstColumn(g.W, sx, w, g.mirror);
         SpanRows<S>(g, spans, colours, dst, pitch, dx, dy, sx, sy, w, h,
-                    [&](size_t y, size_t k, uint16_t* d) {
+                    [&](size_t y, size_t k, uint16_t* d) TILEHALL_BLOCK {
                         if (const uint8_t kind = spans.KindAcross(y, c0, w); kind != ROW_SPLIT) {
                             if (kind == SPAN_COPY)
                                 CopyRow16<S>(d, colours + 2 * k, w);
@@ -224,7 +224,7 @@ void CutoutRows(const Header& g, const uint8_t* colours, const SpanIndex& spans,
                         }
                         if (w < kSpanRows)
                             return masked(step, d, k, w);
-                        ForEachSpan(spans, y, c0, w, [&](SpanKind kind, int i, int n) {
+                        ForEachSpan(spans, y, c0, w, [&](SpanKind kind, int i, int n) TILEHALL_BLOCK {
                             if (kind == SPAN_COPY)
                                 CopyRow16<S>(d + S * i, colours + 2 * (k + static_cast<size_t>(i)), n);
                             else if (kind == SPAN_MIXED)
@@ -317,7 +317,7 @@ void PremixedRows(const Header& g, const PremixedPicture& pic, uint16_t* dst, in
         constexpr int S = decltype(step)::value;
         const int c0 = FirstColumn(g.W, sx, w, g.mirror);
         SpanRows<S>(g, pic.spans, term, dst, pitch, dx, dy, sx, sy, w, h,
-                    [&](size_t y, size_t k, uint16_t* d) {
+                    [&](size_t y, size_t k, uint16_t* d) TILEHALL_BLOCK {
                         const uint8_t kind = pic.spans.KindAcross(y, c0, w);
                         if (kind == SPAN_COPY)
                             return CopyRow16<S>(d, term + 2 * k, w);
@@ -325,7 +325,7 @@ void PremixedRows(const Header& g, const PremixedPicture& pic, uint16_t* dst, in
                             return;
                         if (kind == SPAN_MIXED || w < kSpanRows)
                             return PremixedRow<S>(t, d, term + 2 * k, keep + k, w);
-                        ForEachSpan(pic.spans, y, c0, w, [&](SpanKind part, int i, int n) {
+                        ForEachSpan(pic.spans, y, c0, w, [&](SpanKind part, int i, int n) TILEHALL_BLOCK {
                             if (part == SPAN_COPY)
                                 return CopyRow16<S>(d + S * i, term + 2 * (k + static_cast<size_t>(i)), n);
                             if (part == SPAN_SKIP)
