@@ -740,10 +740,17 @@ TILEHALL_ROW_KERNEL void ForEachRowBand(const SpanIndex& sp, int sy, int h, int 
     }
 }
 
-// n rows of w pixels copied, the source rows stride bytes apart.
+// n rows of w pixels copied, the source rows stride bytes apart. Rows that follow each other
+// on both sides (a picture as wide as the surface) are one block.
 template <int Step>
 TILEHALL_ROW_KERNEL void CopyRows16(uint16_t* d, int pitch, const uint8_t* s, ptrdiff_t stride, int w,
                                     int n) {
+    if constexpr (Step == 1 && std::endian::native == std::endian::little) {
+        if (stride == 2 * static_cast<ptrdiff_t>(w) && pitch == stride) {
+            std::memcpy(d, s, static_cast<size_t>(n) * static_cast<size_t>(stride));
+            return;
+        }
+    }
     for (; n > 0; --n, d = DestRow(d, pitch, 1), s += stride)
         CopyRow16<Step>(d, s, w);
 }

@@ -305,13 +305,15 @@ TEST(BlitDifferential, WholeRowBlitsOfTrackedPicturesGoByBands) {
                 PickSpan(rng, H, sy, h);
                 if (h == 0)
                     sy = 0, h = H;
-                const uint8_t alpha = pass < 4 ? 255 : kAlphas[Rand(rng, 0, 6)];
+                const uint8_t alpha = pass < 4 || pass == 5 ? 255 : kAlphas[Rand(rng, 0, 6)];
                 const uint8_t flags =
                     static_cast<uint8_t>(pass < 4 ? (pass & 1) | (Rand(rng, 0, 1) << 1) : Rand(rng, 0, 3));
-                ref::Surface want = RandomSurface(rng, W + 3, h + 1);
+                // The last on a surface as wide as the picture, whose rows follow each other.
+                const int dx = pass == 5 ? 0 : 2;
+                ref::Surface want = RandomSurface(rng, pass == 5 ? W : W + 3, h + 1);
                 ref::Surface got = want;
-                ref::Blit(r.rec(), want, 2, 1, 0, sy, W, h, alpha, flags);
-                BltGraphic(tracked, got.px.data(), got.pitch(), 2, 1, 0, sy, W, h, alpha, flags);
+                ref::Blit(r.rec(), want, dx, 1, 0, sy, W, h, alpha, flags);
+                BltGraphic(tracked, got.px.data(), got.pitch(), dx, 1, 0, sy, W, h, alpha, flags);
                 ASSERT_EQ(FirstDifference(got, want), "")
                     << "format " << id << " round " << round << " pass " << pass << " picture " << W << "x"
                     << H << " rows " << sy << "+" << h << " alpha " << int(alpha) << " flags " << int(flags);
