@@ -113,3 +113,21 @@ function(tilehall_core_library name incdir)
   endif()
   set(${name}_SCOPE ${scope} PARENT_SCOPE)
 endfunction()
+
+# A screenshot taken under Xvfb by one of scripts/*screenshot, registered as a test
+# when Xvfb and ImageMagick's import are there.
+# tilehall_screenshot_test(NAME test SCRIPT script PROGRAM target PNG file LABEL label)
+function(tilehall_screenshot_test)
+  cmake_parse_arguments(S "" "NAME;SCRIPT;PROGRAM;PNG;LABEL" "" ${ARGN})
+  if(NOT TILEHALL_TESTS)
+    return()
+  endif()
+  find_program(XVFB_RUN xvfb-run)
+  find_program(IMAGEMAGICK_IMPORT import)
+  if(XVFB_RUN AND IMAGEMAGICK_IMPORT)
+    add_test(NAME ${S_NAME}
+             COMMAND ${CMAKE_SOURCE_DIR}/scripts/${S_SCRIPT} $<TARGET_FILE:${S_PROGRAM}>
+                     ${CMAKE_BINARY_DIR}/${S_PNG})
+    set_tests_properties(${S_NAME} PROPERTIES LABELS ${S_LABEL})
+  endif()
+endfunction()

@@ -18,7 +18,7 @@ protected:
         TableHarness::SetUp();
         StartJoined();
     }
-    void SeatTable() { Handle({"103 175 acct0 acct1 acct2 acct3"}); }
+    void SeatTable() { SeatFourPlayers(false); }
     struct End {
         int seat, z, index;
         bool operator==(const End&) const = default;

@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         TableHarness::SetUp();
         StartJoined();
-        Handle({"103 175 acct0 acct1 acct2 acct3"});
+        SeatFourPlayers(false);
         client->m_nPlayerType = 0;
         g_nLastHoverX = g_nLastHoverY = -1;
         PLAYER* own = client->QueryPlayer(0);

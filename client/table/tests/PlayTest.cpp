@@ -42,8 +42,7 @@ protected:
     void SetUp() override {
         TableHarness::SetUp();
         StartJoined();
-        Handle({"103 156 4 0 0 acct0 Nick0 acct1 Nick1 acct2 Nick2 acct3 Nick3",
-                "103 175 acct0 acct1 acct2 acct3"});
+        SeatFourPlayers();
         client->m_nPlayerType = 0;
         client->m_bSceneAnimationStopped = 1;
         client->ShowStockpileTileGraphic();

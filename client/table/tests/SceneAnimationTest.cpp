@@ -86,7 +86,7 @@ protected:
                (client->m_eSceneAnimationStep == 48 && client->m_eNextSceneAnimationStep == 48);
     }
 
-    void SeatTable() { Handle({"103 175 acct0 acct1 acct2 acct3"}); }
+    void SeatTable() { SeatFourPlayers(false); }
     void OpenHand(const std::string& dice = "3 4 5") {
         Handle({"103 153 0 0 0 0", "103 174 6 " + dice + " 1 2 3 0", "103 177 0"});
     }

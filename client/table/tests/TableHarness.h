@@ -51,6 +51,13 @@ protected:
     // reading "RC<id>".
     void StartJoined(const char* account = "acct0", const char* nickname = "Nick0",
                      const char* encoded = "ENC0");
+    // The four players acct0 to acct3 (Nick0 to Nick3) seated in that order, listed first
+    // unless told not to.
+    void SeatFourPlayers(bool list = true) {
+        if (list)
+            Handle({"103 156 4 0 0 acct0 Nick0 acct1 Nick1 acct2 Nick2 acct3 Nick3"});
+        Handle({"103 175 acct0 acct1 acct2 acct3"});
+    }
     const std::vector<HarnessClient::HistoryLine>& History() const { return m_client->history; }
     void ClearSent() { m_sent.clear(); }
     void ClearHistory() { m_client->history.clear(); }
