@@ -325,16 +325,32 @@ void PremixedRows(const Header& g, const PremixedPicture& pic, uint16_t* dst, in
                             return;
                         if (kind == SPAN_MIXED || w < kSpanRows)
                             return PremixedRow<S>(t, d, term + 2 * k, keep + k, w);
+                        // A copy is held back until the next span is known: a mixed block
+                        // widened back into it reads the destination the copy just wrote,
+                        // which waits for the copy's stores; the copy stops where the block
+                        // starts, as the block draws those pixels too.
+                        int copyAt = 0, copyEnd = 0;
+                        auto flush = [&](int end) TILEHALL_BLOCK {
+                            if (end > copyAt)
+                                CopyRow16<S>(d + S * copyAt, term + 2 * (k + static_cast<size_t>(copyAt)),
+                                             end - copyAt);
+                            copyEnd = copyAt = 0;
+                        };
                         ForEachSpan(pic.spans, y, c0, w, [&](SpanKind part, int i, int n) TILEHALL_BLOCK {
-                            if (part == SPAN_COPY)
-                                return CopyRow16<S>(d + S * i, term + 2 * (k + static_cast<size_t>(i)), n);
-                            if (part == SPAN_SKIP)
+                            if (part == SPAN_COPY) {
+                                flush(copyEnd);
+                                copyAt = i, copyEnd = i + n;
                                 return;
+                            }
+                            if (part == SPAN_SKIP)
+                                return flush(copyEnd);
                             if (n < kPremixBlock)
                                 i = i < w - kPremixBlock ? i : w - kPremixBlock, n = kPremixBlock;
+                            flush(i < copyEnd ? i : copyEnd);
                             const size_t at = k + static_cast<size_t>(i);
                             PremixedRow<S>(t, d + S * i, term + 2 * at, keep + at, n);
                         });
+                        flush(copyEnd);
                     });
     });
 }
@@ -666,7 +682,10 @@ bool DrewPremixed(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int 
     if (w <= 0 || h <= 0)
         return false;
     bool reversed = false;
-    const PremixedPicture* pic = PremixedOf(r, (flags & 1) != 0, reversed);
+    const size_t W = rd16(RecordBytes(r) + rec::Width);
+    const uintptr_t along = reinterpret_cast<uintptr_t>(DestRow(dst, pitch, dy) + dx) -
+                            2 * (static_cast<uintptr_t>(sy) * W + static_cast<uintptr_t>(sx));
+    const PremixedPicture* pic = PremixedOf(r, (flags & 1) != 0, reversed, along);
     if (!pic)
         return false;
     PremixedRows(ReadHeader(RecordBytes(r), 255, reversed ? flags & 2 : flags), *pic, dst, pitch, dx, dy, sx,

@@ -254,6 +254,17 @@ const RunPicture* RunPictureOf(const GraphicRecord* rec) {
     });
 }
 
+void PagePlacedBytes::assign(size_t n, uint8_t v, uintptr_t along) {
+    constexpr size_t kPage = 4096;
+    // Small forms stay in the cache while drawn and are not worth a page's slack.
+    const size_t slack = n < 4 * kPage ? 0 : kPage;
+    block_.reset(new uint8_t[n + slack]);
+    const uintptr_t base = reinterpret_cast<uintptr_t>(block_.get());
+    at_ = block_.get() + (slack ? (along + kPage / 2 - base) & (kPage - 1) : 0);
+    size_ = n;
+    std::memset(at_, v, n);
+}
+
 namespace {
 
 void PremixedSpans(int W, int H, PremixedPicture& pic) {
@@ -268,9 +279,9 @@ void PremixedSpans(int W, int H, PremixedPicture& pic) {
 }
 
 // The form with every row reversed.
-void MirrorPremixed(int W, int H, const PremixedPicture& from, PremixedPicture& out) {
+void MirrorPremixed(int W, int H, const PremixedPicture& from, PremixedPicture& out, uintptr_t along) {
     const size_t w = static_cast<size_t>(W);
-    out.term.resize(from.term.size());
+    out.term.assign(from.term.size(), 0, along);
     out.keep.resize(from.keep.size());
     for (size_t y = 0; y < static_cast<size_t>(H); ++y)
         for (size_t x = 0; x < w; ++x) {
@@ -283,7 +294,7 @@ void MirrorPremixed(int W, int H, const PremixedPicture& from, PremixedPicture& 
 
 } // namespace
 
-const PremixedPicture* PremixedOf(const GraphicRecord* rec, bool mirrored, bool& reversed) {
+const PremixedPicture* PremixedOf(const GraphicRecord* rec, bool mirrored, bool& reversed, uintptr_t along) {
     reversed = false;
     Cache& c = TheCache();
     std::lock_guard<std::mutex> hold(c.lock);
@@ -302,7 +313,7 @@ const PremixedPicture* PremixedOf(const GraphicRecord* rec, bool mirrored, bool&
                 return nullptr;
             }
             auto pic = std::make_unique<PremixedPicture>();
-            if (!BuildPremixedPicture(rec, *pic)) {
+            if (!BuildPremixedPicture(rec, *pic, along)) {
                 // Not this record's form: it is not tried again until its bytes change.
                 kept.premix = Kept::Premix::None;
                 return nullptr;
@@ -316,7 +327,7 @@ const PremixedPicture* PremixedOf(const GraphicRecord* rec, bool mirrored, bool&
                 return kept.premixed.get();
             }
             auto pic = std::make_unique<PremixedPicture>();
-            MirrorPremixed(W, H, *kept.premixed, *pic);
+            MirrorPremixed(W, H, *kept.premixed, *pic, along);
             kept.mirroredPremixed = std::move(pic);
         }
     } catch (const std::bad_alloc&) {
@@ -383,11 +394,11 @@ bool BuildPictureSpans(const GraphicRecord* r, SpanIndex& out) {
     }
 }
 
-bool BuildPremixedPicture(const GraphicRecord* r, PremixedPicture& out) {
+bool BuildPremixedPicture(const GraphicRecord* r, PremixedPicture& out, uintptr_t along) {
     const uint8_t* b = RecordBytes(r);
     const size_t n = static_cast<size_t>(rd16(b + rec::Width)) * rd16(b + rec::Height);
     const AlphaTables& t = GetAlphaTables();
-    out.term.assign(2 * n, 0);
+    out.term.assign(2 * n, 0, along);
     out.keep.assign(n, PremixedPicture::kKeep);
     // Pixel i mixed at level a, drawn whole, or (by default) left.
     auto mix = [&](size_t i, unsigned a, uint16_t colour) {

@@ -8,6 +8,7 @@
 // holds the reader's state where each picture row starts, found by the same reader.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Graphic.h"
@@ -119,6 +120,25 @@ bool BuildRunPicture(const GraphicRecord* rec, RunPicture& out);
 // The record's plane form, built on first use; null as above.
 const RunPicture* RunPictureOf(const GraphicRecord* rec);
 
+// Bytes placed at a chosen offset in a 4 KiB page. A row copy whose source lies up to a few
+// hundred bytes below its destination in the page runs about a third slower: its loads look
+// to the processor as if they read the stores just before them. Forms that blits copy whole
+// rows from are placed half a page from where the blit that builds them draws; forms under
+// 16 KiB are not placed.
+class PagePlacedBytes {
+public:
+    // n bytes of v, the first at an address congruent to along + 2048 modulo 4096.
+    void assign(size_t n, uint8_t v, uintptr_t along);
+    uint8_t* data() { return at_; }
+    const uint8_t* data() const { return at_; }
+    size_t size() const { return size_; }
+
+private:
+    std::unique_ptr<uint8_t[]> block_;
+    uint8_t* at_ = nullptr;
+    size_t size_ = 0;
+};
+
 // A picture with per-pixel levels drawn at full opacity, each pixel's own part of the mix
 // worked out once: term holds AlphaColorTable[a][colour] for a pixel mixed at level a (its
 // colour for a pixel drawn whole) and keep the level of the destination's part, 31 - a (0
@@ -129,14 +149,18 @@ const RunPicture* RunPictureOf(const GraphicRecord* rec);
 // keep 0 copies, kKeep skips.
 struct PremixedPicture {
     static constexpr uint8_t kKeep = 0xFF;
-    std::vector<uint8_t> term; // two bytes a pixel, rows top first
+    PagePlacedBytes term;      // two bytes a pixel, rows top first
     std::vector<uint8_t> keep; // one a pixel
     SpanIndex spans;
 };
 
-// Fills in term and keep; false for records it does not cover.
-bool BuildPremixedPicture(const GraphicRecord* rec, PremixedPicture& out);
+// Fills in term and keep, term placed by along (PagePlacedBytes); false for records it does
+// not cover.
+bool BuildPremixedPicture(const GraphicRecord* rec, PremixedPicture& out, uintptr_t along = 0);
 // The record's premixed form, built on its second use; null before, and as above. For a
 // mirrored blit, from the second one on, the form with every row reversed (reversed set),
-// which a mirrored blit draws forwards from the same source column.
-const PremixedPicture* PremixedOf(const GraphicRecord* rec, bool mirrored, bool& reversed);
+// which a mirrored blit draws forwards from the same source column. along: where the form
+// would start if the blit's first pixel read lay where it is drawn; a form built now is
+// placed by it.
+const PremixedPicture* PremixedOf(const GraphicRecord* rec, bool mirrored, bool& reversed,
+                                  uintptr_t along = 0);

@@ -348,6 +348,36 @@ TEST(BlitDifferential, ConvertedTrackedPicturesDropWhatWasKept) {
     });
 }
 
+TEST(BlitDifferential, LargePremixedFormsLieHalfAPageFromWhereTheyAreDrawn) {
+    // A form copied row by row onto rows at the same place in their pages would have its
+    // loads wait on the copy's stores: large forms are placed half a page away from the
+    // blit that builds them, with their pixels unchanged; small ones are not placed.
+    std::mt19937 rng(31);
+    for (const int W : {800, 40}) {
+        const int H = 30;
+        const RecordBytesBuf r = MakeRandomRecord(GF_PIC16_ALPHA, W, H, rng);
+        auto* tracked = static_cast<GraphicRecord*>(std::malloc(r.bytes.size()));
+        std::memcpy(tracked, r.bytes.data(), r.bytes.size());
+        TrackPicture(tracked);
+        ref::Surface want = RandomSurface(rng, W, H + 2);
+        ref::Surface got = want;
+        for (int pass = 0; pass < 2; ++pass) { // the form is built on the second blit
+            ref::Blit(r.rec(), want, 0, 2, 0, 0, W, H, 255, 0);
+            BltGraphic(tracked, got.px.data(), got.pitch(), 0, 2, 0, 0, W, H, 255, 0);
+        }
+        EXPECT_EQ(FirstDifference(got, want), "") << "width " << W;
+        bool reversed = false;
+        const PremixedPicture* pic = PremixedOf(tracked, false, reversed);
+        ASSERT_NE(pic, nullptr);
+        const auto page = [](const void* p) { return reinterpret_cast<uintptr_t>(p) % 4096; };
+        if (W == 800) {
+            EXPECT_EQ(page(pic->term.data()), (page(got.px.data() + 2 * W) + 2048) % 4096);
+        }
+        EXPECT_EQ(pic->term.size(), 2u * W * H);
+        FreeGraphic(tracked);
+    }
+}
+
 TEST(BlitKernelChoice, BothSetsRunWhereTheCpuAllows) {
     EXPECT_TRUE(BlitKernelsAvailable(BlitKernelSet::Sse2));
 #if defined(__x86_64__)
