@@ -1,7 +1,7 @@
-// The table scene of tableshot with the option bar and its history, and the claim
-// dialog opened over the table for an offer of a sequence, a triplet and a win,
-// presented in a real window until told to stop, so scripts/claim-screenshot can
-// photograph it.
+// The table scene of tableshot with the option bar and its history, the claim dialog
+// opened over the table for an offer of a sequence, a triplet and a win, and the draw
+// button a ready player is shown, presented in a real window until told to stop, so
+// scripts/claim-screenshot can photograph it.
 // Usage: claimshot TABLE_FOLDER READY_FILE DONE_FILE
 #include <memory>
 
@@ -31,8 +31,9 @@ int main(int argc, char** argv) {
         g_nSequenceOptionKind[0][0] = 17;
         g_nSequenceOptionKind[0][1] = 18;
         client->ActivateMahJongOption(g_bClaimOption);
-        if (!client->IsMahJongOptionShown())
+        if (!client->IsMahJongOptionShown() || !client->LoadActiveDrawButton())
             return {};
+        client->EnableActiveDrawButton(1);
         return [client, &service]() -> const uint16_t* {
             client->DrawLayers();
             return service.ScreenBufferBits(client->m_pScreenBuffer);

@@ -232,9 +232,10 @@ Surface ButtonRows(int w, int h, int frames, const char32_t* label, datagen::Ink
 }
 
 void Buttons(const datagen::Context& ctx) {
-    // The draw button shows only when a ready player may draw.
+    // The draw button shows only when a ready player may draw; it sits right of the own hand,
+    // below the own flowers.
     WritePicture(ctx, "active_draw", ButtonRows(64, 28, 4, U"摸牌", datagen::Gold));
-    datagen::writeBytes(Df(ctx) / "active_draw.txt", "PUSHBUTTON \"\",2667," + Rect(700, 486, 64, 28) +
+    datagen::writeBytes(Df(ctx) / "active_draw.txt", "PUSHBUTTON \"\",2667," + Rect(712, 532, 64, 28) +
                                                          ",4,\"active_draw.bmp\",NOT GS_VISIBLE\r\n");
     WritePicture(ctx, "systemsetting_icon", ButtonRows(32, 32, 3, U"設", datagen::Gold));
     WritePicture(ctx, "option_icon", ButtonRows(32, 32, 3, U"選", datagen::Gold));

@@ -396,9 +396,11 @@ void Checker::SceneScripts() {
                               "curtain_secondary_trace_down.txt", "curtain_secondary_trace_up.txt"})
         Scene(trace, 1, false, -1, 1);
     Scene("temper_ex_data_unicode.txt", 1, false, RCK_GRAPHIC, 1);
-    if (auto draw = Scene("active_draw.txt", 1, false, -1, 1))
+    if (auto draw = Scene("active_draw.txt", 1, false, -1, 1)) {
         if ((*draw)[0].nKind != RCK_PUSHBUTTON || (*draw)[0].nId != 2667)
             Problem("Data/Regular/active_draw.txt", "item 0 must be PUSHBUTTON 2667");
+        m_spots.push_back({"Data/Regular/active_draw.txt", 0, "the draw button", (*draw)[0]});
+    }
     if (auto icons = Scene("systemsetting_icon_unicode.txt", 2, true, RCK_PUSHBUTTON, 1)) {
         const Item& setting = (*icons)[0];
         const Item& option = (*icons)[1];

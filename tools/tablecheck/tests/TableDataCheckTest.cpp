@@ -119,6 +119,18 @@ TEST(TableDataCheck, LayoutKeepsClearOfTheOptionBarAndOfOtherGroups) {
     EXPECT_NE(std::find(notADialog.begin(), notADialog.end(),
                         "Data/Regular/dlg_2400_option_unicode.txt: item 0 must be DIALOG 2400"),
               notADialog.end());
+
+    // The draw button where it once stood, over the own sixth to eighth flowers.
+    set.replace("Data/Regular/active_draw.txt",
+                "PUSHBUTTON \"\",2667,700,486,64,28,4,\"active_draw.bmp\",NOT GS_VISIBLE\r\n");
+    const auto draw = set.problems();
+    EXPECT_NE(std::find_if(draw.begin(), draw.end(),
+                           [](const std::string& line) {
+                               return line.find("(seat 0's flowers) overlaps item 0 of "
+                                                "Data/Regular/active_draw.txt (the draw button)") !=
+                                      std::string::npos;
+                           }),
+              draw.end());
 }
 
 TEST(TableDataCheck, DealSceneScriptsNameTheirFaults) {
