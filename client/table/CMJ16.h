@@ -626,6 +626,11 @@ public:
 
     // Task runner (CMJ16Tasks.cpp).
     int TaskAdd(Handle__ task);
+    // A new job of kind (of type type) run by a new task in run mode, the task added to
+    // the list: the job, to be filled in before the tasks next run. Null when a handle
+    // cannot be made (createFail is logged) or read (dataFail) or the list refuses the
+    // task; nothing made is left then.
+    JOBHEADER* AddJobTask(int kind, int type, int runMode, const char* createFail, const char* dataFail);
     void TaskUpdate();
     void UpdateTaskList(HandleList& lstTasks);
     void ExecuteTask(CTask* task, JOBHEADER* job);

@@ -7,15 +7,12 @@
 #include "CGDialog.h"
 #include "CGObject.h"
 #include "CMJ16.h"
-#include "CTask.h"
 #include "ClientLog.h"
 #include "GameSetting.h"
 #include "GuiSendPost.h"
 #include "GuiTimers.h"
-#include "HandleTable.h"
 #include "IServiceClient.h"
 #include "JobRecords.h"
-#include "ObjectFactory.h"
 #include "ObjectKinds.h"
 #include "TableDialogs.h"
 #include "USER.h"
@@ -162,41 +159,10 @@ GUIRESULT CMJ16::RootCommand(GUIWPARAM wParam) {
 }
 
 GUIRESULT CMJ16::FileQuitTask() {
-    Handle__ job = CreateObjectWithHandle(OBJ_JOBHEADER);
-    if (!IsValidHandle(job)) {
-        ClientLogPrintf("MessageProc: CreateHandle fail!");
-        return 0;
-    }
-    void* jobObject = nullptr;
-    if (GetHandleData(job, &jobObject) & HANDLE_ERROR || !jobObject) {
-        ClientLogPrintf("MessageProc: GetHandleData fail!");
-        ReleaseHandle(job);
-        return 0;
-    }
-    static_cast<JOBHEADER*>(jobObject)->nJobType = JOBTYPE_QUITGAME;
-    Handle__ task = CreateObjectWithHandle(OBJ_TASK);
-    if (!IsValidHandle(task)) {
-        ClientLogPrintf("MessageProc: CreateHandle fail!");
-        ReleaseHandle(job);
-        return 0;
-    }
-    void* taskObject = nullptr;
-    if (GetHandleData(task, &taskObject) & HANDLE_ERROR || !taskObject) {
-        ClientLogPrintf("MessageProc: GetHandleData fail!");
-        ReleaseHandle(task);
-        ReleaseHandle(job);
-        return 0;
-    }
-    auto* quit = static_cast<CTask*>(taskObject);
-    quit->SetRunMode(0);
-    quit->SetJob(job);
-    // The list keeps the task's handle, the task its job's.
-    if (TaskAdd(task) != 0) {
-        ReleaseHandle(job);
-        ReleaseHandle(task);
-        return 0;
-    }
-    return GUI_NOT_HANDLED;
+    return AddJobTask(OBJ_JOBHEADER, JOBTYPE_QUITGAME, 0, "MessageProc: CreateHandle fail!",
+                      "MessageProc: GetHandleData fail!")
+               ? GUI_NOT_HANDLED
+               : 0;
 }
 
 void CMJ16::SystemSettingConfirmed() {

@@ -259,42 +259,10 @@ void CMJ16::OnGameServerConnected() {
             if (length > 0)
                 WriteMessage(line, length);
 
-            Handle__ job = CreateObjectWithHandle(OBJ_JOB_ALIVEMESSAGE);
-            if (!IsValidHandle(job)) {
-                ClientLogPrintf("OnGameServerConnected: CreateObjectWithHandle fail!");
-                return;
-            }
-            void* jobObject = nullptr;
-            if (GetHandleData(job, &jobObject) & HANDLE_ERROR || !jobObject) {
-                ClientLogPrintf("OnGameServerConnected: GetHandleData fail!");
-                ReleaseHandle(job);
-                return;
-            }
-            auto* alive = static_cast<JOB_ALIVEMESSAGE*>(jobObject);
-            alive->nJobType = JOBTYPE_ALIVEMESSAGE;
-            alive->dwLastTime = GetCurrentTime();
-
-            Handle__ task = CreateObjectWithHandle(OBJ_TASK);
-            if (!IsValidHandle(task)) {
-                ClientLogPrintf("OnGameServerConnected: CreateObjectWithHandle fail!");
-                ReleaseHandle(job);
-                return;
-            }
-            void* taskObject = nullptr;
-            if (GetHandleData(task, &taskObject) & HANDLE_ERROR || !taskObject) {
-                ClientLogPrintf("OnGameServerConnected: GetHandleData fail!");
-                ReleaseHandle(task);
-                ReleaseHandle(job);
-                return;
-            }
-            auto* keepAlive = static_cast<CTask*>(taskObject);
-            keepAlive->SetRunMode(1);
-            keepAlive->SetJob(job);
-            // The list keeps the task's handle, the task its job's.
-            if (TaskAdd(task) != 0) {
-                ReleaseHandle(job);
-                ReleaseHandle(task);
-            }
+            if (JOBHEADER* job = AddJobTask(OBJ_JOB_ALIVEMESSAGE, JOBTYPE_ALIVEMESSAGE, 1,
+                                            "OnGameServerConnected: CreateObjectWithHandle fail!",
+                                            "OnGameServerConnected: GetHandleData fail!"))
+                static_cast<JOB_ALIVEMESSAGE*>(job)->dwLastTime = GetCurrentTime();
         },
         "CMJ16::OnGameServerConnected");
 }

@@ -14,6 +14,7 @@
 #include "HandleTable.h"
 #include "IServiceClient.h"
 #include "JobRecords.h"
+#include "ObjectFactory.h"
 #include "ObjectKinds.h"
 #include "ResourceLoader.h"
 #include "SysError.h"
@@ -47,6 +48,45 @@ void NotifyParent(CGObject* object, int code) {
 
 uint32_t CMJ16::GetCurrentTime() const {
     return guiGetClock();
+}
+
+JOBHEADER* CMJ16::AddJobTask(int kind, int type, int runMode, const char* createFail, const char* dataFail) {
+    Handle__ job = CreateObjectWithHandle(kind);
+    if (!IsValidHandle(job)) {
+        ClientLogPrintf("%s", createFail);
+        return nullptr;
+    }
+    void* jobObject = nullptr;
+    if (GetHandleData(job, &jobObject) & HANDLE_ERROR || !jobObject) {
+        ClientLogPrintf("%s", dataFail);
+        ReleaseHandle(job);
+        return nullptr;
+    }
+    auto* header = static_cast<JOBHEADER*>(jobObject);
+    header->nJobType = type;
+    Handle__ task = CreateObjectWithHandle(OBJ_TASK);
+    if (!IsValidHandle(task)) {
+        ClientLogPrintf("%s", createFail);
+        ReleaseHandle(job);
+        return nullptr;
+    }
+    void* taskObject = nullptr;
+    if (GetHandleData(task, &taskObject) & HANDLE_ERROR || !taskObject) {
+        ClientLogPrintf("%s", dataFail);
+        ReleaseHandle(task);
+        ReleaseHandle(job);
+        return nullptr;
+    }
+    auto* run = static_cast<CTask*>(taskObject);
+    run->SetRunMode(runMode);
+    run->SetJob(job);
+    // The list keeps the task's handle, the task its job's.
+    if (TaskAdd(task) != 0) {
+        ReleaseHandle(job);
+        ReleaseHandle(task);
+        return nullptr;
+    }
+    return header;
 }
 
 int CMJ16::TaskAdd(Handle__ task) {
