@@ -156,7 +156,7 @@ struct PremixedPicture {
 
 // Fills in term and keep, term placed by along (PagePlacedBytes); false for records it does
 // not cover.
-bool BuildPremixedPicture(const GraphicRecord* rec, PremixedPicture& out, uintptr_t along = 0);
+bool BuildPremixedPicture(const GraphicRecord* rec, PremixedPicture& out, uintptr_t along);
 // The record's premixed form, built on its second use; null before, and as above. For a
 // mirrored blit, from the second one on, the form with every row reversed (reversed set),
 // which a mirrored blit draws forwards from the same source column. along: where the form
