@@ -152,6 +152,13 @@ TILEHALL_ROW_KERNEL __m128i ScaleColorLanes(__m128i px, __m128i l) {
     return _mm_andnot_si128(_mm_srai_epi16(px, 15), out);
 }
 
+// AlphaColorTable[30][c] for every lane: 30v/31 rounded is v less its bit 4, field by field
+// (the bit set means v >= 16, so no field borrows from the next).
+TILEHALL_ROW_KERNEL __m128i ScaleColor30(__m128i px) {
+    const __m128i out = _mm_sub_epi16(px, _mm_and_si128(_mm_srli_epi16(px, 4), _mm_set1_epi16(0x0421)));
+    return _mm_andnot_si128(_mm_srai_epi16(px, 15), out);
+}
+
 // Mix(t, l, s, d) lane by lane, for every level 0..31.
 TILEHALL_ROW_KERNEL __m128i MixLanes(__m128i s, __m128i d, __m128i l) {
     return _mm_add_epi16(ScaleColorLanes(s, l), ScaleColorLanes(d, _mm_sub_epi16(_mm_set1_epi16(31), l)));
@@ -221,6 +228,11 @@ TILEHALL_ROW_KERNEL __m256i ScaleColorLanes(__m256i px, __m256i l) {
     const __m256i b = ScaleLanes(_mm256_and_si256(px, five), l);
     const __m256i out =
         _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, 10), _mm256_slli_epi16(g, 5)), b);
+    return _mm256_andnot_si256(_mm256_srai_epi16(px, 15), out);
+}
+TILEHALL_ROW_KERNEL __m256i ScaleColor30(__m256i px) {
+    const __m256i out =
+        _mm256_sub_epi16(px, _mm256_and_si256(_mm256_srli_epi16(px, 4), _mm256_set1_epi16(0x0421)));
     return _mm256_andnot_si256(_mm256_srai_epi16(px, 15), out);
 }
 TILEHALL_ROW_KERNEL __m256i MixLanes(__m256i s, __m256i d, __m256i l) {

@@ -180,14 +180,38 @@ void Plain16Rows(const Header& g, const uint8_t* px, uint16_t* dst, int pitch, i
 
 // The rows of a blit through a picture's spans: a blit of whole rows goes band by band
 // (ForEachRowBand), a band of copies of colours in one loop and one of skips not at all;
-// every other row through row(y, k, d), as ForEachPictureRow calls it.
+// a clipped blit row by row, a row whose piece is one copy or one skip in place. Every
+// other row goes through row(y, k, d), as ForEachPictureRow calls it.
 template <int S, class Row>
 inline void SpanRows(const Header& g, const SpanIndex& spans, const uint8_t* colours, uint16_t* dst,
                      int pitch, int dx, int dy, int sx, int sy, int w, int h, Row&& row) {
-    if (w != g.W)
-        return ForEachPictureRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip, row);
     const int dcol = dx + (g.mirror ? w - 1 : 0);
     const size_t W = static_cast<size_t>(g.W);
+    if (w != g.W) {
+        // Held in locals: the vector stores may alias anything reached through a reference,
+        // which would have every row load them again.
+        const PictureSpan* longest = spans.longest.data();
+        const int c0 = FirstColumn(g.W, sx, w, g.mirror);
+        // Split rows out of line, so the loop keeps its own values in registers.
+        auto split = [&row](size_t y, size_t k, uint16_t * d) __attribute__((noinline)) {
+            row(y, k, d);
+        };
+        const size_t first = static_cast<size_t>(c0);
+        uint16_t* d = DestRow(dst, pitch, dy) + dcol;
+        for (int j = 0; j < h; ++j, d = DestRow(d, pitch, 1)) {
+            const size_t y = static_cast<size_t>(g.flip ? g.H - 1 - sy - j : sy + j);
+            const PictureSpan span = longest[y];
+            if (span.start <= c0 && span.start + span.length >= c0 + w) {
+                if (span.kind == SPAN_COPY)
+                    CopyRow16<S>(d, colours + 2 * (y * W + first), w);
+                else if (span.kind == SPAN_MIXED)
+                    split(y, y * W + first, d);
+                continue;
+            }
+            split(y, y * W + first, d);
+        }
+        return;
+    }
     const ptrdiff_t stride = (g.flip ? -2 : 2) * static_cast<ptrdiff_t>(W);
     ForEachRowBand(spans, sy, h, g.H, g.flip, [&](uint8_t kind, int j, int n) TILEHALL_BLOCK {
         if (kind == SPAN_SKIP)
@@ -235,14 +259,17 @@ void CutoutRows(const Header& g, const uint8_t* colours, const SpanIndex& spans,
 }
 
 // n pixels of a premixed picture's row (PremixedPicture): terms t, destination levels kp.
-// Every block is computed from the destination as it was before the row.
-template <int Step>
+// Every block is computed from the destination as it was before the row. Faint spans (their
+// first level 30, the faintest ARGB4444 pixels) try each block as all level 30 first, which
+// mixes cheaply.
+template <int Step, bool Faint = false>
 TILEHALL_ROW_KERNEL void PremixedRow(const AlphaTables& tb, uint16_t* d, const uint8_t* t, const uint8_t* kp,
                                      int n) {
     constexpr uint8_t kKeep = PremixedPicture::kKeep;
 #if defined(TILEHALL_BLIT_AVX2_BUILD)
     if (LaneMixExact() && n >= 16) {
         const __m128i none8 = _mm_setzero_si128(), keep8 = _mm_set1_epi8(static_cast<char>(kKeep));
+        const __m128i l30 = _mm_set1_epi8(30);
         const __m256i keep16 = _mm256_set1_epi16(kKeep);
         OverlappedBlocks<16>(
             n,
@@ -259,6 +286,8 @@ TILEHALL_ROW_KERNEL void PremixedRow(const AlphaTables& tb, uint16_t* d, const u
                 if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(raw, none8), _mm_cmpeq_epi8(raw, keep8))) ==
                     0xFFFF)
                     return Select(skip, old, src);
+                if (Faint && _mm_movemask_epi8(_mm_cmpeq_epi8(raw, l30)) == 0xFFFF)
+                    return _mm256_add_epi16(src, ScaleColor30(old));
                 return Select(skip, old, _mm256_add_epi16(src, ScaleColorLanes(old, lv)));
             },
             [&](int i, __m256i v) TILEHALL_BLOCK { StoreDest(Dest16<Step>(d, i), v); });
@@ -268,7 +297,7 @@ TILEHALL_ROW_KERNEL void PremixedRow(const AlphaTables& tb, uint16_t* d, const u
 #if defined(__SSE2__)
     if (LaneMixExact() && n >= 8) {
         const __m128i zero = _mm_setzero_si128(), keep8 = _mm_set1_epi8(static_cast<char>(kKeep));
-        const __m128i keep16 = _mm_set1_epi16(kKeep);
+        const __m128i keep16 = _mm_set1_epi16(kKeep), l30 = _mm_set1_epi8(30);
         OverlappedBlocks<8>(
             n,
             [&](int i) TILEHALL_BLOCK {
@@ -280,6 +309,8 @@ TILEHALL_ROW_KERNEL void PremixedRow(const AlphaTables& tb, uint16_t* d, const u
                 if ((_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(raw, zero), _mm_cmpeq_epi8(raw, keep8))) &
                      0xFF) == 0xFF)
                     return Select(skip, old, src);
+                if (Faint && (_mm_movemask_epi8(_mm_cmpeq_epi8(raw, l30)) & 0xFF) == 0xFF)
+                    return _mm_add_epi16(src, ScaleColor30(old));
                 return Select(skip, old, _mm_add_epi16(src, ScaleColorLanes(old, lv)));
             },
             [&](int i, __m128i v)
@@ -348,6 +379,8 @@ void PremixedRows(const Header& g, const PremixedPicture& pic, uint16_t* dst, in
                                 i = i < w - kPremixBlock ? i : w - kPremixBlock, n = kPremixBlock;
                             flush(i < copyEnd ? i : copyEnd);
                             const size_t at = k + static_cast<size_t>(i);
+                            if (keep[at] == 30)
+                                return PremixedRow<S, true>(t, d + S * i, term + 2 * at, keep + at, n);
                             PremixedRow<S>(t, d + S * i, term + 2 * at, keep + at, n);
                         });
                         flush(copyEnd);

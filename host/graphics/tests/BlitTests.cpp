@@ -272,10 +272,11 @@ RecordBytesBuf BandedRecord(uint16_t id, int W, int H, std::mt19937& rng) {
             case GF_PIC8_ALPHA:
                 b[rd32(b + rec::AlphaOffset) + i] = skip ? 0 : 31;
                 break;
-            case GF_ARGB4444: // nibble 0 still mixes: no row is skipped
-                wr16(b + rec::ArgbData + 2 * i,
-                     static_cast<uint16_t>(rd16(b + rec::ArgbData + 2 * i) | (skip ? 0x0000 : 0xF000)));
+            case GF_ARGB4444: { // nibble 0 still mixes (level 1): no row is skipped
+                const uint16_t v = rd16(b + rec::ArgbData + 2 * i);
+                wr16(b + rec::ArgbData + 2 * i, static_cast<uint16_t>(skip ? v & 0x0FFF : v | 0xF000));
                 break;
+            }
             default:
                 break;
             }
@@ -522,6 +523,44 @@ TEST(BlitRules, UnknownFormatsDrawNothing) {
     EXPECT_EQ(BlitOne(r, 0x1234, 255), 0x1234);
     r.bytes[0] = GF_COLOR_LIST;
     EXPECT_EQ(BlitOne(r, 0x1234, 255), 0x1234);
+}
+
+TEST(BlitRules, FaintestArgb4444FollowsTheTableForEveryWord) {
+    // Spans of nibble 0 take their own mixer in the premixed form; over every destination
+    // word, bit 15 included, it must give the table's result. An opaque piece in every row
+    // splits it, so the faint pixels are drawn as spans.
+    const AlphaTables& t = GetAlphaTables();
+    std::mt19937 rng(12);
+    constexpr int W = 256, H = 256;
+    RecordBytesBuf r;
+    r.u16(GF_ARGB4444);
+    r.u16(W);
+    r.u16(H);
+    std::vector<uint16_t> src(W * H);
+    for (size_t i = 0; i < src.size(); ++i) {
+        const size_t x = i % W;
+        src[i] = static_cast<uint16_t>((rng() & 0x0FFF) | (x >= 100 && x < 140 ? 0xF000 : 0));
+        r.u16(src[i]);
+    }
+    auto* tracked = static_cast<GraphicRecord*>(std::malloc(r.bytes.size()));
+    std::memcpy(tracked, r.bytes.data(), r.bytes.size());
+    TrackPicture(tracked);
+    ForEachKernelSet([&] {
+        for (int pass = 0; pass < 2; ++pass) { // the second blit draws from the premixed form
+            std::vector<uint16_t> got(W * H);
+            for (size_t i = 0; i < got.size(); ++i)
+                got[i] = static_cast<uint16_t>(i);
+            BltGraphic(tracked, got.data(), 2 * W, 0, 0, 0, 0, W, H, 255, 0);
+            for (size_t i = 0; i < got.size(); ++i) {
+                const unsigned a = src[i] >> 12;
+                const uint16_t want =
+                    static_cast<uint16_t>(t.AlphaColorTable[2 * a + 1][t.Color4444Table[src[i] & 0x0FFF]] +
+                                          t.AlphaColorTable[30 - 2 * a][i]);
+                ASSERT_EQ(got[i], want) << "pass " << pass << " word " << i;
+            }
+        }
+    });
+    FreeGraphic(tracked);
 }
 
 TEST(BlitRules, GlobalMixFollowsTheTableForEveryWord) {
