@@ -541,9 +541,17 @@ template <int Step> TILEHALL_ROW_KERNEL void KeyedRow16(uint16_t* d, const uint8
 }
 
 // Copies rows and runs; short ones with overlapping vector stores in place of the call
-// and the scalar tail.
-template <int Step> TILEHALL_ROW_KERNEL void CopyRow16(uint16_t* d, const uint8_t* s, int w) {
-    if constexpr (Step == 1 && std::endian::native == std::endian::little) {
+// and the scalar tail. Inline keeps long rows in the AVX2 loop too: a copy among a row's
+// spans, which the caller's own work follows at once, measured faster without the call and
+// what is saved around it.
+template <int Step, bool Inline = false>
+TILEHALL_ROW_KERNEL void CopyRow16(uint16_t* d, const uint8_t* s, int w) {
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
+    constexpr bool byCall = !Inline;
+#else
+    constexpr bool byCall = true;
+#endif
+    if constexpr (byCall && Step == 1 && std::endian::native == std::endian::little) {
         if (w > 64) {
             std::memcpy(d, s, static_cast<size_t>(w) * 2);
             return;

@@ -250,7 +250,7 @@ void CutoutRows(const Header& g, const uint8_t* colours, const SpanIndex& spans,
                             return masked(step, d, k, w);
                         ForEachSpan(spans, y, c0, w, [&](SpanKind kind, int i, int n) TILEHALL_BLOCK {
                             if (kind == SPAN_COPY)
-                                CopyRow16<S>(d + S * i, colours + 2 * (k + static_cast<size_t>(i)), n);
+                                CopyRow16<S, true>(d + S * i, colours + 2 * (k + static_cast<size_t>(i)), n);
                             else if (kind == SPAN_MIXED)
                                 masked(step, d + S * i, k + static_cast<size_t>(i), n);
                         });
@@ -363,8 +363,9 @@ void PremixedRows(const Header& g, const PremixedPicture& pic, uint16_t* dst, in
                         int copyAt = 0, copyEnd = 0;
                         auto flush = [&](int end) TILEHALL_BLOCK {
                             if (end > copyAt)
-                                CopyRow16<S>(d + S * copyAt, term + 2 * (k + static_cast<size_t>(copyAt)),
-                                             end - copyAt);
+                                CopyRow16<S, true>(d + S * copyAt,
+                                                   term + 2 * (k + static_cast<size_t>(copyAt)),
+                                                   end - copyAt);
                             copyEnd = copyAt = 0;
                         };
                         ForEachSpan(pic.spans, y, c0, w, [&](SpanKind part, int i, int n) TILEHALL_BLOCK {
