@@ -120,11 +120,11 @@ bool BuildRunPicture(const GraphicRecord* rec, RunPicture& out);
 // The record's plane form, built on first use; null as above.
 const RunPicture* RunPictureOf(const GraphicRecord* rec);
 
-// Bytes placed at a chosen offset in a 4 KiB page. A row copy whose source lies up to a few
-// hundred bytes below its destination in the page runs about a third slower: its loads look
-// to the processor as if they read the stores just before them. Forms that blits copy whole
-// rows from are placed half a page from where the blit that builds them draws; forms under
-// 16 KiB are not placed.
+// Bytes placed at a chosen offset in a 4 KiB page. A memcpy of a row whose source lies up to
+// a few hundred bytes below its destination in the page runs about a third slower: its loads
+// look to the processor as if they read the stores just before them (the engine's own copy
+// loop does not mind). Forms that blits copy whole rows from are placed half a page from
+// where the blit that builds them draws; forms under 16 KiB are not placed.
 class PagePlacedBytes {
 public:
     // n bytes of v, the first at an address congruent to along + 2048 modulo 4096.

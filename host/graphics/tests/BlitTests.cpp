@@ -182,7 +182,7 @@ TEST(BlitDifferential, TrackedPicturesDrawThroughTheirPremixedAndMirroredForms) 
         for (int round = 0; round < 800; ++round) {
             const uint16_t id = formats[round % 8];
             const int W = round % 3 ? Rand(rng, 1, 40) : Rand(rng, 60, 300), H = Rand(rng, 1, 8);
-            const bool ends = id == GF_ARGB4444_RLE && round % 4 == 1;
+            const bool ends = id == GF_ARGB4444_RLE && round / 8 % 2 == 1; // every other one
             const RecordBytesBuf r = MakeRandomRecord(id, W, H, rng, ends);
             auto* tracked = static_cast<GraphicRecord*>(std::malloc(r.bytes.size()));
             std::memcpy(tracked, r.bytes.data(), r.bytes.size());
@@ -294,8 +294,9 @@ TEST(BlitDifferential, WholeRowBlitsOfTrackedPicturesGoByBands) {
         const uint16_t formats[] = {GF_PIC16_KEY,  GF_PIC8_KEY, GF_PIC16_ALPHA,
                                     GF_PIC8_ALPHA, GF_ARGB4444, GF_PIC16_RLE};
         for (int round = 0; round < 600; ++round) {
+            // Every format at both widths: the width goes by the round of formats, not the round.
             const uint16_t id = formats[round % 6];
-            const int W = round % 3 ? Rand(rng, 1, 40) : Rand(rng, 60, 300), H = Rand(rng, 1, 16);
+            const int W = round / 6 % 3 ? Rand(rng, 1, 40) : Rand(rng, 60, 300), H = Rand(rng, 1, 16);
             const RecordBytesBuf r = BandedRecord(id, W, H, rng);
             ASSERT_TRUE(ValidateGraphicRecord(r.bytes.data(), r.bytes.size())) << "format " << id;
             auto* tracked = static_cast<GraphicRecord*>(std::malloc(r.bytes.size()));
