@@ -57,14 +57,15 @@ protected:
 TEST_F(TurnLines, AWallEndOnAMissingTileRefusesTheDrawAndTheReplacementButAnEmptyWallStillDeals) {
     struct Row {
         std::string line;
-        bool front;     // the end the line takes from
-        bool empty;     // the wall is empty, else that end's stack is gone
+        bool front; // the end the line takes from
+        bool empty; // the wall is empty, else that end's stack is gone
         std::string logged;
         int hand, flowers;
     };
     const std::string plum = "103 184 " + std::to_string(PLUM);
     const Row rows[] = {
-        {"103 181", true, false, "CMJ16::MessageEvent: RemoveOneInStockpileAtFront fail at SC_DRAWTILE!", 16, 0},
+        {"103 181", true, false, "CMJ16::MessageEvent: RemoveOneInStockpileAtFront fail at SC_DRAWTILE!", 16,
+         0},
         // The flower is shown before the wall is asked; no replacement follows.
         {plum, false, false, "CMJ16::MessageEvent: SC_BUHUA RemoveOneInStockpileAtRear fail!", 15, 1},
         // Empty is no failure: the server's tile still reaches the hand.
@@ -219,8 +220,9 @@ TEST_F(TurnLines, AClaimedQuadrupletAndAnUpgradedTripletMakeTheirKongAndTakeFrom
     client->m_nTurnSeat = 3;
     Handle({"103 189 " + std::to_string(Ton(6))});
     state = SnapshotOf(*client);
-    EXPECT_EQ(state.seats[3].melds, (std::vector<std::vector<int>>{MeldRow(1, {Ton(6), Ton(7), Ton(8)}),
-                                                                   MeldRow(3, {Ton(6, 1), Ton(6, 2), Ton(6, 3), Ton(6)})}));
+    EXPECT_EQ(state.seats[3].melds,
+              (std::vector<std::vector<int>>{MeldRow(1, {Ton(6), Ton(7), Ton(8)}),
+                                             MeldRow(3, {Ton(6, 1), Ton(6, 2), Ton(6, 3), Ton(6)})}));
     EXPECT_EQ(state.seats[3].handCount, 11) << "one back out, one face-down replacement in";
     EXPECT_EQ(state.rearTaken, 4);
 }
@@ -247,7 +249,8 @@ TEST_F(TurnLines, OffersToASeatTheServerPlaysOpenNothingAndSendNothing) {
         SCOPED_TRACE(row.offer + (row.automatic ? " played by the server" : ""));
         Hand(0, {Wan(5, 1), Wan(5, 2), Ton(1)});
         FaceDown(1, 16);
-        Handle({"103 201 0 " + std::to_string(row.automatic), "103 180 1", "103 182 " + std::to_string(Wan(5))});
+        Handle(
+            {"103 201 0 " + std::to_string(row.automatic), "103 180 1", "103 182 " + std::to_string(Wan(5))});
         ASSERT_EQ(client->QueryPlayer(0)->bAuto, row.automatic);
         client->EnableDiscard(0);
         ClearSent();
@@ -285,7 +288,7 @@ TEST_F(TurnLines, DrawDiscardAndMeldLinesAskForAFrameWhenTheyRunToTheirEnd) {
         {"103 184" + code(PLUM), 0},
         {"103 190 1", 0},
     };
-    const std::vector<int> hand = {Wan(1), Wan(1, 1), Wan(1, 2), Wan(2), Wan(3),
+    const std::vector<int> hand = {Wan(1), Wan(1, 1), Wan(1, 2), Wan(2),   Wan(3),
                                    Ton(1), Ton(1, 1), Ton(1, 2), Ton(1, 3)};
     auto reset = [&] {
         Hand(0, hand);
