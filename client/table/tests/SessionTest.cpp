@@ -200,7 +200,7 @@ TEST_F(Session, PlayerTypeStoresAnyTypeAndResetsAWatchersState) {
     EXPECT_EQ(service.calls.count("LobbyNotifyStatus1"), 3);
 }
 
-TEST_F(Session, AcceptRejectAndChiefTellTheWaitingDialogs) {
+TEST_F(Session, AcceptRejectAndChiefSetTheAcceptedMarks) {
     SeatFour();
     Handle({"103 150"});
     EXPECT_EQ(client->QueryUser("acct0")->bAccepted, 1);
@@ -363,6 +363,138 @@ TEST_F(Session, RequestsQueueTheirLines) {
     EXPECT_EQ(Sent().back(), "105");
     EXPECT_EQ(client->IsQuitGame(), 1) << "the window can always be closed";
     EXPECT_TRUE(Logged("CMJ16::ClickQuitGame: leaving the table"));
+}
+
+TEST_F(Session, AcceptRejectAndChiefNoticesReachTheWaitingDialogAndTheOtherPanels) {
+    SeatFour();
+    for (int seat = 0; seat < 4; ++seat)
+        client->m_vPlayer[seat].pPersonalInfoDlg = MakeNoticeTarget("panel" + std::to_string(seat));
+    CGObject* wait = MakeNoticeTarget("wait");
+    client->m_pWaitAcceptDlg = wait;
+    const std::vector<std::string> chiefNotices = {"panel0 1", "panel1 1", "panel2 1", "panel3 1"};
+    Handle({"103 150"});
+    EXPECT_EQ(Notices(), std::vector<std::string>{"wait 11 RC235"});
+    Notices().clear();
+    Handle({"103 151"});
+    EXPECT_EQ(Notices(), (std::vector<std::string>{"wait 11 RC236", "panel1 2", "panel2 2", "panel3 2"}))
+        << "the rejected player's view of the others closes";
+
+    struct Row {
+        int privateGame;
+        const char* chief;
+        bool waitShown;
+        std::vector<std::string> extra; // after the panels' notices
+        bool waitHidden;
+    };
+    const Row rows[] = {
+        {0, "acct1", true, {}, false},
+        {1, "acct1", true, {"wait 11 "}, false},
+        {1, "acct1", false, {}, false},
+        {1, "acct0", true, {}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.chief) + (row.privateGame ? " at a private table" : ""));
+        g_GameSetting.nPrivateGame = static_cast<int16_t>(row.privateGame);
+        wait->Show(row.waitShown ? 1 : 0);
+        for (int i = 0; i < 4; ++i)
+            client->QueryUser(kQueries[i].c_str())->bAccepted = 1;
+        Notices().clear();
+        Handle({std::string("103 162 ") + row.chief});
+        std::vector<std::string> expected = chiefNotices;
+        expected.insert(expected.end(), row.extra.begin(), row.extra.end());
+        EXPECT_EQ(Notices(), expected);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(client->QueryUser(kQueries[i].c_str())->bAccepted, 0) << kQueries[i];
+        EXPECT_EQ(wait->IsVisible(), row.waitShown && !row.waitHidden ? 1 : 0);
+    }
+}
+
+TEST_F(Session, ThePrivateTablesChiefRebuildsTheCandidatesFromTheOccupiedSeats) {
+    Handle({"103 161 0", "103 162 acct0"});
+    SeatFour();
+    g_GameSetting.nPrivateGame = 1;
+    client->m_pPrivateGameAcceptDlg = MakeNoticeTarget("accept");
+    auto candidates = [] {
+        return std::vector<std::string>{strCandidate[0].c_str(), strCandidate[1].c_str(),
+                                        strCandidate[2].c_str()};
+    };
+    struct Row {
+        std::string line;
+        std::vector<std::string> candidates; // empty: the list is left as it was
+    };
+    const Row rows[] = {
+        {"103 162 acct0", {"acct1", "acct2", "acct3"}},
+        {"103 158 acct2", {"acct1", "acct3", ""}},
+        {"103 157 acct5 Nick5 0", {}}, // seated, but no record yet
+        {"103 163 acct5 0 1 1 100", {"acct1", "acct5", "acct3"}},
+        {"103 157 obs Obs 1", {}},
+        {"103 158 obs", {}}, // an observer was never a candidate
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        for (CString_& candidate : strCandidate)
+            candidate = "stale";
+        Notices().clear();
+        Handle({row.line});
+        if (row.candidates.empty()) {
+            EXPECT_EQ(candidates(), (std::vector<std::string>{"stale", "stale", "stale"}));
+            EXPECT_TRUE(Notices().empty());
+        } else {
+            EXPECT_EQ(candidates(), row.candidates);
+            EXPECT_EQ(Notices(), std::vector<std::string>{"accept 7"});
+        }
+    }
+    // Not the chief, a game running, or a public table: no rebuild.
+    struct Other {
+        std::string setup, line;
+    };
+    const Other others[] = {
+        {"103 162 acct1", "103 163 acct3 0 1 1 100"},
+        {"103 162 acct1", "103 158 acct3"},
+        {"103 152", "103 162 acct0"},
+    };
+    for (const Other& other : others) {
+        SCOPED_TRACE(other.setup + ", " + other.line);
+        Handle({other.setup});
+        for (CString_& candidate : strCandidate)
+            candidate = "stale";
+        Notices().clear();
+        Handle({other.line});
+        EXPECT_EQ(candidates(), (std::vector<std::string>{"stale", "stale", "stale"}));
+        EXPECT_EQ(std::count(Notices().begin(), Notices().end(), "accept 7"), 0);
+    }
+    g_GameSetting.nPrivateGame = 0;
+    Handle({"103 154", "103 162 acct0"});
+    EXPECT_EQ(candidates(), (std::vector<std::string>{"stale", "stale", "stale"}));
+}
+
+TEST_F(Session, ResetTableEmptiesTheSeatOfAUserWhoHasLeftTheList) {
+    SeatFour();
+    Handle({"103 175 acct0 acct1 acct2 acct3", "103 152"});
+    for (int seat = 0; seat < 4; ++seat)
+        client->m_vPlayer[seat].pPersonalInfoDlg = MakeNoticeTarget("panel" + std::to_string(seat));
+    // The list comes again without acct2; the arranged seats stay as they are.
+    Handle({"103 156 3 0 0 acct0 Nick0 acct1 Nick1 acct3 Nick3"});
+    ASSERT_EQ(client->QueryUser("acct2"), nullptr);
+    ASSERT_EQ(client->m_vPlayer[2].bEmpty, 0);
+    for (int seat = 0; seat < 4; ++seat) {
+        PLAYER& player = client->m_vPlayer[seat];
+        player.nHandCount = 16;
+        player.nSuitCount = 1;
+        player.nFlowerCount = 2;
+        player.nMoneyWon = 300;
+    }
+    client->SkipSceneAnimation(); // the seat ceremony's own notices
+    Notices().clear();
+    Handle({"103 154"});
+    for (int seat = 0; seat < 4; ++seat) {
+        const PLAYER& player = client->m_vPlayer[seat];
+        EXPECT_EQ(player.bEmpty, seat == 2 ? 1 : 0) << seat;
+        EXPECT_EQ(player.nHandCount + player.nSuitCount + player.nFlowerCount + player.nMoneyWon, 0) << seat;
+    }
+    EXPECT_EQ(Notices(), std::vector<std::string>{"panel2 2"}) << "only the left seat's panel closes";
+    EXPECT_EQ(client->QuerySeat("acct2"), -1);
+    EXPECT_EQ(client->QuerySeat("acct3"), 3);
 }
 
 } // namespace

@@ -87,7 +87,31 @@ Recorder* MakeRecorder() {
     return recorder;
 }
 
+std::vector<std::string>& Notices() {
+    static std::vector<std::string> notices;
+    return notices;
+}
+
+CGObject* MakeNoticeTarget(const std::string& name) {
+    auto* target = static_cast<CGObject*>(CreateObject(OBJ_STATIC));
+    target->SetText(name.c_str());
+    target->SetProc([](CGObject* object, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
+        if (message == GUIM_NOTIFY && lParam) {
+            const auto* notify = guiParamPtr<const GUINOTIFY>(lParam);
+            std::string entry = std::string(object->GetText()) + " " + std::to_string(notify->nCode);
+            if (notify->nCode == 11)
+                entry += std::string(" ") +
+                         (notify->nValue[0] ? reinterpret_cast<const char*>(notify->nValue[0]) : "");
+            Notices().push_back(entry);
+        }
+        return guiDefProc(object, message, wParam, lParam);
+    });
+    target->Show(1);
+    return target;
+}
+
 void TableHarness::SetUp() {
+    Notices().clear();
     guiClearPostedMessages();
     guiClearTimers();
     guiClearDialogStack();

@@ -91,4 +91,10 @@ public:
 // Makes a Recorder through the factory (as kind OBJ_STATIC) so the frame walks it.
 Recorder* MakeRecorder();
 
+// A factory-made object standing in for a seat panel or a dialog: each notice it
+// receives goes to Notices() as "<name> <code>", code 11 (a text for the wait-accept
+// dialog) as "<name> 11 <text>". The list starts empty in every test.
+CGObject* MakeNoticeTarget(const std::string& name);
+std::vector<std::string>& Notices();
+
 } // namespace table_test

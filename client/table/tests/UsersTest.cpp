@@ -1,8 +1,10 @@
 // Who is at the table: the player list and its seating, joins and leaves, the
 // records with their queries, medals and quest rewards.
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "ClientPlaceholders.h"
 #include "GameSetting.h"
 #include "TableHarness.h"
 #include "USER.h"
@@ -206,6 +208,42 @@ TEST_F(Users, QuestRewardsOfTheOwnPlayer) {
     EXPECT_EQ(me->vMedal.items, std::vector<int>{77});
     Handle({"103 237 0"});
     EXPECT_EQ(nQuestRewardCount, 0);
+}
+
+TEST_F(Users, ACharacter98RecordOpensTheWaitJoiningDialogInPlaceOfThePanelAndTheHistory) {
+    Handle({"103 156 4 1 0 acct0 Nick0 acct1 Nick1 acct2 Nick2 acct3 Nick3 obs Obs"});
+    for (int seat = 0; seat < 4; ++seat)
+        client->m_vPlayer[seat].pPersonalInfoDlg = MakeNoticeTarget("panel" + std::to_string(seat));
+    struct Row {
+        const char* account;
+        int character;
+        std::vector<std::string> notices;
+        int waitJoining;
+        bool history;
+    };
+    const Row rows[] = {
+        {"acct1", 98, {}, 1, false},
+        {"acct0", 98, {"panel0 0"}, 1, false},
+        {"acct2", 5, {"panel2 0"}, 0, true},
+        {"obs", 98, {}, 0, false},
+        {"obs", 5, {}, 0, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.account) + " character " + std::to_string(row.character));
+        Notices().clear();
+        ClearHistory();
+        ResetClientPlaceholders();
+        Handle({std::string("103 163 ") + row.account + " 0 1 21 " + std::to_string(row.character)});
+        EXPECT_EQ(Notices(), row.notices);
+        EXPECT_EQ(std::count(Placeholders().begin(), Placeholders().end(), "CMJ16::ActivateWaitJoining"),
+                  row.waitJoining);
+        EXPECT_EQ(History().size(), row.history ? 1u : 0u);
+    }
+    // Nor does such a user's leave write a line.
+    ClearHistory();
+    Handle({"103 158 acct1"});
+    EXPECT_EQ(Seats(), "acct0 - acct2 acct3");
+    EXPECT_TRUE(History().empty());
 }
 
 } // namespace
