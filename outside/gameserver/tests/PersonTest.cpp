@@ -40,6 +40,7 @@ protected:
         TableOptions o;
         o.seed = seed;
         o.people = people;
+        o.seating = TableOptions::Seating::Fixed; // the cases name the seats in the order of joining
         o.computerMs = computerMs;
         o.decisionMs = 15000;
         o.sceneMs = 30000;
@@ -50,7 +51,8 @@ protected:
                 ASSERT_EQ(checkMessage(Direction::ToClient, splitAtBlanks(line)), "") << line;
                 sent[seat].push_back(line);
             },
-            [this](const std::string& text) { log.push_back(text); });
+            [this](const std::string& text) { log.push_back(text); },
+            [this](const std::string& text) { detail.push_back(text); });
         for (int s = 0; s < people; ++s)
             ASSERT_EQ(game->join("acct" + std::to_string(s), "Nick" + std::to_string(s), now), s);
     }
@@ -117,7 +119,7 @@ protected:
 
     std::unique_ptr<TableGame> game;
     std::array<std::vector<std::string>, 4> sent;
-    std::vector<std::string> log;
+    std::vector<std::string> log, detail;
     uint64_t now = 0;
 };
 
@@ -301,7 +303,7 @@ TEST_F(PersonTable, NobodyWinsTheHandIsDrawnAtTheTilesKeptBackAndTheBankerStays)
     open(4, 13);
     ASSERT_TRUE(playUntil([&] { return game->drawnHands() == 1; }, 4, 20000));
     EXPECT_EQ(game->tilesLeft(), kTilesKeptBack);
-    EXPECT_EQ(linesOf(2, SC_LIUJU).back(), cs(SC_LIUJU, {0}));
+    EXPECT_EQ(linesOf(2, SC_LIUJU).back(), cs(SC_LIUJU, {55})); // the wall is spent
     std::vector<std::string> money = splitAtBlanks(linesOf(2, SC_MONEY).back());
     EXPECT_EQ(money, splitAtBlanks(cs(SC_MONEY, {0, 0, 0, 0, 0, 0, 0, 0})));
     ASSERT_TRUE(playUntil([&] { return linesOf(0, SC_NEWHAND).size() == 2; }, 4));
