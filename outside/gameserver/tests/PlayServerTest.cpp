@@ -159,7 +159,15 @@ TEST(GameServerProgram, PlaysACycleOfComputersAndChecksItsArguments) {
     EXPECT_NE(out.find("(playing, seed 5)"), std::string::npos) << out;
     EXPECT_NE(out.find(" wins "), std::string::npos) << out;
     EXPECT_NE(out.find("(the table closes)"), std::string::npos) << out;
+    // Every rule has its option.
+    EXPECT_EQ(runPlaying("--people 0 --cycles 1 --seed 5 --rounds 1 --seats fixed --flower-win off "
+                         "--passed-win off --drawn-reasons off --special-draws off --score-template " +
+                             std::string(GAMESERVER_DATA) + "/scores/st_lowerlimit.txt",
+                         &out),
+              0)
+        << out;
     for (const char* bad :
-         {"--rounds 9", "--people 5", "--seed x", "--decision-timeout 0", "some.txt", "--check"})
+         {"--rounds 9", "--people 5", "--seed x", "--decision-timeout 0", "some.txt", "--check",
+          "--seats east", "--flower-win yes", "--passed-win", "--score-template /no/such/file"})
         EXPECT_EQ(runPlaying(bad, &out), 2) << bad;
 }
