@@ -536,3 +536,56 @@ TEST_F(PersonTable, DrawnHandsSayWhy) {
     ASSERT_TRUE(playUntil([&] { return game->drawnHands() == 1; }, 4, 20000));
     EXPECT_EQ(linesOf(2, SC_LIUJU).back(), cs(SC_LIUJU, {0}));
 }
+
+TEST_F(PersonTable, FourKongsOfTwoSeatsAndThreeWinsOnOneTileDrawTheHand) {
+    // The banker makes two concealed kongs and lets a 5 dots go; seat 1 makes a kong of it
+    // and then a concealed one: the fourth kong of the hand.
+    auto kongs = [](Wall& w, int hand) {
+        if (hand != 0)
+            return;
+        w.setHand("0", {256, 257, 258, 259, 260, 261, 262, 263, 84, 4, 8, 12, 16, 20, 24, 28, 32});
+        w.setHand("1", {85, 86, 87, 264, 265, 266, 267, 5, 9, 13, 17, 21, 25, 29, 33, 37});
+        w.setHand("2", {6, 10, 14, 18, 22, 26, 30, 34, 38, 132, 136, 140, 144, 148, 152, 156});
+        w.setHand("3", {7, 11, 15, 19, 23, 27, 31, 35, 39, 133, 137, 141, 145, 149, 153, 157});
+    };
+    // Seats 1, 2 and 3 all wait on the 5 dots the banker lets go.
+    auto threeWins = [](Wall& w, int hand) {
+        if (hand != 0)
+            return;
+        w.setHand("0", {84, 256, 257, 258, 264, 265, 266, 320, 321, 322, 324, 325, 326, 328, 329, 330, 268});
+        w.setHand("1", {80, 88, 4, 8, 12, 16, 20, 24, 28, 32, 36, 132, 136, 140, 164, 165});
+        w.setHand("2", {81, 89, 5, 9, 13, 17, 21, 25, 29, 33, 37, 133, 137, 141, 166, 167});
+        w.setHand("3", {82, 90, 6, 10, 14, 18, 22, 26, 30, 34, 38, 134, 138, 142, 260, 261});
+    };
+    for (bool special : {true, false}) {
+        rules.specialDraws = special;
+        sent = {};
+        open(4, 53, kongs);
+        ASSERT_TRUE(playUntil([&] { return game->awaited(0) == "turn"; }, 4));
+        say(0, cs(CS_MAKECONCEALEDQUADRUPLET, {256, 257, 258, 259}));
+        say(0, cs(CS_MAKECONCEALEDQUADRUPLET, {260, 261, 262, 263}));
+        say(0, cs(CS_DISCARD, {84}));
+        ASSERT_EQ(game->awaited(1), "claim");
+        say(1, cs(CS_MAKEQUADRUPLET, {85, 86, 87}));
+        ASSERT_EQ(game->awaited(1), "turn");
+        EXPECT_TRUE(linesOf(0, SC_LIUJU).empty()) << "three kongs play on";
+        say(1, cs(CS_MAKECONCEALEDQUADRUPLET, {264, 265, 266, 267}));
+        if (special)
+            EXPECT_EQ(linesOf(0, SC_LIUJU).back(), cs(SC_LIUJU, {57}));
+        else
+            EXPECT_EQ(game->awaited(1), "turn");
+
+        sent = {};
+        open(4, 59, threeWins);
+        ASSERT_TRUE(playUntil([&] { return game->awaited(0) == "turn"; }, 4));
+        say(0, cs(CS_DISCARD, {84}));
+        for (int s = 1; s < 4; ++s)
+            say(s, cs(CS_DECLAREWIN));
+        if (special) {
+            EXPECT_EQ(linesOf(0, SC_LIUJU).back(), cs(SC_LIUJU, {58}));
+            EXPECT_TRUE(linesOf(0, SC_HUPAI).empty());
+        } else {
+            EXPECT_EQ(linesOf(0, SC_HUPAI).back(), cs(SC_HUPAI, {1})); // the first seat after the discarder
+        }
+    }
+}
