@@ -1,8 +1,8 @@
 #pragma once
 // One table of four seats playing the sixteen-tile game in the protocol's lines:
-// people who join and computer players in the other seats, a seeded wall, the
-// deal and the flowers, turns and claims, kongs, ready hands, wins and drawn
-// hands, scoring and money, the cycle's result and the next game. Every line from
+// people who join and computer players in the other seats, the seat draw, a
+// seeded wall, the deal and the flowers, turns and claims, kongs, ready hands,
+// wins and drawn hands, scoring and money, the cycle's result and the next game. Every line from
 // a person is checked against the table's state; a refused line is logged and the
 // game goes on. The table keeps no clock of its own: the caller passes the time,
 // so a test runs a whole cycle at once on a virtual clock.
