@@ -23,8 +23,18 @@ struct PlayedGame {
 void Play(long seed, bool wholeCycle, PlayedGame* game) {
     e2e::TablePerson person;
     e2e::VisitOptions options;
-    options.serverArgs = {"--play",           "--seed", std::to_string(seed), "--decision-timeout", "3600",
-                          "--computer-pause", "0"};
+    // The person is the first banker, and a cycle is the east round.
+    options.serverArgs = {"--play",
+                          "--seed",
+                          std::to_string(seed),
+                          "--decision-timeout",
+                          "3600",
+                          "--computer-pause",
+                          "0",
+                          "--seats",
+                          "fixed",
+                          "--rounds",
+                          "1"};
     if (wholeCycle) {
         // The money dialog, which would end each hand's wait, is not built yet.
         options.serverArgs.insert(options.serverArgs.end(), {"--scene-timeout", "3", "--cycles", "1"});

@@ -25,7 +25,11 @@ PlayServer::PlayServer(PlayOptions options)
     : options_(std::move(options)),
       game_(
           options_.table, [this](int seat, const std::string& line) { send(seat, line); },
-          [this](const std::string& text) { note(text); }) {}
+          [this](const std::string& text) { note(text); },
+          [this](const std::string& text) {
+              if (options_.verbose)
+                  note(text);
+          }) {}
 
 PlayServer::~PlayServer() {
     for (auto& c : connections_)
@@ -46,7 +50,11 @@ void PlayServer::note(const std::string& text) {
 }
 
 std::string PlayServer::who(const Connection& c) const {
-    return c.seat >= 0 ? game_.account(c.seat) : "connection " + std::to_string(c.fd);
+    return !c.account.empty() ? c.account : "connection " + std::to_string(c.fd);
+}
+
+int PlayServer::seatOf(const Connection& c) const {
+    return c.account.empty() ? -1 : game_.personSeat(c.account);
 }
 
 void PlayServer::run() {
@@ -137,8 +145,8 @@ void PlayServer::readFrom(Connection& c) {
 void PlayServer::take(Connection& c, const std::string& line) {
     if (options_.verbose && options_.traffic)
         *options_.traffic << who(c) << " -> " << readableLine(line) << std::endl;
-    if (c.seat >= 0) {
-        game_.receive(c.seat, line, nowMs());
+    if (!c.account.empty()) {
+        game_.receive(seatOf(c), line, nowMs());
         if (line == std::to_string(QUIT_REQUEST) || line == std::to_string(DISCONNECT_REQUEST))
             close(c);
         return;
@@ -155,14 +163,16 @@ void PlayServer::take(Connection& c, const std::string& line) {
     // client that lost its network comes back before the old connection is seen to end.
     int held = game_.personSeat(t[2]);
     for (auto& other : connections_)
-        if (&other != &c && held >= 0 && other.seat == held && !other.closed) {
+        if (&other != &c && held >= 0 && other.account == t[2] && !other.closed) {
             note(who(other) + ": the connection is replaced by a new one");
             close(other);
         }
-    // The connection takes the seat before the join, so the join's answer reaches it.
-    c.seat = game_.seatFor(t[2]);
-    if (c.seat < 0 || game_.join(t[2], t[3], nowMs()) != c.seat) {
-        c.seat = -1;
+    // The connection takes the account before the join, so the join's answer reaches it.
+    int seat = game_.seatFor(t[2]);
+    if (seat >= 0)
+        c.account = t[2];
+    if (seat < 0 || game_.join(t[2], t[3], nowMs()) != seat) {
+        c.account.clear();
         if (game_.seatFor(t[2]) < 0)
             note(who(c) + ": refused `" + readableLine(line) + "`: no seat for the account");
         close(c);
@@ -171,7 +181,7 @@ void PlayServer::take(Connection& c, const std::string& line) {
 
 void PlayServer::send(int seat, const std::string& line) {
     for (auto& c : connections_) {
-        if (c.seat != seat || c.closed)
+        if (c.closed || c.account.empty() || c.account != game_.account(seat))
             continue;
         if (options_.verbose && options_.traffic)
             *options_.traffic << who(c) << " <- " << readableLine(line) << std::endl;
@@ -187,9 +197,9 @@ void PlayServer::close(Connection& c) {
     if (c.fd >= 0 && !c.closed)
         ::shutdown(c.fd, SHUT_RDWR);
     c.closed = true;
-    if (c.seat >= 0) {
-        int seat = c.seat;
-        c.seat = -1;
+    if (!c.account.empty()) {
+        int seat = seatOf(c);
+        c.account.clear();
         game_.leave(seat, nowMs());
     }
 }

@@ -39,7 +39,8 @@ public:
 private:
     struct Connection {
         int fd = -1;
-        int seat = -1; // -1 until the join request
+        std::string
+            account; // empty until the join request: the seat is the account's, wherever the table puts it
         std::string partial;
         bool overlong = false;
         bool closed = false;
@@ -51,6 +52,7 @@ private:
     void send(int seat, const std::string& line);
     void close(Connection& c);
     std::string who(const Connection& c) const;
+    int seatOf(const Connection& c) const;
     void note(const std::string& text);
 
     PlayOptions options_;

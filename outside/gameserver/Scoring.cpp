@@ -1,6 +1,8 @@
 #include "Scoring.h"
 
 #include <algorithm>
+#include <sstream>
+#include <utility>
 
 namespace gameserver {
 
@@ -9,31 +11,112 @@ const ScoreCounts& scoreValues() {
         ScoreCounts v{};
         v[ZHUANGJIA] = 1, v[LIANZHUANG] = 1, v[LAZHUANG] = 1;
         v[ZIMO] = 1, v[MENQING] = 1, v[MENQINGZIMO] = 3;
-        v[TIANHU] = 24, v[DIHU] = 16;
+        v[TIANHU] = 24, v[DIHU] = 16, v[RENHU] = 8;
         v[DASIXI] = 16, v[XIAOSIXI] = 8, v[DASANYUAN] = 8, v[XIAOSANYUAN] = 4;
         v[WUANKE] = 8, v[SIANKE] = 5, v[SANANKE] = 2;
-        v[ZIYISE] = 8, v[QINGYISE] = 8, v[HUNYISE] = 4, v[DUIDUIHU] = 4;
+        v[ZIYISE] = 16, v[QINGYISE] = 8, v[HUNYISE] = 4, v[DUIDUIHU] = 4;
         v[PINGHU] = 2, v[QUANQIUREN] = 2;
         v[GANGSHANGKAIHUA] = 1, v[HAIDIMOYUE] = 1, v[HAIDILAOYU] = 1;
-        v[BAXIANGUOHAI] = 8, v[HUAGANG] = 1, v[QIANGGANG] = 1;
+        v[BAXIANGUOHAI] = 8, v[QIQIANGYI] = 8, v[HUAGANG] = 2, v[QIANGGANG] = 1;
         v[SANYUAN] = 1, v[HUAPAI] = 1, v[QUANFENG] = 1, v[MENFENG] = 1;
+        v[BIANDATINGPAI] = 1, v[ZHONGDONGTINGPAI] = 1, v[DANQITINGPAI] = 1;
         v[HANTING] = 1, v[HANTINGXIANPAI] = 2;
         return v;
     }();
     return values;
 }
 
+std::string readScoreValues(const std::string& text, ScoreCounts* values) {
+    // The names of some items this table scores, as the template files write them: a file
+    // in another order is refused.
+    static const std::pair<int, const char*> known[] = {
+        {ZHUANGJIA, "ZHUANGJIA"},
+        {ZIMO, "ZIMO"},
+        {TIANHU, "TIANHU"},
+        {RENHU, "RENHU"},
+        {DASIXI, "DASIXI"},
+        {ZIYISE, "ZIYISE"},
+        {PINGHU, "PINGHU"},
+        {BAXIANGUOHAI, "BAXIANGUOHAI"},
+        {QIQIANGYI, "QIQIANGYI"},
+        {HUAGANG, "HUAGANG"},
+        {SANYUAN, "SANYUAN"},
+        {MENFENG, "MENFENG"},
+        {BIANDATINGPAI, "BIANDATINGPAI"},
+        {DANQITINGPAI, "DANQITINGPAI"},
+        {HANTINGXIANPAI, "HANTINGXIANPAI"},
+    };
+    ScoreCounts v{};
+    std::istringstream in(text);
+    std::string line;
+    int item = 0, lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::istringstream fields(line);
+        std::string name, extra;
+        long value = 0;
+        if (!(fields >> name))
+            continue;
+        std::string where = "line " + std::to_string(lineNo) + ": ";
+        if (!(fields >> value) || (fields >> extra) || value < 0 || value > 1000)
+            return where + "not \"NAME points\"";
+        if (item >= kScoreItemCount)
+            return where + "more than " + std::to_string(kScoreItemCount) + " items";
+        for (const auto& [id, knownName] : known)
+            if (id == item && name != knownName)
+                return where + "item " + std::to_string(item) + " is " + knownName + ", not " + name;
+        v[item++] = static_cast<int>(value);
+    }
+    if (item != kScoreItemCount)
+        return std::to_string(item) + " items, not " + std::to_string(kScoreItemCount);
+    // Items this table does not score stay at 0, so the template it sends says what it counts.
+    for (int i = 0; i < kScoreItemCount; ++i)
+        if (scoreValues()[i] == 0)
+            v[i] = 0;
+    *values = v;
+    return "";
+}
+
 namespace {
 
-int total(const ScoreCounts& counts) {
+// Items the table's values make worth nothing are not counted at all.
+int total(ScoreCounts& counts, const ScoreCounts& values) {
     int tai = 0;
-    for (int i = 0; i < kScoreItemCount; ++i)
-        tai += counts[i] * scoreValues()[i];
+    for (int i = 0; i < kScoreItemCount; ++i) {
+        if (values[i] == 0)
+            counts[i] = 0;
+        tai += counts[i] * values[i];
+    }
     return tai;
 }
 
+// How the winning tile completes the reading.
+enum class Wait { TwoSided, Edge, Closed, Pair, Triplet };
+
+// The wait this reading gives the winning tile; the one that scores best when it fits twice.
+Wait waitOf(const HandSplit& split, int kind) {
+    bool pair = split.pair == kind, closed = false, edge = false, twoSided = false;
+    for (const auto& s : split.sets) {
+        if (!s.sequence)
+            continue;
+        if (kind == s.kind + 1)
+            closed = true;
+        else if (kind == s.kind)
+            (numberRank(s.kind) == 7 ? edge : twoSided) = true;
+        else if (kind == s.kind + 2)
+            (numberRank(s.kind) == 1 ? edge : twoSided) = true;
+    }
+    return pair       ? Wait::Pair
+           : closed   ? Wait::Closed
+           : edge     ? Wait::Edge
+           : twoSided ? Wait::TwoSided
+                      : Wait::Triplet;
+}
+
 // One reading: the sets of the split and the melds together.
-ScoreCounts scoreSplit(const WinContext& win, const HandSplit& split) {
+ScoreCounts scoreSplit(const WinContext& win, const HandSplit& split, bool onlyWait) {
     ScoreCounts c{};
     bool exposed = false;
     int sequences = 0, concealedTriplets = 0, exposedSets = 0;
@@ -81,6 +164,8 @@ ScoreCounts scoreSplit(const WinContext& win, const HandSplit& split) {
         c[DIHU] = 1;
     else if (win.selfDrawn)
         c[exposed ? ZIMO : MENQINGZIMO] = 1;
+    else if (!win.banker && win.firstDiscard)
+        c[RENHU] = 1;
     else if (!exposed)
         c[MENQING] = 1;
 
@@ -129,12 +214,20 @@ ScoreCounts scoreSplit(const WinContext& win, const HandSplit& split) {
         c[honours ? HUNYISE : QINGYISE] = 1;
 
     int sets = static_cast<int>(split.sets.size() + win.melds.size());
+    Wait wait = waitOf(split, win.winningKind);
     if (sequences == 0 && c[ZIYISE] == 0)
         c[DUIDUIHU] = 1;
-    if (sequences == sets && !honours && win.flowers.empty() && !win.selfDrawn)
+    // The plain hand waits on both ends of a sequence.
+    if (sequences == sets && !honours && win.flowers.empty() && !win.selfDrawn && wait == Wait::TwoSided)
         c[PINGHU] = 1;
     if (exposedSets == sets && !win.selfDrawn)
         c[QUANQIUREN] = 1;
+    // A hand that could win on one kind only; every set exposed waits on its pair anyway.
+    if (onlyWait && c[QUANQIUREN] == 0) {
+        c[BIANDATINGPAI] = wait == Wait::Edge ? 1 : 0;
+        c[ZHONGDONGTINGPAI] = wait == Wait::Closed ? 1 : 0;
+        c[DANQITINGPAI] = wait == Wait::Pair ? 1 : 0;
+    }
 
     c[GANGSHANGKAIHUA] = win.kongReplacement && win.selfDrawn ? 1 : 0;
     c[HAIDIMOYUE] = win.lastTile && win.selfDrawn ? 1 : 0;
@@ -162,12 +255,18 @@ ScoreCounts scoreSplit(const WinContext& win, const HandSplit& split) {
 
 } // namespace
 
-HandScore scoreHand(const WinContext& win) {
+HandScore scoreHand(const WinContext& win, const ScoreCounts& values) {
     HandScore best;
     bool any = false;
+    KindCounts before = win.concealed;
+    bool onlyWait = false;
+    if (win.winningKind > 0 && win.winningKind < kKindCount && before[win.winningKind] > 0) {
+        --before[win.winningKind];
+        onlyWait = waitingKinds(before).size() == 1;
+    }
     for (const HandSplit& split : winningSplits(win.concealed)) {
-        ScoreCounts c = scoreSplit(win, split);
-        int tai = total(c);
+        ScoreCounts c = scoreSplit(win, split, onlyWait);
+        int tai = total(c, values);
         if (!any || tai > best.tai) {
             best.counts = c;
             best.tai = tai;
@@ -177,12 +276,19 @@ HandScore scoreHand(const WinContext& win) {
     return best;
 }
 
-HandScore bankerScore(int bankerCount) {
+HandScore flowerScore(bool robbed, const ScoreCounts& values) {
+    HandScore s;
+    s.counts[robbed ? QIQIANGYI : BAXIANGUOHAI] = 1;
+    s.tai = total(s.counts, values);
+    return s;
+}
+
+HandScore bankerScore(int bankerCount, const ScoreCounts& values) {
     HandScore s;
     s.counts[ZHUANGJIA] = 1;
     s.counts[LIANZHUANG] = std::max(0, bankerCount);
     s.counts[LAZHUANG] = std::max(0, bankerCount);
-    s.tai = total(s.counts);
+    s.tai = total(s.counts, values);
     return s;
 }
 

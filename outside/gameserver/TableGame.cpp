@@ -56,8 +56,9 @@ int TableGame::Meld::kind() const {
     return k;
 }
 
-TableGame::TableGame(TableOptions options, Sender send, Logger log)
-    : options_(std::move(options)), send_(std::move(send)), log_(std::move(log)), random_(options_.seed) {
+TableGame::TableGame(TableOptions options, Sender send, Logger log, Logger detail)
+    : options_(std::move(options)), send_(std::move(send)), log_(std::move(log)), detail_(std::move(detail)),
+      random_(options_.seed) {
     options_.people = std::clamp(options_.people, 0, 4);
     options_.rounds = std::clamp(options_.rounds, 1, 4);
     for (int s = options_.people; s < 4; ++s) {
@@ -177,11 +178,11 @@ void TableGame::joinLines(int seat) {
                                  << std::string("Table1") << std::string("Demo") << 0L << 0L << 0L << 0L << 0L
                                  << 0L);
     Line values(SC_SCORETEMPLATE);
-    for (int v : scoreValues())
+    for (int v : options_.scoreValues)
         values << static_cast<long>(v);
     to(seat, values);
     to(seat, Line(SC_PLAYERTYPE) << 0L);
-    to(seat, Line(SC_CHIEF) << seats_[0].account);
+    to(seat, Line(SC_CHIEF) << seats_[chief_].account);
 }
 
 void TableGame::stateLines(int seat) {
@@ -389,6 +390,9 @@ void TableGame::resume() {
         resolveClaims();
         break;
     case Phase::RobKong: {
+        for (int p = 0; p < 4; ++p)
+            if (claimOffers_[p].win && answers_[p] != ClaimKind::Win)
+                passedWinKind_[p] = tileKind(kongCode_);
         int robber = servedClaim(answers_, kongSeat_);
         if (robber < 0) {
             finishAddedKong();
@@ -422,7 +426,7 @@ void TableGame::resume() {
         toAll(Line(SC_NEXTGAME));
         phase_ = Phase::WaitStart;
         std::array<bool, 4> chief{};
-        chief[0] = seats_[0].person && seats_[0].connected;
+        chief[chief_] = seats_[chief_].person && seats_[chief_].connected;
         await(chief, options_.sceneMs);
         break;
     }
@@ -524,9 +528,38 @@ int TableGame::breakWallSequence() const {
     return (deal_.banker + sum - 1) % 4;
 }
 
+// The places at the table and the first banker, once a table. The chief throws
+// the seat dice; counted from the chief as one, round the table in the order of
+// play, the seat the sum lands on is the first banker, east, and the others
+// follow as south, west and north.
+void TableGame::drawSeats() {
+    for (int& d : seatDice_)
+        d = static_cast<int>(random_() % 6) + 1;
+    std::array<int, 4> order{0, 1, 2, 3}; // around the table, in the order of play
+    if (options_.seating == TableOptions::Seating::Drawn) {
+        // The places are drawn by lot, as the four wind tiles are drawn face down.
+        for (int i = 3; i > 0; --i)
+            std::swap(order[i], order[random_() % static_cast<uint64_t>(i + 1)]);
+    } else {
+        // The dice are thrown all the same; they land on the chief.
+        while ((seatDice_[0] + seatDice_[1] + seatDice_[2] - 1) % 4 != 0)
+            seatDice_[2] = seatDice_[2] % 6 + 1;
+    }
+    int chiefPlace = static_cast<int>(std::find(order.begin(), order.end(), chief_) - order.begin());
+    int banker = (chiefPlace + seatDice_[0] + seatDice_[1] + seatDice_[2] - 1) % 4;
+    std::array<Seat, 4> before = seats_;
+    for (int i = 0; i < 4; ++i)
+        seats_[i] = before[order[(banker + i) % 4]];
+    chief_ = (chiefPlace - banker + 4) % 4;
+    if (detail_)
+        detail_("the seats: " + seats_[0].account + " east and the first banker, " + seats_[1].account +
+                " south, " + seats_[2].account + " west, " + seats_[3].account + " north");
+}
+
 void TableGame::startGame() {
     toAll(Line(SC_STARTGAME));
     if (!tableSeated_) {
+        drawSeats();
         toAll(Line(SC_ASSIGNSEAT) << seats_[0].account << seats_[1].account << seats_[2].account
                                   << seats_[3].account);
         tableSeated_ = true;
@@ -580,13 +613,15 @@ void TableGame::startHand() {
     for (int s = 0; s < 4; ++s)
         winds << static_cast<long>(s) << static_cast<long>((s - deal_.banker + 4) % 4);
     toAll(winds);
+    offeredOn_ = {};
+    passedWinKind_ = {};
     bool firstOfTable = handNo_ == 0;
     Line dice(SC_DICE);
     dice << (firstOfTable ? 6L : 3L) << static_cast<long>(dice_[0]) << static_cast<long>(dice_[1])
          << static_cast<long>(dice_[2]);
     if (firstOfTable)
-        for (int i = 0; i < 3; ++i)
-            dice << static_cast<long>(random_() % 6 + 1);
+        for (int d : seatDice_)
+            dice << static_cast<long>(d);
     toAll(dice << 0L);
     toAll(Line(SC_BREAKWALL) << static_cast<long>(breakWallSequence()));
     if (firstOfTable) {
@@ -627,10 +662,27 @@ void TableGame::nextFlowerSeat(int from) {
     offerTurn(turn_, true);
 }
 
-void TableGame::showFlower(int seat, int code) {
+bool TableGame::takeFlower(int seat, int code) {
     takeFromHand(seat, code);
     seats_[seat].flowers.push_back(code);
     toAll(Line(SC_BUHUA) << static_cast<long>(code));
+    if (!options_.flowerWin)
+        return true;
+    if (seats_[seat].flowers.size() == 8) {
+        flowerWin(seat, -1);
+        return false;
+    }
+    for (int s = 0; s < 4; ++s)
+        if (s != seat && seats_[s].flowers.size() == 7) {
+            flowerWin(s, seat);
+            return false;
+        }
+    return true;
+}
+
+void TableGame::showFlower(int seat, int code) {
+    if (!takeFlower(seat, code))
+        return;
     if (!replaceFromRear(seat, false))
         return;
     nextFlowerSeat(flowerSeat_);
@@ -639,7 +691,7 @@ void TableGame::showFlower(int seat, int code) {
 bool TableGame::replaceFromRear(int seat, bool showFlowers) {
     for (;;) {
         if (!wallCanGive(static_cast<int>(wall_.tilesLeft()))) {
-            drawnHand();
+            drawnHand(kWallSpent);
             return false;
         }
         int code = *wall_.drawRear();
@@ -649,9 +701,8 @@ bool TableGame::replaceFromRear(int seat, bool showFlowers) {
         to(seat, Line(SC_ADDTILE) << static_cast<long>(code));
         if (!showFlowers || !isFlowerKind(tileKind(code)))
             return true;
-        takeFromHand(seat, code);
-        seats_[seat].flowers.push_back(code);
-        toAll(Line(SC_BUHUA) << static_cast<long>(code));
+        if (!takeFlower(seat, code))
+            return false;
     }
 }
 
@@ -668,7 +719,7 @@ void TableGame::beginTurn(int seat) {
 
 void TableGame::draw(int seat) {
     if (!wallCanGive(static_cast<int>(wall_.tilesLeft()))) {
-        drawnHand();
+        drawnHand(kWallSpent);
         return;
     }
     int code = *wall_.drawFront();
@@ -679,10 +730,7 @@ void TableGame::draw(int seat) {
     toOthers(seat, Line(SC_DRAWTILE));
     // A drawn flower is shown at once and replaced from the rear.
     if (isFlowerKind(tileKind(code))) {
-        takeFromHand(seat, code);
-        seats_[seat].flowers.push_back(code);
-        toAll(Line(SC_BUHUA) << static_cast<long>(code));
-        if (!replaceFromRear(seat, true))
+        if (!takeFlower(seat, code) || !replaceFromRear(seat, true))
             return;
     }
     offerTurn(seat, true);
@@ -692,6 +740,7 @@ void TableGame::offerTurn(int seat, bool afterDraw) {
     phase_ = Phase::Turn;
     turn_ = seat;
     pendingReady_ = 0;
+    passedWinKind_[seat] = 0; // the seat's own turn ends a win it let go
     TurnOffer offer;
     KindCounts c = concealed(seat);
     offer.win = afterDraw && isWinningShape(c);
@@ -748,7 +797,7 @@ void TableGame::concealedKong(int seat, int kind) {
     seats_[seat].melds.push_back({Meld::Type::ConcealedKong, codes});
     to(seat, Line(SC_ANGANG) << codes);
     toOthers(seat, Line(SC_ANGANG));
-    if (!replaceFromRear(seat, true))
+    if (fourKongsDraw() || !replaceFromRear(seat, true))
         return;
     kongDraw_ = true;
     offerTurn(seat, true);
@@ -770,20 +819,24 @@ void TableGame::addedKong(int seat, int code) {
     std::array<bool, 4> robbers{};
     answers_.fill(ClaimKind::None);
     for (int s = 0; s < 4; ++s) {
+        claimOffers_[s] = ClaimOptions{};
         if (s == seat)
             continue;
         KindCounts c = concealed(s);
         ++c[kind];
-        robbers[s] = isWinningShape(c);
-        if (robbers[s])
+        robbers[s] = isWinningShape(c) && !(options_.passedWin && passedWinKind_[s] == kind);
+        claimOffers_[s].win = robbers[s];
+        if (robbers[s]) {
+            offeredOn_[s].push_back(lastDiscard_);
             to(s, robOfferLine());
+        }
     }
     phase_ = Phase::RobKong;
     await(robbers, options_.decisionMs);
 }
 
 void TableGame::finishAddedKong() {
-    if (!replaceFromRear(kongSeat_, true))
+    if (fourKongsDraw() || !replaceFromRear(kongSeat_, true))
         return;
     kongDraw_ = true;
     offerTurn(kongSeat_, true);
@@ -802,20 +855,42 @@ void TableGame::openClaims() {
             continue;
         claimOffers_[s] =
             claimOptions(concealed(s), kind, s == (discarder_ + 1) % 4, seats_[s].ready != 0, wallLeft);
+        if (options_.passedWin && passedWinKind_[s] == kind)
+            claimOffers_[s].win = false;
         asked[s] = claimOffers_[s].any();
-        if (asked[s])
+        if (asked[s]) {
+            offeredOn_[s].push_back(lastDiscard_);
             to(s, claimOfferLine(s));
+        }
     }
     await(asked, options_.decisionMs);
 }
 
 void TableGame::resolveClaims() {
+    int kind = tileKind(lastDiscard_);
+    int wins = 0;
+    for (int p = 0; p < 4; ++p) {
+        if (claimOffers_[p].win && answers_[p] != ClaimKind::Win)
+            passedWinKind_[p] = kind;
+        wins += answers_[p] == ClaimKind::Win;
+    }
+    if (options_.specialDraws && wins == 3) {
+        drawnHand(kThreeWins);
+        return;
+    }
     int s = servedClaim(answers_, discarder_);
     if (s < 0) {
-        if (wallCanGive(static_cast<int>(wall_.tilesLeft())))
+        // The first four discards one wind, one from each seat, nothing claimed.
+        bool fourWinds = options_.specialDraws && discards_.size() == 4 && !claimMade_ &&
+                         kind >= kFirstWind && kind < kFirstDragon;
+        for (int code : discards_)
+            fourWinds = fourWinds && tileKind(code) == kind;
+        if (fourWinds)
+            drawnHand(kFourWinds);
+        else if (wallCanGive(static_cast<int>(wall_.tilesLeft())))
             beginTurn((discarder_ + 1) % 4);
         else
-            drawnHand();
+            drawnHand(kWallSpent);
         return;
     }
     std::vector<int> codes = answerCodes_[s];
@@ -868,7 +943,7 @@ void TableGame::claimKong(int seat, int c1, int c2, int c3) {
     turn_ = seat;
     toAll(Line(SC_TURN) << static_cast<long>(seat));
     toAll(Line(SC_MINGGANG) << static_cast<long>(c1) << static_cast<long>(c2) << static_cast<long>(c3));
-    if (!replaceFromRear(seat, true))
+    if (fourKongsDraw() || !replaceFromRear(seat, true))
         return;
     kongDraw_ = true;
     offerTurn(seat, true);
@@ -905,13 +980,32 @@ void TableGame::win(int winner, int loser, int tile, bool selfDrawn) {
     ctx.kongReplacement = kongDraw_;
     ctx.lastTile = !wallCanGive(static_cast<int>(wall_.tilesLeft()));
     ctx.firstDraw = !w.tookTurn && !claimMade_;
+    ctx.firstDiscard = !selfDrawn && !robbing_ && discards_.size() == 1 && !claimMade_;
     ctx.banker = winner == deal_.banker;
     ctx.seatWind = (winner - deal_.banker + 4) % 4;
     ctx.roundWind = deal_.roundWind % 4;
     ctx.flowers = w.flowers;
     ctx.readyMode = w.ready;
-    HandScore score = scoreHand(ctx);
-    HandScore banker = bankerScore(deal_.bankerCount);
+    Line hupai(SC_HUPAI);
+    hupai << static_cast<long>(winner);
+    if (selfDrawn)
+        hupai << static_cast<long>(tile);
+    pay(winner, loser, selfDrawn, scoreHand(ctx, options_.scoreValues), hupai,
+        selfDrawn ? "on an own draw" : "on " + seats_[loser].account + "'s tile");
+}
+
+// Eight flowers win as if self-drawn; seven robbing the eighth are paid by the seat that showed it.
+void TableGame::flowerWin(int winner, int loser) {
+    pay(winner, loser, loser < 0, flowerScore(loser >= 0, options_.scoreValues),
+        Line(SC_HUPAI) << static_cast<long>(winner),
+        loser < 0 ? "with all eight flowers"
+                  : "with seven flowers, robbing " + seats_[loser].account + "'s eighth");
+}
+
+void TableGame::pay(int winner, int loser, bool selfDrawn, HandScore score, const std::string& hupai,
+                    const std::string& how) {
+    Seat& w = seats_[winner];
+    HandScore banker = bankerScore(deal_.bankerCount, options_.scoreValues);
 
     std::array<long, 4> money{}, points{};
     bool bankerPaid = false;
@@ -937,10 +1031,6 @@ void TableGame::win(int winner, int loser, int tile, bool selfDrawn) {
 
     toOthers(winner, Line(SC_SHOWHAND)
                          << static_cast<long>(winner) << static_cast<long>(w.hand.size()) << w.hand);
-    Line hupai(SC_HUPAI);
-    hupai << static_cast<long>(winner);
-    if (selfDrawn)
-        hupai << static_cast<long>(tile);
     toAll(hupai);
     Line bonus(SC_BONUS);
     bonus << static_cast<long>(total);
@@ -959,13 +1049,33 @@ void TableGame::win(int winner, int loser, int tile, bool selfDrawn) {
         seats_[s].cycleScore += points[s];
     }
     ++w.cycleWins;
-    log_(w.account + " wins " + (selfDrawn ? "on an own draw" : "on " + seats_[loser].account + "'s tile") +
-         " for " + std::to_string(total) + " points");
+    log_(w.account + " wins " + how + " for " + std::to_string(total) + " points");
     endHand(winner);
 }
 
-void TableGame::drawnHand() {
-    toAll(Line(SC_LIUJU) << 0L);
+// Four kongs made by more than one seat end the hand drawn.
+bool TableGame::fourKongsDraw() {
+    if (!options_.specialDraws)
+        return false;
+    int kongs = 0, seatsWithKongs = 0;
+    for (const Seat& seat : seats_) {
+        int own = 0;
+        for (const Meld& m : seat.melds)
+            own += m.type == Meld::Type::ConcealedKong || m.type == Meld::Type::ExposedKong ||
+                   m.type == Meld::Type::AddedKong;
+        kongs += own;
+        seatsWithKongs += own > 0;
+    }
+    if (kongs < 4 || seatsWithKongs < 2)
+        return false;
+    drawnHand(kFourKongs);
+    return true;
+}
+
+void TableGame::drawnHand(int reason) {
+    if (detail_ && reason != kWallSpent)
+        detail_("the hand is drawn, reason " + std::to_string(reason));
+    toAll(Line(SC_LIUJU) << static_cast<long>(options_.drawnReasons ? reason : 0));
     Line bonus(SC_BONUS);
     bonus << 0L;
     for (int i = 0; i < kScoreItemCount; ++i)
@@ -1067,7 +1177,7 @@ int TableGame::join(const std::string& account, const std::string& nickname, uin
         if (full) {
             phase_ = Phase::WaitStart;
             std::array<bool, 4> chief{};
-            chief[0] = seats_[0].connected;
+            chief[chief_] = seats_[chief_].connected;
             await(chief, options_.sceneMs);
         }
         return s;
@@ -1094,6 +1204,27 @@ void TableGame::leave(int seat, uint64_t now) {
 
 void TableGame::refuse(int seat, const std::string& line, const std::string& why) {
     log_(seats_[seat].account + ": refused `" + readableLine(line) + "`: " + why);
+}
+
+// The client's claim dialog sends its pass when it closes, also when the table's
+// next line closed it after the offer was settled: such a pass, or a choice
+// clicked too late, belongs to an offer of this hand that is over.
+bool TableGame::lateAnswer(int seat, int code, const std::vector<long>& f, const std::string& line) {
+    bool claimLine = code == CS_PASS || code == CS_MAKESEQUENCE || code == CS_MAKETRIPLET ||
+                     code == CS_MAKEQUADRUPLET || code == CS_DECLAREWIN;
+    const std::vector<int>& offered = offeredOn_[seat];
+    if (!claimLine || offered.empty())
+        return false;
+    if ((phase_ == Phase::Claim || phase_ == Phase::RobKong) && waiting_[seat]) {
+        // An offer is open: only a pass naming an earlier offer's tile is a late one.
+        if (code != CS_PASS || f.empty() ||
+            std::find(offered.begin(), offered.end() - 1, f[0]) == offered.end() - 1)
+            return false;
+    }
+    if (detail_)
+        detail_(seats_[seat].account + ": `" + readableLine(line) +
+                "` answers an offer that is over; dropped");
+    return true;
 }
 
 void TableGame::receive(int seat, const std::string& line, uint64_t now) {
@@ -1222,7 +1353,7 @@ void TableGame::receive(int seat, const std::string& line, uint64_t now) {
             onTurnLine(seat, code, f, line);
         else if ((phase_ == Phase::Claim || phase_ == Phase::RobKong) && waiting_[seat])
             onClaimLine(seat, code, f, line);
-        else
+        else if (!lateAnswer(seat, code, f, line))
             refuse(seat, line, "nothing is offered to the seat now");
         break;
     default:
@@ -1292,7 +1423,8 @@ void TableGame::onTurnLine(int seat, int code, const std::vector<long>& f, const
         pendingReady_ = f[0] == 4 ? 2 : 1;
         return;
     default:
-        refuse(seat, line, "a claim is not offered in the seat's own turn");
+        if (!lateAnswer(seat, code, f, line))
+            refuse(seat, line, "a claim is not offered in the seat's own turn");
         return;
     }
 }
@@ -1326,7 +1458,8 @@ void TableGame::onClaimLine(int seat, int code, const std::vector<long>& f, cons
     switch (code) {
     case CS_PASS:
         if (f[0] != lastDiscard_) {
-            refuse(seat, line, "the pass names another tile than the discard");
+            if (!lateAnswer(seat, code, f, line))
+                refuse(seat, line, "the pass names another tile than the discard");
             return;
         }
         answers_[seat] = ClaimKind::None;

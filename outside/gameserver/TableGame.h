@@ -1,8 +1,8 @@
 #pragma once
 // One table of four seats playing the sixteen-tile game in the protocol's lines:
-// people who join and computer players in the other seats, a seeded wall, the
-// deal and the flowers, turns and claims, kongs, ready hands, wins and drawn
-// hands, scoring and money, the cycle's result and the next game. Every line from
+// people who join and computer players in the other seats, the seat draw, a
+// seeded wall, the deal and the flowers, turns and claims, kongs, ready hands,
+// wins and drawn hands, scoring and money, the cycle's result and the next game. Every line from
 // a person is checked against the table's state; a refused line is logged and the
 // game goes on. The table keeps no clock of its own: the caller passes the time,
 // so a test runs a whole cycle at once on a virtual clock.
@@ -21,10 +21,21 @@
 
 namespace gameserver {
 
+// The rules of the table; the defaults are the common rules of the sixteen-tile game.
 struct TableOptions {
+    enum class Seating {
+        Drawn, // places drawn by lot; the chief's seat dice, counted from the chief, name the first banker
+        Fixed  // the order of joining; the first person (the chief) is the first banker
+    };
     uint64_t seed = 1;
-    int people = 1;         // seats 0.. for people, in the order they join; computers take the rest
-    int rounds = 1;         // wind rounds in a cycle
+    int people = 1; // seats 0.. for people, in the order they join; computers take the rest
+    Seating seating = Seating::Drawn;
+    int rounds = 4;           // wind rounds in a cycle
+    bool flowerWin = true;    // eight flowers win at once; seven rob the eighth from the seat that shows it
+    bool passedWin = true;    // a win let go: no win on a discard of that kind until the seat's next turn
+    bool drawnReasons = true; // a drawn hand says why (else reason 0)
+    bool specialDraws = true; // four same winds first, four kongs of several seats, three wins on one tile
+    ScoreCounts scoreValues = gameserver::scoreValues();
     int cycles = 0;         // cycles before the table closes; 0: while a person plays on
     int decisionMs = 15000; // a person's turn or claim answer; then a computer plays it
     int sceneMs = 30000;    // seat ceremony, deal, money and cycle dialogs
@@ -41,7 +52,8 @@ public:
     using Sender = std::function<void(int seat, const std::string& line)>;
     using Logger = std::function<void(const std::string& text)>;
 
-    TableGame(TableOptions options, Sender send, Logger log);
+    // `detail`: what only the verbose log shows (late answers to offers that are over).
+    TableGame(TableOptions options, Sender send, Logger log, Logger detail = {});
 
     // A person's join request; returns the seat, or -1 when refused (logged).
     // The same account joining again after a lost connection gets its seat back
@@ -62,6 +74,8 @@ public:
     bool finished() const { return phase_ == Phase::Finished; }
 
     const std::string& account(int seat) const { return seats_[seat].account; }
+    int chiefSeat() const { return chief_; }
+    const std::array<int, 3>& seatDice() const { return seatDice_; }
     bool connected(int seat) const { return seats_[seat].connected; }
     int handsPlayed() const { return handsPlayed_; }
     int cyclesPlayed() const { return cyclesPlayed_; }
@@ -170,8 +184,17 @@ private:
     void claimTriplet(int seat, int c1, int c2);
     void claimMeld(int seat, Meld::Type type, int c1, int c2);
     void claimKong(int seat, int c1, int c2, int c3);
+    void drawSeats();
+    // A flower leaves the seat's hand for its flowers; false when it ended the hand.
+    bool takeFlower(int seat, int code);
     void win(int winner, int loser, int tile, bool selfDrawn);
-    void drawnHand();
+    void flowerWin(int winner, int loser);
+    void pay(int winner, int loser, bool selfDrawn, HandScore score, const std::string& hupai,
+             const std::string& how);
+    // Reasons as the client's texts number them.
+    enum DrawnReason { kWallSpent = 55, kFourWinds = 56, kFourKongs = 57, kThreeWins = 58 };
+    void drawnHand(int reason);
+    bool fourKongsDraw();
     void endHand(int winner);
     void cycleOver();
 
@@ -179,6 +202,8 @@ private:
     void onTurnLine(int seat, int code, const std::vector<long>& f, const std::string& line);
     void onClaimLine(int seat, int code, const std::vector<long>& f, const std::string& line);
     void refuse(int seat, const std::string& line, const std::string& why);
+    // A pass or a claim for an offer to the seat that is over: true when the line is one (noted, dropped).
+    bool lateAnswer(int seat, int code, const std::vector<long>& f, const std::string& line);
 
     // Helpers
     KindCounts concealed(int seat) const;
@@ -194,6 +219,7 @@ private:
     TableOptions options_;
     Sender send_;
     Logger log_;
+    Logger detail_;
     std::mt19937_64 random_;
     std::array<Seat, 4> seats_;
     Phase phase_ = Phase::Joining;
@@ -206,6 +232,8 @@ private:
     // Cycle and hand
     DealState deal_;
     bool tableSeated_ = false;
+    int chief_ = 0;
+    std::array<int, 3> seatDice_{};
     int handNo_ = -1; // hand of the table, 0 first
     int handsPlayed_ = 0, cyclesPlayed_ = 0, drawnHands_ = 0;
     std::array<int, 3> dice_{};
@@ -227,6 +255,9 @@ private:
     int kongSeat_ = -1, kongCode_ = 0;
     bool robbing_ = false;
     std::array<bool, 4> playOn_{};
+    // Discards of the hand each seat was offered a claim on; the kind of a win it let go (0 none).
+    std::array<std::vector<int>, 4> offeredOn_{};
+    std::array<int, 4> passedWinKind_{};
 };
 
 } // namespace gameserver

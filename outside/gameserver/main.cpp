@@ -2,6 +2,8 @@
 //            [--clients acct0,acct1] [--check] SCENARIO
 // gameserver --play [-v] [--port N] [--port-file FILE] [--seed N] [--people N] [--rounds N]
 //            [--cycles N] [--decision-timeout SECONDS] [--scene-timeout SECONDS] [--computer-pause MS]
+//            [--seats drawn|fixed] [--flower-win on|off] [--passed-win on|off] [--drawn-reasons on|off]
+//            [--special-draws on|off] [--score-template FILE]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +25,9 @@ int usage() {
                  "                  [--expect-timeout SECONDS] [--clients ACCOUNT,...] [--check] SCENARIO\n"
                  "       gameserver --play [-v] [--port N] [--port-file FILE] [--seed N] [--people N]\n"
                  "                  [--rounds N] [--cycles N] [--decision-timeout SECONDS]\n"
-                 "                  [--scene-timeout SECONDS] [--computer-pause MS]\n");
+                 "                  [--scene-timeout SECONDS] [--computer-pause MS] [--seats drawn|fixed]\n"
+                 "                  [--flower-win on|off] [--passed-win on|off] [--drawn-reasons on|off]\n"
+                 "                  [--special-draws on|off] [--score-template FILE]\n");
     return 2;
 }
 
@@ -33,6 +37,16 @@ bool number(const char* text, int low, int high, int* out) {
     if (!*text || *end || v < low || v > high)
         return false;
     *out = static_cast<int>(v);
+    return true;
+}
+
+bool onOff(const char* text, bool* out) {
+    if (!text)
+        return false;
+    std::string t = text;
+    if (t != "on" && t != "off")
+        return false;
+    *out = t == "on";
     return true;
 }
 
@@ -90,6 +104,33 @@ int main(int argc, char** argv) {
              : a == "--rounds" ? table.rounds
              : a == "--cycles" ? table.cycles
                                : table.computerMs) = n;
+        } else if (a == "--seats") {
+            const char* v = value();
+            std::string t = v ? v : "";
+            if (t != "drawn" && t != "fixed")
+                return usage();
+            table.seating = t == "drawn" ? gameserver::TableOptions::Seating::Drawn
+                                         : gameserver::TableOptions::Seating::Fixed;
+        } else if (a == "--flower-win" || a == "--passed-win" || a == "--drawn-reasons" ||
+                   a == "--special-draws") {
+            if (!onOff(value(), a == "--flower-win"      ? &table.flowerWin
+                                : a == "--passed-win"    ? &table.passedWin
+                                : a == "--drawn-reasons" ? &table.drawnReasons
+                                                         : &table.specialDraws))
+                return usage();
+        } else if (a == "--score-template") {
+            const char* v = value();
+            if (!v)
+                return usage();
+            std::ifstream in(v, std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            std::string problem = in ? gameserver::readScoreValues(text.str(), &table.scoreValues)
+                                     : std::string("cannot be read");
+            if (!problem.empty()) {
+                std::fprintf(stderr, "gameserver: %s: %s\n", v, problem.c_str());
+                return 2;
+            }
         } else if (a == "--decision-timeout" || a == "--scene-timeout") {
             const char* v = value();
             if (!v || !number(v, 1, 3600, &seconds))

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,8 +37,11 @@ bool startsWith(const std::string& line, int code) {
 
 class PersonTable : public ::testing::Test {
 protected:
+    PersonTable() {
+        rules.seating = TableOptions::Seating::Fixed; // the cases name the seats in the order of joining
+    }
     void open(int people, uint64_t seed, std::function<void(Wall&, int)> arrange = {}, int computerMs = 0) {
-        TableOptions o;
+        TableOptions o = rules;
         o.seed = seed;
         o.people = people;
         o.computerMs = computerMs;
@@ -50,7 +54,8 @@ protected:
                 ASSERT_EQ(checkMessage(Direction::ToClient, splitAtBlanks(line)), "") << line;
                 sent[seat].push_back(line);
             },
-            [this](const std::string& text) { log.push_back(text); });
+            [this](const std::string& text) { log.push_back(text); },
+            [this](const std::string& text) { detail.push_back(text); });
         for (int s = 0; s < people; ++s)
             ASSERT_EQ(game->join("acct" + std::to_string(s), "Nick" + std::to_string(s), now), s);
     }
@@ -115,9 +120,10 @@ protected:
         return out;
     }
 
+    TableOptions rules; // the table's rules for open
     std::unique_ptr<TableGame> game;
     std::array<std::vector<std::string>, 4> sent;
-    std::vector<std::string> log;
+    std::vector<std::string> log, detail;
     uint64_t now = 0;
 };
 
@@ -301,7 +307,7 @@ TEST_F(PersonTable, NobodyWinsTheHandIsDrawnAtTheTilesKeptBackAndTheBankerStays)
     open(4, 13);
     ASSERT_TRUE(playUntil([&] { return game->drawnHands() == 1; }, 4, 20000));
     EXPECT_EQ(game->tilesLeft(), kTilesKeptBack);
-    EXPECT_EQ(linesOf(2, SC_LIUJU).back(), cs(SC_LIUJU, {0}));
+    EXPECT_EQ(linesOf(2, SC_LIUJU).back(), cs(SC_LIUJU, {55})); // the wall is spent
     std::vector<std::string> money = splitAtBlanks(linesOf(2, SC_MONEY).back());
     EXPECT_EQ(money, splitAtBlanks(cs(SC_MONEY, {0, 0, 0, 0, 0, 0, 0, 0})));
     ASSERT_TRUE(playUntil([&] { return linesOf(0, SC_NEWHAND).size() == 2; }, 4));
@@ -341,4 +347,245 @@ TEST_F(PersonTable, AReadyHandIsDeclaredWithItsDiscardAndThenOnlyLetsTheDrawnTil
     EXPECT_NE(log.back().find("a ready hand lets go only the tile it drew"), std::string::npos);
     say(0, cs(CS_DISCARD, {hand.back()}));
     EXPECT_NE(game->awaited(0), "turn");
+}
+
+// ---- the common rules and their options ----
+
+namespace {
+
+std::vector<std::string> fieldsOf(const std::string& line) {
+    std::vector<std::string> t = splitAtBlanks(line);
+    t.erase(t.begin(), t.begin() + 2);
+    return t;
+}
+
+const std::vector<int> kFlowers = {512, 516, 520, 524, 576, 580, 584, 588};
+
+} // namespace
+
+TEST_F(PersonTable, TheChiefsSeatDiceNameTheFirstBankerAndFixedSeatingKeepsTheJoinOrder) {
+    for (auto seating : {TableOptions::Seating::Drawn, TableOptions::Seating::Fixed}) {
+        std::set<int> chiefPlaces;
+        std::map<uint64_t, std::vector<std::string>> seatings;
+        for (uint64_t seed = 1; seed <= 24; ++seed) {
+            rules.seating = seating;
+            sent = {};
+            open(1, seed);
+            say(0, cs(CS_STARTPLAYING));
+            ASSERT_EQ(linesOf(0, SC_ASSIGNSEAT).size(), 1u);
+            std::vector<std::string> seats = fieldsOf(linesOf(0, SC_ASSIGNSEAT)[0]);
+            std::vector<std::string> dice = fieldsOf(linesOf(0, SC_DICE)[0]);
+            ASSERT_EQ(dice.size(), 8u);
+            EXPECT_EQ(dice[0], "6"); // the first hand also carries the seat dice
+            int sum = std::stoi(dice[4]) + std::stoi(dice[5]) + std::stoi(dice[6]);
+            int chief = static_cast<int>(std::find(seats.begin(), seats.end(), "acct0") - seats.begin());
+            ASSERT_LT(chief, 4);
+            // Counted from the chief as one, in the order of play, the sum lands on east (sequence 0).
+            EXPECT_EQ((chief + sum - 1) % 4, 0) << "seed " << seed;
+            EXPECT_EQ(game->chiefSeat(), chief);
+            EXPECT_EQ(fieldsOf(linesOf(0, SC_NEWHAND)[0])[0], "0"); // the first banker is east
+            EXPECT_EQ(game->awaited(chief), "seats") << "the person's lines follow it to its seat";
+            chiefPlaces.insert(chief);
+            seatings[seed] = seats;
+        }
+        if (seating == TableOptions::Seating::Fixed) {
+            EXPECT_EQ(chiefPlaces, std::set<int>{0});
+            EXPECT_EQ(seatings[5], (std::vector<std::string>{"acct0", "cpu1", "cpu2", "cpu3"}));
+        } else {
+            EXPECT_EQ(chiefPlaces.size(), 4u) << "over the seeds the person sits at every place";
+            std::vector<std::string> again = seatings[5];
+            sent = {};
+            open(1, 5);
+            say(0, cs(CS_STARTPLAYING));
+            EXPECT_EQ(fieldsOf(linesOf(0, SC_ASSIGNSEAT)[0]), again) << "the same seed draws the same seats";
+        }
+    }
+}
+
+TEST_F(PersonTable, EightFlowersWinAtOnceAndSevenRobTheEighth) {
+    struct Case {
+        bool flowerWin;
+        bool seven; // seven flowers at the banker, the eighth at the next seat
+    } cases[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+    for (const auto& c : cases) {
+        rules.flowerWin = c.flowerWin;
+        sent = {};
+        rules.cycles = 1;
+        open(
+            0, 41,
+            [&c](Wall& w, int hand) {
+                if (hand != 0)
+                    return;
+                if (c.seven) {
+                    w.setHand("0", std::vector<int>(kFlowers.begin(), kFlowers.end() - 1));
+                    w.setHand("1", {kFlowers.back()});
+                } else {
+                    w.setHand("0", kFlowers);
+                }
+            },
+            100);
+        for (int i = 0; i < 5000 && linesOf(0, SC_MONEY).empty(); ++i)
+            wait(100);
+        ASSERT_FALSE(linesOf(0, SC_MONEY).empty());
+        std::vector<std::string> money = fieldsOf(linesOf(0, SC_MONEY)[0]);
+        std::vector<std::string> bonus = fieldsOf(linesOf(0, SC_BONUS)[0]);
+        if (!c.flowerWin) {
+            // The flowers are only an item of a won hand: the hand is played on past its opening.
+            EXPECT_FALSE(linesOf(0, SC_BUHUAEND).empty());
+            EXPECT_EQ(bonus[1 + QIQIANGYI], "0");
+            continue;
+        }
+        EXPECT_TRUE(linesOf(0, SC_BUHUAEND).empty()) << "the hand ends in its opening";
+        EXPECT_EQ(linesOf(0, SC_HUPAI)[0], cs(SC_HUPAI, {0}));
+        EXPECT_EQ(bonus[1 + (c.seven ? QIQIANGYI : BAXIANGUOHAI)], "1");
+        EXPECT_EQ(bonus[1 + ZHUANGJIA], "1"); // the banker wins
+        EXPECT_EQ(std::stoi(bonus[0]), 8 + 1);
+        long paid = 300 + 100 * 9;
+        EXPECT_EQ(money[0], std::to_string(c.seven ? paid : 3 * paid));
+        EXPECT_EQ(money[1], std::to_string(-paid)); // the seat that showed the eighth pays for the robbery
+        EXPECT_EQ(money[2], c.seven ? "0" : std::to_string(-paid));
+    }
+}
+
+TEST_F(PersonTable, AWinLetGoIsNotTakenOnTheSameKindBeforeTheSeatsNextTurn) {
+    // Seat 3 waits on the 5 dots alone; the banker, seat 1 and the banker again let one go.
+    auto arrange = [](Wall& w, int hand) {
+        if (hand != 0)
+            return;
+        w.setHand("0", {84, 256, 257, 258, 260, 261, 262, 264, 265, 266, 320, 321, 322, 324, 325, 326, 328});
+        w.setHand("1", {85, 5, 9, 13, 17, 21, 25, 29, 33, 37, 133, 137, 141, 145, 149, 161});
+        w.setHand("2", {6, 10, 14, 18, 22, 26, 30, 34, 38, 134, 138, 142, 146, 150, 154, 329});
+        w.setHand("3", {80, 88, 4, 8, 12, 16, 20, 24, 28, 32, 36, 132, 136, 140, 164, 165});
+        w.setFront({268, 269, 270, 86});
+    };
+    auto winOffered = [this](int seat) {
+        if (game->awaited(seat) != "claim")
+            return false;
+        return (std::stoi(fieldsOf(linesOf(seat, SC_MAHJONGOPTION).back())[0]) & (1 << MJO_WIN_FIRST)) != 0;
+    };
+    for (bool rule : {true, false}) {
+        rules.passedWin = rule;
+        sent = {};
+        log.clear();
+        detail.clear();
+        open(4, 43, arrange);
+        ASSERT_TRUE(playUntil([&] { return game->awaited(0) == "turn"; }, 4));
+        say(0, cs(CS_DISCARD, {84}));
+        ASSERT_TRUE(winOffered(3));
+        say(3, cs(CS_PASS, {84}));
+        ASSERT_EQ(game->awaited(1), "draw");
+        // The claim dialog closed by the next line sends its pass again, or a choice clicked late:
+        // the offer is over, nothing is refused.
+        size_t logged = log.size();
+        say(3, cs(CS_PASS, {84}));
+        say(3, cs(CS_DECLAREWIN));
+        EXPECT_EQ(log.size(), logged) << log.back();
+        std::vector<std::string> late;
+        for (const auto& d : detail)
+            if (d.find("answers an offer that is over") != std::string::npos)
+                late.push_back(d);
+        ASSERT_EQ(late.size(), 2u);
+        EXPECT_EQ(late[0].rfind("acct3: `103 132 84`", 0), 0u) << late[0];
+        say(1, cs(CS_REQUESTDRAW));
+        say(1, cs(CS_DISCARD, {85}));
+        EXPECT_EQ(winOffered(3), !rule) << "the same kind before seat 3's next turn";
+        if (!rule)
+            say(3, cs(CS_PASS, {85}));
+        for (int seat : {2, 3}) {
+            ASSERT_EQ(game->awaited(seat), "draw");
+            say(seat, cs(CS_REQUESTDRAW));
+            say(seat, cs(CS_DISCARD, {game->handOf(seat).back()}));
+        }
+        say(0, cs(CS_REQUESTDRAW));
+        say(0, cs(CS_DISCARD, {86}));
+        EXPECT_TRUE(winOffered(3)) << "its own turn ended the rule";
+        say(3, cs(CS_DECLAREWIN));
+        EXPECT_EQ(linesOf(0, SC_HUPAI).back(), cs(SC_HUPAI, {3}));
+        EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                                [](const std::string& l) { return l.find("refused") != std::string::npos; }),
+                  0)
+            << ::testing::PrintToString(log);
+    }
+}
+
+TEST_F(PersonTable, DrawnHandsSayWhy) {
+    // Each seat holds one east wind and lets it go first.
+    auto arrange = [](Wall& w, int hand) {
+        if (hand != 0)
+            return;
+        for (int s = 0; s < 4; ++s)
+            w.setHand(std::to_string(s), {256 + s});
+    };
+    for (bool special : {true, false}) {
+        rules.specialDraws = special;
+        sent = {};
+        open(4, 47, arrange);
+        for (int s = 0; s < 4; ++s) {
+            ASSERT_TRUE(playUntil([&] { return game->awaited(s) == "turn"; }, 4));
+            say(s, cs(CS_DISCARD, {256 + s}));
+        }
+        if (special)
+            EXPECT_EQ(linesOf(0, SC_LIUJU).back(), cs(SC_LIUJU, {56})); // four seats let go the same wind
+        else
+            EXPECT_TRUE(linesOf(0, SC_LIUJU).empty());
+    }
+    // A wall spent gives reason 0 when the table gives no reasons.
+    rules.drawnReasons = false;
+    sent = {};
+    open(4, 13);
+    ASSERT_TRUE(playUntil([&] { return game->drawnHands() == 1; }, 4, 20000));
+    EXPECT_EQ(linesOf(2, SC_LIUJU).back(), cs(SC_LIUJU, {0}));
+}
+
+TEST_F(PersonTable, FourKongsOfTwoSeatsAndThreeWinsOnOneTileDrawTheHand) {
+    // The banker makes two concealed kongs and lets a 5 dots go; seat 1 makes a kong of it
+    // and then a concealed one: the fourth kong of the hand.
+    auto kongs = [](Wall& w, int hand) {
+        if (hand != 0)
+            return;
+        w.setHand("0", {256, 257, 258, 259, 260, 261, 262, 263, 84, 4, 8, 12, 16, 20, 24, 28, 32});
+        w.setHand("1", {85, 86, 87, 264, 265, 266, 267, 5, 9, 13, 17, 21, 25, 29, 33, 37});
+        w.setHand("2", {6, 10, 14, 18, 22, 26, 30, 34, 38, 132, 136, 140, 144, 148, 152, 156});
+        w.setHand("3", {7, 11, 15, 19, 23, 27, 31, 35, 39, 133, 137, 141, 145, 149, 153, 157});
+    };
+    // Seats 1, 2 and 3 all wait on the 5 dots the banker lets go.
+    auto threeWins = [](Wall& w, int hand) {
+        if (hand != 0)
+            return;
+        w.setHand("0", {84, 256, 257, 258, 264, 265, 266, 320, 321, 322, 324, 325, 326, 328, 329, 330, 268});
+        w.setHand("1", {80, 88, 4, 8, 12, 16, 20, 24, 28, 32, 36, 132, 136, 140, 164, 165});
+        w.setHand("2", {81, 89, 5, 9, 13, 17, 21, 25, 29, 33, 37, 133, 137, 141, 166, 167});
+        w.setHand("3", {82, 90, 6, 10, 14, 18, 22, 26, 30, 34, 38, 134, 138, 142, 260, 261});
+    };
+    for (bool special : {true, false}) {
+        rules.specialDraws = special;
+        sent = {};
+        open(4, 53, kongs);
+        ASSERT_TRUE(playUntil([&] { return game->awaited(0) == "turn"; }, 4));
+        say(0, cs(CS_MAKECONCEALEDQUADRUPLET, {256, 257, 258, 259}));
+        say(0, cs(CS_MAKECONCEALEDQUADRUPLET, {260, 261, 262, 263}));
+        say(0, cs(CS_DISCARD, {84}));
+        ASSERT_EQ(game->awaited(1), "claim");
+        say(1, cs(CS_MAKEQUADRUPLET, {85, 86, 87}));
+        ASSERT_EQ(game->awaited(1), "turn");
+        EXPECT_TRUE(linesOf(0, SC_LIUJU).empty()) << "three kongs play on";
+        say(1, cs(CS_MAKECONCEALEDQUADRUPLET, {264, 265, 266, 267}));
+        if (special)
+            EXPECT_EQ(linesOf(0, SC_LIUJU).back(), cs(SC_LIUJU, {57}));
+        else
+            EXPECT_EQ(game->awaited(1), "turn");
+
+        sent = {};
+        open(4, 59, threeWins);
+        ASSERT_TRUE(playUntil([&] { return game->awaited(0) == "turn"; }, 4));
+        say(0, cs(CS_DISCARD, {84}));
+        for (int s = 1; s < 4; ++s)
+            say(s, cs(CS_DECLAREWIN));
+        if (special) {
+            EXPECT_EQ(linesOf(0, SC_LIUJU).back(), cs(SC_LIUJU, {58}));
+            EXPECT_TRUE(linesOf(0, SC_HUPAI).empty());
+        } else {
+            EXPECT_EQ(linesOf(0, SC_HUPAI).back(), cs(SC_HUPAI, {1})); // the first seat after the discarder
+        }
+    }
 }

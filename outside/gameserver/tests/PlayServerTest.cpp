@@ -3,6 +3,7 @@
 // connection and the rejoin with the hand's state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +15,7 @@
 
 #include "CMJServer.h"
 #include "GameProtocol.h"
+#include "Loopback.h"
 #include "PlayServer.h"
 #include "TestEnv.h"
 
@@ -114,13 +116,21 @@ TEST(PlayServer, JoinsLosesAndRejoinsAPersonOverLoopback) {
     back.send(std::string("104 ") + GAME_CODE + " acct0 Nick0");
     auto listHandOf3 = [](const std::string& l) { return is(l, SC_LISTHAND) && l.compare(7, 3, " 3 ") == 0; };
     ASSERT_TRUE(back.until(listHandOf3)) << ::testing::PrintToString(back.lines);
-    bool round = false, seats = false, stock = false;
+    // The seats were drawn: the person sits where the dice put it, and its lines still reach it.
+    bool round = false, stock = false;
+    std::vector<std::string> seats;
     for (const auto& l : back.lines) {
         round = round || is(l, SC_LISTROUND);
-        seats = seats || (is(l, SC_LISTSEAT) && l.find(" acct0 cpu1 cpu2 cpu3") != std::string::npos);
         stock = stock || is(l, SC_LISTSTOCKPILE);
+        if (is(l, SC_LISTSEAT))
+            seats = splitAtBlanks(l);
     }
-    EXPECT_TRUE(round && seats && stock);
+    EXPECT_TRUE(round && stock);
+    ASSERT_EQ(seats.size(), 6u);
+    std::vector<std::string> sorted(seats.begin() + 2, seats.end());
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<std::string>{"acct0", "cpu1", "cpu2", "cpu3"}));
+    EXPECT_NE(seats[2], "acct0") << "with this seed the person is not the first banker";
     // It plays on: the next turn of the hand reaches the rejoined client.
     EXPECT_TRUE(back.until(
         [](const std::string& l) { return is(l, SC_TURN) || is(l, SC_HUPAI) || is(l, SC_LIUJU); }));
@@ -149,7 +159,15 @@ TEST(GameServerProgram, PlaysACycleOfComputersAndChecksItsArguments) {
     EXPECT_NE(out.find("(playing, seed 5)"), std::string::npos) << out;
     EXPECT_NE(out.find(" wins "), std::string::npos) << out;
     EXPECT_NE(out.find("(the table closes)"), std::string::npos) << out;
+    // Every rule has its option.
+    EXPECT_EQ(runPlaying("--people 0 --cycles 1 --seed 5 --rounds 1 --seats fixed --flower-win off "
+                         "--passed-win off --drawn-reasons off --special-draws off --score-template " +
+                             std::string(GAMESERVER_DATA) + "/scores/st_lowerlimit.txt",
+                         &out),
+              0)
+        << out;
     for (const char* bad :
-         {"--rounds 9", "--people 5", "--seed x", "--decision-timeout 0", "some.txt", "--check"})
+         {"--rounds 9", "--people 5", "--seed x", "--decision-timeout 0", "some.txt", "--check",
+          "--seats east", "--flower-win yes", "--passed-win", "--score-template /no/such/file"})
         EXPECT_EQ(runPlaying(bad, &out), 2) << bad;
 }

@@ -3,6 +3,7 @@
 // virtual clock, and a person's lines checked, cut off and rejoined.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <numeric>
 #include <sstream>
@@ -160,14 +161,15 @@ TEST(Scoring, KnownHands) {
         bool selfDrawn;
         std::vector<std::pair<ScoreItem, int>> items;
         int tai;
+        bool firstDiscard = false;
     } cases[] = {
-        {"concealed, self-drawn, all sequences",
+        {"concealed, self-drawn, all sequences, the only wait on the pair",
          "1m 2m 3m 4m 5m 6m 7m 8m 9m 2p 3p 4p 6p 7p 8p 5s 5s",
          {},
          "5s",
          true,
-         {{MENQINGZIMO, 1}},
-         3},
+         {{MENQINGZIMO, 1}, {DANQITINGPAI, 1}},
+         4},
         {"concealed on a discard, all sequences, no honour: plain hand",
          "1m 2m 3m 4m 5m 6m 7m 8m 9m 2p 3p 4p 6p 7p 8p 5s 5s",
          {},
@@ -180,8 +182,8 @@ TEST(Scoring, KnownHands) {
          {{ScoredMeld::Type::Triplet, kindOf("5m")}},
          "E",
          false,
-         {{HUNYISE, 1}, {SANYUAN, 1}},
-         5},
+         {{HUNYISE, 1}, {SANYUAN, 1}, {DANQITINGPAI, 1}},
+         6},
         {"one suit only, self-drawn with a meld",
          "1p 1p 1p 2p 3p 4p 6p 7p 8p 9p 9p",
          {{ScoredMeld::Type::Sequence, kindOf("2p")}, {ScoredMeld::Type::Triplet, kindOf("5p")}},
@@ -208,9 +210,9 @@ TEST(Scoring, KnownHands) {
          {{ScoredMeld::Type::Sequence, kindOf("4s")}},
          "5p",
          false,
-         {{DASANYUAN, 1}, {SANANKE, 1}},
-         10},
-        {"every set exposed",
+         {{DASANYUAN, 1}, {SANANKE, 1}, {DANQITINGPAI, 1}},
+         11},
+        {"every set exposed: no plain hand on a pair wait, no single-wait point besides",
          "9s 9s",
          {{ScoredMeld::Type::Sequence, kindOf("1m")},
           {ScoredMeld::Type::Sequence, kindOf("4m")},
@@ -219,8 +221,44 @@ TEST(Scoring, KnownHands) {
           {ScoredMeld::Type::Sequence, kindOf("1s")}},
          "9s",
          false,
-         {{QUANQIUREN, 1}, {PINGHU, 1}},
-         4},
+         {{QUANQIUREN, 1}},
+         2},
+        {"the only wait on the edge",
+         "1p 2p 3p 4m 5m 6m 7s 8s 9s S S S 9m 9m",
+         {{ScoredMeld::Type::Triplet, kindOf("5s")}},
+         "3p",
+         false,
+         {{BIANDATINGPAI, 1}},
+         1},
+        {"the only wait in the middle",
+         "1p 2p 3p 4m 5m 6m 7s 8s 9s S S S 9m 9m",
+         {{ScoredMeld::Type::Triplet, kindOf("5s")}},
+         "2p",
+         false,
+         {{ZHONGDONGTINGPAI, 1}},
+         1},
+        {"all sequences on an edge wait are no plain hand",
+         "1m 2m 3m 4m 5m 6m 7m 8m 9m 1p 2p 3p 6p 7p 8p 5s 5s",
+         {},
+         "3p",
+         false,
+         {{MENQING, 1}, {BIANDATINGPAI, 1}},
+         2},
+        {"won on the banker's first discard, a plain hand",
+         "1m 2m 3m 4m 5m 6m 7m 8m 9m 2p 3p 4p 6p 7p 8p 5s 5s",
+         {},
+         "4p",
+         false,
+         {{RENHU, 1}, {PINGHU, 1}},
+         10,
+         true},
+        {"honours only count 16",
+         "E E E S S S W W W C C C P P",
+         {{ScoredMeld::Type::Triplet, kindOf("F")}},
+         "P",
+         false,
+         {{ZIYISE, 1}, {XIAOSANYUAN, 1}, {SIANKE, 1}, {QUANFENG, 1}, {MENFENG, 1}, {DANQITINGPAI, 1}},
+         16 + 4 + 5 + 1 + 1 + 1},
     };
     for (const auto& c : cases) {
         WinContext win;
@@ -228,6 +266,7 @@ TEST(Scoring, KnownHands) {
         win.melds = c.melds;
         win.winningKind = kindOf(c.winning);
         win.selfDrawn = c.selfDrawn;
+        win.firstDiscard = c.firstDiscard;
         HandScore score = scoreHand(win);
         ScoreCounts expected{};
         for (auto [item, n] : c.items)
@@ -249,11 +288,44 @@ TEST(Scoring, KnownHands) {
     EXPECT_EQ(f.counts[HUAGANG], 1);
     EXPECT_EQ(f.counts[HANTING], 1);
     EXPECT_EQ(f.counts[HAIDIMOYUE], 1);
-    EXPECT_EQ(f.tai, 3 + 2 + 1 + 1 + 1);
+    EXPECT_EQ(f.tai, 3 + 2 + 2 + 1 + 1 + 1); // a set of four flowers counts 2; the pair was the only wait
+
+    EXPECT_EQ(flowerScore(false).counts[BAXIANGUOHAI], 1);
+    EXPECT_EQ(flowerScore(false).tai, 8);
+    EXPECT_EQ(flowerScore(true).counts[QIQIANGYI], 1);
+    EXPECT_EQ(flowerScore(true).tai, 8);
 
     EXPECT_EQ(bankerScore(0).tai, 1);
     EXPECT_EQ(bankerScore(2).tai, 5); // the banker, two in a row, paid twice
     EXPECT_EQ(scoreHand(WinContext{}).tai, 0);
+}
+
+TEST(Scoring, TheTableClientsStandardTemplateGivesTheValuesAndAnotherTemplateChangesThem) {
+    std::ifstream in(std::string(GAMESERVER_DATA) + "/scores/st_taiwan.txt", std::ios::binary);
+    ASSERT_TRUE(in);
+    std::stringstream text;
+    text << in.rdbuf();
+    ScoreCounts values{};
+    ASSERT_EQ(readScoreValues(text.str(), &values), "");
+    EXPECT_EQ(values, scoreValues()) << "the items are numbered and valued as the client's template";
+
+    // A template without the plain hand: it is neither counted nor listed.
+    std::string noPlain = text.str();
+    size_t at = noPlain.find("PINGHU 2");
+    ASSERT_NE(at, std::string::npos);
+    noPlain.replace(at, 8, "PINGHU 0");
+    ASSERT_EQ(readScoreValues(noPlain, &values), "");
+    WinContext plain;
+    plain.concealed = counts("1m 2m 3m 4m 5m 6m 7m 8m 9m 2p 3p 4p 6p 7p 8p 5s 5s");
+    plain.winningKind = kindOf("4p");
+    EXPECT_EQ(scoreHand(plain).counts[PINGHU], 1);
+    HandScore without = scoreHand(plain, values);
+    EXPECT_EQ(without.counts[PINGHU], 0);
+    EXPECT_EQ(without.tai, 1);
+
+    // Too few items, a value that is no number, an item out of its place.
+    for (const char* bad : {"ZHUANGJIA 1\n", "ZHUANGJIA x\n", "ZIMO 1\n"})
+        EXPECT_NE(readScoreValues(bad, &values), "") << bad;
 }
 
 TEST(ComputerPlayer, DiscardsClaimsAndReadyHands) {
