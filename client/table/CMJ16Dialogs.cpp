@@ -81,6 +81,9 @@ void CMJ16::ActivateMahJongOption(const int* offer) {
     if (m_pOptionDlg && guiGetFocus() == m_pOptionDlg) {
         m_pMahJongOptionDlg = guiCreateDialog(IDC_MAHJONG_OPTION, this, &MahJongOptionProc);
         guiShowWindow(m_pMahJongOptionDlg, 1);
+        // The choice keys go to it, unless the player is typing in the chat line.
+        if (m_pMahJongOptionDlg && !ChatHasFocus())
+            guiSetFocus(m_pMahJongOptionDlg);
     } else {
         m_pMahJongOptionDlg = OpenModal(IDC_MAHJONG_OPTION, this, &MahJongOptionProc);
     }
