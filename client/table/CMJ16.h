@@ -722,8 +722,6 @@ public:
 
     int m_nPendingDeclaration = 0;
     int m_nAllowedActionMask = 0;
-    // 1 while the table closes a claim dialog the server's next line has made stale.
-    int m_bClaimOfferClosing = 0;
 
     CGObject* m_pGameSettingDlg = nullptr;
     CGObject* m_pOptionDlg = nullptr;

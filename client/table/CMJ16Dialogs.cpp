@@ -81,6 +81,9 @@ void CMJ16::ActivateMahJongOption(const int* offer) {
     if (m_pOptionDlg && guiGetFocus() == m_pOptionDlg) {
         m_pMahJongOptionDlg = guiCreateDialog(IDC_MAHJONG_OPTION, this, &MahJongOptionProc);
         guiShowWindow(m_pMahJongOptionDlg, 1);
+        // The choice keys go to it, unless the player is typing in the chat line.
+        if (m_pMahJongOptionDlg && !ChatHasFocus())
+            guiSetFocus(m_pMahJongOptionDlg);
     } else {
         m_pMahJongOptionDlg = OpenModal(IDC_MAHJONG_OPTION, this, &MahJongOptionProc);
     }
@@ -94,14 +97,11 @@ void CMJ16::ActivateMahJongOption(const int* offer) {
 }
 
 void CMJ16::DeactivateMahJongOption() {
-    // Only an open dialog is closed: closing ends it with pass, and a pass the
-    // player was never offered must not reach the server. The lines that close it
-    // come after the server's claim window, so that pass is not sent either.
-    if (m_pMahJongOptionDlg && m_pMahJongOptionDlg->IsVisible()) {
-        m_bClaimOfferClosing = 1;
+    // Only an open dialog is closed: closing ends it with pass, which the server
+    // expects for the offer it made, and a pass the player was never offered must
+    // not reach it.
+    if (m_pMahJongOptionDlg && m_pMahJongOptionDlg->IsVisible())
         guiSendMessage(m_pMahJongOptionDlg, GUIM_CLOSE, 0, 0);
-        m_bClaimOfferClosing = 0;
-    }
 }
 
 int CMJ16::LoadMoneyResult() {

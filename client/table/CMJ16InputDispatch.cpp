@@ -314,11 +314,6 @@ GUIRESULT CMJ16::PlayInput(unsigned message, GUIWPARAM wParam, GUILPARAM lParam)
 }
 
 void CMJ16::ClaimChosen() {
-    if (m_bClaimOfferClosing) {
-        // The server's claim window is closed: a pass now would only be refused.
-        ClientLogPrintf("CMJ16::ClaimChosen: the offer is over, choice %d not sent", g_nClaimChoice);
-        return;
-    }
     PLAYER* own = QueryPlayer(0);
     const bool free = !own->bAuto && !own->bPause;
     switch (g_nClaimChoice) {

@@ -276,7 +276,9 @@ void CMJ16::StartOwnHandKeys(TableKeyModule keyDown) {
     PLAYER* player = QueryPlayer(0);
     if (CTileButton* last = OwnTileButton(player, PLAYER_HAND_COUNT - 1))
         guiSendMessage(last, GUIM_INPUTMOVING, 0, 0);
-    if (!m_pOptionDlg || guiGetFocus() != m_pOptionDlg)
+    // Only a player typing in the chat line keeps the option bar's focus; after a
+    // click on its buttons the hand's keys come back with the turn.
+    if (!ChatHasFocus())
         guiSetFocus(this);
     m_pfnKeyDownModule = keyDown;
     m_pfnKeyUpModule = &ChatKeyModule;

@@ -1,5 +1,8 @@
 #include "KeyInput.h"
 
+#include <array>
+#include <deque>
+
 #include "CMJEntry.h"
 #include "CatchLog.h"
 #include "ErrorLog.h"
@@ -22,6 +25,11 @@ public:
 PlatformKeyboard g_platformKeyboard;
 IKeyboard* g_keyboard = &g_platformKeyboard;
 uint32_t g_lastPoll = 0;
+
+// Changes of each polled key (true: down) noted from key messages, oldest first.
+// A burst of taps between two polls is kept up to this many changes.
+constexpr size_t kNotedChangeLimit = 16;
+std::array<std::deque<bool>, kPolledKeyCount> g_noted;
 
 bool IsDown(int16_t state) {
     return (static_cast<uint16_t>(state) & 0x8000u) != 0;
@@ -174,6 +182,42 @@ uint32_t& LastKeyPollTime() {
 
 void ResetKeyInput() {
     g_lastPoll = 0;
+    for (std::deque<bool>& changes : g_noted)
+        changes.clear();
+}
+
+namespace {
+
+int PolledIndex(int virtualKey) {
+    for (int i = 0; i < kPolledKeyCount; ++i)
+        if (kPolledKeys[i] == virtualKey)
+            return i;
+    return -1;
+}
+
+// The state the poll takes for a key: its next noted change that differs from the
+// slot, else the keyboard's own state.
+bool PolledDown(int index, int virtualKey, int last) {
+    std::deque<bool>& changes = g_noted[static_cast<size_t>(index)];
+    while (!changes.empty()) {
+        const bool down = changes.front();
+        changes.pop_front();
+        if (down != (last == kKeyStateDown))
+            return down;
+    }
+    return IsDown(Keyboard().KeyState(virtualKey));
+}
+
+} // namespace
+
+void NoteKeyMessage(int virtualKey, bool down, intptr_t lParam) {
+    const int index = PolledIndex(virtualKey);
+    // A down with the previous-state bit is the key's own repeat, not a press.
+    if (index < 0 || (down && (static_cast<uint32_t>(lParam) & (1u << 30)) != 0))
+        return;
+    std::deque<bool>& changes = g_noted[static_cast<size_t>(index)];
+    if (changes.size() < kNotedChangeLimit)
+        changes.push_back(down);
 }
 
 int UpdateKeyState() {
@@ -182,19 +226,24 @@ int UpdateKeyState() {
         [] {
             IKeyboard& keyboard = Keyboard();
             HostGlobals& host = Host();
-            if (!keyboard.IsActive(host.mainWindow))
+            if (!keyboard.IsActive(host.mainWindow)) {
+                // Changes noted for an active window are stale once it is not.
+                for (std::deque<bool>& changes : g_noted)
+                    changes.clear();
                 return 0;
+            }
             uint32_t now = keyboard.Now();
             if (static_cast<uint32_t>(now - g_lastPoll) <= kKeyPollIntervalMs)
                 return 0;
             g_lastPoll = now;
-            for (int virtualKey : kPolledKeys) {
+            for (int index = 0; index < kPolledKeyCount; ++index) {
+                const int virtualKey = kPolledKeys[index];
                 int code = VirtualKeyToKeyCode(virtualKey);
                 int slot = KeyCodeToStateIndex(code);
                 if (slot < 0)
                     continue;
                 int& last = host.keyState[slot];
-                if (IsDown(keyboard.KeyState(virtualKey))) {
+                if (PolledDown(index, virtualKey, last)) {
                     // A slot not yet set counts as up, so a key held at start-up is seen.
                     if (last != kKeyStateDown) {
                         last = kKeyStateDown;

@@ -54,6 +54,12 @@ const int* PolledVirtualKeys();
 uint32_t& LastKeyPollTime();
 void ResetKeyInput();
 
+// A key message of a polled key (WM_KEYDOWN without its repeat bit, or WM_KEYUP).
+// The change waits for a poll to report it: a press released before any poll saw
+// the key down still reaches the client as a down and, a poll later, an up.
+void NoteKeyMessage(int virtualKey, bool down, intptr_t lParam);
+
 // One poll of the keys into the host's key-state table; F12 going down also saves
-// a screenshot. The result carries no meaning.
+// a screenshot. A key with noted changes reports the next of them, one change per
+// poll, before its state is read again. The result carries no meaning.
 int UpdateKeyState();

@@ -84,6 +84,7 @@ intptr_t Handle(plat::WindowHandle window, uint32_t message, uintptr_t wParam, i
                     static_cast<uintptr_t>(VirtualKeyToKeyCode(static_cast<int>(wParam))), lParam);
             LastKeyPollTime() = Keyboard().Now();
         } else {
+            NoteKeyMessage(static_cast<int>(wParam), message == plat::WM_KEYDOWN, lParam);
             UpdateKeyState();
         }
         break;

@@ -1,6 +1,7 @@
 // Key translation tables and the key poll with a fake keyboard and clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -157,6 +158,63 @@ TEST(KeyPoll, MessageKeysGoStraightThroughAndDelayThePoll) {
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[2], "15, 144, 1");
     EXPECT_EQ(events[3], "16, 145, -1073741823");
+}
+
+std::vector<std::string> Since(const KeyFixture& f, size_t first) {
+    const std::vector<std::string> all = f.events();
+    return {all.begin() + static_cast<std::ptrdiff_t>(std::min(first, all.size())), all.end()};
+}
+
+// Press and release in the same instant (remote desktops, accessibility tools):
+// the key never reads down at a poll, yet its messages tell of the press.
+TEST(KeyPoll, TapsShorterThanThePollReachTheClientOnePressEach) {
+    KeyFixture f;
+    ResetMainLoop();
+    const intptr_t press = 0x1;
+    const auto release = static_cast<intptr_t>(0xC0000001u);
+    f.keyboard.now = 5000;
+    WindowProc(nullptr, plat::WM_KEYDOWN, plat::VK_LEFT, press);
+    EXPECT_EQ(f.events(), std::vector<std::string>{"15, 31, 0"}) << "the press, at the message's own poll";
+    WindowProc(nullptr, plat::WM_KEYUP, plat::VK_LEFT, release);
+    EXPECT_EQ(f.events().size(), 1u) << "the release waits for the next poll";
+    f.poll();
+    f.poll();
+    EXPECT_EQ(f.events(), (std::vector<std::string>{"15, 31, 0", "16, 31, 0"}));
+
+    // Two taps inside one gate: each is a down and an up, a poll apart.
+    for (int i = 0; i < 2; ++i) {
+        WindowProc(nullptr, plat::WM_KEYDOWN, plat::VK_RIGHT, press);
+        WindowProc(nullptr, plat::WM_KEYUP, plat::VK_RIGHT, release);
+    }
+    for (int i = 0; i < 5; ++i)
+        f.poll();
+    const std::vector<std::string> right = {"15, 33, 0", "16, 33, 0", "15, 33, 0", "16, 33, 0"};
+    EXPECT_EQ(Since(f, 2), right);
+
+    // A held key's own repeats are no presses; its poll-seen press is not doubled.
+    f.keyboard.down[plat::VK_UP] = true;
+    f.poll();
+    WindowProc(nullptr, plat::WM_KEYDOWN, plat::VK_UP, press);
+    for (int i = 0; i < 3; ++i)
+        WindowProc(nullptr, plat::WM_KEYDOWN, plat::VK_UP, static_cast<intptr_t>(0x40000001u));
+    f.poll();
+    f.poll();
+    f.keyboard.down[plat::VK_UP] = false;
+    WindowProc(nullptr, plat::WM_KEYUP, plat::VK_UP, release);
+    f.poll();
+    const std::vector<std::string> up = {"15, 32, 0", "16, 32, 0"};
+    EXPECT_EQ(Since(f, 6), up);
+
+    // A tap noted while the window was in front is dropped once it is not.
+    WindowProc(nullptr, plat::WM_KEYDOWN, plat::VK_DOWN, press);
+    WindowProc(nullptr, plat::WM_KEYUP, plat::VK_DOWN, release);
+    const size_t before = f.events().size();
+    f.keyboard.active = false;
+    f.poll();
+    f.keyboard.active = true;
+    f.poll();
+    f.poll();
+    EXPECT_EQ(f.events().size(), before);
 }
 
 TEST(KeyPoll, HeldF12SavesOneScreenshotAndTheNextPressTheNextNumber) {

@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "CGDialog.h"
 #include "CGListBox.h"
+#include "ClaimOption.h"
 #include "DialogsFixture.h"
+#include "GuiFocus.h"
+#include "GuiGeometry.h"
 #include "GuiSendPost.h"
 #include "KeyCode.h"
 #include "TableDialogs.h"
@@ -42,6 +46,23 @@ protected:
         return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
             return line.rfind("CMJ16::ExecCommand: \"", 0) == 0;
         }));
+    }
+    // A primary click through the table's input routing, at the middle of the item.
+    void ClickAtTable(int id) {
+        CGObject* item = Item(id);
+        int x = item->GetWidth() / 2, y = item->GetHeight() / 2;
+        guiClientToScreen(item, &x, &y);
+        const int point = static_cast<int>(guiMakePoint(x, y));
+        client->GUIMessageCallback(GUIM_INPUTPUSH, 0, point);
+        client->GUIMessageCallback(GUIM_INPUTRELEASE, 0, point);
+    }
+    // Key downs that reached the table's root.
+    int RootKeys(int key) const {
+        int count = 0;
+        for (const toolkit_test::Received& r : toolkit_test::Inbox())
+            count +=
+                r.object == client.get() && r.message == GUIM_KEYDOWN && static_cast<int>(r.wParam) == key;
+        return count;
     }
     CGObject* bar = nullptr;
 };
@@ -117,6 +138,56 @@ TEST_F(OptionBar, FunctionOpensTheClaimDialogForAClaimInTheOffer) {
     ASSERT_EQ(client->IsMahJongOptionShown(), 1);
     EXPECT_TRUE(guiGetDlgItem(client->m_pMahJongOptionDlg, 2530)->IsEnabled());
     EXPECT_EQ(client->m_pfnKeyDownModule, &CMJ16::EmptyModule) << "discarding is switched off for the claim";
+}
+
+// Scrolling the history by its arrows lends the option bar the keyboard only
+// until the turn: the hand's keys then reach the table again. A player typing in
+// the chat line keeps it.
+TEST_F(OptionBar, AClickOnTheHistoryArrowsLeavesTheHandKeysToTheNextTurn) {
+    PLAYER* own = client->QueryPlayer(0);
+    own->nHandCount = 17;
+    for (int id : {IDC_PUSHBUTTON_HISTORY_UP, IDC_PUSHBUTTON_HISTORY_DOWN}) {
+        SCOPED_TRACE(id);
+        ClickAtTable(id);
+        ASSERT_EQ(guiGetFocus(), bar) << "the click focuses the bar";
+        client->EnableDiscard(1);
+        toolkit_test::Inbox().clear();
+        client->GUIMessageCallback(GUIM_KEYDOWN, KEY_LEFT, 0);
+        EXPECT_EQ(RootKeys(KEY_LEFT), 1) << "the hand's key reaches the table";
+        client->EnableDiscard(0);
+    }
+
+    ClickAtTable(IDC_EDITBOX_CHAT);
+    ASSERT_TRUE(client->ChatHasFocus());
+    client->EnableDiscard(1);
+    EXPECT_TRUE(client->ChatHasFocus()) << "the turn leaves the typing alone";
+    toolkit_test::Inbox().clear();
+    client->GUIMessageCallback(GUIM_KEYDOWN, KEY_LEFT, 0);
+    EXPECT_EQ(RootKeys(KEY_LEFT), 0) << "the arrow moves in the chat line";
+}
+
+// A claim offer after a click on the arrows: its dialog has the keys; beside the
+// chat line being typed in, it opens without them.
+TEST_F(OptionBar, AClaimOfferAfterAClickOnTheArrowsTakesItsKeys) {
+    client->QueryPlayer(0)->nHandCount = 16;
+    std::fill(std::begin(g_bClaimOption), std::end(g_bClaimOption), 0);
+    g_bClaimOption[1] = 1;
+    ClickAtTable(IDC_PUSHBUTTON_HISTORY_UP);
+    ASSERT_EQ(guiGetFocus(), bar);
+    client->ActivateMahJongOption(g_bClaimOption);
+    ASSERT_EQ(client->IsMahJongOptionShown(), 1);
+    EXPECT_EQ(guiGetFocus(), client->m_pMahJongOptionDlg);
+    toolkit_test::Inbox().clear();
+    client->GUIMessageCallback(GUIM_KEYDOWN, '2', 0);
+    guiDispatchMessages();
+    EXPECT_EQ(TableCommands(), std::vector<int>{IDC_MAHJONG_OPTION}) << "\"2\" takes the triplet";
+    EXPECT_EQ(g_nClaimChoice, CLAIM_TRIPLET);
+
+    ClickAtTable(IDC_EDITBOX_CHAT);
+    ASSERT_TRUE(client->ChatHasFocus());
+    client->ActivateMahJongOption(g_bClaimOption);
+    ASSERT_EQ(client->IsMahJongOptionShown(), 1);
+    EXPECT_TRUE(client->ChatHasFocus()) << "typing goes on beside the offer";
 }
 
 } // namespace

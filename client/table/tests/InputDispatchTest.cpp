@@ -737,14 +737,15 @@ TEST_F(InputDispatch, TheClaimDialogsChoiceBecomesItsRequest) {
     EXPECT_NE(client->m_pfnKeyDownModule, &DiscardKeyModule) << "the server discards for a seat it plays";
 }
 
-// The server's next line closes a claim dialog whose window has ended: the pass
-// that close ends with is not sent. The player's own close still passes.
-TEST_F(InputDispatch, AClaimDialogClosedByTheServersNextLineSendsNoStalePass) {
+// The server's next line closes the claim dialog: that close ends with the pass
+// the server waits for, as the player's own close does.
+TEST_F(InputDispatch, AClaimDialogClosedByTheServersNextLineSendsThePass) {
     const int discard = MakeTileCode(TILE_WAN, 5, 0);
     const std::vector<int> hand = {MakeTileCode(TILE_WAN, 5, 1), MakeTileCode(TILE_WAN, 5, 2),
                                    MakeTileCode(TILE_TON, 1, 0)};
     const std::string offer = "103 230 " + std::to_string((1 << 11) | (1 << 17)) + " 0 2 11 " +
                               std::to_string(hand[0]) + " " + std::to_string(hand[1]) + " 17";
+    const std::vector<std::string> pass = {"103 132 " + std::to_string(discard)};
     auto openOffer = [&] {
         ASSERT_EQ(client->Deal(0, hand.data(), 3), 1);
         Handle({"103 180 1", "103 182 " + std::to_string(discard), offer});
@@ -758,13 +759,14 @@ TEST_F(InputDispatch, AClaimDialogClosedByTheServersNextLineSendsNoStalePass) {
     openOffer();
     Handle({"103 180 2"});
     EXPECT_EQ(client->IsMahJongOptionShown(), 0);
-    EXPECT_EQ(Sent(), std::vector<std::string>{});
-    EXPECT_TRUE(Logged("CMJ16::ClaimChosen: the offer is over, choice 10 not sent"));
+    EXPECT_EQ(Sent(), pass);
+    Handle({"103 180 3"});
+    EXPECT_EQ(Sent(), pass) << "a closed dialog passes once";
 
     openOffer();
     Key(KEY_ESCAPE);
     Pass();
-    EXPECT_EQ(Sent(), std::vector<std::string>{"103 132 " + std::to_string(discard)});
+    EXPECT_EQ(Sent(), pass);
 }
 
 } // namespace

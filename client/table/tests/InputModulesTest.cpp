@@ -234,6 +234,45 @@ TEST_F(InputModules, ClicksAndKeysReachTheOwnHandThroughTheRouting) {
     EXPECT_EQ(client->m_bShiftDown, 0);
 }
 
+// However long a press, Left walks the lift one tile a press; only a key held past
+// the repeat interval walks on by itself. A press and release in the same instant
+// (as remote desktops send them) is a press like any other.
+TEST_F(InputModules, LeftWalksOneTileAPressWhateverItsLength) {
+    std::vector<int> hand;
+    for (int i = 0; i < 17; ++i)
+        hand.push_back(MakeTileCode(TILE_WAN, 1 + i % 9, i / 9));
+    client->Deal(0, hand.data(), 17);
+    for (int place = 0; place < 17; ++place) {
+        Button(place)->SetParent(client.get());
+        Button(place)->SetProc(&CMJ16::PushClickProc);
+        LayerPush(3, Button(place));
+    }
+    bool held = false;
+    service.onGetKeyStatus = [&](int key) { return key == KEY_LEFT && held ? -1 : 0; };
+    struct Press {
+        uint32_t ms;
+        int walked;
+    };
+    for (const Press& press : {Press{0, 1}, Press{16, 1}, Press{150, 1}, Press{290, 1}, Press{620, 3}}) {
+        SCOPED_TRACE(press.ms);
+        client->EnableDiscard(1);
+        ASSERT_EQ(LiftedPlaces(), std::vector<int>{16});
+        for (int step = 1; step <= 3; ++step) {
+            held = true;
+            client->GUIMessageCallback(GUIM_KEYDOWN, KEY_LEFT, 0);
+            for (uint32_t t = 0; t + 10 <= press.ms; t += 10) {
+                Advance(10);
+                Pass();
+            }
+            held = false;
+            client->GUIMessageCallback(GUIM_KEYUP, KEY_LEFT, 0);
+            Advance(50);
+            Pass();
+            EXPECT_EQ(LiftedPlaces(), std::vector<int>{16 - step * press.walked});
+        }
+    }
+}
+
 // The right button: a press shows the first flower while flowers may be shown; a
 // release closes a shown claim dialog, else opens the claim choices of the offer.
 TEST_F(InputModules, TheRightButtonShowsTheFirstFlowerAndOpensOrClosesTheClaimChoices) {
