@@ -1,18 +1,18 @@
 // The claim dialog: the choices the server offers at a moment of play, with a
 // panel to pick among several sequences or quadruplets. A choice is posted to the
 // table; pass is sent at once, so the table has it before the dialog has ended.
-#include <exception>
+#include "MahJongOptionProc.h"
 
 #include "CGDialog.h"
 #include "CMJ16.h"
+#include "ClaimButtonProc.h"
 #include "ClaimOption.h"
-#include "ClientLog.h"
+#include "DialogKit.h"
 #include "GuiDialogStack.h"
 #include "GuiFocus.h"
 #include "GuiSendPost.h"
 #include "KeyCode.h"
 #include "MahJongOptionIds.h"
-#include "MahJongOptionProc.h"
 #include "TableDialogs.h"
 #include "TileCodes.h"
 
@@ -54,43 +54,11 @@ constexpr KeyPresses kKeyPresses[] = {
     {KEY_0 + 6, {IDC_MAHJONG_OPTION_WIN, 0, 0}},
 };
 
-void ShowItem(CGObject* dialog, int id, int show) {
-    guiShowWindow(guiGetDlgItem(dialog, id), show);
-}
-
-void EnableItem(CGObject* dialog, int id, int enable) {
-    guiEnableWindow(guiGetDlgItem(dialog, id), enable);
-}
-
-void SetFocusItem(CGObject* dialog, int id) {
-    if (auto* box = dynamic_cast<CGDialog*>(dialog))
-        box->SetFocus(id ? guiGetDlgItem(dialog, id) : nullptr);
-}
-
-CGObject* FocusItem(CGObject* dialog) {
-    auto* box = dynamic_cast<CGDialog*>(dialog);
-    return box ? box->GetFocus() : nullptr;
-}
-
 // A tile picture of the panels shows the face of the kind.
 void ShowTile(CGObject* dialog, int id, int kind) {
     CGObject* picture = guiGetDlgItem(dialog, id);
     guiSendMessage(picture, GUIM_ANIMATION_SETFRAME, static_cast<GUIWPARAM>(KindToGraphicIndex(kind)), 0);
     guiShowWindow(picture, 1);
-}
-
-void Press(CGObject* object) {
-    guiSendMessage(object, GUIM_INPUTPUSH, 0, 0);
-    guiSendMessage(object, GUIM_INPUTRELEASE, 0, 0);
-}
-
-CMJ16* TableOf(CGObject* dialog) {
-    return dialog ? dynamic_cast<CMJ16*>(dialog->GetParent()) : nullptr;
-}
-
-void HandOver(CGObject* dialog) {
-    guiPostMessage(dialog->GetParent(), GUIM_COMMAND, guiMakeCommand(IDC_MAHJONG_OPTION, 0), guiPtrL(dialog));
-    guiEndDialog(dialog);
 }
 
 void PresetSequence(int index) {
@@ -296,10 +264,32 @@ GUIRESULT KeyDown(CGObject* dialog, int key) {
             continue;
         for (int id : entry.ids)
             if (id && dialog->IsVisible())
-                Press(guiGetDlgItem(dialog, id));
+                PressItem(dialog, id);
         return 0;
     }
     return GUI_NOT_HANDLED;
+}
+
+GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM) {
+    switch (message) {
+    case GUIM_INITDIALOG:
+        return InitDialog(dialog);
+    case GUIM_COMMAND:
+        return Command(dialog, wParam);
+    case GUIM_KEYDOWN:
+        return KeyDown(dialog, static_cast<int>(wParam));
+    case GUIM_CLOSE:
+        ShowItem(dialog, IDC_MAHJONG_OPTION_PASS, 1);
+        EnableItem(dialog, IDC_MAHJONG_OPTION_PASS, 1);
+        PressItem(dialog, IDC_MAHJONG_OPTION_PASS);
+        return 0;
+    case GUIM_ENDDIALOG:
+        if (CMJ16* table = TableOf(dialog))
+            table->CancelPollingKeyPush();
+        return 0;
+    default:
+        return GUI_NOT_HANDLED;
+    }
 }
 
 } // namespace
@@ -319,59 +309,9 @@ void HideMainMahJongOption(CGObject* dialog) {
         ShowItem(dialog, id, 0);
 }
 
-GUIRESULT ClaimButtonProc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    if (!object)
-        return GUI_NOT_HANDLED;
-    GUIPROC classProc = object->GetDefProc();
-    const bool usable = object->IsVisible() == 1 && object->IsEnabled() == 1;
-    if (message == GUIM_INPUTPUSH && usable) {
-        object->OnInputPush(guiPointX(lParam), guiPointY(lParam), 0);
-        const int x = guiPointX(lParam);
-        const int y = guiPointY(lParam);
-        if (x >= 0 && y >= 0 && x <= object->GetWidth() && y <= object->GetHeight() && object->GetParent())
-            guiSendMessage(object->GetParent(), GUIM_COMMAND, guiMakeCommand(object->GetID(), GUIN_CLICKED),
-                           guiPtrL(object));
-        return 0;
-    }
-    if (message == GUIM_INPUTRELEASE && usable) {
-        object->OnInputRelease(guiPointX(lParam), guiPointY(lParam), 0);
-        return 0;
-    }
-    return classProc ? classProc(object, message, wParam, lParam)
-                     : guiDefProc(object, message, wParam, lParam);
+GUIRESULT MahJongOptionProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
+    return DialogFrame("MahJongOptionProc", &Handle, dialog, message, wParam, lParam);
 }
 
-GUIRESULT MahJongOptionProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    if (!dialog)
-        return GUI_NOT_HANDLED;
-    try {
-        switch (message) {
-        case GUIM_INITDIALOG:
-            return InitDialog(dialog);
-        case GUIM_COMMAND:
-            return Command(dialog, wParam);
-        case GUIM_KEYDOWN:
-            return KeyDown(dialog, static_cast<int>(wParam));
-        case GUIM_CLOSE:
-            ShowItem(dialog, IDC_MAHJONG_OPTION_PASS, 1);
-            EnableItem(dialog, IDC_MAHJONG_OPTION_PASS, 1);
-            Press(guiGetDlgItem(dialog, IDC_MAHJONG_OPTION_PASS));
-            return 0;
-        case GUIM_ENDDIALOG:
-            if (CMJ16* table = TableOf(dialog))
-                table->CancelPollingKeyPush();
-            return 0;
-        default:
-            return GUI_NOT_HANDLED;
-        }
-    } catch (const std::exception&) {
-        ClientLogPrintf("MahJongOptionProc(%p, %d, %d, %d) catch exception!", static_cast<void*>(dialog),
-                        static_cast<int>(message), static_cast<int>(wParam), static_cast<int>(lParam));
-        throw;
-    } catch (...) {
-        ClientLogPrintf("MahJongOptionProc(%p, %d, %d, %d) catch unknow exception!",
-                        static_cast<void*>(dialog), static_cast<int>(message), static_cast<int>(wParam),
-                        static_cast<int>(lParam));
-        throw;
-    }
-}
+[[maybe_unused]] const bool kRegistered =
+    RegisterDialogProc(IDC_MAHJONG_OPTION, "MahJongOptionProc", &MahJongOptionProc);

@@ -1,15 +1,12 @@
 // The option bar along the table: the chat line, the history's scroll buttons
 // and the buttons of the player's functions.
-#include <cstring>
-#include <exception>
-#include <string>
+#include "OptionProc.h"
 
 #include "CGDialog.h"
 #include "CMJ16.h"
-#include "ClientLog.h"
+#include "DialogKit.h"
 #include "GuiFocus.h"
 #include "GuiSendPost.h"
-#include "GuiService.h"
 #include "KeyCode.h"
 #include "TableDialogs.h"
 #include "plat/Text.h"
@@ -21,10 +18,6 @@ constexpr int kChatByteLimit = 2 * CHAT_CHARACTER_LIMIT;
 constexpr int kNotifyFocusChat = 15;
 constexpr int kTableRootId = 100;
 
-CMJ16* TableOf(CGObject* dialog) {
-    return dialog ? dynamic_cast<CMJ16*>(dialog->GetParent()) : nullptr;
-}
-
 // Whole characters only: a lead byte still waiting for its trail is not one yet.
 int CharacterCount(const char* text) {
     int count = 0;
@@ -34,12 +27,6 @@ int CharacterCount(const char* text) {
         p += plat::isBig5Lead(*p) && plat::isBig5Trail(p[1]) ? 2 : 1;
     }
     return count;
-}
-
-void Press(CGObject* dialog, int id) {
-    CGObject* button = guiGetDlgItem(dialog, id);
-    guiSendMessage(button, GUIM_INPUTPUSH, 0, 0);
-    guiSendMessage(button, GUIM_INPUTRELEASE, 0, 0);
 }
 
 // A line at the limit goes out by itself, as Enter would send it.
@@ -120,9 +107,9 @@ bool IsArrow(int key) {
 GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
     switch (message) {
     case GUIM_INITDIALOG:
-        guiEnableWindow(guiGetDlgItem(dialog, IDC_PUSHBUTTON_OPTION_FUNCTION), 0);
-        guiEnableWindow(guiGetDlgItem(dialog, IDC_PUSHBUTTON_OPTION_AUTO), 0);
-        guiEnableWindow(guiGetDlgItem(dialog, IDC_PUSHBUTTON_OPTION_PAUSE), 0);
+        EnableItem(dialog, IDC_PUSHBUTTON_OPTION_FUNCTION, 0);
+        EnableItem(dialog, IDC_PUSHBUTTON_OPTION_AUTO, 0);
+        EnableItem(dialog, IDC_PUSHBUTTON_OPTION_PAUSE, 0);
         guiSendDlgItemMessage(dialog, IDC_EDITBOX_CHAT, GUIM_EDITBOX_SETLIMIT, kChatByteLimit, 0);
         return 1;
     case GUIM_COMMAND:
@@ -130,11 +117,11 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
     case GUIM_KEYDOWN: {
         const int key = static_cast<int>(wParam);
         if (key == KEY_PAGEUP) {
-            Press(dialog, IDC_PUSHBUTTON_HISTORY_UP);
+            PressItem(dialog, IDC_PUSHBUTTON_HISTORY_UP);
             return 0;
         }
         if (key == KEY_PAGEDOWN) {
-            Press(dialog, IDC_PUSHBUTTON_HISTORY_DOWN);
+            PressItem(dialog, IDC_PUSHBUTTON_HISTORY_DOWN);
             return 0;
         }
         return IsArrow(key) ? 0 : GUI_NOT_HANDLED;
@@ -144,8 +131,7 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
     case GUIM_NOTIFY: {
         const auto* notify = guiParamPtr<const GUINOTIFY>(lParam);
         if (notify && notify->nSenderId == kTableRootId && notify->nCode == kNotifyFocusChat)
-            if (auto* bar = dynamic_cast<CGDialog*>(dialog))
-                bar->SetFocus(guiGetDlgItem(dialog, IDC_EDITBOX_CHAT));
+            SetFocusItem(dialog, IDC_EDITBOX_CHAT);
         return 0;
     }
     default:
@@ -156,17 +142,7 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
 } // namespace
 
 GUIRESULT OptionProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    if (!dialog)
-        return GUI_NOT_HANDLED;
-    try {
-        return Handle(dialog, message, wParam, lParam);
-    } catch (const std::exception&) {
-        ClientLogPrintf("OptionProc(%p, %d, %d, %d) catch exception!", static_cast<void*>(dialog),
-                        static_cast<int>(message), static_cast<int>(wParam), static_cast<int>(lParam));
-        throw;
-    } catch (...) {
-        ClientLogPrintf("OptionProc(%p, %d, %d, %d) catch unknow exception!", static_cast<void*>(dialog),
-                        static_cast<int>(message), static_cast<int>(wParam), static_cast<int>(lParam));
-        throw;
-    }
+    return DialogFrame("OptionProc", &Handle, dialog, message, wParam, lParam);
 }
+
+[[maybe_unused]] const bool kRegistered = RegisterDialogProc(IDC_OPTION, "OptionProc", &OptionProc);

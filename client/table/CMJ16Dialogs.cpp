@@ -1,7 +1,12 @@
 // Opening and closing the table's dialogs, one pair per dialog, and the notices
-// and settings that go with them. A dialog whose procedure is not built yet logs
-// so through its opener (see ClientPlaceholders) and the table goes on; closing
+// and settings that go with them. Every dialog opens by its id with the procedure
+// its dialog registered; a dialog whose procedure is not built yet opens with a
+// stand-in that says so once, and one whose opener is not built yet logs so through
+// the opener (see ClientPlaceholders); the table goes on either way. Closing
 // tolerates a dialog that was never made.
+#include <array>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "CGDialog.h"
@@ -9,6 +14,7 @@
 #include "CMJ16.h"
 #include "ClientLog.h"
 #include "ClientPlaceholders.h"
+#include "DialogRegistry.h"
 #include "GameSetting.h"
 #include "GuiDialogStack.h"
 #include "GuiFocus.h"
@@ -32,11 +38,52 @@ namespace {
 constexpr int kStyleVisible = 0x10;
 constexpr int kStyleDisable = 0x4;
 
+// The table's dialogs and the names of their procedures; the seat panels and the
+// draw button are opened by their own loaders.
+constexpr TableDialogEntry kTableDialogs[] = {
+    {IDC_GAME_SETTING, "GameSettingProc"},
+    {IDC_SCORE_DETAIL, "ScoreDetailProc"},
+    {IDC_OPTION, "OptionProc"},
+    {IDC_MAHJONG_OPTION, "MahJongOptionProc"},
+    {IDC_GAME_SETTING_INFO, "GameSettingInfoProc"},
+    {IDC_MONEY_RESULT, "MoneyResultProc"},
+    {IDC_SYSTEM_SETTING, "SystemSettingProc"},
+    {IDC_PRIVATE_GAME_ACCEPT, "PrivateGameAcceptProc"},
+    {IDC_CYCLE_RESULT, "CycleResultProc"},
+    {IDC_CYCLE_RESULT_GUILD, "CycleResultGuildProc"},
+    {IDC_QUIT, "QuitProc"},
+    {IDC_USER_LIST, "UserListProc"},
+    {IDC_PERSONAL_RECORD, "PersonalRecordProc"},
+    {IDC_EFFECT_LIST, "EffectListProc"},
+    {IDC_SPEECH, "SpeechProc"},
+    {IDC_WAIT_ACCEPT, "WaitAcceptProc"},
+    {IDC_BUY_TOKEN, "BuyTokenProc"},
+    {IDC_BUY_FAIL, "BuyFailProc"},
+    {IDC_RISE_STAKE, "RiseStakeProc"},
+    {IDC_TEMPER, "TemperProc"},
+    {IDC_LUCKY_TILE, "LuckyTileProc"},
+    {IDC_MESSAGE_BOX, "MessageBoxProc"},
+    {IDC_WAIT_JOIN, "WaitJoinProc"},
+    {IDC_LICENSE, "LicenseProc"},
+};
+constexpr size_t kTableDialogCount = std::size(kTableDialogs);
+
+// The stand-in of row I: a procedure is a bare function, so each row has its own.
+template <size_t I> GUIRESULT UnbuiltDialogProc(CGObject*, unsigned, GUIWPARAM, GUILPARAM) {
+    return ClientPlaceholder(kTableDialogs[I].szProc, GUI_NOT_HANDLED);
+}
+
+template <size_t... I> constexpr std::array<GUIPROC, sizeof...(I)> StandIns(std::index_sequence<I...>) {
+    return {&UnbuiltDialogProc<I>...};
+}
+constexpr std::array<GUIPROC, kTableDialogCount> kStandIns =
+    StandIns(std::make_index_sequence<kTableDialogCount>());
+
 // A modal dialog whose script is missing is as absent as a modeless one: logged,
 // and none, so the table goes on without it.
-CGObject* OpenModal(int id, CGObject* parent, GUIPROC proc) {
+CGObject* OpenModal(int id, CGObject* parent) {
     try {
-        return guiDialogBox(id, parent, proc);
+        return OpenTableDialog(id, parent, DialogOpening::Modal);
     } catch (const SysError& error) {
         ClientLogPrintf("%s", error.what());
         return nullptr;
@@ -50,13 +97,45 @@ void EndIfMade(CGObject* dialog) {
 
 } // namespace
 
+const std::vector<TableDialogEntry>& TableDialogTable() {
+    static const std::vector<TableDialogEntry> table(std::begin(kTableDialogs), std::end(kTableDialogs));
+    return table;
+}
+
+GUIPROC TableDialogProc(int id) {
+    if (const DialogProcEntry* entry = FindDialogProc(id))
+        return entry->pfnProc;
+    for (size_t i = 0; i < kTableDialogCount; ++i)
+        if (kTableDialogs[i].nId == id)
+            return kStandIns[i];
+    return nullptr;
+}
+
+bool IsUnbuiltDialogProc(const char* name) {
+    if (!name)
+        return false;
+    for (const TableDialogEntry& row : kTableDialogs)
+        if (std::strcmp(row.szProc, name) == 0)
+            return !FindDialogProc(row.nId);
+    return false;
+}
+
+CGObject* OpenTableDialog(int id, CGObject* parent, DialogOpening how) {
+    GUIPROC proc = TableDialogProc(id);
+    if (!proc) {
+        ClientLogPrintf("OpenTableDialog(%d): no dialog of the table!", id);
+        return nullptr;
+    }
+    return how == DialogOpening::Modal ? guiDialogBox(id, parent, proc) : guiCreateDialog(id, parent, proc);
+}
+
 int CMJ16::LoadGameSettingInfo() {
     return ClientPlaceholder("CMJ16::LoadGameSettingInfo", 0);
 }
 
 int CMJ16::LoadMahJongOption() {
     // Built ahead of its first use, then put away.
-    m_pMahJongOptionDlg = OpenModal(IDC_MAHJONG_OPTION, this, &MahJongOptionProc);
+    m_pMahJongOptionDlg = OpenModal(IDC_MAHJONG_OPTION, this);
     if (!m_pMahJongOptionDlg) {
         ClientLogPrintf("CMJ16::LoadMahJongOption: guiDialogBox(IDC_MAHJONG_OPTION) fail!");
         return 1;
@@ -79,13 +158,13 @@ void CMJ16::ActivateMahJongOption(const int* offer) {
         return;
     EnableDiscard(0);
     if (m_pOptionDlg && guiGetFocus() == m_pOptionDlg) {
-        m_pMahJongOptionDlg = guiCreateDialog(IDC_MAHJONG_OPTION, this, &MahJongOptionProc);
+        m_pMahJongOptionDlg = OpenTableDialog(IDC_MAHJONG_OPTION, this, DialogOpening::Modeless);
         guiShowWindow(m_pMahJongOptionDlg, 1);
         // The choice keys go to it, unless the player is typing in the chat line.
         if (m_pMahJongOptionDlg && !ChatHasFocus())
             guiSetFocus(m_pMahJongOptionDlg);
     } else {
-        m_pMahJongOptionDlg = OpenModal(IDC_MAHJONG_OPTION, this, &MahJongOptionProc);
+        m_pMahJongOptionDlg = OpenModal(IDC_MAHJONG_OPTION, this);
     }
     if (!m_pMahJongOptionDlg)
         return;

@@ -37,9 +37,9 @@ constexpr size_t kIdentityMaxBytes = 255;
 // The start dialogs of modes 1 and 4 are built with the dialogs themselves; until
 // their scripts ship, a start without one is logged as a placeholder (its missing
 // script already named by the builder) and the table goes on without it.
-CGObject* OpenStartDialog(int id, CGObject* parent, GUIPROC proc, const char* placeholder) {
+CGObject* OpenStartDialog(int id, CGObject* parent, const char* placeholder) {
     try {
-        return guiDialogBox(id, parent, proc);
+        return OpenTableDialog(id, parent, DialogOpening::Modal);
     } catch (const SysError& e) {
         ClientLogPrintf("%s", e.Text());
         ClientPlaceholder(placeholder);
@@ -177,7 +177,7 @@ int CMJ16::OnInitial() {
             case 1:
                 makeScreen(TABLE_WIDTH, TABLE_HEIGHT);
                 LoadBackground("opening.bmp");
-                m_pGameSettingDlg = OpenStartDialog(IDC_GAME_SETTING, this, &GameSettingProc, "dialog 1027");
+                m_pGameSettingDlg = OpenStartDialog(IDC_GAME_SETTING, this, "dialog 1027");
                 service->ShowMainWindow(1);
                 break;
             case 2:
@@ -200,7 +200,7 @@ int CMJ16::OnInitial() {
                     count = 0;
                 }
                 ClientPlaceholder("SCORE_DETAIL");
-                CGObject* dialog = OpenStartDialog(IDC_SCORE_DETAIL, this, &ScoreDetailProc, "dialog 1028");
+                CGObject* dialog = OpenStartDialog(IDC_SCORE_DETAIL, this, "dialog 1028");
                 // Without the dialog the window keeps the table's size.
                 int width = TABLE_WIDTH;
                 int height = TABLE_HEIGHT;

@@ -6,6 +6,7 @@
 #include "CGDialog.h"
 #include "CGPushButton.h"
 #include "CMJ16.h"
+#include "ClaimButtonProc.h"
 #include "ClaimOption.h"
 #include "ClientLog.h"
 #include "ClientPlaceholders.h"
@@ -72,7 +73,7 @@ int CMJ16::LoadOption() {
             UpdateTemperData(id, text);
         }
     }
-    m_pOptionDlg = guiCreateDialog(IDC_OPTION, this, &OptionProc);
+    m_pOptionDlg = OpenTableDialog(IDC_OPTION, this, DialogOpening::Modeless);
     if (!m_pOptionDlg)
         ClientLogPrintf("CMJ16::LoadOption: guiCreateDialog(IDC_OPTION) fail!");
     guiShowWindow(m_pOptionDlg, 1);
@@ -147,7 +148,7 @@ void CMJ16::OptionFunctionClicked() {
     if (!claim)
         return;
     EnableDiscard(0);
-    m_pMahJongOptionDlg = guiCreateDialog(IDC_MAHJONG_OPTION, this, &MahJongOptionProc);
+    m_pMahJongOptionDlg = OpenTableDialog(IDC_MAHJONG_OPTION, this, DialogOpening::Modeless);
     if (m_pMahJongOptionDlg) {
         guiShowWindow(m_pMahJongOptionDlg, 1);
         guiSetFocus(m_pMahJongOptionDlg);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ClientLog.h"
+#include "TableDialogs.h"
 
 namespace {
 
@@ -21,8 +22,6 @@ const std::vector<ClientPlaceholderEntry> kTable = {
     {"SCORE_DETAIL", "score detail dialog"},
     {"dialog 1027", "game setting dialog"},
     {"dialog 1028", "score detail dialog"},
-    {"GameSettingProc", "game setting dialog"},
-    {"ScoreDetailProc", "score detail dialog"},
     {"CMJ16::LoadGameSettingInfo", "game setting information dialog"},
     {"CMJ16::LoadMoneyResult", "money result dialog"},
     {"CMJ16::ActivateMoneyResult", "money result dialog"},
@@ -97,7 +96,8 @@ const std::vector<ClientPlaceholderEntry>& ClientPlaceholderTable() {
 
 bool IsClientPlaceholder(const std::string& operation) {
     return std::any_of(kTable.begin(), kTable.end(),
-                       [&](const ClientPlaceholderEntry& e) { return operation == e.operation; });
+                       [&](const ClientPlaceholderEntry& e) { return operation == e.operation; }) ||
+           IsUnbuiltDialogProc(operation.c_str());
 }
 
 void ClientPlaceholder(const char* operation) {
@@ -119,12 +119,4 @@ const std::vector<std::string>& ClientPlaceholderCalls() {
 void ResetClientPlaceholders() {
     Calls().clear();
     Logged().clear();
-}
-
-GUIRESULT GameSettingProc(CGObject*, unsigned, GUIWPARAM, GUILPARAM) {
-    return ClientPlaceholder("GameSettingProc", GUI_NOT_HANDLED);
-}
-
-GUIRESULT ScoreDetailProc(CGObject*, unsigned, GUIWPARAM, GUILPARAM) {
-    return ClientPlaceholder("ScoreDetailProc", GUI_NOT_HANDLED);
 }

@@ -3,13 +3,10 @@
 // "<operation>: not built yet" through the client's log the first time it runs
 // and answers its failure result, never one that pretends it worked. Every one is
 // listed in ClientPlaceholderTable, so what remains is visible at a glance;
-// building an operation removes its row and its call.
+// building an operation removes its row and its call. A dialog procedure not built
+// yet needs no row: the table opens its dialog with a stand-in (TableDialogs.h).
 #include <string>
 #include <vector>
-
-#include "GuiMessage.h"
-
-class CMJ16;
 
 struct ClientPlaceholderEntry {
     const char* operation;
@@ -17,6 +14,7 @@ struct ClientPlaceholderEntry {
 };
 
 const std::vector<ClientPlaceholderEntry>& ClientPlaceholderTable();
+// A row of the table, or the procedure of a dialog not built yet.
 bool IsClientPlaceholder(const std::string& operation);
 
 void ClientPlaceholder(const char* operation);
@@ -29,7 +27,3 @@ template <class R> R ClientPlaceholder(const char* operation, R failure) {
 // fresh start of both the record and the once-per-operation log.
 const std::vector<std::string>& ClientPlaceholderCalls();
 void ResetClientPlaceholders();
-
-// Dialog procedures and input modules the table refers to before they exist.
-GUIRESULT GameSettingProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam);
-GUIRESULT ScoreDetailProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam);

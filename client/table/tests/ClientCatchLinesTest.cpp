@@ -1,8 +1,10 @@
-// The client's interface operations whose catch lines are given word for word, made
-// to throw from inside their frames: the one client-log line each writes and the
-// exception reaching the host. Of the interface's operations only these three have
-// given lines; the client frames others too under their own names, but those texts
-// are its own choice, so they get no row here.
+// The client's interface operations and dialog procedures whose catch lines are given
+// word for word, made to throw from inside their frames: the one client-log line each
+// writes and the exception reaching the caller. Of the interface's operations only
+// these three have given lines; the client frames others too under their own names,
+// but those texts are its own choice, so they get no row here. Every dialog procedure
+// has the given form "<procedure>(dialog, message, wParam, lParam)", so every
+// registered one has a row.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -10,8 +12,10 @@
 #include <vector>
 
 #include "ClientOps.h"
+#include "DialogRegistry.h"
 #include "GameOption.h"
 #include "SysError.h"
+#include "TableDialogs.h"
 #include "TableHarness.h"
 #include "tests/FrameFault.h"
 
@@ -66,6 +70,54 @@ TEST_F(ClientCatchLines, EachGivenLineIsWrittenOnceAndTheExceptionGoesOn) {
         }
         EXPECT_EQ(log.lines, (std::vector<std::string>{row.where + " catch exception!",
                                                        row.where + " catch unknow exception!"}));
+    }
+}
+
+TEST_F(ClientCatchLines, EachDialogProcedureWritesItsLineOnceAndTheExceptionGoesOn) {
+    struct DialogCatchRow {
+        int id;
+        const char* where; // a format over the dialog, the message and its two values
+    };
+    const std::vector<DialogCatchRow> rows = {
+        {IDC_OPTION, "OptionProc(%p, %d, %d, %d)"},
+        {IDC_MAHJONG_OPTION, "MahJongOptionProc(%p, %d, %d, %d)"},
+    };
+    for (const DialogProcEntry& entry : RegisteredDialogProcs())
+        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
+                                [&](const DialogCatchRow& row) { return row.id == entry.nId; }))
+            << entry.szName << " has no row";
+
+    for (const DialogCatchRow& row : rows) {
+        SCOPED_TRACE(row.where);
+        const DialogProcEntry* entry = FindDialogProc(row.id);
+        ASSERT_NE(entry, nullptr);
+        CGObject* dialog = OpenTableDialog(row.id, client.get(), DialogOpening::Modeless);
+        ASSERT_NE(dialog, nullptr);
+        log.lines.clear();
+        {
+            // A null dialog is not handled and enters no frame.
+            ScopedFrameFault fault([] { throw SysError("frame fault"); });
+            EXPECT_EQ(entry->pfnProc(nullptr, GUIM_KEYDOWN, 33, 7), GUI_NOT_HANDLED);
+            EXPECT_FALSE(fault.Fired());
+        }
+        {
+            ScopedFrameFault fault([] { throw SysError("frame fault"); });
+            EXPECT_THROW(entry->pfnProc(dialog, GUIM_KEYDOWN, 33, 7), SysError);
+            EXPECT_TRUE(fault.Fired());
+        }
+        {
+            ScopedFrameFault fault([] { throw 7; });
+            EXPECT_THROW(entry->pfnProc(dialog, GUIM_KEYUP, 34, 8), int);
+            EXPECT_TRUE(fault.Fired());
+        }
+        char text[256];
+        char other[256];
+        std::snprintf(text, sizeof text, row.where, static_cast<void*>(dialog),
+                      static_cast<int>(GUIM_KEYDOWN), 33, 7);
+        std::snprintf(other, sizeof other, row.where, static_cast<void*>(dialog),
+                      static_cast<int>(GUIM_KEYUP), 34, 8);
+        EXPECT_EQ(log.lines, (std::vector<std::string>{std::string(text) + " catch exception!",
+                                                       std::string(other) + " catch unknow exception!"}));
     }
 }
 

@@ -99,7 +99,7 @@ protected:
     }
     // The option bar with its chat box, the box holding the focus item.
     CGObject* OptionBar() {
-        CGObject* bar = ShownDialog(IDC_OPTION, &OptionProc);
+        CGObject* bar = ShownDialog(IDC_OPTION, TableDialogProc(IDC_OPTION));
         auto* box = static_cast<CGObject*>(CreateObject(OBJ_EDITBOX));
         box->SetID(IDC_EDITBOX_CHAT);
         box->Show(1);

@@ -1,13 +1,17 @@
 // The option bar's table side, the opening of the table's dialogs, the tempers
 // and the player's texts in server lines, through the harness's plain dialogs.
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "CGDialog.h"
 #include "ClaimOption.h"
 #include "ClientPlaceholders.h"
+#include "DialogRegistry.h"
 #include "GuiDialogStack.h"
 #include "GuiFocus.h"
+#include "GuiSendPost.h"
 #include "TableDialogs.h"
 #include "TableHarness.h"
 
@@ -26,6 +30,40 @@ protected:
         return static_cast<int>(std::count(Placeholders().begin(), Placeholders().end(), name));
     }
 };
+
+TEST_F(TableDialogs, EveryDialogOpensByIdWithItsRegisteredProcedureOrAStandInThatLogsOnce) {
+    std::set<int> ids;
+    for (const TableDialogEntry& row : TableDialogTable()) {
+        SCOPED_TRACE(row.szProc);
+        EXPECT_TRUE(ids.insert(row.nId).second) << "listed twice";
+        auto* dialog =
+            dynamic_cast<CGDialog*>(OpenTableDialog(row.nId, client.get(), DialogOpening::Modeless));
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->GetID(), row.nId);
+        if (const DialogProcEntry* entry = FindDialogProc(row.nId)) {
+            EXPECT_STREQ(entry->szName, row.szProc);
+            EXPECT_EQ(dialog->GetUserProc(), entry->pfnProc);
+            EXPECT_FALSE(IsClientPlaceholder(row.szProc));
+            continue;
+        }
+        EXPECT_EQ(dialog->GetUserProc(), TableDialogProc(row.nId));
+        EXPECT_EQ(guiSendMessage(dialog, GUIM_KEYUP, 0, 0), GUI_NOT_HANDLED);
+        EXPECT_EQ(guiSendMessage(dialog, GUIM_TIMER, 1001, 0), GUI_NOT_HANDLED);
+        EXPECT_EQ(Calls(row.szProc), 2);
+        EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), std::string(row.szProc) + ": not built yet"),
+                  1);
+        EXPECT_TRUE(IsClientPlaceholder(row.szProc));
+    }
+    // The dialogs that exist are found through their own registrations.
+    EXPECT_NE(FindDialogProc(IDC_OPTION), nullptr);
+    EXPECT_NE(FindDialogProc(IDC_MAHJONG_OPTION), nullptr);
+    for (const DialogProcEntry& entry : RegisteredDialogProcs())
+        EXPECT_EQ(ids.count(entry.nId), 1u) << entry.szName << " is no dialog of the table";
+    // An id that is no dialog of the table opens nothing.
+    EXPECT_EQ(TableDialogProc(4242), nullptr);
+    EXPECT_EQ(OpenTableDialog(4242, client.get(), DialogOpening::Modeless), nullptr);
+    EXPECT_TRUE(Logged("OpenTableDialog(4242): no dialog of the table!"));
+}
 
 TEST_F(TableDialogs, FunctionReadsTheOfferMaskOnlyWithADrawnTileInHand) {
     struct Case {

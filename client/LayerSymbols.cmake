@@ -1,0 +1,45 @@
+# Fails when the archive LOWER leaves undefined a symbol that the archive UPPER
+# defines: a layer that needs nothing of the one above it. Run with
+#   cmake -DNM=nm -DLOWER=libclient_table.a -DUPPER=libclient_dialogs.a -P LayerSymbols.cmake
+cmake_minimum_required(VERSION 3.25)
+foreach(var NM LOWER UPPER)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "LayerSymbols: ${var} not given")
+  endif()
+endforeach()
+
+function(symbols archive option out)
+  # Mangled names: a demangled one may hold brackets, which a CMake list does not split.
+  execute_process(COMMAND ${NM} ${option} ${archive} OUTPUT_VARIABLE text RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "LayerSymbols: ${NM} ${option} ${archive} failed")
+  endif()
+  string(REPLACE "\n" ";" lines "${text}")
+  set(names)
+  foreach(line IN LISTS lines)
+    # Undefined: "                 U name"; strongly defined: "address T name". One
+    # match per if: a failed match clears the groups of an earlier one.
+    if(line MATCHES "^ +U (.+)$")
+      list(APPEND names "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^[0-9a-f]+ [TDBR] (.+)$")
+      list(APPEND names "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
+symbols(${LOWER} --undefined-only needed)
+symbols(${UPPER} --defined-only defined)
+set(crossing)
+foreach(name IN LISTS needed)
+  if(name IN_LIST defined)
+    list(APPEND crossing "${name}")
+  endif()
+endforeach()
+list(LENGTH needed needed_count)
+if(crossing)
+  list(REMOVE_DUPLICATES crossing)
+  list(JOIN crossing "\n  " shown)
+  message(FATAL_ERROR "${LOWER} needs symbols of ${UPPER} (nm -C names them):\n  ${shown}")
+endif()
+message(STATUS "${LOWER}: none of its ${needed_count} undefined symbols is defined by ${UPPER}")

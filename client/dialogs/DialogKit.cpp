@@ -1,0 +1,58 @@
+#include "DialogKit.h"
+
+#include "CGDialog.h"
+#include "CMJ16.h"
+#include "CatchLog.h"
+#include "ClientLog.h"
+#include "GuiDialogStack.h"
+#include "GuiFocus.h"
+#include "GuiSendPost.h"
+
+GUIRESULT DialogFrame(const char* name, GUIPROC handle, CGObject* dialog, unsigned message, GUIWPARAM wParam,
+                      GUILPARAM lParam) {
+    if (!dialog)
+        return GUI_NOT_HANDLED;
+    return CatchLog(
+        ClientLogSink, [&] { return handle(dialog, message, wParam, lParam); }, "%s(%p, %d, %d, %d)", name,
+        static_cast<void*>(dialog), static_cast<int>(message), static_cast<int>(wParam),
+        static_cast<int>(lParam));
+}
+
+void ShowItem(CGObject* dialog, int id, int show) {
+    guiShowWindow(guiGetDlgItem(dialog, id), show);
+}
+
+void EnableItem(CGObject* dialog, int id, int enable) {
+    guiEnableWindow(guiGetDlgItem(dialog, id), enable);
+}
+
+void Press(CGObject* object) {
+    guiSendMessage(object, GUIM_INPUTPUSH, 0, 0);
+    guiSendMessage(object, GUIM_INPUTRELEASE, 0, 0);
+}
+
+void PressItem(CGObject* dialog, int id) {
+    Press(guiGetDlgItem(dialog, id));
+}
+
+void SetFocusItem(CGObject* dialog, int id) {
+    if (auto* box = dynamic_cast<CGDialog*>(dialog))
+        box->SetFocus(id ? guiGetDlgItem(dialog, id) : nullptr);
+}
+
+CGObject* FocusItem(CGObject* dialog) {
+    auto* box = dynamic_cast<CGDialog*>(dialog);
+    return box ? box->GetFocus() : nullptr;
+}
+
+CMJ16* TableOf(CGObject* dialog) {
+    for (CGObject* parent = dialog ? dialog->GetParent() : nullptr; parent; parent = parent->GetParent())
+        if (auto* table = dynamic_cast<CMJ16*>(parent))
+            return table;
+    return nullptr;
+}
+
+void HandOver(CGObject* dialog, int code) {
+    guiPostMessage(dialog->GetParent(), GUIM_COMMAND, guiMakeCommand(dialog->GetID(), code), guiPtrL(dialog));
+    guiEndDialog(dialog);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// What every dialog procedure is made of: the frame it runs in and the helpers on its
+// items. A dialog's source holds its handler, its procedure on the frame and, beside
+// it, its registration, by which the table opens it:
+//
+//   GUIRESULT MoneyResultProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
+//       return DialogFrame("MoneyResultProc", &Handle, dialog, message, wParam, lParam);
+//   }
+//   [[maybe_unused]] const bool kRegistered =
+//       RegisterDialogProc(IDC_MONEY_RESULT, "MoneyResultProc", &MoneyResultProc);
+//
+// No procedure catches by hand (scripts/lint refuses it): the frame writes the one
+// catch line of the client's catch-log rule and throws on.
+#include "DialogRegistry.h"
+#include "GuiMessage.h"
+
+class CMJ16;
+
+// A null dialog is not handled; otherwise `handle` runs in the catch-log frame whose
+// line is "<name>(dialog, message, wParam, lParam) catch exception!" (a thrown text)
+// or "... catch unknow exception!" (anything else).
+GUIRESULT DialogFrame(const char* name, GUIPROC handle, CGObject* dialog, unsigned message, GUIWPARAM wParam,
+                      GUILPARAM lParam);
+
+// The dialog's item `id` shown (1) or hidden (0), enabled (1) or disabled (0).
+void ShowItem(CGObject* dialog, int id, int show);
+void EnableItem(CGObject* dialog, int id, int enable);
+// A keyboard shortcut's press: GUIM_INPUTPUSH then GUIM_INPUTRELEASE, which a hidden
+// or disabled control ignores.
+void Press(CGObject* object);
+void PressItem(CGObject* dialog, int id);
+// The dialog's own focus item: item `id`, none for 0; and the one it has.
+void SetFocusItem(CGObject* dialog, int id);
+CGObject* FocusItem(CGObject* dialog);
+// The table the dialog belongs to: the first table client among its parents (a dialog
+// may open under another dialog); null when there is none.
+CMJ16* TableOf(CGObject* dialog);
+// The end of a dialog: GUIM_COMMAND (its id, `code`: 0 OK, 1 cancel) posted to its
+// parent, then the dialog ended.
+void HandOver(CGObject* dialog, int code = 0);
