@@ -9,12 +9,14 @@
 #include "CTask.h"
 #include "ClientExports.h"
 #include "ClientPlaceholders.h"
+#include "DialogRegistry.h"
 #include "GuiDialogStack.h"
 #include "GuiService.h"
 #include "HandleTable.h"
 #include "ObjectFactory.h"
 #include "ObjectKinds.h"
 #include "ResourceRegistry.h"
+#include "TableDialogs.h"
 #include "TableHarness.h"
 #include "plat/Library.h"
 #include "plat/Text.h"
@@ -324,6 +326,10 @@ TEST_F(ClientInterface, PlaceholdersAnswerFailureAndLogOnce) {
         std::cout << "  " << row.operation << "  (" << row.area << ")\n";
         EXPECT_TRUE(names.insert(row.operation).second) << "listed twice: " << row.operation;
     }
+    std::cout << "Dialog procedures not built yet:\n";
+    for (const TableDialogEntry& row : TableDialogTable())
+        if (!FindDialogProc(row.nId))
+            std::cout << "  " << row.szProc << "  (dialog " << row.nId << ")\n";
     client->OnAvatarReceived(1);
     client->OnAvatarReceived(2);
     client->OnPhotoGraphicReceived(5, FakeServiceClient::makeGraphic()); // freed, not leaked
