@@ -126,11 +126,7 @@ TEST_F(Messages, ShortAndMalformedLinesLogOneFormatErrorAndAreDropped) {
         ASSERT_FALSE(log.lines.empty()) << c.line;
         EXPECT_EQ(log.lines.back(), c.logged) << c.line;
         EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), c.logged), 1) << c.line;
-        // SC_EXIT acknowledges before it reads.
-        EXPECT_EQ(Sent(), std::string(c.line).rfind("103 207", 0) == 0
-                              ? std::vector<std::string>{"103 143 207"}
-                              : std::vector<std::string>{})
-            << c.line;
+        EXPECT_TRUE(Sent().empty()) << c.line;
     }
     Handle({"103 162 acct0"});
     EXPECT_EQ(client->m_szChief, "acct0") << "the next line is handled normally";

@@ -290,7 +290,7 @@ TEST_F(Play, RejoinListsRebuildTheTableAndSynchronizeWithoutTheFlowers) {
     EXPECT_EQ(p->vSuit[1].nTile[3], NO_TILE);
     EXPECT_EQ(p->vSuit[2].nTile[3], 23);
     EXPECT_EQ(client->IsGameStateSynchronized(), 0);
-    Handle({"103 231 1 2 " + std::to_string(Wan(3)) + " " + std::to_string(Wan(4))});
+    Handle({"103 231 1 2 " + std::to_string(Ton(3)) + " " + std::to_string(Ton(4))});
     EXPECT_EQ(client->IsGameStateSynchronized(), 1) << "no flower list needed";
     EXPECT_EQ(client->m_bFlowerArrived, 0);
     Handle({"103 193 1 2 512 576"});
@@ -446,7 +446,7 @@ TEST_F(Play, RequestsPickTheirCodesFromTheOwnHand) {
     const std::string w2 = std::to_string(Wan(2)), w21 = std::to_string(Wan(2, 1)),
                       w22 = std::to_string(Wan(2, 2));
     EXPECT_EQ(Sent(),
-              (std::vector<std::string>{"103 122 1024", "103 124 " + std::to_string(PLUM),
+              (std::vector<std::string>{"103 124 " + std::to_string(PLUM),
                                         "103 125 " + std::to_string(Wan(1)) + " " + std::to_string(Wan(3)),
                                         "103 126 " + w2 + " " + w21, "103 127 " + w2 + " " + w21 + " " + w22,
                                         "103 129 " + std::to_string(Wan(3)),

@@ -153,9 +153,10 @@ TEST_F(Session, ServerInformationFillsTheGameSetting) {
         EXPECT_EQ(g.strZoneName, r.zone) << r.name;
         EXPECT_EQ(g.strHallName, r.hall) << r.name;
     }
-    // The nine leading ints stay applied when a name is missing.
+    // A line without its names leaves every setting as it was.
+    const int before = g.nTableSettingField2;
     Handle({"103 148 0 5"});
-    EXPECT_EQ(g.nTableSettingField2, 5);
+    EXPECT_EQ(g.nTableSettingField2, before);
 }
 
 TEST_F(Session, TheChiefsStartRuleAsksOnlyWhenTheTableIsReady) {
@@ -238,7 +239,7 @@ TEST_F(Session, StartGameSendsTheToneAndStartsTheMusic) {
     EXPECT_EQ(service.calls.last("PlayBGM")->args, "1");
 
     // Without the own user the tone still goes out.
-    Handle({"103 156 1 0 0 acct1 Nick1"});
+    client->RemoveUser("acct0");
     ClearSent();
     Handle({"103 152"});
     EXPECT_EQ(Sent(), std::vector<std::string>{"103 140 0"});
