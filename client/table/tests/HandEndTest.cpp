@@ -179,6 +179,17 @@ TEST_F(HandEnd, MoneyAddsToRecordsAndKeepsANoteOnlyWhenItSaysMore) {
     EXPECT_EQ(client->IsRedrawRequested(), 1);
 }
 
+TEST_F(HandEnd, MoneyEndsTheHandsMusicWhateverTheSettingAndStartsTheZonesWhenOn) {
+    for (int on : {0, 1}) {
+        g_bBGMOn = on;
+        const int released = service.calls.count("ReleaseSound"), played = service.calls.count("PlayBGM");
+        Handle({"103 198 10 20 30 40 1 2 3 4"});
+        EXPECT_EQ(service.calls.count("ReleaseSound"), released + 1) << on;
+        EXPECT_EQ(service.calls.count("PlayBGM"), played + on) << on;
+    }
+    g_bBGMOn = 1;
+}
+
 TEST_F(HandEnd, MoneyWithAMissingSeatMovesNoMoney) {
     client->ClearPlayer(2);
     Handle({"103 198 10 20 30 40 1 2 3 4"});

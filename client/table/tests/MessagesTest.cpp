@@ -194,6 +194,48 @@ TEST_F(Messages, TheReaderBoundsCountsAndIndexesByTheLine) {
     EXPECT_THROW(pairs.Count(4, 1, "count"), MessageFormatError) << "above the capacity";
 }
 
+TEST_F(Messages, TheReaderTakesNumbersAndTilesOnlyAsWritten) {
+    struct Case {
+        std::string token;
+        bool number, tile, faceDown;
+    };
+    const Case cases[] = {
+        {"12", true, true, true},     {"-3", true, false, false},         {"+7", true, true, true},
+        {"1024", true, false, true},  {"512", true, true, true},          {"513", true, false, false},
+        {"5000", true, false, false}, {"2147483647", true, false, false}, {"abc", false, false, false},
+        {"12x", false, true, true},   {"-", false, false, false},         {"", false, false, false},
+    };
+    for (const Case& c : cases) {
+        struct Read {
+            std::function<int(MessageReader&)> read;
+            bool ok;
+        };
+        for (const Read& r : {Read{[](MessageReader& m) { return m.Number("n"); }, c.number},
+                              Read{[](MessageReader& m) { return m.Tile("n"); }, c.tile},
+                              Read{[](MessageReader& m) { return m.TileOrFaceDown("n"); }, c.faceDown}}) {
+            std::string buffer = c.token + '\0' + '\0';
+            MessageReader reader(&service, buffer.data(), static_cast<int>(c.token.size()) + 1);
+            bool ok = true;
+            try {
+                r.read(reader);
+            } catch (const MessageFormatError&) {
+                ok = false;
+            }
+            EXPECT_EQ(ok, r.ok) << "\"" << c.token << "\"";
+        }
+    }
+    std::string none = "";
+    MessageReader reader(&service, none.data(), 1);
+    const int hand[] = {4, 5, 6, 7, NO_TILE, NO_TILE};
+    EXPECT_NO_THROW(reader.CheckCopies(hand, 6, "hand")) << "four copies and two face-down tiles";
+    const int twice[] = {4, 8, 4};
+    EXPECT_THROW(reader.CheckCopies(twice, 3, "hand"), MessageFormatError);
+    const int melds[] = {4, 5, 6};
+    const int fifth[] = {7, 6};
+    EXPECT_NO_THROW(reader.CheckCopies(fifth, 1, "hand", melds, 3));
+    EXPECT_THROW(reader.CheckCopies(fifth, 2, "hand", melds, 3), MessageFormatError) << "6 is in a meld";
+}
+
 TEST_F(Messages, HandlersOfTheTablesLifeNeverAskForAFrame) {
     Handle({"107 2007 x", "103 148 0 0 0 1 0 8 3 1 0 T ZRC1HRC2 0 0 0 0 0 0", "103 161 0", "103 162 acct0",
             "103 156 1 0 0 acct0 Nick0", "103 163 acct0 0 1 1 5", "103 165 acct0 0 1 7", "103 152", "103 200",

@@ -402,6 +402,10 @@ TEST_F(Play, ARejoiningClientReachesTheTableThePlayersSee) {
 }
 
 TEST_F(Play, OwnHandListsSortRemoveAndCompare) {
+    // Entries that are no tile keep a place and never leave a copy of another behind.
+    Hand(0, {5000, Wan(2), NO_TILE, Wan(1)});
+    client->SortPrivateHand(0);
+    EXPECT_EQ(HandOf(0), (std::vector<int>{Wan(1), Wan(2), 5000, NO_TILE}));
     Hand(0, {WEST, Ton(5), PLUM, Wan(2), Ton(5, 1)});
     client->SortPrivateHand(0);
     EXPECT_EQ(HandOf(0), (std::vector<int>{Wan(2), Ton(5), Ton(5, 1), WEST, PLUM}));
@@ -425,6 +429,26 @@ TEST_F(Play, OwnHandListsSortRemoveAndCompare) {
         EXPECT_EQ(CMJ16::IsSubset(c.a.data(), na, c.b.data(), nb), c.subset);
         EXPECT_EQ(CMJ16::IsIdentical(c.a.data(), na, c.b.data(), nb), c.identical);
     }
+}
+
+TEST_F(Play, TheOwnHandSendsOnlyCodesItHoldsAsTiles) {
+    // A deal of codes far outside any tile is refused; a stray entry that got in
+    // some other way is never sent.
+    Handle({"103 179 " + [] {
+        std::string codes;
+        for (int i = 0; i < 17; ++i)
+            codes += " 2147483647";
+        return codes.substr(1);
+    }()});
+    EXPECT_TRUE(LoggedContaining("SC_DEALTILE format error(hand)!"));
+    Hand(0, {2147483647, NO_TILE, Wan(1)});
+    client->Discard(TileCodeToKind(2147483647));
+    client->ShowFlower(TileCodeToKind(NO_TILE));
+    client->Discard(KIND_TON_FIRST);
+    client->Discard(KIND_WAN_FIRST);
+    Pass();
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"103 122 " + std::to_string(Wan(1))}));
+    EXPECT_TRUE(LoggedContaining("CMJ16::Discard: no tile of kind -1 held, code 2147483647 not sent"));
 }
 
 TEST_F(Play, RequestsPickTheirCodesFromTheOwnHand) {

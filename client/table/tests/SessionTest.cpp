@@ -64,6 +64,18 @@ TEST_F(Session, JoinSuccessAnswersByExecuteMode) {
     EXPECT_EQ(client->IsQuitGame(), 0);
 }
 
+TEST_F(Session, AnOverLongNicknameIsCutSoTheJoinAlwaysGoesOut) {
+    client->ExecuteMode(2);
+    for (size_t length : {4085u, 4086u, 5000u}) {
+        ClearSent();
+        client->OnEncodenicknameReceived(std::string(length, 'n').c_str());
+        Handle({"107 2007 x"});
+        ASSERT_EQ(Sent().size(), 1u) << length;
+        EXPECT_EQ(Sent()[0], "103 107 0 " + std::string(4085, 'n')) << length;
+    }
+    EXPECT_TRUE(Logged("CMJ16::MessageEvent: JOIN_SUCCESS nickname of 4095 bytes sent as 4085"));
+}
+
 TEST_F(Session, AWrongProtocolTagShowsTheBoxAndQuits) {
     Handle({"107 2008 x"});
     EXPECT_EQ(Sent(), std::vector<std::string>{"105"});
@@ -253,7 +265,14 @@ TEST_F(Session, ResetTableEmptiesTheTable) {
     client->m_nBankerCount = 2;
     client->m_vPlayer[1].nScore = 5;
     client->m_vPlayer[1].nLastAction = 3;
+    for (auto& row : client->m_nPersonalInfoItem)
+        std::fill(std::begin(row), std::end(row), 1);
     Handle({"103 154"});
+    for (int seat = 0; seat < 4; ++seat) {
+        EXPECT_EQ(client->m_nPersonalInfoItem[seat][4], 0) << "the banker mark, seat " << seat;
+        EXPECT_EQ(client->m_nPersonalInfoItem[seat][8], 0) << "the wind mark, seat " << seat;
+        EXPECT_EQ(client->m_nPersonalInfoItem[seat][15], 1) << "the pause mark stays";
+    }
     EXPECT_EQ(client->m_eGameState, 0);
     EXPECT_EQ(client->m_bGameStarted, 0);
     EXPECT_EQ(client->m_szBanker, "");
