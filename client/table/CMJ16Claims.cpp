@@ -297,20 +297,23 @@ bool CMJ16::OnBuGang(MessageReader& reader) {
     const TileCode code = reader.Tile("tile");
     const int seat = m_nTurnSeat;
     PLAYER* player = QueryPlayer(seat);
-    if (!WallEndGives(false, "CMJ16::MessageEvent: SC_BUGANG RemoveOneInStockpileAtRear fail!"))
+    const int melds = std::clamp(player->nSuitCount, 0, PLAYER_SUIT_COUNT);
+    int upgraded = -1;
+    for (int i = 0; i < melds && upgraded < 0; ++i)
+        if (player->vSuit[i].nType == 2 && TileCodeToKind(player->vSuit[i].nTile[0]) == TileCodeToKind(code))
+            upgraded = i;
+    if ((upgraded >= 0 && !HandHolds(seat, code, "SC_BUGANG")) ||
+        !WallEndGives(false, "CMJ16::MessageEvent: SC_BUGANG RemoveOneInStockpileAtRear fail!"))
         return false;
     player->nLastAction = 2;
-    const int melds = std::clamp(player->nSuitCount, 0, PLAYER_SUIT_COUNT);
-    for (int i = 0; i < melds; ++i) {
-        SUIT& meld = player->vSuit[i];
-        if (meld.nType != 2 || TileCodeToKind(meld.nTile[0]) != TileCodeToKind(code))
-            continue;
+    // No matching triplet: no meld and no hand tile change, the wall still gives.
+    if (upgraded >= 0) {
+        SUIT& meld = player->vSuit[upgraded];
         meld.nType = 3;
         meld.nTile[3] = code;
         RemoveFromPrivateHand(seat, code);
         RefreshHand(seat);
-        Refresh4thOfQuadrupletGraphic(seat, i, TileCodeToGraphicIndex(code), 1);
-        break;
+        Refresh4thOfQuadrupletGraphic(seat, upgraded, TileCodeToGraphicIndex(code), 1);
     }
     SortPrivateHand(seat);
     if (!TakeReplacement(seat, "SC_BUGANG"))

@@ -169,6 +169,15 @@ TEST_F(DroppedLines, AFaultyLineChangesNothingOfTheTable) {
         {0, "103 182 " + Code(Ton(9)), "SC_DROPTILE tile " + Code(Ton(9)) + " not in the hand of seat 0!",
          [](CMJ16& c) { c.AddToPrivateHand(0, Ton(8)); }},
         {0, "103 184 576", "SC_BUHUA tile 576 not in the hand of seat 0!"},
+        {0, "103 189 " + Code(Wan(3, 3)), "SC_BUGANG tile " + Code(Wan(3, 3)) + " not in the hand of seat 0!",
+         [](CMJ16& c) {
+             SUIT& triplet = c.QueryPlayer(0)->vSuit[0];
+             triplet.nType = 2;
+             triplet.nTile[0] = Wan(3, 1);
+             triplet.nTile[1] = Wan(3, 2);
+             triplet.nTile[2] = Wan(3, 3);
+             c.QueryPlayer(0)->nSuitCount = 1;
+         }},
         {0, "103 186 " + Code(Wan(9, 0)) + " " + Code(Wan(9, 2)),
          "SC_PENGPAI tile " + Code(Wan(9, 2)) + " not in the hand of seat 0!"},
         {0,
