@@ -206,6 +206,9 @@ protected:
         for (const std::string& line : log.lines) {
             EXPECT_EQ(line.find("format error"), std::string::npos) << line;
             EXPECT_EQ(line.find("catch"), std::string::npos) << line;
+            // A good line of the server is never refused for the hand it acts on.
+            EXPECT_EQ(line.find("not in the hand of seat"), std::string::npos) << line;
+            EXPECT_EQ(line.find("has no room!"), std::string::npos) << line;
         }
     }
 
