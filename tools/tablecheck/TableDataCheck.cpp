@@ -8,6 +8,8 @@
 
 #include "SysError.h"
 #include "graphics/BmpReader.h"
+#include "graphics/GraphicOps.h"
+#include "graphics/PictureBuilders.h"
 #include "plat/Text.h"
 #include "rc/RC.h"
 
@@ -83,6 +85,11 @@ private:
 
     std::optional<std::vector<Item>> Script(const std::string& rel);
     std::optional<Size> Picture(const std::string& rel);
+    // The picture with its alpha twin as the picture service builds the table's
+    // sprites from them; each pair is checked once.
+    void Pair(const std::string& picture, const std::string& alpha);
+    // A picture a scene script names with the twin beside it that the table loads it with.
+    void ScenePicture(const std::string& picture, const std::optional<Size>& size);
     bool InsideScreen(const std::string& rel, int index, const Item& item);
     void Mark(const std::string& rel, int index, const Item& item) {
         if (!m_group.empty())
@@ -108,6 +115,7 @@ private:
     std::vector<TableDataProblem> m_problems;
     std::string m_group; // the layout group of the places read now; none when empty
     std::vector<Spot> m_spots;
+    std::vector<std::string> m_pairs;
 };
 
 std::optional<std::vector<Item>> Checker::Script(const std::string& rel) {
@@ -149,6 +157,38 @@ std::optional<Size> Checker::Picture(const std::string& rel) {
         return std::nullopt;
     }
     return Size{w, h};
+}
+
+void Checker::Pair(const std::string& picture, const std::string& alpha) {
+    const std::string key = picture + "|" + alpha;
+    if (std::find(m_pairs.begin(), m_pairs.end(), key) != m_pairs.end())
+        return;
+    m_pairs.push_back(key);
+    size_t bytes = 0;
+    GraphicRecord* built = Bmp8AlphaToVov8((m_root / picture).string().c_str(),
+                                           (m_root / alpha).string().c_str(), 0, &bytes, nullptr, nullptr);
+    if (!built) {
+        Problem(picture, "the picture service cannot build it with its alpha picture " + alpha);
+        return;
+    }
+    FreeGraphic(built);
+}
+
+void Checker::ScenePicture(const std::string& picture, const std::optional<Size>& size) {
+    // Only these are drawn keyed, without a twin; the table loads every other one
+    // with the twin it finds, and one without a twin would show its whole rectangle.
+    static const char* const keyed[] = {"Data/Regular/throw_dice.bmp", "Data/Regular/loadingbar.bmp"};
+    if (std::find(std::begin(keyed), std::end(keyed), picture) != std::end(keyed))
+        return;
+    if (std::find(m_pairs.begin(), m_pairs.end(), picture + "|") != m_pairs.end())
+        return;
+    m_pairs.push_back(picture + "|");
+    const std::string alpha = picture.substr(0, picture.size() - 4) + "a.bmp";
+    const auto alphaSize = Picture(alpha);
+    if (size && alphaSize && !(*size == *alphaSize))
+        Problem(alpha, "size differs from " + picture);
+    else if (size && alphaSize)
+        Pair(picture, alpha);
 }
 
 bool Checker::InsideScreen(const std::string& rel, int index, const Item& item) {
@@ -202,6 +242,8 @@ void Checker::Place(const std::string& folder, const std::string& name, const Pl
         const auto size = Picture(pictures + it.szFile);
         if (size && alphaSize && !(*size == *alphaSize))
             Problem(pictures + it.szFile, "size differs from its alpha picture " + alphaRel);
+        else if (size && alphaSize)
+            Pair(pictures + it.szFile, alphaRel);
         if (size && (size->w != it.nW || size->h != it.nH))
             Problem(pictures + it.szFile, "size differs from the place in " + rel);
     }
@@ -215,6 +257,8 @@ void Checker::Strip(const std::string& folder, const std::string& name, int plac
     const auto alpha = Picture(dir + name + "a.bmp");
     if (strip && alpha && !(*strip == *alpha))
         Problem(dir + name + "a.bmp", "size differs from " + dir + name + ".bmp");
+    else if (strip && alpha)
+        Pair(dir + name + ".bmp", dir + name + "a.bmp");
     if (!items)
         return;
     if (static_cast<int>(items->size()) < places) {
@@ -339,6 +383,8 @@ void Checker::Prompt() {
             const auto alpha = Picture(base + "a.bmp");
             if (size && alpha && !(*size == *alpha))
                 Problem(base + "a.bmp", "size differs from " + picture);
+            else if (size && alpha)
+                Pair(picture, base + "a.bmp");
             const int frames = part.type == RCK_ANIMATION ? it.nParam5 : 1;
             if (size && (size->w < it.nW || size->h < it.nH * frames))
                 Problem(picture, "smaller than item " + std::to_string(i) + " of " + rel);
@@ -373,6 +419,7 @@ std::optional<std::vector<Item>> Checker::Scene(const char* script, int count, b
             continue;
         const std::string picture = "Data/Regular/" + it.szFile;
         const auto size = Picture(picture);
+        ScenePicture(picture, size);
         const int rows = it.nKind == RCK_ANIMATION ? it.nParam5 : it.nKind == RCK_PUSHBUTTON ? it.nParam6 : 1;
         if (size && (size->w < it.nW || size->h < it.nH * std::max(1, rows)))
             Problem(picture, "smaller than item " + std::to_string(i) + " of " + rel);
