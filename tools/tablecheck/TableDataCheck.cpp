@@ -96,8 +96,12 @@ private:
             m_spots.push_back({rel, index, m_group, item});
     }
 
-    void Place(const std::string& folder, const std::string& name, const PlaceRule& rule,
-               const std::string& pictureFolder = "", const std::string& alpha = "");
+    // Item 0 of the place when its script was read.
+    std::optional<Item> Place(const std::string& folder, const std::string& name, const PlaceRule& rule,
+                              const std::string& pictureFolder = "", const std::string& alpha = "");
+    // The four tiles of a quadruplet: the fourth lies on the middle one, and no tile
+    // covers the face of another in the order the table draws them.
+    void Quadruplet(int seat, int meld, const std::vector<std::pair<std::string, Item>>& tiles);
     void Strip(const std::string& folder, const std::string& name, int places);
     void Seat(int seat);
     void LoadingBar();
@@ -199,18 +203,18 @@ bool Checker::InsideScreen(const std::string& rel, int index, const Item& item) 
     return false;
 }
 
-void Checker::Place(const std::string& folder, const std::string& name, const PlaceRule& rule,
-                    const std::string& pictureFolder, const std::string& alpha) {
+std::optional<Item> Checker::Place(const std::string& folder, const std::string& name, const PlaceRule& rule,
+                                   const std::string& pictureFolder, const std::string& alpha) {
     const std::string dir = folder + name + "/";
     const std::string rel = dir + name + ".txt";
     const auto items = Script(rel);
     const std::string alphaRel = alpha.empty() ? dir + name + "a.bmp" : alpha;
     const auto alphaSize = Picture(alphaRel);
     if (!items)
-        return;
+        return std::nullopt;
     if (static_cast<int>(items->size()) != rule.count) {
         Problem(rel, std::to_string(items->size()) + " items, " + std::to_string(rule.count) + " expected");
-        return;
+        return std::nullopt;
     }
     const std::string pictures = pictureFolder.empty() ? dir : pictureFolder;
     for (int i = 0; i < rule.count; ++i) {
@@ -247,6 +251,7 @@ void Checker::Place(const std::string& folder, const std::string& name, const Pl
         if (size && (size->w != it.nW || size->h != it.nH))
             Problem(pictures + it.szFile, "size differs from the place in " + rel);
     }
+    return (*items)[0];
 }
 
 void Checker::Strip(const std::string& folder, const std::string& name, int places) {
@@ -311,9 +316,16 @@ void Checker::Seat(int seat) {
     for (int p = 1; p <= 17; ++p)
         Place(df, laidOpen[seat] + std::string("ExposedPrivateHand") + two(p), {43, 0});
     for (int m = 1; m <= 5; ++m) {
+        std::vector<std::pair<std::string, Item>> tiles;
+        auto place = [&](const std::string& name) {
+            if (auto item = Place(df, name, {35, 0}))
+                tiles.push_back({df + name + "/" + name + ".txt", *item});
+        };
         for (int t = 1; t <= 3; ++t)
-            Place(df, melds[seat] + std::string("ExposedSuit") + two(m) + two(t), {35, 0});
-        Place(df, laidOpen[seat] + std::string("Exposed4thOfQuadruplet") + two(m), {35, 0});
+            place(melds[seat] + std::string("ExposedSuit") + two(m) + two(t));
+        place(laidOpen[seat] + std::string("Exposed4thOfQuadruplet") + two(m));
+        if (tiles.size() == 4)
+            Quadruplet(seat, m, tiles);
     }
     m_group = "seat " + std::to_string(seat) + "'s flowers";
     for (int k = 0; k < 8; ++k) {
@@ -329,6 +341,55 @@ void Checker::Seat(int seat) {
         Strip(df, stem + "Stockpile_z" + std::to_string(z), 18);
     }
     m_group.clear();
+}
+
+// The table's draw order on layer 1: level, then the left or right half of the
+// screen, then the farther from a viewpoint below the screen's middle first.
+struct DrawOrder {
+    int z, list;
+    int64_t farness;
+    bool operator<(const DrawOrder& o) const {
+        if (z != o.z || list != o.list)
+            return z != o.z ? z < o.z : list < o.list;
+        return farness > o.farness;
+    }
+};
+
+DrawOrder DrawOrderOf(const Item& item, int z) {
+    const int64_t dx = item.nX - kScreenW / 2, dy = item.nY - (kScreenH + 200);
+    const int list = z == 0 ? (item.nX < kScreenW / 2 ? 0 : 1) : (item.nX <= kScreenW / 2 ? 2 : 3);
+    return {z, list, dx * dx + dy * dy};
+}
+
+// The face of a lying tile: inside its outline, above the edge band at its front
+// (an eighth of the shorter side, at least 3 pixels); the band may lie under the
+// next tile of a row.
+Item FaceOf(const Item& tile) {
+    const int band = std::max(3, std::min(tile.nW, tile.nH) / 8);
+    Item face = tile;
+    face.nX += 2;
+    face.nY += 2;
+    face.nW -= 4;
+    face.nH -= band + 4;
+    return face;
+}
+
+void Checker::Quadruplet(int seat, int meld, const std::vector<std::pair<std::string, Item>>& tiles) {
+    // The fourth tile is made one level up (z 1), the meld's three on the table.
+    const std::string where = "seat " + std::to_string(seat) + "'s quadruplet " + std::to_string(meld);
+    const Item& middle = tiles[1].second;
+    const Item& fourth = tiles[3].second;
+    if (!Overlap(fourth, middle))
+        Problem(tiles[3].first, "item 0 does not lie on the middle tile of " + where);
+    for (int a = 0; a < 4; ++a)
+        for (int b = 0; b < 4; ++b) {
+            if (a == b || (a == 3 && b == 1))
+                continue; // the fourth covers the middle tile: it shows the same kind
+            const DrawOrder above = DrawOrderOf(tiles[a].second, a == 3 ? 1 : 0);
+            const DrawOrder below = DrawOrderOf(tiles[b].second, b == 3 ? 1 : 0);
+            if (below < above && Overlap(tiles[a].second, FaceOf(tiles[b].second)))
+                Problem(tiles[a].first, "item 0 hides the face of " + tiles[b].first + " in " + where);
+        }
 }
 
 void Checker::LoadingBar() {

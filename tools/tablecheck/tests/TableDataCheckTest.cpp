@@ -209,4 +209,21 @@ TEST(TableDataCheck, SceneScriptsPicturesAreCheckedWithTheirAlphaTwins) {
                   "Data/Regular/turn_arrow_sidea.bmp: size differs from Data/Regular/turn_arrow_side.bmp"}));
 }
 
+TEST(TableDataCheck, AQuadrupletsTilesMustNotHideOneAnothersFaces) {
+    SetCopy set;
+    // The right seat's fourth tile where it once lay: up the column, half over the third.
+    const std::string fourth = "Data/Regular/immediatesuccessor_Exposed4thOfQuadruplet01/"
+                               "immediatesuccessor_Exposed4thOfQuadruplet01.txt";
+    std::string script;
+    for (int kind = 0; kind < 35; ++kind)
+        script += "GRAPHIC \"\",-1,736,402,32,24,\"tile" + std::string(kind < 10 ? "0" : "") +
+                  std::to_string(kind) + ".bmp\"\r\n";
+    set.replace(fourth, script);
+    const auto problems = set.problems();
+    EXPECT_EQ(problems, (std::vector<std::string>{
+                            fourth + ": item 0 hides the face of "
+                                     "Data/Regular/immediateSuccessor_ExposedSuit0103/"
+                                     "immediateSuccessor_ExposedSuit0103.txt in seat 1's quadruplet 1"}));
+}
+
 } // namespace
