@@ -57,7 +57,8 @@ TEST_F(BrokenData, AMalformedSlotAndAMissingFaceLeaveTheTablePlayingAndAreNamed)
     std::string script;
     for (int kind = 1; kind <= 35; ++kind) {
         char line[96];
-        std::snprintf(line, sizeof line, "GRAPHIC \"\",-1,376,192,24,32,\"tile%02d.bmp\"\r\n", kind > 34 ? 1 : kind);
+        std::snprintf(line, sizeof line, "GRAPHIC \"\",-1,376,192,24,32,\"tile%02d.bmp\"\r\n",
+                      kind > 34 ? 1 : kind);
         script += line;
     }
     fs::remove(slot);
