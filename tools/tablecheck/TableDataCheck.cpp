@@ -85,6 +85,8 @@ private:
 
     std::optional<std::vector<Item>> Script(const std::string& rel);
     std::optional<Size> Picture(const std::string& rel);
+    // The script file the profile table names for a dialog id; empty when none.
+    std::string DialogScript(int id);
     // The picture with its alpha twin as the picture service builds the table's
     // sprites from them; each pair is checked once.
     void Pair(const std::string& picture, const std::string& alpha);
@@ -145,6 +147,27 @@ std::optional<std::vector<Item>> Checker::Script(const std::string& rel) {
                          it->nParam6, it->dwStyle, it->szFile});
     }
     return items;
+}
+
+std::string Checker::DialogScript(int id) {
+    const std::string rel = "Data/Regular/rc_profile_unicode.txt";
+    std::error_code ec;
+    if (!fs::is_regular_file(m_root / rel, ec))
+        return "";
+    std::ifstream in(m_root / rel, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    RC rc([](const char*) {});
+    try {
+        if (!rc.OpenBytes(bytes, rel.c_str()) || rc.GetItemCount() == 0)
+            return "";
+    } catch (...) {
+        return "";
+    }
+    const RCItem* table = rc.GetItem(0);
+    for (int i = 0; i < table->vChildren.GetCount(); ++i)
+        if (const RCItem* entry = table->vChildren.GetAt(i); entry && entry->nId == id)
+            return entry->szCaption;
+    return "";
 }
 
 std::optional<Size> Checker::Picture(const std::string& rel) {
@@ -515,6 +538,24 @@ void Checker::SceneScripts() {
         for (int i = 0; i < 2; ++i)
             m_spots.push_back(
                 {"Data/Regular/systemsetting_icon_unicode.txt", i, "the setting icons", (*icons)[i]});
+        // At a lucky-tile table both icons move below the lucky-tile dialog (its y
+        // plus its height), keeping their x: there too they must keep clear.
+        if (const std::string lucky = DialogScript(2781); !lucky.empty()) {
+            const std::string luckyRel = "Data/Regular/" + lucky;
+            if (auto dialog = Script(luckyRel);
+                dialog && !dialog->empty() && (*dialog)[0].nKind == RCK_DIALOG) {
+                for (int i = 0; i < 2; ++i) {
+                    Item moved = (*icons)[i];
+                    moved.nY = (*dialog)[0].nY + (*dialog)[0].nH;
+                    InsideScreen(luckyRel, 0, moved);
+                    m_spots.push_back({"Data/Regular/systemsetting_icon_unicode.txt", i,
+                                       "the setting icons at a lucky-tile table", moved});
+                }
+                m_spots.push_back({luckyRel, 0, "the lucky-tile dialog", (*dialog)[0]});
+            } else if (dialog) {
+                Problem(luckyRel, "item 0 must be DIALOG 2781");
+            }
+        }
         if (setting.nId != 2609 || !(setting.dwStyle & GS_VISIBLE))
             Problem("Data/Regular/systemsetting_icon_unicode.txt", "item 0 must be 2609 and visible");
         if (option.nId != 2610 || (option.dwStyle & GS_VISIBLE))
@@ -540,6 +581,15 @@ void Checker::Packages() {
     }
 }
 
+// The icons leave their place while the lucky-tile dialog shows.
+bool NeverTogether(const std::string& a, const std::string& b) {
+    const std::string icons = "the setting icons";
+    auto pair = [&](const std::string& x, const std::string& y) {
+        return (a == x && b == y) || (a == y && b == x);
+    };
+    return pair(icons, "the lucky-tile dialog") || pair(icons, icons + " at a lucky-tile table");
+}
+
 void Checker::Layout() {
     // The option bar never leaves the table's top-left corner: a tile under it
     // cannot be seen.
@@ -558,7 +608,7 @@ void Checker::Layout() {
         for (size_t j = i + 1; j < m_spots.size(); ++j) {
             const Spot& a = m_spots[i];
             const Spot& b = m_spots[j];
-            if (a.szGroup == b.szGroup || !Overlap(a.item, b.item))
+            if (a.szGroup == b.szGroup || !Overlap(a.item, b.item) || NeverTogether(a.szGroup, b.szGroup))
                 continue;
             const auto pair = std::make_pair(a.szGroup, b.szGroup);
             if (std::find(reported.begin(), reported.end(), pair) != reported.end())

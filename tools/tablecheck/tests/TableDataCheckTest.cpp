@@ -226,4 +226,23 @@ TEST(TableDataCheck, AQuadrupletsTilesMustNotHideOneAnothersFaces) {
                                      "immediateSuccessor_ExposedSuit0103.txt in seat 1's quadruplet 1"}));
 }
 
+TEST(TableDataCheck, TheSettingIconsUnderTheLuckyTileDialogKeepClearToo) {
+    SetCopy set;
+    // A lucky-tile dialog ending at y 100 puts both icons (x kept) on the right seat's column.
+    set.replace("Data/Regular/rc_profile_unicode.txt",
+                "STRINGTABLE\r\nBEGIN\r\n    2781 \"dlg_2781_lucky_unicode.txt\"\r\nEND\r\n");
+    set.replace("Data/Regular/dlg_2781_lucky_unicode.txt",
+                "DIALOG 2781, 716, 0, 84, 100\r\nBEGIN\r\nEND\r\n");
+    const auto problems = set.problems();
+    EXPECT_NE(
+        std::find(problems.begin(), problems.end(),
+                  "Data/Regular/immediateSuccessorPrivateHand/immediateSuccessorPrivateHand.txt: item 14 "
+                  "(seat 1's hand) overlaps item 0 of Data/Regular/systemsetting_icon_unicode.txt (the "
+                  "setting icons at a lucky-tile table)"),
+        problems.end());
+    // Over the icons' own place the dialog is fine: they leave it while the dialog shows.
+    for (const std::string& line : problems)
+        EXPECT_EQ(line.find("(the setting icons)"), std::string::npos) << line;
+}
+
 } // namespace
