@@ -1,6 +1,6 @@
 // The table on a copy of the generated data set with one malformed discard slot
-// script and one missing face picture of the own hand: it loads, deals and plays
-// on, and its log names both files.
+// script, one missing face picture of the own hand and one broken alpha twin: it
+// loads, deals and plays on, and its log names each file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,6 +68,10 @@ TEST_F(BrokenData, AMalformedSlotAndAMissingFaceLeaveTheTablePlayingAndAreNamed)
     std::snprintf(face, sizeof face, "tile%02d.bmp", CMJ16::TileCodeToGraphicIndex(4));
     fs::remove(df / "myown_PrivateHand" / face);
 
+    // The resting dice's alpha twin is no picture: the dice are built without one.
+    fs::remove(df / "dicea.bmp");
+    tilehall::test::writeFile((df / "dicea.bmp").string(), "BM");
+
     StartJoined();
     ASSERT_EQ(client->LoadLoadingBar(), 1);
     ASSERT_EQ(client->ScheduleInitResourceLoading(), 1);
@@ -75,6 +79,9 @@ TEST_F(BrokenData, AMalformedSlotAndAMissingFaceLeaveTheTablePlayingAndAreNamed)
     ASSERT_EQ(client->m_eGameState, 0) << "the table started";
     EXPECT_TRUE(Logged("CMJ16::ReadDiscardTilesScript: .\\Data\\Regular\\discard\\discard05\\discard05.txt "
                        "item 34 lies beyond its 34 entries, item dropped!"));
+    EXPECT_TRUE(
+        Logged("SmartReadResource: .\\Data\\Regular\\dice.bmp with .\\Data\\Regular\\dicea.bmp cannot be "
+               "loaded!"));
     for (int s = 0; s < 84; ++s)
         ASSERT_NE(client->GetDiscardTileGraphic(s), nullptr) << "slot " << s;
 
