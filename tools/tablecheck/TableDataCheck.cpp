@@ -71,7 +71,13 @@ public:
     std::vector<TableDataProblem> Run();
 
 private:
-    void Problem(const std::string& file, const std::string& text) { m_problems.push_back({file, text}); }
+    // A picture shared by many places is named once.
+    void Problem(const std::string& file, const std::string& text) {
+        for (const TableDataProblem& p : m_problems)
+            if (p.szFile == file && p.szText == text)
+                return;
+        m_problems.push_back({file, text});
+    }
 
     // The file must exist with exactly this letter case: the table's names are
     // fixed and a case-sensitive file system finds no other spelling.
