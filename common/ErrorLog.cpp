@@ -63,7 +63,8 @@ std::string EscapeLogText(const std::string& text) {
     };
     for (size_t i = 0; i < text.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x81 && c <= 0xFE && i + 1 < text.size() && IsBig5Trail(static_cast<unsigned char>(text[i + 1]))) {
+        if (c >= 0x81 && c <= 0xFE && i + 1 < text.size() &&
+            IsBig5Trail(static_cast<unsigned char>(text[i + 1]))) {
             out += text[i];
             out += text[++i];
         } else if ((c < 0x20 && c != '\t') || c >= 0x7F) {

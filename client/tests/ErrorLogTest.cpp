@@ -53,8 +53,9 @@ TEST(ErrorLog, ARunOfOneLineIsWrittenOnceWithItsCountWhenAnotherComes) {
     f.writer.WriteLine("next");
     f.writer.WriteLine("next");
     f.writer.WriteLine("last");
-    EXPECT_EQ(f.Lines(), "SC_AUTO QueryUser(-2) fail!\r\nSC_AUTO QueryUser(-2) fail! (repeated 8,332 times)\r\n"
-                         "next\r\nnext (repeated 1 time)\r\nlast\r\n");
+    EXPECT_EQ(f.Lines(),
+              "SC_AUTO QueryUser(-2) fail!\r\nSC_AUTO QueryUser(-2) fail! (repeated 8,332 times)\r\n"
+              "next\r\nnext (repeated 1 time)\r\nlast\r\n");
 }
 
 TEST(ErrorLog, ARunThatGoesOnIsCountedAtIntervalsAndAtTheEnd) {
@@ -78,7 +79,8 @@ TEST(ErrorLog, ARunThatGoesOnIsCountedAtIntervalsAndAtTheEnd) {
         ending.WriteLine("x");
         ending.WriteLine("x");
     }
-    EXPECT_NE(tilehall::test::readFile(f.dir.file("end")).find("x\r\nx (repeated 1 time)\r\n"), std::string::npos)
+    EXPECT_NE(tilehall::test::readFile(f.dir.file("end")).find("x\r\nx (repeated 1 time)\r\n"),
+              std::string::npos)
         << "the writer's end writes the open count";
 }
 

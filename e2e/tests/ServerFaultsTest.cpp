@@ -53,7 +53,8 @@ const char* kJoin = "players acct0 acct1 acct2 acct3\n"
                     "S> 107 2007 x\n"
                     "C> 103 107 0 ...\n";
 
-std::string WriteScenario(const tilehall::test::TempDir& dir, const std::string& name, const std::string& text) {
+std::string WriteScenario(const tilehall::test::TempDir& dir, const std::string& name,
+                          const std::string& text) {
     const std::string path = dir.file(name);
     std::ofstream(path, std::ios::binary) << text;
     return path;
@@ -110,7 +111,7 @@ TEST(ServerFaults, AServerThatKeepsTheConnectionAfterTheLeaveStillLetsTheWindowC
     auto closing = std::chrono::duration_cast<std::chrono::seconds>(watch.lastIdle - watch.closedAt);
     EXPECT_LT(closing.count(), 120) << "the window stayed open while the server held the connection";
     EXPECT_EQ(Count(visit.traffic, "acct0 -> 105"), 1) << "a second close sends nothing more\n"
-                                                         << visit.traffic;
+                                                       << visit.traffic;
     EXPECT_NE(visit.errors.find("CMJServer::IsFinished the server kept the connection"), std::string::npos)
         << visit.errors;
 }
