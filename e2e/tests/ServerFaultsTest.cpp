@@ -108,8 +108,9 @@ TEST(ServerFaults, AServerThatKeepsTheConnectionAfterTheLeaveStillLetsTheWindowC
     EXPECT_EQ(visit.result, 0);
     EXPECT_TRUE(visit.boxes.empty()) << visit.boxes.front();
     // About two seconds on a quiet machine; the bound only has to lie far below the server's hold.
-    auto closing = std::chrono::duration_cast<std::chrono::seconds>(watch.lastIdle - watch.closedAt);
-    EXPECT_LT(closing.count(), 120) << "the window stayed open while the server held the connection";
+    auto closing = std::chrono::duration_cast<std::chrono::milliseconds>(watch.lastIdle - watch.closedAt);
+    RecordProperty("closing_ms", static_cast<int>(closing.count()));
+    EXPECT_LT(closing.count(), 120000) << "the window stayed open while the server held the connection";
     EXPECT_EQ(Count(visit.traffic, "acct0 -> 105"), 1) << "a second close sends nothing more\n"
                                                        << visit.traffic;
     EXPECT_NE(visit.errors.find("CMJServer::IsFinished the server kept the connection"), std::string::npos)
@@ -134,6 +135,7 @@ TEST(ServerFaults, ABadLineRepeatedTenThousandTimesGrowsTheLogByAFewKilobytes) {
     EXPECT_FALSE(visit.gaveUp) << visit.traffic.substr(0, 2000);
     EXPECT_EQ(visit.result, 0);
     EXPECT_EQ(Count(visit.traffic, "acct0 <- 103 201 x 1"), kRepeats);
+    RecordProperty("log_bytes", static_cast<int>(visit.errors.size()));
     EXPECT_LT(visit.errors.size(), 8u * 1024) << visit.errors.substr(0, 4000);
     // The line is written once and its repeats counted, none lost.
     long counted = 0;
