@@ -88,19 +88,8 @@ std::string GroupedCount(uint64_t count) {
 }
 
 ErrorLogWriter::~ErrorLogWriter() {
-    // At exit the path module may be gone already: only the file opened last is used.
-    if (m_bEnabled && !m_strOpened.empty() && (m_nRepeats > 0 || m_nLeftOut > 0)) {
-        std::string lines;
-        if (m_nRepeats > 0)
-            lines += RunLine() + "\r\n";
-        if (m_nLeftOut > 0)
-            lines += LeftOutLine() + "\r\n";
-        int fd = OpenForAppend(m_strOpened, false);
-        if (fd >= 0) {
-            WriteAll(fd, lines);
-            ::close(fd);
-        }
-    }
+    // At exit the path module may be gone already: Flush uses only the file opened last.
+    Flush();
 }
 
 int ErrorLogWriter::SetLogPath(const char* path) {
@@ -164,6 +153,12 @@ int ErrorLogWriter::Append(const std::string& lines) {
     }
     if (fd < 0)
         return 0;
+    // Absolute, so the counts flushed later land in this file whatever the working folder is then.
+    if (!path.empty() && path[0] != '/') {
+        char cwd[4096];
+        if (::getcwd(cwd, sizeof cwd))
+            path = std::string(cwd) + "/" + path;
+    }
     m_strOpened = path;
     std::string bytes;
     if (m_bFirst) {
@@ -199,7 +194,12 @@ void ErrorLogWriter::Flush() {
     m_nRepeats = 0;
     m_nLeftOut = 0;
     m_tRunReported = Now();
-    Append(lines);
+    // Counts belong to the file their lines went to.
+    int fd = m_strOpened.empty() ? -1 : OpenForAppend(m_strOpened, false);
+    if (fd >= 0) {
+        WriteAll(fd, lines);
+        ::close(fd);
+    }
 }
 
 int ErrorLogWriter::WriteLine(const char* text) {

@@ -82,6 +82,13 @@ TEST(ErrorLog, ARunThatGoesOnIsCountedAtIntervalsAndAtTheEnd) {
     EXPECT_NE(tilehall::test::readFile(f.dir.file("end")).find("x\r\nx (repeated 1 time)\r\n"),
               std::string::npos)
         << "the writer's end writes the open count";
+    // A new path: the open count goes to the file its line is in, and the new file starts afresh.
+    f.writer.WriteLine("z");
+    f.writer.WriteLine("z");
+    f.writer.SetLogPath(f.dir.file("next").c_str());
+    f.writer.WriteLine("z");
+    EXPECT_EQ(f.Lines(), twice + "again (repeated 1 time)\r\nz\r\nz (repeated 1 time)\r\n");
+    EXPECT_EQ(tilehall::test::readFile(f.dir.file("next")), "z\r\n");
 }
 
 TEST(ErrorLog, DistinctLinesPastTheBudgetAreCountedNotWritten) {
