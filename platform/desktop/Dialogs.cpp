@@ -111,6 +111,11 @@ bool acceptableUrl(const char* url) {
     return true;
 }
 
+bool& drawnWhenHeadless() {
+    static bool drawn = false;
+    return drawn;
+}
+
 // The host's message box is drawn here with the table's own fonts: the window
 // system's box draws with fonts that lack characters of the system's texts.
 constexpr const char* kBoxClass = "#32770";
@@ -340,7 +345,7 @@ int messageBox(WindowHandle owner, const char* text, const char* caption, unsign
             {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"}};
         escape = IDOK;
     }
-    if (headless()) {
+    if (headless() && !drawnWhenHeadless()) {
         std::fprintf(stderr, "[%s] %s\n", utf8Caption.c_str(), utf8Text.c_str());
         return buttons.front().buttonid;
     }
@@ -370,6 +375,10 @@ int messageBox(WindowHandle owner, const char* text, const char* caption, unsign
         return buttons.front().buttonid;
     }
     return pressed < 0 ? escape : pressed;
+}
+
+void setDrawnMessageBoxes(bool evenHeadless) {
+    drawnWhenHeadless() = evenHeadless;
 }
 
 WindowHandle createTooltipWindow(WindowHandle owner) {
