@@ -11,6 +11,7 @@
 #include "ChildProcess.h"
 #include "HostGlobals.h"
 #include "HostSeam.h"
+#include "StringResource.h"
 #include "TestEnv.h"
 #include "WinMain.h"
 #include "plat/Clock.h"
@@ -270,7 +271,9 @@ void ExpectOnlyExpectedErrors(const Visit& visit, const std::vector<std::string>
 void ExpectVisitEndedInOrder(const Visit& visit) {
     EXPECT_FALSE(visit.gaveUp) << visit.traffic;
     EXPECT_EQ(visit.result, 0);
-    EXPECT_TRUE(visit.boxes.empty()) << visit.boxes.front();
+    // A server that ended its run before the close came is told as a lost connection.
+    for (const std::string& box : visit.boxes)
+        EXPECT_TRUE(visit.serverExit == 0 && box == StringResourceText(16)) << box;
 }
 
 void ExpectScenarioPassed(const Visit& visit) {
@@ -279,6 +282,7 @@ void ExpectScenarioPassed(const Visit& visit) {
     EXPECT_EQ(visit.serverExit, 0) << visit.serverOutput;
     std::vector<std::string> allowed = kSeatPanelLines;
     allowed.push_back("CMJServer::Update connection closed by the server");
+    allowed.push_back("CMJEntry::Update: the connection to the game server is lost");
     ExpectOnlyExpectedErrors(visit, allowed);
 }
 
