@@ -50,6 +50,7 @@ TEST(MessageMutation, AMillionMutatedLinesNeverBreakTheDispatcher) {
     TableLineDriver driver;
     constexpr int kMutations = 1000000;
     constexpr int kLinesPerTable = 5000;
+    std::string last;
     for (int i = 0; i < kMutations; ++i) {
         // A fresh table now and then, brought to the state the example reaches.
         if (i % kLinesPerTable == 0) {
@@ -57,17 +58,17 @@ TEST(MessageMutation, AMillionMutatedLinesNeverBreakTheDispatcher) {
             for (const std::string& line : example)
                 driver.Line(line);
         }
-        if (mutator.Below(4) == 0)
-            driver.Line(mutator.RandomLine());
-        else
-            driver.Line(mutator.Mutate(
-                exampleTokens[static_cast<size_t>(mutator.Below(static_cast<int>(example.size())))]));
+        last = mutator.Below(4) == 0
+                   ? mutator.RandomLine()
+                   : mutator.Mutate(
+                         exampleTokens[static_cast<size_t>(mutator.Below(static_cast<int>(example.size())))]);
+        driver.Line(last);
         if (i % 64 == 0)
             driver.Pass();
         if (!driver.Faults().empty())
             break;
     }
-    EXPECT_TRUE(driver.Faults().empty()) << driver.Faults().front();
+    EXPECT_TRUE(driver.Faults().empty()) << driver.Faults().front() << "\nafter the line: " << last;
 }
 
 } // namespace
