@@ -4,6 +4,7 @@
 // cycle replays without a format error, and mutated line by line never breaks it.
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -68,6 +69,19 @@ TEST(LineReplay, TheExampleGameJoinsQueriesEveryUserAndAnswersTheStart) {
     expected.push_back("103 119");
     EXPECT_EQ(run.sent, expected) << run.output;
     EXPECT_EQ(run.output.find("catch"), std::string::npos) << run.output;
+}
+
+// 4294967297 reads as the host reads it, clamped to the largest int, not wrapped to 1.
+TEST(LineReplay, NumbersReadAsTheHostReadsThem) {
+    std::ifstream in(std::string(TILEHALL_TEST_DIR) + "/lines/example-game.txt", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    tilehall::test::TempDir folder;
+    tilehall::test::writeFile(folder.file("lines.txt"), text + "103 180 4294967297\n");
+    ReplayRun run = Replay(folder.file("lines.txt"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("log: CMJ16::MessageEvent: SC_TURN sequence 2147483647 has no seat!"),
+              std::string::npos)
+        << run.output;
 }
 
 std::vector<std::string> CapturedCycle() {
