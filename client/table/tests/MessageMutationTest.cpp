@@ -40,6 +40,21 @@ TEST(MessageMutation, TheDriverReadsNumbersAsTheHostDoes) {
     EXPECT_NE(driver.Client().m_nTurnSeat, 0);
 }
 
+// The driver's frames run the deal scene the example's deal starts to its end, so
+// the fuzz target reaches the scene's steps.
+TEST(MessageMutation, TheDriversFramesRunTheDealScene) {
+    TableLineDriver driver;
+    std::string text;
+    for (const std::string& line : ExampleLines())
+        text += line + "\n";
+    driver.Lines(text);
+    ASSERT_EQ(driver.Client().m_bSceneAnimationStopped, 0);
+    for (int frame = 0; frame < 200 && driver.Client().m_bSceneAnimationStopped == 0; ++frame)
+        driver.Pass();
+    EXPECT_EQ(driver.Client().m_bSceneAnimationStopped, 1);
+    EXPECT_TRUE(driver.Faults().empty()) << driver.Faults().front();
+}
+
 TEST(MessageMutation, AMillionMutatedLinesNeverBreakTheDispatcher) {
     const std::vector<std::string> example = ExampleLines();
     ASSERT_FALSE(example.empty());
