@@ -101,6 +101,13 @@ int CMJ16::RefreshExposedPrivateHandGraphic(int seat, int nPosition, int nKindIn
     return CatchLog(
         ClientLogLine,
         [&] {
+            // A hand laid open past its last place (more tiles than the places hold)
+            // is cut there, as the own hand's is, not thrown to the line's handler.
+            if (nPosition < 0 || nPosition > 16) {
+                ClientLogPrintf("CMJ16::RefreshExposedPrivateHandGraphic: nPosition=%d over limit!!",
+                                nPosition);
+                return 0;
+            }
             PLAYER* player = QueryPlayer(seat);
             CGObject* sprite = player->GetExposedPrivateHandsGraphic(nPosition);
             GraphicReload pair = player->GetExposedPrivateHandsGraphicReload(nPosition, nKindIndex);
