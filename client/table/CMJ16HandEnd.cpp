@@ -100,7 +100,7 @@ void ResetHandResult() {
 }
 
 bool CMJ16::OnHuPai(MessageReader& reader) {
-    const int winner = Sequence2Seat(reader.Int());
+    const int winner = Sequence2Seat(reader.Number("winner"));
     const bool hasCode = reader.TokensLeft() > 0;
     const TileCode code = hasCode ? reader.TileOrFaceDown("tile") : NO_TILE;
     // A sequence nobody holds has no seat to lay open or speak for.

@@ -104,7 +104,7 @@ bool CMJ16::OnAssignSeat(MessageReader& reader) {
 }
 
 bool CMJ16::OnNewHand(MessageReader& reader) {
-    const int bankerSequence = reader.Int();
+    const int bankerSequence = reader.Number("banker");
     const int bankerCount = reader.Int();
     const int roundWind = reader.Int();
     reader.Int();
@@ -160,7 +160,7 @@ bool CMJ16::OnDice(MessageReader& reader) {
 }
 
 bool CMJ16::OnBreakWall(MessageReader& reader) {
-    const int sequence = reader.Int();
+    const int sequence = reader.Number("sequence");
     const int seat = Sequence2Seat(sequence);
     if (seat < 0)
         return false;
@@ -248,7 +248,7 @@ bool CMJ16::OnSeatWind(MessageReader& reader) {
     int sequence[kSeats];
     int wind[kSeats];
     for (int i = 0; i < kSeats; ++i) {
-        sequence[i] = reader.Int();
+        sequence[i] = reader.Number("sequence");
         wind[i] = reader.Int();
     }
     const int own = QueryPlayer(0)->nSequence;

@@ -147,7 +147,7 @@ bool CMJ16::TurnSeatKnown(const char* code) {
 }
 
 bool CMJ16::OnTurn(MessageReader& reader) {
-    const int sequence = reader.Int();
+    const int sequence = reader.Number("sequence");
     const int seat = Sequence2Seat(sequence);
     if (seat < 0 || seat > 3) {
         ClientLogPrintf("CMJ16::MessageEvent: SC_TURN sequence %d has no seat!", sequence);
@@ -327,7 +327,7 @@ bool CMJ16::OnTingPai(MessageReader& reader) {
 }
 
 int CMJ16::ReadShownHand(MessageReader& reader, bool dealtCopy) {
-    const int sequence = reader.Int();
+    const int sequence = reader.Number("sequence");
     const int n = reader.Count(PLAYER_HAND_COUNT, 1, "count");
     if (n < 0)
         reader.Fail("count");
@@ -385,7 +385,7 @@ void CMJ16::AddSeatHistory(int seat, int firstText, int secondText, const char* 
 }
 
 bool CMJ16::OnAuto(MessageReader& reader) {
-    const int sequence = reader.Int();
+    const int sequence = reader.Number("sequence");
     const int flag = reader.Int();
     const int seat = Sequence2Seat(sequence);
     if (seat < 0 || seat > 3) {
@@ -405,7 +405,7 @@ bool CMJ16::OnAuto(MessageReader& reader) {
 }
 
 bool CMJ16::OnPause(MessageReader& reader) {
-    const int sequence = reader.Int();
+    const int sequence = reader.Number("sequence");
     const int flag = reader.Int();
     const int seat = Sequence2Seat(sequence);
     if (seat < 0 || seat > 3) {

@@ -188,6 +188,10 @@ TEST_F(DroppedLines, AFaultyLineChangesNothingOfTheTable) {
         {0, "103 230 4096 0 2 11 4 8 6 4 8", "SC_MAHJONGOPTION format error(option fields)!"},
         // Seats and users.
         {1, "103 180 9", "SC_TURN sequence 9 has no seat!"},
+        // A seat written as no number is no seat 0.
+        {1, "103 180 x", "SC_TURN format error(sequence)!"},
+        {1, "103 201 x 1", "SC_AUTO format error(sequence)!"},
+        {1, "103 195 ", "SC_HUPAI format error(winner)!"},
         {1, "103 195 9", "SC_HUPAI winner seat -1 not found!"},
         {1, "103 156 -1 0 0", "SC_PLAYERLIST format error(count)!"},
         {1, "103 156 4 abc 0 acct0 Nick0 acct1 Nick1 acct2 Nick2 acct3 Nick3",

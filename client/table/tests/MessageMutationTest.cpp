@@ -17,13 +17,17 @@ namespace {
 using table_test::Mutator;
 using table_test::Tokens;
 
-std::vector<std::string> ExampleLines() {
-    std::ifstream in(std::string(TILEHALL_TEST_DIR) + "/lines/example-game.txt");
+std::vector<std::string> LinesOf(const char* name) {
+    std::ifstream in(std::string(TILEHALL_TEST_DIR) + "/lines/" + name);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
         if (!line.empty() && line[0] != '#')
             lines.push_back(line);
     return lines;
+}
+
+std::vector<std::string> ExampleLines() {
+    return LinesOf("example-game.txt");
 }
 
 // The driver reads numbers as the host does: 4294967297 is clamped to the largest
@@ -58,9 +62,12 @@ TEST(MessageMutation, TheDriversFramesRunTheDealScene) {
 TEST(MessageMutation, AMillionMutatedLinesNeverBreakTheDispatcher) {
     const std::vector<std::string> example = ExampleLines();
     ASSERT_FALSE(example.empty());
+    // Mutated from the example and from a whole played cycle, whose melds, kongs
+    // and wins the example does not reach.
     std::vector<std::vector<std::string>> exampleTokens;
-    for (const std::string& line : example)
-        exampleTokens.push_back(Tokens(line));
+    for (const char* name : {"example-game.txt", "played-cycle.txt"})
+        for (const std::string& line : LinesOf(name))
+            exampleTokens.push_back(Tokens(line));
     Mutator mutator(20071219u);
     TableLineDriver driver;
     constexpr int kMutations = 1000000;
@@ -73,10 +80,9 @@ TEST(MessageMutation, AMillionMutatedLinesNeverBreakTheDispatcher) {
             for (const std::string& line : example)
                 driver.Line(line);
         }
-        last = mutator.Below(4) == 0
-                   ? mutator.RandomLine()
-                   : mutator.Mutate(
-                         exampleTokens[static_cast<size_t>(mutator.Below(static_cast<int>(example.size())))]);
+        last = mutator.Below(4) == 0 ? mutator.RandomLine()
+                                     : mutator.Mutate(exampleTokens[static_cast<size_t>(
+                                           mutator.Below(static_cast<int>(exampleTokens.size())))]);
         driver.Line(last);
         if (i % 64 == 0)
             driver.Pass();

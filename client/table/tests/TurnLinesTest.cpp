@@ -154,7 +154,7 @@ TEST_F(TurnLines, TheReadyHandLineMarksTheTurnSeatAndAnnouncesIt) {
     EXPECT_EQ(client->m_hBGM.nIndex, NULL_HANDLE.nIndex);
     EXPECT_TRUE(Notices().empty());
     // A new hand takes the marks back.
-    Handle({"103 153"});
+    Handle({"103 153 0 0 0 0"});
     for (int seat = 0; seat < 4; ++seat)
         EXPECT_EQ(client->QueryPlayer(seat)->nReadyHand, 0) << seat;
 }
