@@ -23,11 +23,15 @@ struct PlayedGame {
 void Play(long seed, bool wholeCycle, PlayedGame* game) {
     e2e::TablePerson person;
     e2e::VisitOptions options;
-    options.serverArgs = {"--play",           "--seed", std::to_string(seed), "--decision-timeout", "3600",
+    // The server waits for the person far longer than any visit takes.
+    options.serverArgs = {"--play",          "--seed",          std::to_string(seed),
+                          "--rounds",        "1",               "--decision-timeout",
+                          "3600",            "--scene-timeout", "3600",
                           "--computer-pause", "0"};
     if (wholeCycle) {
-        // The money dialog, which would end each hand's wait, is not built yet.
-        options.serverArgs.insert(options.serverArgs.end(), {"--scene-timeout", "3", "--cycles", "1"});
+        // The money dialog, which would end each hand's wait, is not built yet:
+        // the server waits it out on its own clock.
+        options.serverArgs.insert(options.serverArgs.end(), {"--hand-over-timeout", "3", "--cycles", "1"});
         person.EndAfter("<- 103 199");
     }
     e2e::RunVisit(options, person, &game->visit);

@@ -981,7 +981,7 @@ void TableGame::endHand(int winner) {
     deal_ = nextDeal(deal_, winner, 0);
     turn_ = -1;
     phase_ = Phase::HandOver;
-    awaitPeople(options_.sceneMs);
+    awaitPeople(options_.handOverMs >= 0 ? options_.handOverMs : options_.sceneMs);
 }
 
 void TableGame::cycleOver() {
@@ -996,7 +996,7 @@ void TableGame::cycleOver() {
     toAll(result);
     playOn_.fill(false);
     phase_ = Phase::CycleOver;
-    awaitPeople(options_.sceneMs);
+    awaitPeople(options_.handOverMs >= 0 ? options_.handOverMs : options_.sceneMs);
 }
 
 // ---- people ----

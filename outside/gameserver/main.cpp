@@ -1,7 +1,8 @@
 // gameserver [-v] [--port N] [--port-file FILE] [--timeout SECONDS] [--expect-timeout SECONDS]
 //            [--clients acct0,acct1] [--check] SCENARIO
 // gameserver --play [-v] [--port N] [--port-file FILE] [--seed N] [--people N] [--rounds N]
-//            [--cycles N] [--decision-timeout SECONDS] [--scene-timeout SECONDS] [--computer-pause MS]
+//            [--cycles N] [--decision-timeout SECONDS] [--scene-timeout SECONDS]
+//            [--hand-over-timeout SECONDS] [--computer-pause MS]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +24,8 @@ int usage() {
                  "                  [--expect-timeout SECONDS] [--clients ACCOUNT,...] [--check] SCENARIO\n"
                  "       gameserver --play [-v] [--port N] [--port-file FILE] [--seed N] [--people N]\n"
                  "                  [--rounds N] [--cycles N] [--decision-timeout SECONDS]\n"
-                 "                  [--scene-timeout SECONDS] [--computer-pause MS]\n");
+                 "                  [--scene-timeout SECONDS] [--hand-over-timeout SECONDS]\n"
+                 "                  [--computer-pause MS]\n");
     return 2;
 }
 
@@ -90,11 +92,13 @@ int main(int argc, char** argv) {
              : a == "--rounds" ? table.rounds
              : a == "--cycles" ? table.cycles
                                : table.computerMs) = n;
-        } else if (a == "--decision-timeout" || a == "--scene-timeout") {
+        } else if (a == "--decision-timeout" || a == "--scene-timeout" || a == "--hand-over-timeout") {
             const char* v = value();
             if (!v || !number(v, 1, 3600, &seconds))
                 return usage();
-            (a == "--decision-timeout" ? table.decisionMs : table.sceneMs) = seconds * 1000;
+            (a == "--decision-timeout" ? table.decisionMs
+             : a == "--scene-timeout"  ? table.sceneMs
+                                       : table.handOverMs) = seconds * 1000;
         } else if (a == "--port") {
             const char* v = value();
             if (!v || !number(v, 0, 65535, &options.port))
