@@ -65,8 +65,9 @@ bool WaitFor(pid_t child, const std::function<bool()>& done) {
     while (!done()) {
         // Looked at, not reaped: the child is waited for later.
         siginfo_t info{};
-        const bool ended = ::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-                           info.si_pid == child;
+        const bool ended =
+            ::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == child;
         if (ended || std::chrono::steady_clock::now() > giveUp)
             return done();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -122,9 +123,11 @@ VisitRecords& Records() {
 // A copy of the scenario whose waits for the table's lines are far past any delay.
 std::string PatientScenario(const std::string& path, const std::string& dir) {
     std::string out;
-    for (const std::string& line : Lines(tilehall::test::readFile(path)))
-        out += (StartsWith(line, "timeout ") ? "timeout " + std::to_string(kScenarioWaitSeconds) + "s" : line) +
-               "\n";
+    for (std::string line : Lines(tilehall::test::readFile(path))) {
+        if (StartsWith(line, "timeout "))
+            line = "timeout " + std::to_string(kScenarioWaitSeconds) + "s";
+        out += line + "\n";
+    }
     const std::string copy = dir + "/" + fs::path(path).filename().string();
     std::ofstream(copy, std::ios::binary) << out;
     return copy;
@@ -291,9 +294,9 @@ void RunVisit(const VisitOptions& options, VisitWatch& watch, Visit* visit) {
     visit->port = port;
 
     const std::string lobbyOut = record + "/lobby.out";
-    StandIn lobby{Spawn({LOBBY_EXE, "--account=acct0", "--nickname=Nick0", "--mode=join", "--game_ip=127.0.0.1",
-                         "--game_port=" + port, "--start_on=12", "--launch=0", "--folder=" + lobbyDir,
-                         "--log=" + record + "/lobby.log"},
+    StandIn lobby{Spawn({LOBBY_EXE, "--account=acct0", "--nickname=Nick0", "--mode=join",
+                         "--game_ip=127.0.0.1", "--game_port=" + port, "--start_on=12", "--launch=0",
+                         "--folder=" + lobbyDir, "--log=" + record + "/lobby.log"},
                         lobbyOut)};
     ASSERT_GT(lobby.pid, 0);
     plat::WindowHandle lobbyWindow = nullptr;
