@@ -13,9 +13,15 @@ private_runtime() {
     if [[ -n "${WAYLAND_DISPLAY:-}" && "$WAYLAND_DISPLAY" != /* ]]; then
       export WAYLAND_DISPLAY=$own/$WAYLAND_DISPLAY
     fi
-    [[ -z "${PULSE_SERVER:-}" && -S "$own/pulse/native" ]] && export PULSE_SERVER=unix:$own/pulse/native
-    [[ -z "${PIPEWIRE_RUNTIME_DIR:-}" ]] && export PIPEWIRE_RUNTIME_DIR=$own
-    [[ -z "${DBUS_SESSION_BUS_ADDRESS:-}" && -S "$own/bus" ]] && export DBUS_SESSION_BUS_ADDRESS=unix:path=$own/bus
+    if [[ -z "${PULSE_SERVER:-}" && -S "$own/pulse/native" ]]; then
+      export PULSE_SERVER=unix:$own/pulse/native
+    fi
+    if [[ -z "${PIPEWIRE_RUNTIME_DIR:-}" ]]; then
+      export PIPEWIRE_RUNTIME_DIR=$own
+    fi
+    if [[ -z "${DBUS_SESSION_BUS_ADDRESS:-}" && -S "$own/bus" ]]; then
+      export DBUS_SESSION_BUS_ADDRESS=unix:path=$own/bus
+    fi
   fi
   export XDG_RUNTIME_DIR=$1
 }
