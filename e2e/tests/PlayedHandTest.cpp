@@ -23,10 +23,10 @@ struct PlayedGame {
 void Play(long seed, bool wholeCycle, PlayedGame* game) {
     e2e::TablePerson person;
     e2e::VisitOptions options;
+    options.serverArgs = {"--play", "--seed", std::to_string(seed), "--people", "1", "--rounds", "1"};
     // The server waits for the person far longer than any visit takes.
-    options.serverArgs = {
-        "--play",          "--seed", std::to_string(seed), "--rounds", "1", "--decision-timeout", "3600",
-        "--scene-timeout", "3600",   "--computer-pause",   "0"};
+    options.serverArgs.insert(options.serverArgs.end(), {"--decision-timeout", "3600", "--scene-timeout",
+                                                         "3600", "--computer-pause", "0"});
     if (wholeCycle) {
         // The money dialog, which would end each hand's wait, is not built yet:
         // the server waits it out on its own clock.
