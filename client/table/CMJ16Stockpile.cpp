@@ -55,6 +55,12 @@ int LoadStockpileLevel(CMJ16* client, int seat, int z, const std::string& stem) 
         const ScriptItemType type = service->GetItemType(item);
         if (type != SIT_GRAPHIC && type != SIT_ANIMATION)
             continue;
+        // A stack beyond the wall's is bad data: the wall keeps the stacks it has.
+        if (i >= WALL_STACKS) {
+            ClientLogPrintf("CMJ16::LoadStockpileTiles: %s item %d lies beyond its %d stacks, item dropped!",
+                            scriptPath.c_str(), i, WALL_STACKS);
+            continue;
+        }
         CGObject* sprite =
             static_cast<CGObject*>(CreateObject(type == SIT_GRAPHIC ? OBJ_IMAGE : OBJ_ANIMATION));
         if (!sprite)
@@ -101,7 +107,6 @@ int LoadStockpileLevel(CMJ16* client, int seat, int z, const std::string& stem) 
             ClientLogPrintf("CMJ16::LoadStockpileTiles: %s LayerPush(1) fail!", scriptPath.c_str());
             return 0;
         }
-        // A stack beyond 17 throws here; the pending sprite leaves the layer as it goes.
         client->SetStockpileTileGraphic(seat, z, i, sprite);
         pending.sprite = nullptr;
     }

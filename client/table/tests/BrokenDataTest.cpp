@@ -68,6 +68,13 @@ TEST_F(BrokenData, AMalformedSlotAndAMissingFaceLeaveTheTablePlayingAndAreNamed)
     std::snprintf(face, sizeof face, "tile%02d.bmp", CMJ16::TileCodeToGraphicIndex(4));
     fs::remove(df / "myown_PrivateHand" / face);
 
+    // A wall level with one stack more than the wall's 18.
+    const fs::path level = df / "myownStockpile_z0" / "myownStockpile_z0.txt";
+    std::string stacks = tilehall::test::readFile(level.string());
+    stacks += "ANIMATION \"\",-1,208,448,24,30,18,\"myownStockpile_z0.bmp\"\r\n";
+    fs::remove(level);
+    tilehall::test::writeFile(level.string(), stacks);
+
     // The resting dice's alpha twin is no picture: the dice are built without one.
     fs::remove(df / "dicea.bmp");
     tilehall::test::writeFile((df / "dicea.bmp").string(), "BM");
@@ -79,6 +86,9 @@ TEST_F(BrokenData, AMalformedSlotAndAMissingFaceLeaveTheTablePlayingAndAreNamed)
     ASSERT_EQ(client->m_eGameState, 0) << "the table started";
     EXPECT_TRUE(Logged("CMJ16::ReadDiscardTilesScript: .\\Data\\Regular\\discard\\discard05\\discard05.txt "
                        "item 34 lies beyond its 34 entries, item dropped!"));
+    EXPECT_TRUE(
+        Logged("CMJ16::LoadStockpileTiles: .\\Data\\Regular\\myownStockpile_z0\\myownStockpile_z0.txt "
+               "item 18 lies beyond its 18 stacks, item dropped!"));
     EXPECT_TRUE(
         Logged("SmartReadResource: .\\Data\\Regular\\dice.bmp with .\\Data\\Regular\\dicea.bmp cannot be "
                "loaded!"));
