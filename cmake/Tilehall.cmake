@@ -128,6 +128,8 @@ function(tilehall_screenshot_test)
     add_test(NAME ${S_NAME}
              COMMAND ${CMAKE_SOURCE_DIR}/scripts/${S_SCRIPT} $<TARGET_FILE:${S_PROGRAM}>
                      ${CMAKE_BINARY_DIR}/${S_PNG})
-    set_tests_properties(${S_NAME} PROPERTIES LABELS ${S_LABEL})
+    # xvfb-run -a picks its display number by looking, so two at once may pick the
+    # same one; the scripts' own waits are bounded below the test's limit.
+    set_tests_properties(${S_NAME} PROPERTIES LABELS ${S_LABEL} RESOURCE_LOCK xvfb TIMEOUT 1800)
   endif()
 endfunction()

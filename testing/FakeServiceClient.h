@@ -5,8 +5,8 @@
 // MakeVov8Pixel), else answers harmlessly. The constructor installs hooks that
 // behave like the host where that is cheap: path limits and folders, MakePath and
 // SplitPath, MakeColor, screen buffers (owned by the fake), the clock (`now`),
-// the text copies, the token readers, numbered texts from `rcStrings` and profile
-// texts from `profileStrings`. A test replaces or clears any hook, or subclasses.
+// the text copies, the token readers (atoi-based, unless useHostReaders), numbered texts from `rcStrings` and
+// profile texts from `profileStrings`. A test replaces or clears any hook, or subclasses.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -40,6 +40,11 @@ public:
     bool rcNumbered = false;                   // ids rcStrings lacks read "RC<id>"
     std::map<int, std::string> profileStrings; // GetProfileString; missing keys give null
     ScreenBuffer* presented = nullptr;         // SetScreenBuffer / GetScreenBuffer
+
+    // The host service object's token readers in place of the default ones, which read
+    // a number with atoi (4294967297 reads 1 there, 2147483647 on the host). Defined
+    // in the fake_service_host library, which links the host.
+    void useHostReaders();
 
     // A picture the fake's GraphicFreeCallback can free: a cell holding a zeroed
     // record of the given byte size (at least the header).

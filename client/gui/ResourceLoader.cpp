@@ -75,6 +75,14 @@ Handle__ LoadShared(const std::string& path, const std::string& alphaPath, bool 
                            : ReadGraphicFile(h, path.c_str(), 1, 0);
     if (!loaded) {
         ReleaseHandle(h);
+        // A sprite built from this name would show nothing: say which file failed.
+        if (logPrefix) {
+            if (withAlpha)
+                ClientLogPrintf("%s: %s with %s cannot be loaded!", logPrefix, path.c_str(),
+                                alphaPath.c_str());
+            else
+                ClientLogPrintf("%s: %s cannot be loaded!", logPrefix, path.c_str());
+        }
         return NULL_HANDLE;
     }
     const char* registeredAlpha = withAlpha ? alphaPath.c_str() : "";

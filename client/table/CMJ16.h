@@ -276,6 +276,16 @@ public:
     bool MeldRefused(const char* code, int tiles);
     void ShowMeld(int seat, int suit, bool concealed);
     bool TakeReplacement(int seat, const char* code);
+    // Checks a line passes before it changes anything; each false or throw is logged
+    // with the code's name. The seat's hand has room for `tiles` more.
+    bool HandHasRoom(int seat, int tiles, const char* code);
+    // A tile added to the seat's hand is no second of a code and no fifth of a kind
+    // with its hand and melds (a format error otherwise).
+    void CheckAddedTile(MessageReader& reader, int seat, TileCode tile);
+    // A face-up hand (its last entry is no face-down tile) holds the code.
+    bool HandHolds(int seat, TileCode tile, const char* code);
+    // The wall end can give a tile; logText is the handler's failure line.
+    bool WallEndGives(bool front, const char* logText);
     bool MeldVoice(int seat, int speech, int animation, const char* code);
 
     // The own hand (CMJ16OwnHand.cpp): hand lists, phases and the ready-hand test.
@@ -563,6 +573,9 @@ public:
     // tiles of the stack are gone.
     int RemoveOneInStockpileAtFront();
     int RemoveOneInStockpileAtRear();
+    // What the next take at that end would answer, taking nothing (the failures
+    // logged as a take logs them), so a line can be refused before it changes the table.
+    int StockpileEndTakeable(bool front);
 
     // The discard area and its prompt (CMJ16DiscardArea.cpp).
     CGObject* GetDiscardTileGraphic(int nPosition);
@@ -818,6 +831,7 @@ private:
 
     static void ForgetObject(void* owner, CGObject* gone);
     int TakeAtWallEnd(int& seat, int& level, int& index, int& taken, bool front);
+    int WallEndPlace(int seat, int level, int index, bool front, int& z, StockpileTileGraphic*& place);
     int LastDiscard(const char* operation);
     bool PickCodes(TileKind kind, int count, TileCode* codes, const char* operation);
     void SetOwnHandButtons(int on, bool alwaysEnableHand);

@@ -3,6 +3,8 @@
 // quadruplets and triplets upgraded to quadruplets.
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "CMJ16.h"
 #include "ClientLog.h"
@@ -68,16 +70,18 @@ bool CMJ16::OnMahJongOption(MessageReader& reader) {
     const int mask = reader.Int();
     reader.Int();
     const int n = reader.Int();
-    m_nAllowedActionMask = mask;
-    ResetClaimOffer(false);
-    bool draw = false;
+    // The whole offer is read and checked before the last one is dropped.
+    struct Entry {
+        int id;
+        TileCode codes[4];
+    };
+    std::vector<Entry> entries;
     for (int e = 0; e < n && reader.BytesRemain(); ++e) {
-        const int id = reader.Int();
+        Entry entry{reader.Int(), {NO_TILE, NO_TILE, NO_TILE, NO_TILE}};
         // Ids outside the table carry no fields.
-        if (id < 0 || id > 17)
+        if (entry.id < 0 || entry.id > 17)
             continue;
-        const OptionEntry& option = kOptions[id];
-        int codes[4] = {NO_TILE, NO_TILE, NO_TILE, NO_TILE};
+        const OptionEntry& option = kOptions[entry.id];
         if (option.counted) {
             const int k = reader.Int();
             reader.Need(std::max(k, 0), "option fields");
@@ -86,10 +90,18 @@ bool CMJ16::OnMahJongOption(MessageReader& reader) {
         } else {
             reader.Need(option.codes, "option fields");
             for (int i = 0; i < option.codes; ++i)
-                codes[i] = reader.Int();
+                entry.codes[i] = reader.Tile("option tile");
         }
-        if (option.flag >= 0)
-            g_bClaimOption[option.flag] = 1;
+        entries.push_back(entry);
+    }
+    m_nAllowedActionMask = mask;
+    ResetClaimOffer(false);
+    bool draw = false;
+    for (const Entry& entry : entries) {
+        const int id = entry.id;
+        const TileCode* codes = entry.codes;
+        if (kOptions[id].flag >= 0)
+            g_bClaimOption[kOptions[id].flag] = 1;
         if (id == 5) {
             AppendKind(g_nUpgradeOptionKind, g_nUpgradeOptionCount, TileCodeToKind(codes[0]), "upgrade");
         } else if (id == 6) {
@@ -189,10 +201,19 @@ bool CMJ16::ClaimDiscard(MessageReader& reader, int type, const char* code) {
     reader.Need(tiles, "tiles");
     TileCode c[3] = {NO_TILE, NO_TILE, NO_TILE};
     for (int i = 0; i < tiles; ++i)
-        c[i] = reader.Int();
-    DeactivateMahJongOption();
+        c[i] = reader.Tile("tiles");
+    reader.CheckCopies(c, tiles, "tiles");
     const int seat = m_nTurnSeat;
     PLAYER* player = QueryPlayer(seat);
+    for (int i = 0; i < tiles; ++i)
+        if (!HandHolds(seat, c[i], code))
+            return false;
+    if (type == 3 &&
+        !WallEndGives(
+            false,
+            (std::string("CMJ16::MessageEvent: ") + code + " RemoveOneInStockpileAtRear fail!").c_str()))
+        return false;
+    DeactivateMahJongOption();
     for (int i = 0; i < tiles; ++i)
         RemoveFromPrivateHand(seat, c[i]);
     player->nLastAction = type == 1 ? 6 : type == 2 ? 7 : 8;
@@ -244,10 +265,16 @@ bool CMJ16::OnAnGang(MessageReader& reader) {
     if (reader.BytesRemain()) {
         reader.Need(4, "tiles");
         for (TileCode& tile : c)
-            tile = reader.Int();
+            tile = reader.TileOrFaceDown("tiles");
+        reader.CheckCopies(c, 4, "tiles");
     }
-    DeactivateMahJongOption();
     const int seat = m_nTurnSeat;
+    for (TileCode tile : c)
+        if (tile != NO_TILE && !HandHolds(seat, tile, "SC_ANGANG"))
+            return false;
+    if (!WallEndGives(false, "CMJ16::MessageEvent: SC_ANGANG RemoveOneInStockpileAtRear fail!"))
+        return false;
+    DeactivateMahJongOption();
     PLAYER* player = QueryPlayer(seat);
     for (TileCode tile : c)
         RemoveFromPrivateHand(seat, tile);
@@ -267,21 +294,26 @@ bool CMJ16::OnAnGang(MessageReader& reader) {
 bool CMJ16::OnBuGang(MessageReader& reader) {
     if (!TurnSeatKnown("SC_BUGANG"))
         return false;
-    const TileCode code = reader.Int();
+    const TileCode code = reader.Tile("tile");
     const int seat = m_nTurnSeat;
     PLAYER* player = QueryPlayer(seat);
-    player->nLastAction = 2;
     const int melds = std::clamp(player->nSuitCount, 0, PLAYER_SUIT_COUNT);
-    for (int i = 0; i < melds; ++i) {
-        SUIT& meld = player->vSuit[i];
-        if (meld.nType != 2 || TileCodeToKind(meld.nTile[0]) != TileCodeToKind(code))
-            continue;
+    int upgraded = -1;
+    for (int i = 0; i < melds && upgraded < 0; ++i)
+        if (player->vSuit[i].nType == 2 && TileCodeToKind(player->vSuit[i].nTile[0]) == TileCodeToKind(code))
+            upgraded = i;
+    if ((upgraded >= 0 && !HandHolds(seat, code, "SC_BUGANG")) ||
+        !WallEndGives(false, "CMJ16::MessageEvent: SC_BUGANG RemoveOneInStockpileAtRear fail!"))
+        return false;
+    player->nLastAction = 2;
+    // No matching triplet: no meld and no hand tile change, the wall still gives.
+    if (upgraded >= 0) {
+        SUIT& meld = player->vSuit[upgraded];
         meld.nType = 3;
         meld.nTile[3] = code;
         RemoveFromPrivateHand(seat, code);
         RefreshHand(seat);
-        Refresh4thOfQuadrupletGraphic(seat, i, TileCodeToGraphicIndex(code), 1);
-        break;
+        Refresh4thOfQuadrupletGraphic(seat, upgraded, TileCodeToGraphicIndex(code), 1);
     }
     SortPrivateHand(seat);
     if (!TakeReplacement(seat, "SC_BUGANG"))

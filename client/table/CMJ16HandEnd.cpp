@@ -100,16 +100,22 @@ void ResetHandResult() {
 }
 
 bool CMJ16::OnHuPai(MessageReader& reader) {
-    m_eGameState = 2;
-    const int winner = Sequence2Seat(reader.Int());
-    g_nWinnerSeat = winner;
+    const int winner = Sequence2Seat(reader.Number("winner"));
     const bool hasCode = reader.TokensLeft() > 0;
-    const TileCode code = hasCode ? static_cast<TileCode>(reader.Int()) : NO_TILE;
+    const TileCode code = hasCode ? reader.TileOrFaceDown("tile") : NO_TILE;
     // A sequence nobody holds has no seat to lay open or speak for.
     if (winner < 0 || winner > 3) {
         ClientLogPrintf("CMJ16::MessageEvent: SC_HUPAI winner seat %d not found!", winner);
         return false;
     }
+    if (hasCode && winner != 0 && !HandHolds(winner, code, "SC_HUPAI")) {
+        // A self-drawn tile is already in the hand; one from elsewhere is added.
+        if (!HandHasRoom(winner, 1, "SC_HUPAI"))
+            return false;
+        CheckAddedTile(reader, winner, code);
+    }
+    m_eGameState = 2;
+    g_nWinnerSeat = winner;
     if (hasCode) {
         if (winner != 0) {
             if (code != 0)
@@ -221,14 +227,35 @@ bool CMJ16::OnBonus(MessageReader& reader) {
 }
 
 bool CMJ16::OnMoney(MessageReader& reader) {
-    HideTurnArrow();
+    // Read and checked whole before any money moves.
+    int money[4], score[4];
+    for (int& value : money)
+        value = reader.Int();
+    for (int& value : score)
+        value = reader.Int();
+    std::string texts[4];
+    const bool hasTexts = reader.TokensLeft() > 0;
+    if (hasTexts)
+        for (std::string& text : texts) {
+            if (reader.TokensLeft() <= 0) {
+                ClientLogPrintf("CMJ16::MessageEvent: SC_MONEY PopString fail!");
+                return false;
+            }
+            text = reader.String();
+        }
+    int seats[4];
     for (int w = 0; w < 4; ++w) {
-        const int value = reader.Int();
         PLAYER* player = QueryPlayerByWind(w);
-        if (QuerySeat(player->strAccount.c_str()) == -1) {
+        seats[w] = QuerySeat(player->strAccount.c_str());
+        if (seats[w] == -1) {
             ClientLogPrintf("CMJ16::MessageEvent: SC_MONEY %s's seat not found!", player->strAccount.c_str());
             return false;
         }
+    }
+    HideTurnArrow();
+    for (int w = 0; w < 4; ++w) {
+        const int value = money[w];
+        PLAYER* player = QueryPlayerByWind(w);
         USER* user = QueryUser(player->strAccount.c_str());
         if (!user)
             ClientLogPrintf("CMJ16::MessageEvent: SC_MONEY %s's user information not found!",
@@ -241,31 +268,21 @@ bool CMJ16::OnMoney(MessageReader& reader) {
         g_nMoneyDelta[w] = value;
     }
     for (int w = 0; w < 4; ++w) {
-        const int value = reader.Int();
         PLAYER* player = QueryPlayerByWind(w);
-        const int seat = QuerySeat(player->strAccount.c_str());
-        if (seat == -1) {
-            ClientLogPrintf("CMJ16::MessageEvent: SC_MONEY %s's seat not found!", player->strAccount.c_str());
-            return false;
-        }
-        player->nScore = Wrapped(player->nScore, value);
-        UpdatePersonalMoney(seat);
+        player->nScore = Wrapped(player->nScore, score[w]);
+        UpdatePersonalMoney(seats[w]);
     }
-    if (reader.TokensLeft() > 0) {
-        for (int w = 0; w < 4; ++w) {
-            if (reader.TokensLeft() <= 0) {
-                ClientLogPrintf("CMJ16::MessageEvent: SC_MONEY PopString fail!");
-                return false;
-            }
-            const std::string text = reader.String();
+    if (hasTexts)
+        for (int w = 0; w < 4; ++w)
             // A text that only repeats the amount leaves the note as it was.
-            if (text != std::to_string(g_nMoneyDelta[w]))
-                g_strMoneyText[w] = text.c_str();
-        }
-    }
-    if (g_bBGMOn && m_pIService) {
+            if (texts[w] != std::to_string(g_nMoneyDelta[w]))
+                g_strMoneyText[w] = texts[w].c_str();
+    // The music of the hand ends whatever the setting; the zone's own starts when on.
+    if (m_pIService) {
         m_pIService->ReleaseSound(m_hBGM);
-        m_hBGM = m_pIService->PlayBGM(ZoneMusic());
+        m_hBGM = NULL_HANDLE;
+        if (g_bBGMOn == 1)
+            m_hBGM = m_pIService->PlayBGM(ZoneMusic());
     }
     StopGameSettingInfoCountDown();
     DeactivateMahJongOption();
@@ -292,6 +309,14 @@ bool CMJ16::OnResult(MessageReader& reader) {
     USER* users[4] = {};
     for (int w = 0; w < 4; ++w)
         users[w] = QueryUser(QueryPlayerByWind(w)->strAccount.c_str());
+    // The guild block needs every user: a missing one drops the line before any record changes.
+    if (reader.TokensLeft() > 12)
+        for (int w = 0; w < 4; ++w)
+            if (!users[w]) {
+                ClientLogPrintf("CMJ16::MessageEvent: SC_RESULT %s's user information not found!",
+                                QueryPlayerByWind(w)->strAccount.c_str());
+                return false;
+            }
     for (int w = 0; w < 4; ++w) {
         g_nCycleResultValue[w] = reader.Int();
         if (!users[w])
@@ -336,14 +361,8 @@ bool CMJ16::OnResult(MessageReader& reader) {
             AddToKey(users[w], kKeyCycleTotal, value);
     }
     if (reader.TokensLeft() > 0) {
-        for (int w = 0; w < 4; ++w) {
-            g_nCycleResultGuildValue[w] = reader.Int();
-            if (!users[w]) {
-                ClientLogPrintf("CMJ16::MessageEvent: SC_RESULT %s's user information not found!",
-                                QueryPlayerByWind(w)->strAccount.c_str());
-                return false;
-            }
-        }
+        for (int& value : g_nCycleResultGuildValue)
+            value = reader.Int();
         ActivateCycleResultGuild();
     } else {
         ActivateCycleResult();

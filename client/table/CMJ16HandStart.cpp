@@ -104,7 +104,7 @@ bool CMJ16::OnAssignSeat(MessageReader& reader) {
 }
 
 bool CMJ16::OnNewHand(MessageReader& reader) {
-    const int bankerSequence = reader.Int();
+    const int bankerSequence = reader.Number("banker");
     const int bankerCount = reader.Int();
     const int roundWind = reader.Int();
     reader.Int();
@@ -160,7 +160,7 @@ bool CMJ16::OnDice(MessageReader& reader) {
 }
 
 bool CMJ16::OnBreakWall(MessageReader& reader) {
-    const int sequence = reader.Int();
+    const int sequence = reader.Number("sequence");
     const int seat = Sequence2Seat(sequence);
     if (seat < 0)
         return false;
@@ -181,11 +181,23 @@ bool CMJ16::OnRiseStake(MessageReader& reader) {
 }
 
 bool CMJ16::OnDealTile(MessageReader& reader) {
+    const int bankerSeat = QuerySeat(m_szBanker.c_str());
+    // The own hand is read and checked whole before any seat is dealt: exactly the
+    // hand's tiles, each a tile, no tile twice.
+    const int own = bankerSeat == 0 ? 17 : 16;
+    int codes[17] = {};
+    const bool dealt = reader.BytesRemain();
+    if (dealt) {
+        if (reader.TokensLeft() != own)
+            reader.Fail("hand");
+        for (int i = 0; i < own; ++i)
+            codes[i] = reader.TileOrFaceDown("hand");
+        reader.CheckCopies(codes, own, "hand");
+    }
     DeactivateMahJongOption();
     DeactivateMoneyResult();
     DeactivateCycleResult();
     DeactivateCycleResultGuild();
-    const int bankerSeat = QuerySeat(m_szBanker.c_str());
     for (int seat = 0; seat < kSeats; ++seat) {
         const int n = seat == bankerSeat ? 17 : 16;
         ResetHandTiles(seat);
@@ -198,20 +210,8 @@ bool CMJ16::OnDealTile(MessageReader& reader) {
             NotifyObject(panel, 0);
         }
     }
-    if (reader.BytesRemain()) {
-        // A short or refused own hand is logged and left face down; the deal goes on,
-        // so the scene still ends in the ready line.
-        const int n = bankerSeat == 0 ? 17 : 16;
-        int codes[17] = {};
-        if (reader.TokensLeft() < n) {
-            ClientLogPrintf("CMJ16::MessageEvent: SC_DEALTILE format error(hand)!");
-        } else {
-            for (int i = 0; i < n; ++i)
-                codes[i] = reader.Int();
-            if (!Deal(0, codes, n))
-                ClientLogPrintf("CMJ16::MessageEvent: SC_DEALTILE Deal fail!");
-        }
-    }
+    if (dealt && !Deal(0, codes, own))
+        ClientLogPrintf("CMJ16::MessageEvent: SC_DEALTILE Deal fail!");
     m_nStockpileTakenFromFront = 0;
     m_nStockpileTakenFromRear = 0;
     m_nDiscardedTileCount = 0;
@@ -248,7 +248,7 @@ bool CMJ16::OnSeatWind(MessageReader& reader) {
     int sequence[kSeats];
     int wind[kSeats];
     for (int i = 0; i < kSeats; ++i) {
-        sequence[i] = reader.Int();
+        sequence[i] = reader.Number("sequence");
         wind[i] = reader.Int();
     }
     const int own = QueryPlayer(0)->nSequence;

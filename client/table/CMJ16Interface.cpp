@@ -9,6 +9,7 @@
 #include "ClientLog.h"
 #include "ClientPlaceholders.h"
 #include "GameProtocol.h"
+#include "GameSetting.h"
 #include "GuiDialogStack.h"
 #include "GuiFocus.h"
 #include "GuiGeometry.h"
@@ -184,8 +185,8 @@ int CMJ16::OnInitial() {
             case 3:
                 makeScreen(TABLE_WIDTH, TABLE_HEIGHT);
                 LoadLoadingBar();
-                // The zone and hall names arrive with the game-setting block.
-                LoadRoomBackground("", "");
+                // The zone and hall came with the game options, split from the room by the host.
+                LoadRoomBackground(g_GameSetting.strZoneName.c_str(), g_GameSetting.strHallName.c_str());
                 ScheduleInitResourceLoading();
                 service->ShowMainWindow(1);
                 break;

@@ -1,6 +1,7 @@
 // The own player's requests about its hand, the seats' hand lists (add, remove,
 // sort), the phases that make the own tiles clickable, and the ready-hand test.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "CMJ16.h"
@@ -61,14 +62,26 @@ void CMJ16::RequestDraw() {
     SendLine("%d %d", SESSION_DATA, CS_REQUESTDRAW);
 }
 
+// Only a tile the hand holds as a real tile goes out; a face-down or stray entry never does.
+static bool HeldAsTile(TileCode code, TileKind kind, const char* operation) {
+    if (TileCodeToKind(code) >= KIND_FLOWER_FIRST)
+        return true;
+    ClientLogPrintf("%s: no tile of kind %d held, code %d not sent", operation, kind, code);
+    return false;
+}
+
 void CMJ16::Discard(TileKind kind) {
     HandCopy copy = CopyOfHand(*QueryPlayer(0));
-    SendLine("%d %d %d", SESSION_DATA, CS_DISCARD, PickKind(copy.tiles, kind));
+    const TileCode code = PickKind(copy.tiles, kind);
+    if (HeldAsTile(code, kind, "CMJ16::Discard"))
+        SendLine("%d %d %d", SESSION_DATA, CS_DISCARD, code);
 }
 
 void CMJ16::ShowFlower(TileKind kind) {
     HandCopy copy = CopyOfHand(*QueryPlayer(0));
-    SendLine("%d %d %d", SESSION_DATA, CS_SHOWFLOWER, PickKind(copy.tiles, kind));
+    const TileCode code = PickKind(copy.tiles, kind);
+    if (HeldAsTile(code, kind, "CMJ16::ShowFlower"))
+        SendLine("%d %d %d", SESSION_DATA, CS_SHOWFLOWER, code);
 }
 
 void CMJ16::MakeSequence(TileKind first, TileKind second) {
@@ -190,8 +203,7 @@ void CMJ16::SortPrivateHand(int seat) {
     HandCopy copy = CopyOfHand(*player);
     TileHand kinds{};
     for (int i = 0; i < count; ++i)
-        if (player->vHand[i] != NO_TILE)
-            kinds.tiles[kinds.count++] = TileCodeToKind(player->vHand[i]);
+        kinds.tiles[kinds.count++] = TileCodeToKind(player->vHand[i]);
     SortHand(&kinds);
     int place = 0;
     auto pass = [&](int low, int high) {
@@ -205,7 +217,12 @@ void CMJ16::SortPrivateHand(int seat) {
     };
     pass(16, 42);
     pass(9, 15);
-    pass(1, 8);
+    // Kind 8 and below: flowers, and any odd entry that is no tile keeps its place
+    // among the picked codes rather than leaving a copy of another behind.
+    pass(INT_MIN, 8);
+    // What no pass picked is face down: it follows the picked codes.
+    for (int i = place; i < count; ++i)
+        player->vHand[i] = NO_TILE;
 }
 
 int CMJ16::IsIdentical(const int* a, int na, const int* b, int nb) {

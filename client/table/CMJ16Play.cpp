@@ -1,6 +1,7 @@
 // The running play that is not a claim: turns, draws, discards, replacement
 // tiles, flowers, ready hands, shown and listed hands, automation and pauses;
 // with the hand refresh, the replacement step and the speech voice they share.
+#include <algorithm>
 #include <string>
 
 #include "CMJ16.h"
@@ -97,6 +98,47 @@ bool CMJ16::ReplacementTile(int seat) {
     return true;
 }
 
+bool CMJ16::HandHasRoom(int seat, int tiles, const char* code) {
+    const PLAYER* player = QueryPlayer(seat);
+    if (player->nHandCount >= 0 && player->nHandCount + tiles <= PLAYER_HAND_COUNT)
+        return true;
+    ClientLogPrintf("CMJ16::MessageEvent: %s hand of %d has no room!", code, player->nHandCount);
+    return false;
+}
+
+void CMJ16::CheckAddedTile(MessageReader& reader, int seat, TileCode tile) {
+    const PLAYER* player = QueryPlayer(seat);
+    TileCode held[PLAYER_HAND_COUNT + 4 * PLAYER_SUIT_COUNT];
+    int n = 0;
+    for (int i = 0; i < std::clamp(player->nHandCount, 0, PLAYER_HAND_COUNT); ++i)
+        held[n++] = player->vHand[i];
+    for (int m = 0; m < std::clamp(player->nSuitCount, 0, PLAYER_SUIT_COUNT); ++m)
+        for (TileCode code : player->vSuit[m].nTile)
+            held[n++] = code;
+    reader.CheckCopies(&tile, 1, "tile", held, n);
+}
+
+bool CMJ16::HandHolds(int seat, TileCode tile, const char* code) {
+    const PLAYER* player = QueryPlayer(seat);
+    const int count = std::clamp(player->nHandCount, 0, PLAYER_HAND_COUNT);
+    // A face-down hand gives up its last entry for any code.
+    if (count > 0 && player->vHand[count - 1] == NO_TILE)
+        return true;
+    for (int i = 0; i < count; ++i)
+        if (player->vHand[i] == tile)
+            return true;
+    ClientLogPrintf("CMJ16::MessageEvent: %s tile %d not in the hand of seat %d!", code, tile, seat);
+    return false;
+}
+
+bool CMJ16::WallEndGives(bool front, const char* logText) {
+    const int result = StockpileEndTakeable(front);
+    if (result != -2 && result != -3)
+        return true;
+    ClientLogPrintf("%s", logText);
+    return false;
+}
+
 bool CMJ16::TurnSeatKnown(const char* code) {
     if (m_nTurnSeat >= 0 && m_nTurnSeat < 4)
         return true;
@@ -105,20 +147,20 @@ bool CMJ16::TurnSeatKnown(const char* code) {
 }
 
 bool CMJ16::OnTurn(MessageReader& reader) {
-    if (m_bSceneAnimationStopped == 0)
-        SkipSceneAnimation();
-    const int sequence = reader.Int();
+    const int sequence = reader.Number("sequence");
     const int seat = Sequence2Seat(sequence);
     if (seat < 0 || seat > 3) {
         ClientLogPrintf("CMJ16::MessageEvent: SC_TURN sequence %d has no seat!", sequence);
         return false;
     }
+    if (reader.BytesRemain())
+        reader.Int();
+    if (m_bSceneAnimationStopped == 0)
+        SkipSceneAnimation();
     if (m_nTurnSeat >= 0 && m_nTurnSeat < 4)
         QueryPlayer(m_nTurnSeat)->nLastAction = 9;
     m_nTurnSeat = seat;
     DeactivateMahJongOption();
-    if (reader.BytesRemain())
-        reader.Int();
     const bool own = IsOwnSeat(seat);
     if (m_nPlayerType == 0 && !m_bOpeningFlowerPhase) {
         if (own) {
@@ -154,14 +196,14 @@ bool CMJ16::OnTurn(MessageReader& reader) {
 bool CMJ16::OnDrawTile(MessageReader& reader) {
     if (!TurnSeatKnown("SC_DRAWTILE"))
         return false;
+    const TileCode code = reader.BytesRemain() ? reader.TileOrFaceDown("tile") : NO_TILE;
+    CheckAddedTile(reader, m_nTurnSeat, code);
+    if (!HandHasRoom(m_nTurnSeat, 1, "SC_DRAWTILE") ||
+        !WallEndGives(true, "CMJ16::MessageEvent: RemoveOneInStockpileAtFront fail at SC_DRAWTILE!"))
+        return false;
     DeactivateMahJongOption();
     EnableActiveDrawButton(0);
-    TileCode code = reader.BytesRemain() ? reader.Int() : NO_TILE;
-    int result = RemoveOneInStockpileAtFront();
-    if (result == -2 || result == -3) {
-        ClientLogPrintf("CMJ16::MessageEvent: RemoveOneInStockpileAtFront fail at SC_DRAWTILE!");
-        return false;
-    }
+    RemoveOneInStockpileAtFront();
     AddToPrivateHand(m_nTurnSeat, code);
     RefreshTileSlot(m_nTurnSeat, code);
     PlayEffect(5);
@@ -171,15 +213,17 @@ bool CMJ16::OnDrawTile(MessageReader& reader) {
 bool CMJ16::OnDropTile(MessageReader& reader) {
     if (!TurnSeatKnown("SC_DROPTILE"))
         return false;
-    const TileCode code = reader.Int();
-    if (m_nDiscardedTileCount >= DISCARD_PLACE_COUNT) {
+    const TileCode code = reader.Tile("tile");
+    if (m_nDiscardedTileCount < 0 || m_nDiscardedTileCount >= DISCARD_PLACE_COUNT) {
         ClientLogPrintf("Discard too much tile!!");
         return false;
     }
-    DeactivateMahJongOption();
-    EnableDiscard(0);
     const int seat = m_nTurnSeat;
     PLAYER* player = QueryPlayer(seat);
+    if (player->nHandCount % 3 == 2 && !HandHolds(seat, code, "SC_DROPTILE"))
+        return false;
+    DeactivateMahJongOption();
+    EnableDiscard(0);
     player->nLastAction = 4;
     m_nDiscardedTile[m_nDiscardedTileCount] = code;
     RefreshDiscardedTileGraphic(m_nDiscardedTileCount, TileCodeToGraphicIndex(code), 1);
@@ -199,7 +243,10 @@ bool CMJ16::OnDropTile(MessageReader& reader) {
 bool CMJ16::OnAddTile(MessageReader& reader) {
     if (!TurnSeatKnown("SC_ADDTILE"))
         return false;
-    const TileCode code = reader.Int();
+    const TileCode code = reader.TileOrFaceDown("tile");
+    CheckAddedTile(reader, m_nTurnSeat, code);
+    if (!HandHasRoom(m_nTurnSeat, 1, "SC_ADDTILE"))
+        return false;
     AddToPrivateHand(m_nTurnSeat, code);
     if (m_bOpeningFlowerPhase)
         SortPrivateHand(m_nTurnSeat);
@@ -227,17 +274,19 @@ bool CMJ16::OnBuHua(MessageReader& reader) {
         ClientLogPrintf("CMJ16::MessageEvent: SC_BUHUA flower count %d is full!", player->nFlowerCount);
         return false;
     }
+    for (int i = 0; i < player->nFlowerCount; ++i)
+        if (player->vFlower[i] == code)
+            reader.Fail("flower");
+    if (!HandHolds(seat, code, "SC_BUHUA") ||
+        !WallEndGives(false, "CMJ16::MessageEvent: SC_BUHUA RemoveOneInStockpileAtRear fail!"))
+        return false;
     DeactivateMahJongOption();
     player->nLastAction = 5;
     RemoveFromPrivateHand(seat, code);
     player->vFlower[player->nFlowerCount] = code;
     RefreshFlowerSuit(seat, player->nFlowerCount, TileCodeToFlowerSetGraphicIndex(code), 1);
     ++player->nFlowerCount;
-    int result = RemoveOneInStockpileAtRear();
-    if (result == -2 || result == -3) {
-        ClientLogPrintf("CMJ16::MessageEvent: SC_BUHUA RemoveOneInStockpileAtRear fail!");
-        return false;
-    }
+    RemoveOneInStockpileAtRear();
     if (ReplacementTile(seat))
         player->nLastAction = 0;
     SortPrivateHand(seat);
@@ -278,18 +327,27 @@ bool CMJ16::OnTingPai(MessageReader& reader) {
 }
 
 int CMJ16::ReadShownHand(MessageReader& reader, bool dealtCopy) {
-    const int sequence = reader.Int();
+    const int sequence = reader.Number("sequence");
     const int n = reader.Count(PLAYER_HAND_COUNT, 1, "count");
     if (n < 0)
         reader.Fail("count");
+    TileCode codes[PLAYER_HAND_COUNT];
+    for (int i = 0; i < n; ++i)
+        codes[i] = reader.TileOrFaceDown("tile");
     const int seat = Sequence2Seat(sequence);
     if (seat < 0 || seat > 3) {
         ClientLogPrintf("CMJ16::MessageEvent: %s sequence %d has no seat!", reader.Name(), sequence);
         return -1;
     }
     PLAYER* player = QueryPlayer(seat);
+    TileCode melds[4 * PLAYER_SUIT_COUNT];
+    int held = 0;
+    for (int m = 0; m < std::clamp(player->nSuitCount, 0, PLAYER_SUIT_COUNT); ++m)
+        for (TileCode code : player->vSuit[m].nTile)
+            melds[held++] = code;
+    reader.CheckCopies(codes, n, "tile", melds, held);
     for (int i = 0; i < PLAYER_HAND_COUNT; ++i) {
-        player->vHand[i] = i < n ? reader.Int() : NO_TILE;
+        player->vHand[i] = i < n ? codes[i] : NO_TILE;
         if (dealtCopy && m_nPlayerType == 3 && i < n)
             g_nDealtTile[seat][i] = player->vHand[i];
     }
@@ -327,7 +385,7 @@ void CMJ16::AddSeatHistory(int seat, int firstText, int secondText, const char* 
 }
 
 bool CMJ16::OnAuto(MessageReader& reader) {
-    const int sequence = reader.Int();
+    const int sequence = reader.Number("sequence");
     const int flag = reader.Int();
     const int seat = Sequence2Seat(sequence);
     if (seat < 0 || seat > 3) {
@@ -347,7 +405,7 @@ bool CMJ16::OnAuto(MessageReader& reader) {
 }
 
 bool CMJ16::OnPause(MessageReader& reader) {
-    const int sequence = reader.Int();
+    const int sequence = reader.Number("sequence");
     const int flag = reader.Int();
     const int seat = Sequence2Seat(sequence);
     if (seat < 0 || seat > 3) {

@@ -83,8 +83,13 @@ bool CMJ16::OnListSuit(MessageReader& reader) {
         const int tiles = melds[i].nType >= 3 ? 4 : 3;
         reader.Need(tiles, "tiles");
         for (int t = 0; t < 4; ++t)
-            melds[i].nTile[t] = t < tiles ? reader.Int() : NO_TILE;
+            melds[i].nTile[t] = t < tiles ? reader.TileOrFaceDown("tiles") : NO_TILE;
     }
+    TileCode tiles[4 * PLAYER_SUIT_COUNT];
+    for (int i = 0; i < n; ++i)
+        for (int t = 0; t < 4; ++t)
+            tiles[4 * i + t] = melds[i].nTile[t];
+    reader.CheckCopies(tiles, 4 * n, "tiles");
     const int seat = SeatOfWind(wind, "SC_LISTSUIT");
     if (seat < 0 || seat > 3)
         return false;
@@ -114,6 +119,7 @@ bool CMJ16::OnListFlower(MessageReader& reader) {
         if (kind < 1 || kind > 8)
             reader.Fail("flower");
     }
+    reader.CheckCopies(flowers, n, "flower");
     const int seat = SeatOfWind(wind, "SC_LISTFLOWER");
     if (seat < 0 || seat > 3)
         return false;
@@ -137,10 +143,15 @@ bool CMJ16::OnListStockpile(MessageReader& reader) {
         reader.Fail("count");
     TileCode discards[DISCARD_PLACE_COUNT + 1];
     for (int i = 0; i < n; ++i)
-        discards[i] = reader.Int();
+        discards[i] = reader.Tile("discard");
+    // 0 or nothing: no tile is on its way to the discard area.
     const TileCode extra = reader.Int();
     if (extra != 0 && n >= DISCARD_PLACE_COUNT)
         reader.Fail("count");
+    if (extra != 0 && TileCodeToKind(extra) < KIND_FLOWER_FIRST)
+        reader.Fail("discard");
+    discards[n] = extra;
+    reader.CheckCopies(discards, extra != 0 ? n + 1 : n, "discard");
     SetStockpileIterator(QuerySeat(m_szBreakWallAccount.c_str()), index);
     // The whole wall stands again before the taken tiles leave it.
     ShowStockpileTileGraphic();

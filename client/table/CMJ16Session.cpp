@@ -124,8 +124,15 @@ bool CMJ16::OnJoinSuccess(MessageReader& reader) {
         return false;
     }
     reader.String();
-    // The encoded nickname is the rest of the line, as the host handed it over.
-    SendLine("%d %d %d %s", SESSION_DATA, CS_JOINACK, 0, m_szEncodeNickname);
+    // The encoded nickname goes back as the host handed it over, cut to what the
+    // line holds so the join always goes out.
+    const std::string prefix = std::to_string(SESSION_DATA) + " " + std::to_string(CS_JOINACK) + " 0 ";
+    char nickname[MESSAGE_LINE_SIZE];
+    const size_t length = std::strlen(m_szEncodeNickname);
+    const size_t kept = plat::copyCp950(nickname, sizeof nickname - prefix.size(), m_szEncodeNickname);
+    if (kept < length)
+        ClientLogPrintf("CMJ16::MessageEvent: JOIN_SUCCESS nickname of %zu bytes sent as %zu", length, kept);
+    SendLine("%s%s", prefix.c_str(), nickname);
     if (m_eExecuteMode == 1) {
         SendTableSetting();
         SendScoreTemplate();
@@ -136,7 +143,8 @@ bool CMJ16::OnJoinSuccess(MessageReader& reader) {
 }
 
 bool CMJ16::OnServerInfo(MessageReader& reader) {
-    GAME_SETTING& g = g_GameSetting;
+    // Read whole into a copy, so a line without its names leaves the settings as they were.
+    GAME_SETTING g = g_GameSetting;
     g.nPrivateGame = reader.Short();
     g.nTableSettingField2 = reader.Int();
     g.nTableSettingField3 = reader.Int();
@@ -170,6 +178,7 @@ bool CMJ16::OnServerInfo(MessageReader& reader) {
     g.nTableSettingField13 = reader.Short();
     g.nTableSettingField14 = reader.Short();
     g.nLuckyTile = reader.Short();
+    g_GameSetting = g;
 
     NotifyObject(m_pGameSettingInfoDlg, 3);
     if (!(m_szChief == m_szMyAccount) && g.nPrivateGame == 1 && m_nPlayerType == 0)
@@ -320,6 +329,9 @@ bool CMJ16::OnResetTable(MessageReader&) {
         player.bAuto = 0;
         player.bPause = 0;
         player.nLastAction = 9;
+        // The banker and wind marks of the panel.
+        m_nPersonalInfoItem[seat][4] = 0;
+        m_nPersonalInfoItem[seat][8] = 0;
         UpdatePersonalMoney(seat);
         UpdatePersonalRank(seat);
         UpdatePersonalBankerMark(seat);
@@ -381,9 +393,10 @@ bool CMJ16::OnKickOut(MessageReader& reader) {
 }
 
 bool CMJ16::OnExit(MessageReader& reader) {
+    const int reason = reader.Int();
+    const std::string detail = reason >= 0 && reason <= 4 ? reader.RequireString("reason") : "";
     m_bGameStarted = 0;
     SendLine("%d %d %d", SESSION_DATA, CS_ACK, SC_EXIT);
-    int reason = reader.Int();
     switch (reason) {
     case 0:
     case 2:
@@ -393,7 +406,6 @@ bool CMJ16::OnExit(MessageReader& reader) {
         [[fallthrough]];
     case 1:
     case 4: {
-        std::string detail = reader.RequireString("reason");
         std::string body = RCText(253) + "(" + detail;
         AddBracketedHistory(RCText(77), body, 255, 0, 0);
         break;

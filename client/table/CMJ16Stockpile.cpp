@@ -55,6 +55,12 @@ int LoadStockpileLevel(CMJ16* client, int seat, int z, const std::string& stem) 
         const ScriptItemType type = service->GetItemType(item);
         if (type != SIT_GRAPHIC && type != SIT_ANIMATION)
             continue;
+        // A stack beyond the wall's is bad data: the wall keeps the stacks it has.
+        if (i >= WALL_STACKS) {
+            ClientLogPrintf("CMJ16::LoadStockpileTiles: %s item %d lies beyond its %d stacks, item dropped!",
+                            scriptPath.c_str(), i, WALL_STACKS);
+            continue;
+        }
         CGObject* sprite =
             static_cast<CGObject*>(CreateObject(type == SIT_GRAPHIC ? OBJ_IMAGE : OBJ_ANIMATION));
         if (!sprite)
@@ -101,7 +107,6 @@ int LoadStockpileLevel(CMJ16* client, int seat, int z, const std::string& stem) 
             ClientLogPrintf("CMJ16::LoadStockpileTiles: %s LayerPush(1) fail!", scriptPath.c_str());
             return 0;
         }
-        // A stack beyond 17 throws here; the pending sprite leaves the layer as it goes.
         client->SetStockpileTileGraphic(seat, z, i, sprite);
         pending.sprite = nullptr;
     }
@@ -240,16 +245,30 @@ int CMJ16::RemoveOneInStockpileAtRear() {
         "CMJ16::RemoveOneInStockpileAtRear");
 }
 
-// The front goes forward along the ring and the rear backward; the upper tile of a
-// stack goes before the lower one. A failed take moves nothing.
-int CMJ16::TakeAtWallEnd(int& seat, int& level, int& index, int& taken, bool front) {
+int CMJ16::StockpileEndTakeable(bool front) {
+    return CatchLog(
+        ClientLogLine,
+        [&] {
+            int z = 0;
+            StockpileTileGraphic* place = nullptr;
+            return front ? WallEndPlace(m_nStockpileIteratorOfSeatBegin, m_nStockpileIteratorOfStackBegin,
+                                        m_nStockpileIteratorOfIndexBegin, true, z, place)
+                         : WallEndPlace(m_nStockpileIteratorOfSeatEnd, m_nStockpileIteratorOfStackEnd,
+                                        m_nStockpileIteratorOfIndexEnd, false, z, place);
+        },
+        "CMJ16::StockpileEndTakeable");
+}
+
+// The place a take at a wall end takes: the upper tile of the stack, or the lower
+// one when the upper went some other way. -1, -2, -3 as the take answers.
+int CMJ16::WallEndPlace(int seat, int level, int index, bool front, int& z, StockpileTileGraphic*& place) {
     if (GetStockpileRemain() <= 0)
         return -1;
     const char* where = front ? "RemoveOneInStockpileAtFront" : "RemoveOneInStockpileAtRear";
     const char* end = front ? "Begin" : "End";
     const int w = seat, i = index;
-    int z = level;
-    StockpileTileGraphic* place = GetStockpileTileGraphic(w, z, i);
+    z = level;
+    place = GetStockpileTileGraphic(w, z, i);
     if (!place->bShown) {
         if (z != Z_LEVEL1) {
             ClientLogPrintf(
@@ -265,9 +284,20 @@ int CMJ16::TakeAtWallEnd(int& seat, int& level, int& index, int& taken, bool fro
                             where, end, w, end, Z_LEVEL0, end, i);
             return -3;
         }
-        // The upper tile went some other way: the lower one is taken.
         z = Z_LEVEL0;
     }
+    return 0;
+}
+
+// The front goes forward along the ring and the rear backward; the upper tile of a
+// stack goes before the lower one. A failed take moves nothing.
+int CMJ16::TakeAtWallEnd(int& seat, int& level, int& index, int& taken, bool front) {
+    int z = 0;
+    StockpileTileGraphic* place = nullptr;
+    const int result = WallEndPlace(seat, level, index, front, z, place);
+    if (result != 0)
+        return result;
+    const int w = seat, i = index;
     place->bShown = 0;
     if (place->pGraphic)
         place->pGraphic->Show(0);

@@ -101,6 +101,13 @@ int CMJ16::RefreshExposedPrivateHandGraphic(int seat, int nPosition, int nKindIn
     return CatchLog(
         ClientLogLine,
         [&] {
+            // A hand laid open past its last place (more tiles than the places hold)
+            // is cut there, as the own hand's is, not thrown to the line's handler.
+            if (nPosition < 0 || nPosition > 16) {
+                ClientLogPrintf("CMJ16::RefreshExposedPrivateHandGraphic: nPosition=%d over limit!!",
+                                nPosition);
+                return 0;
+            }
             PLAYER* player = QueryPlayer(seat);
             CGObject* sprite = player->GetExposedPrivateHandsGraphic(nPosition);
             GraphicReload pair = player->GetExposedPrivateHandsGraphicReload(nPosition, nKindIndex);
@@ -181,30 +188,39 @@ int CMJ16::RefreshDiscardedTileGraphic(int nPosition, int nKindIndex, int bShow)
         "CMJ16::RefreshDiscardedTileGraphic(%d, %d, %d)", nPosition, nKindIndex, bShow);
 }
 
+// Every tile that can be shown is shown: a place whose picture fails logs it and
+// the rest of the hand still shows. 0 when any place failed.
 int CMJ16::ShowPrivateHandGraphic(int seat) {
     PLAYER* player = QueryPlayer(seat);
     const int offset = MeldOffset(player);
+    int result = 1;
     for (int i = 0; i < HandCount(player); ++i)
         if (!RefreshPrivateHandGraphic(seat, i + offset, TileCodeToGraphicIndex(player->vHand[i]), 1))
-            return 0;
-    return 1;
+            result = 0;
+    return result;
 }
 
 int CMJ16::ShowExposedPrivateHandGraphic(int seat) {
     PLAYER* player = QueryPlayer(seat);
     const int offset = MeldOffset(player);
-    for (int i = 0; i < HandCount(player); ++i)
-        if (!RefreshExposedPrivateHandGraphic(seat, i + offset, TileCodeToGraphicIndex(player->vHand[i]), 1))
+    int result = 1;
+    for (int i = 0; i < HandCount(player); ++i) {
+        // Tiles and melds past the 17 places have no place to show on.
+        if (i + offset >= PLAYER_HAND_COUNT)
             return 0;
-    return 1;
+        if (!RefreshExposedPrivateHandGraphic(seat, i + offset, TileCodeToGraphicIndex(player->vHand[i]), 1))
+            result = 0;
+    }
+    return result;
 }
 
 int CMJ16::ShowCoveredPrivateHandGraphic(int seat) {
     PLAYER* player = QueryPlayer(seat);
+    int result = 1;
     for (int i = 0; i < HandCount(player); ++i)
         if (!RefreshExposedPrivateHandGraphic(seat, i, 0, 1))
-            return 0;
-    return 1;
+            result = 0;
+    return result;
 }
 
 void CMJ16::HidePrivateHandGraphic(int seat) {

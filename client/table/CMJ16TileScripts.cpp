@@ -108,9 +108,21 @@ bool SafeItemFile(const char* file, const std::string& script) {
 struct PlaceRule {
     const char* where;
     int minimum;
+    int kinds;       // item i records kind i: a used item at kinds or later has no kind
     bool pushButton; // the own standing hand: PUSHBUTTON items are used too
     int layer;
+    int z = 0; // the fourth tile of a quadruplet lies one level up, drawn over its meld
 };
+
+// A used item beyond the kinds of its place is bad data, not a bad caller: the
+// item is dropped with a line naming the script, and the place keeps the others.
+bool KindInPlace(const char* where, const std::string& script, int index, int kinds) {
+    if (index < kinds)
+        return true;
+    ClientLogPrintf("%s: %s item %d lies beyond its %d entries, item dropped!", where, script.c_str(), index,
+                    kinds);
+    return false;
+}
 
 // One place script: the first used item makes the sprite, every used item records
 // its pair under its index. 0 when the script is missing or too short.
@@ -130,6 +142,8 @@ int ReadPlace(CMJ16* client, const PlaceRule& rule, const char* name, CGObject*&
         const ScriptItemType type = service->GetItemType(item);
         if (type != SIT_GRAPHIC && !(rule.pushButton && type == SIT_PUSHBUTTON))
             continue;
+        if (!KindInPlace(rule.where, paths.script, i, rule.kinds))
+            continue;
         const char* file = service->GetItemFile(item);
         if (!SafeItemFile(file, paths.script))
             continue;
@@ -139,7 +153,7 @@ int ReadPlace(CMJ16* client, const PlaceRule& rule, const char* name, CGObject*&
             sprite.Set(made);
             made->SetGraphic(NULL_HANDLE);
             made->SetParent(client);
-            Describe(service, made, item, 0);
+            Describe(service, made, item, rule.z);
             made->SetGraphicFile(picture.c_str());
             made->SetAlphaFile(paths.alpha.c_str());
             made->Show(0);
@@ -171,7 +185,7 @@ int CMJ16::ReadPrivateHandScript(int seat, const char* name, int nPosition) {
             if (nPosition < 0 || nPosition > 16)
                 return 0;
             PLAYER* player = QueryPlayer(seat);
-            return ReadPlace(this, {"CMJ16::ReadPrivateHandScript", 42, true, 3}, name,
+            return ReadPlace(this, {"CMJ16::ReadPrivateHandScript", 42, 43, true, 3}, name,
                              player->pPrivateHandsGraphic[nPosition],
                              [&](int kind, const GraphicReload& pair) {
                                  player->SetPrivateHandsGraphicReload(nPosition, kind, pair);
@@ -189,7 +203,7 @@ int CMJ16::ReadExposedPrivateHandScript(int seat, const char* name, int nPositio
             // The place is checked by the first record, before any sprite is stored.
             CGObject*& slot =
                 nPosition >= 0 && nPosition < 17 ? player->pExposedPrivateHandsGraphic[nPosition] : unused;
-            return ReadPlace(this, {"CMJ16::ReadExposedPrivateHandScript", 42, false, 1}, name, slot,
+            return ReadPlace(this, {"CMJ16::ReadExposedPrivateHandScript", 42, 43, false, 1}, name, slot,
                              [&](int kind, const GraphicReload& pair) {
                                  player->SetExposedPrivateHandsGraphicReload(nPosition, kind, pair);
                              });
@@ -209,7 +223,7 @@ int CMJ16::ReadExposedSuitScript(int seat, const char* name, int nSuit, int nPos
                 return 0;
             }
             REVEALED_SUIT& suit = player->vRevealedSuit[nSuit];
-            return ReadPlace(this, {"CMJ16::ReadExposedSuitScript", 35, false, 1}, name,
+            return ReadPlace(this, {"CMJ16::ReadExposedSuitScript", 35, 35, false, 1}, name,
                              suit.pExposedSuitGraphic[nPosition], [&](int kind, const GraphicReload& pair) {
                                  suit.SetExposedSuitGraphicReload(nPosition, kind, pair);
                              });
@@ -227,7 +241,7 @@ int CMJ16::ReadExposed4thOfQuadrupletScript(int seat, const char* name, int nSui
                 return 0;
             }
             REVEALED_SUIT& suit = player->vRevealedSuit[nSuit];
-            return ReadPlace(this, {"CMJ16::ReadExposed4thOfQuadrupletScript", 34, false, 1}, name,
+            return ReadPlace(this, {"CMJ16::ReadExposed4thOfQuadrupletScript", 34, 35, false, 1, 1}, name,
                              suit.pExposed4thOfQuadrupletGraphic, [&](int kind, const GraphicReload& pair) {
                                  suit.SetExposed4thOfQuadrupletGraphicReload(kind, pair);
                              });
@@ -242,7 +256,7 @@ int CMJ16::ReadFlowersSuitScript(int seat, const char* name, int nPosition) {
             if (nPosition < 0 || nPosition > 7)
                 return 0;
             PLAYER* player = QueryPlayer(seat);
-            return ReadPlace(this, {"CMJ16::ReadFlowersSuitScript", 8, false, 1}, name,
+            return ReadPlace(this, {"CMJ16::ReadFlowersSuitScript", 8, 8, false, 1}, name,
                              player->pFlowersSuitGraphic[nPosition],
                              [&](int kind, const GraphicReload& pair) {
                                  player->SetFlowersSuitGraphicReload(nPosition, kind, pair);
@@ -271,6 +285,8 @@ int CMJ16::LoadPrivateHandsTiles(int seat, const char* name) {
                 RCItemNode* item = script.Item(i);
                 const ScriptItemType type = service->GetItemType(item);
                 if (type != SIT_ANIMATION && type != SIT_GRAPHIC)
+                    continue;
+                if (!KindInPlace("CMJ16::LoadPrivateHandsTiles", paths.script, i, PLAYER_HAND_COUNT))
                     continue;
                 PendingSprite sprite;
                 std::string graphicFile = paths.strip, alphaFile = paths.alpha;
@@ -344,6 +360,9 @@ int CMJ16::ReadDiscardTilesScript() {
                 for (int i = 0; i < script.Count(); ++i) {
                     RCItemNode* item = script.Item(i);
                     if (service->GetItemType(item) != SIT_GRAPHIC)
+                        continue;
+                    // Item i is kind i + 1 of 1..34.
+                    if (!KindInPlace("CMJ16::ReadDiscardTilesScript", paths.script, i, 34))
                         continue;
                     const char* file = service->GetItemFile(item);
                     if (!SafeItemFile(file, paths.script))

@@ -83,11 +83,12 @@ static std::string ReadAccount(MessageReader& reader) {
 }
 
 bool CMJ16::OnPlayerList(MessageReader& reader) {
+    // A count that is negative or no number would empty the list the seats rely on.
     int counts[3];
     for (int& count : counts) {
-        count = reader.Int();
+        count = reader.Number("count");
         if (count < 0)
-            count = 0;
+            reader.Fail("count");
     }
     // One seat per player; every user takes two tokens.
     if (counts[0] > kSeats)
@@ -103,24 +104,25 @@ bool CMJ16::OnPlayerList(MessageReader& reader) {
             entry.nickname = reader.RequireString("nickname");
             listed[kind].push_back(std::move(entry));
         }
+    // The seating needs the viewer among the players; without it the line changes nothing.
+    int k = -1;
+    for (size_t i = 0; i < listed[KIND_PLAYER].size(); ++i)
+        if (listed[KIND_PLAYER][i].account == m_szViewAccount.c_str()) {
+            k = static_cast<int>(i);
+            break;
+        }
+    const bool seating = IsAllSeatArranged() != 1;
+    if (seating && k < 0) {
+        ClientLogPrintf("CMJ16::MessageEvent: SC_PLAYERLIST %s not found in list", m_szViewAccount.c_str());
+        return false;
+    }
 
     ClearUserList();
     for (const Listed& entry : listed[KIND_PLAYER]) {
         if (AddUser(entry.account.c_str(), entry.nickname.c_str(), KIND_PLAYER))
             QueryRecordFromServer(entry.account.c_str());
     }
-    if (IsAllSeatArranged() != 1) {
-        int k = -1;
-        for (size_t i = 0; i < listed[KIND_PLAYER].size(); ++i)
-            if (listed[KIND_PLAYER][i].account == m_szViewAccount.c_str()) {
-                k = static_cast<int>(i);
-                break;
-            }
-        if (k < 0) {
-            ClientLogPrintf("CMJ16::MessageEvent: SC_PLAYERLIST %s not found in list",
-                            m_szViewAccount.c_str());
-            return false;
-        }
+    if (seating) {
         for (size_t i = 0; i < listed[KIND_PLAYER].size(); ++i) {
             int seat = (static_cast<int>(i) - k + kSeats) % kSeats;
             USER* user = QueryUser(listed[KIND_PLAYER][i].account.c_str());
@@ -364,61 +366,35 @@ bool CMJ16::OnUserMedal(MessageReader& reader) {
 
 bool CMJ16::OnQuestInfo(MessageReader& reader) {
     static constexpr const char* kPopFail = "SESSION_DATA SC_QUEST_INFO PopString fail!";
-    nQuestRewardCount = 0;
+    struct Item {
+        int quest, kind, value;
+    };
+    struct Entry {
+        std::string account, title;
+        int levelUp;
+        std::vector<Item> items;
+    };
+    // Read whole first: an entry without its account or title drops the line unchanged.
+    std::vector<Entry> entries;
     // An entry takes at least its account, flag, title and item count.
     int n = reader.Count(MESSAGE_LINE_SIZE, 4, "count");
-    for (int entry = 0; entry < n; ++entry) {
-        std::string account = reader.String();
-        if (account.empty())
+    for (int e = 0; e < n; ++e) {
+        Entry entry;
+        entry.account = reader.String();
+        if (entry.account.empty())
             reader.FailText(kPopFail);
-        int seat = QuerySeat(account.c_str());
-        if (seat == -1)
-            ClientLogPrintf("CMJ16::MessageEvent: SESSION_DATA SC_QUEST_INFO QuerySeat fail!");
-        PLAYER* player = QueryPlayer(seat);
-        int levelUp = reader.Int();
-        std::string title = reader.String();
-        if (title.empty())
+        entry.levelUp = reader.Int();
+        entry.title = reader.String();
+        if (entry.title.empty())
             reader.FailText(kPopFail);
-        bool own = account == m_szMyAccount.c_str();
-        USER* user = QueryUser(account.c_str());
-        if (RecordFilled(user)) {
-            user->strRank = title.c_str();
-            if (seat != -1)
-                UpdatePersonalRank(seat);
-        }
-        if (own)
-            for (int k = 0; k < kLicenseLevels; ++k)
-                if (title == RCText(319 + k)) {
-                    nLicenseLevel = k;
-                    break;
-                }
         // A quest item takes five tokens.
         int m = reader.Count(MESSAGE_LINE_SIZE, 5, "quest count");
         for (int item = 0; item < m; ++item) {
-            int quest = reader.Int();
-            int kind = reader.Int();
-            int value = reader.Int();
-            switch (kind) {
-            case 1:
-                if (own)
-                    AddReward(quest, 0, value);
-                if (RecordFilled(user))
-                    AddAmount(user->vRecord.Data_()[1], value);
-                AddAmount(player->nMoneyWon, value);
-                break;
-            case 2:
-                if (own)
-                    AddReward(quest, 1, value);
-                if (user)
-                    user->vMedal.items.push_back(value);
-                break;
-            case 3:
-                if (own)
-                    AddReward(quest, 2, value);
-                break;
-            default:
-                break;
-            }
+            Item read;
+            read.quest = reader.Int();
+            read.kind = reader.Int();
+            read.value = reader.Int();
+            entry.items.push_back(read);
             std::string first = reader.String();
             std::string second = reader.String();
             if (first.empty() || second.empty()) {
@@ -426,7 +402,53 @@ bool CMJ16::OnQuestInfo(MessageReader& reader) {
                 break;
             }
         }
-        if (levelUp == 1) {
+        entries.push_back(std::move(entry));
+    }
+
+    nQuestRewardCount = 0;
+    for (const Entry& entry : entries) {
+        const std::string& account = entry.account;
+        int seat = QuerySeat(account.c_str());
+        if (seat == -1)
+            ClientLogPrintf("CMJ16::MessageEvent: SESSION_DATA SC_QUEST_INFO QuerySeat fail!");
+        PLAYER* player = QueryPlayer(seat);
+        bool own = account == m_szMyAccount.c_str();
+        USER* user = QueryUser(account.c_str());
+        if (RecordFilled(user)) {
+            user->strRank = entry.title.c_str();
+            if (seat != -1)
+                UpdatePersonalRank(seat);
+        }
+        if (own)
+            for (int k = 0; k < kLicenseLevels; ++k)
+                if (entry.title == RCText(319 + k)) {
+                    nLicenseLevel = k;
+                    break;
+                }
+        for (const Item& item : entry.items) {
+            switch (item.kind) {
+            case 1:
+                if (own)
+                    AddReward(item.quest, 0, item.value);
+                if (RecordFilled(user))
+                    AddAmount(user->vRecord.Data_()[1], item.value);
+                AddAmount(player->nMoneyWon, item.value);
+                break;
+            case 2:
+                if (own)
+                    AddReward(item.quest, 1, item.value);
+                if (user)
+                    user->vMedal.items.push_back(item.value);
+                break;
+            case 3:
+                if (own)
+                    AddReward(item.quest, 2, item.value);
+                break;
+            default:
+                break;
+            }
+        }
+        if (entry.levelUp == 1) {
             if (own)
                 m_bLicenseLevelUp = 1;
             NotifyObject(player->pPersonalInfoDlg, 27);

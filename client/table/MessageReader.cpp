@@ -1,6 +1,7 @@
 #include "MessageReader.h"
 
 #include "IServiceClient.h"
+#include "TileCodes.h"
 
 namespace {
 
@@ -59,6 +60,54 @@ std::string MessageReader::RequireString(const char* field) {
 const char* MessageReader::Text() const {
     // Past the end the text is the extra NUL the dispatcher keeps after the line.
     return Remaining() > 0 ? m_pCursor : m_pData + m_nLength;
+}
+
+int MessageReader::Number(const char* field) {
+    const char* p = Text();
+    const char* end = m_pData + m_nLength;
+    if (p < end && (*p == '-' || *p == '+'))
+        ++p;
+    const char* digits = p;
+    while (p < end && *p >= '0' && *p <= '9')
+        ++p;
+    if (p == digits || (p < end && *p != ' ' && *p != '\0'))
+        Fail(field);
+    return Int();
+}
+
+TileCode MessageReader::Tile(const char* field) {
+    const TileCode code = Int();
+    if (TileCodeToKind(code) < KIND_FLOWER_FIRST)
+        Fail(field);
+    return code;
+}
+
+TileCode MessageReader::TileOrFaceDown(const char* field) {
+    const TileCode code = Int();
+    if (code != NO_TILE && TileCodeToKind(code) < KIND_FLOWER_FIRST)
+        Fail(field);
+    return code;
+}
+
+void MessageReader::CheckCopies(const TileCode* codes, int count, const char* field, const TileCode* held,
+                                int heldCount) const {
+    int copies[KIND_LAST + 1] = {};
+    bool seen[NO_TILE] = {};
+    auto add = [&](TileCode code, bool fromLine) {
+        const TileKind kind = TileCodeToKind(code);
+        if (kind < KIND_FLOWER_FIRST)
+            return;
+        if (seen[code] || ++copies[kind] > TILE_COPIES) {
+            if (fromLine)
+                Fail(field);
+            return;
+        }
+        seen[code] = true;
+    };
+    for (int i = 0; i < heldCount; ++i)
+        add(held[i], false);
+    for (int i = 0; i < count; ++i)
+        add(codes[i], true);
 }
 
 int MessageReader::TokensLeft() const {

@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "TileCode.h"
+
 class IServiceClient;
 
 class MessageFormatError {
@@ -39,6 +41,19 @@ public:
     std::string RequireString(const char* field);
     // The rest of the line from the cursor, blanks included; not consumed.
     const char* Text() const;
+
+    // One int that must be written as a decimal number (an optional sign and digits
+    // only): a count or a kind whose misreading as 0 would change what the line means.
+    int Number(const char* field);
+    // A code that names a tile; anything else fails the line.
+    TileCode Tile(const char* field);
+    // A tile or NO_TILE (a face-down tile).
+    TileCode TileOrFaceDown(const char* field);
+    // Fails when the codes hold one tile twice or a fifth copy of a kind; held and
+    // heldCount are tiles the seat keeps besides them (its melds), counted with them.
+    // NO_TILE entries are face-down tiles and count for nothing.
+    void CheckCopies(const TileCode* codes, int count, const char* field, const TileCode* held = nullptr,
+                     int heldCount = 0) const;
 
     // A count of items that take at least tokensPerItem tokens each: at most
     // capacity, and no more than the tokens left can hold. 0 or less reads as it

@@ -1,8 +1,10 @@
-// The error-log writer: header and lines byte for byte, the fallback, and two
-// writers sharing a file.
+// The error-log writer: header and lines byte for byte, the fallback, two
+// writers sharing a file, and the guards against a flood of lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 #include "ErrorLog.h"
 #include "TestEnv.h"
@@ -19,6 +21,129 @@ std::time_t FixedTime() {
     t.tm_sec = 3;
     t.tm_isdst = -1;
     return std::mktime(&t);
+}
+
+uint64_t g_tick = 0;
+uint64_t FakeTick() {
+    return g_tick;
+}
+
+// A writer on a file of its own with the fake clocks; the log's lines without the header.
+struct FloodFixture {
+    tilehall::test::TempDir dir;
+    ErrorLogWriter writer;
+    FloodFixture() {
+        g_tick = 1000;
+        writer.SetTimeSource(FixedTime);
+        writer.SetTickSource(FakeTick);
+        writer.SetLogPath(dir.file("log").c_str());
+    }
+    std::string Lines() {
+        std::string bytes = tilehall::test::readFile(dir.file("log"));
+        size_t header = bytes.find("09:05:03\r\n");
+        return header == std::string::npos ? bytes : bytes.substr(header + 10);
+    }
+};
+
+TEST(ErrorLog, ARunOfOneLineIsWrittenOnceWithItsCountWhenAnotherComes) {
+    FloodFixture f;
+    for (int i = 0; i < 8333; ++i)
+        f.writer.WriteLine("SC_AUTO QueryUser(-2) fail!");
+    EXPECT_EQ(f.Lines(), "SC_AUTO QueryUser(-2) fail!\r\n");
+    f.writer.WriteLine("next");
+    f.writer.WriteLine("next");
+    f.writer.WriteLine("last");
+    EXPECT_EQ(f.Lines(),
+              "SC_AUTO QueryUser(-2) fail!\r\nSC_AUTO QueryUser(-2) fail! (repeated 8,332 times)\r\n"
+              "next\r\nnext (repeated 1 time)\r\nlast\r\n");
+}
+
+TEST(ErrorLog, ARunThatGoesOnIsCountedAtIntervalsAndAtTheEnd) {
+    FloodFixture f;
+    f.writer.WriteLine("again");
+    for (int i = 0; i < 10; ++i) {
+        g_tick += 1000;
+        f.writer.WriteLine("again");
+    }
+    // Every five seconds while it goes on; the end of a run is written by a flush.
+    const std::string twice = "again\r\nagain (repeated 5 times)\r\nagain (repeated 5 times)\r\n";
+    EXPECT_EQ(f.Lines(), twice);
+    f.writer.WriteLine("again");
+    EXPECT_EQ(f.Lines(), twice);
+    f.writer.Flush();
+    EXPECT_EQ(f.Lines(), twice + "again (repeated 1 time)\r\n");
+    {
+        ErrorLogWriter ending;
+        ending.SetTickSource(FakeTick);
+        ending.SetLogPath(f.dir.file("end").c_str());
+        ending.WriteLine("x");
+        ending.WriteLine("x");
+    }
+    EXPECT_NE(tilehall::test::readFile(f.dir.file("end")).find("x\r\nx (repeated 1 time)\r\n"),
+              std::string::npos)
+        << "the writer's end writes the open count";
+    // A new path: the open count goes to the file its line is in, and the new file starts afresh.
+    f.writer.WriteLine("z");
+    f.writer.WriteLine("z");
+    f.writer.SetLogPath(f.dir.file("next").c_str());
+    f.writer.WriteLine("z");
+    EXPECT_EQ(f.Lines(), twice + "again (repeated 1 time)\r\nz\r\nz (repeated 1 time)\r\n");
+    EXPECT_EQ(tilehall::test::readFile(f.dir.file("next")), "z\r\n");
+}
+
+TEST(ErrorLog, DistinctLinesPastTheBudgetAreCountedNotWritten) {
+    FloodFixture f;
+    // Ten seconds of a server that sends 2,000 different bad lines a second.
+    uint64_t sent = 0;
+    for (int second = 0; second < 10; ++second) {
+        for (int i = 0; i < 2000; ++i) {
+            f.writer.WriteLine(("SC_DROPTILE bad tile " + std::to_string(sent++) + " fail!").c_str());
+        }
+        g_tick += 1000;
+    }
+    size_t grown = f.Lines().size();
+    EXPECT_LE(grown, ErrorLogWriter::kBudgetBurstBytes + 10 * ErrorLogWriter::kBudgetBytesPerSecond + 200);
+    EXPECT_GT(grown, ErrorLogWriter::kBudgetBurstBytes / 2) << "a burst is written whole";
+    g_tick += 10000;
+    f.writer.WriteLine("after the flood");
+    std::string lines = f.Lines();
+    size_t leftOut = lines.find(" left out of the log: too many lines)\r\nafter the flood\r\n");
+    ASSERT_NE(leftOut, std::string::npos) << lines.substr(lines.size() - 300);
+    // Every line is either written or counted.
+    uint64_t written = 0, counted = 0;
+    std::istringstream in(lines);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("SC_DROPTILE", 0) == 0)
+            ++written;
+        if (line.rfind("(", 0) == 0 && line.find(" left out of the log") != std::string::npos) {
+            std::string count = line.substr(1, line.find(' ') - 1);
+            count.erase(std::remove(count.begin(), count.end(), ','), count.end());
+            counted += std::stoull(count);
+        }
+    }
+    EXPECT_EQ(written + counted, sent);
+    EXPECT_GT(counted, sent / 2);
+}
+
+TEST(ErrorLog, ControlBytesAndBytesThatAreNoBig5TextAreEscaped) {
+    struct Case {
+        const char* text;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"plain \xa4\xa4\xa4\xe5 text", "plain \xa4\xa4\xa4\xe5 text"},
+        {"SmartReadResource: \x01\x02\xff\x80im_triplet.bmp refused!",
+         "SmartReadResource: \\x01\\x02\\xFF\\x80im_triplet.bmp refused!"},
+        {"cr\rlf\n del\x7f tab\t", "cr\\x0Dlf\\x0A del\\x7F tab\t"},
+        {"lone lead \xa4", "lone lead \\xA4"},
+        {"lead before blank \xa4 x", "lead before blank \\xA4 x"},
+        {"a\\b", "a\\b"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EscapeLogText(c.text), c.written) << c.text;
+    FloodFixture f;
+    f.writer.WriteLine("bad \x01");
+    EXPECT_EQ(f.Lines(), "bad \\x01\r\n");
 }
 
 TEST(ErrorLog, HeaderOncePerWriterThenCrLfLines) {

@@ -45,7 +45,7 @@ TEST_P(ClaimDialogHand, PlaysThroughTheDialogAndTheScenarioPasses) {
     });
     person.EndAfter("-> 103 143 207");
     e2e::VisitOptions options;
-    options.serverArgs = {scenario};
+    options.scenario = scenario;
     e2e::Visit visit;
     e2e::RunVisit(options, person, &visit);
 

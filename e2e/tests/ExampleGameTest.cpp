@@ -82,7 +82,7 @@ void PlayByKeys(const char* name, int leftOnly, KeyedGame* game) {
         [&keys](e2e::TableInput& input, const e2e::TrafficLine& offer) { return keys(input, offer); });
     person.EndAfter("-> 103 143 207");
     e2e::VisitOptions options;
-    options.serverArgs = {scenario};
+    options.scenario = scenario;
     e2e::RunVisit(options, person, &game->visit);
     game->turns = keys.turns;
     game->repeats = person.Repeats();

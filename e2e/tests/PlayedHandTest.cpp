@@ -24,20 +24,15 @@ void Play(long seed, bool wholeCycle, PlayedGame* game) {
     e2e::TablePerson person;
     e2e::VisitOptions options;
     // The person is the first banker, and a cycle is the east round.
-    options.serverArgs = {"--play",
-                          "--seed",
-                          std::to_string(seed),
-                          "--decision-timeout",
-                          "3600",
-                          "--computer-pause",
-                          "0",
-                          "--seats",
-                          "fixed",
-                          "--rounds",
-                          "1"};
+    options.serverArgs = {"--play",  "--seed", std::to_string(seed), "--people", "1",
+                          "--seats", "fixed",  "--rounds",           "1"};
+    // The server waits for the person far longer than any visit takes.
+    options.serverArgs.insert(options.serverArgs.end(), {"--decision-timeout", "3600", "--scene-timeout",
+                                                         "3600", "--computer-pause", "0"});
     if (wholeCycle) {
-        // The money dialog, which would end each hand's wait, is not built yet.
-        options.serverArgs.insert(options.serverArgs.end(), {"--scene-timeout", "3", "--cycles", "1"});
+        // The money dialog, which would end each hand's wait, is not built yet:
+        // the server waits it out on its own clock.
+        options.serverArgs.insert(options.serverArgs.end(), {"--hand-over-timeout", "3", "--cycles", "1"});
         person.EndAfter("<- 103 199");
     }
     e2e::RunVisit(options, person, &game->visit);

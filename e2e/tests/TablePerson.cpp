@@ -1,7 +1,6 @@
 #include "TablePerson.h"
 
 #include "GameProtocol.h"
-#include "plat/Clock.h"
 
 namespace e2e {
 
@@ -55,13 +54,14 @@ bool TablePerson::OnIdle(const ServerTraffic& traffic) {
             Take(line);
     }
     if (m_open && m_input->Idle()) {
-        const uint32_t now = plat::tickCount();
-        if (m_answeredAt == 0) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!m_answered) {
+            m_answered = true;
             m_answeredAt = now;
-        } else if (now - m_answeredAt > m_repeatMs) {
+        } else if (now - m_answeredAt > m_repeatAfter) {
             ++m_repeats;
             m_answer(*m_input, m_offer);
-            m_answeredAt = 0;
+            m_answered = false;
         }
     }
     return m_ending && m_input->Idle();
@@ -83,7 +83,7 @@ void TablePerson::Take(const TrafficLine& line) {
         return;
     m_offer = line;
     m_open = true;
-    m_answeredAt = 0;
+    m_answered = false;
 }
 
 } // namespace e2e

@@ -4,6 +4,7 @@
 // the table has had time to show what it answers (a settle time on the table's
 // clock), and again if the server hears nothing (the input reached the table
 // before it was ready, which a person would see and repeat).
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,16 +67,20 @@ private:
     std::string m_problem;
     Answer m_answer = &TablePerson::PlayTheDrawnTile;
     std::string m_endAfter = "<- 103 198";
-    // The settle time before an answer and the wait before it is repeated, on the
-    // table's clock (20 times the real one in these visits).
+    // The settle time before an answer, on the table's clock (20 times the real
+    // one in these visits), lets the table show what it answers. The server has
+    // the offer's line on its way before it writes it in its traffic, so the table
+    // reads it before the input comes; an answer is repeated only after a wait on
+    // the real clock that no busy machine comes near.
     uint32_t m_settleMs = 2000;
-    uint32_t m_repeatMs = 60000;
+    std::chrono::steady_clock::duration m_repeatAfter = std::chrono::seconds(30);
     size_t m_seen = 0;
     bool m_ending = false;
     // The offer waiting for the own seat's answer, and when its input went out.
     bool m_open = false;
     TrafficLine m_offer;
-    uint32_t m_answeredAt = 0;
+    bool m_answered = false;
+    std::chrono::steady_clock::time_point m_answeredAt;
     int m_repeats = 0;
 };
 

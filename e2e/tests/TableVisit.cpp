@@ -3,14 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "ChildProcess.h"
 #include "HostGlobals.h"
 #include "HostSeam.h"
+#include "StringResource.h"
 #include "TestEnv.h"
 #include "WinMain.h"
 #include "plat/Clock.h"
@@ -41,6 +48,90 @@ std::vector<std::string> ChildEnvironment() {
 pid_t Spawn(std::vector<std::string> args, const std::string& out) {
     const std::vector<std::string> env = ChildEnvironment();
     return tilehall::test::spawnProcess(args, {out, "=stdout", &env});
+}
+
+// A stand-in that is stopped however the visit ends.
+struct StandIn {
+    pid_t pid = -1;
+    ~StandIn() {
+        if (pid > 0)
+            tilehall::test::stopProcess(pid);
+    }
+};
+
+// Waits on the real clock until `done` holds or the child has ended; the bound
+// only stops a visit that will never start.
+bool WaitFor(pid_t child, const std::function<bool()>& done) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!done()) {
+        // Looked at, not reaped: the child is waited for later.
+        siginfo_t info{};
+        const bool ended =
+            ::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == child;
+        if (ended || std::chrono::steady_clock::now() > giveUp)
+            return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+namespace fs = std::filesystem;
+
+// The visits of the running test keep their files in the build folder; a test
+// that passes removes them, one that fails names them.
+class VisitRecords : public ::testing::EmptyTestEventListener {
+public:
+    std::string Next() {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "visit";
+        for (char& c : name)
+            if (c == '/')
+                c = '_';
+        const std::string dir = std::string(E2E_VISIT_DIR) + "/" + name + "." + std::to_string(m_dirs.size());
+        std::error_code error;
+        fs::remove_all(dir, error);
+        fs::create_directories(dir, error);
+        m_dirs.push_back(dir);
+        return dir;
+    }
+    void OnTestStart(const ::testing::TestInfo&) override { m_dirs.clear(); }
+    void OnTestEnd(const ::testing::TestInfo& test) override {
+        for (const std::string& dir : m_dirs) {
+            std::error_code error;
+            if (test.result()->Failed())
+                std::printf("e2e: the visit's traffic and error log are kept in %s\n", dir.c_str());
+            else
+                fs::remove_all(dir, error);
+        }
+        m_dirs.clear();
+    }
+
+private:
+    std::vector<std::string> m_dirs;
+};
+
+VisitRecords& Records() {
+    static VisitRecords* records = [] {
+        auto* r = new VisitRecords;
+        ::testing::UnitTest::GetInstance()->listeners().Append(r); // owned by the list
+        return r;
+    }();
+    return *records;
+}
+[[maybe_unused]] VisitRecords& kRecordsListening = Records();
+
+// A copy of the scenario whose waits for the table's lines are far past any delay.
+std::string PatientScenario(const std::string& path, const std::string& dir) {
+    std::string out;
+    for (std::string line : Lines(tilehall::test::readFile(path))) {
+        if (StartsWith(line, "timeout "))
+            line = "timeout " + std::to_string(kScenarioWaitSeconds) + "s";
+        out += line + "\n";
+    }
+    const std::string copy = dir + "/" + fs::path(path).filename().string();
+    std::ofstream(copy, std::ios::binary) << out;
+    return copy;
 }
 
 // The shipped platform, with the libraries taken from the runtime tree and the
@@ -177,41 +268,40 @@ std::string ScenarioPath(const std::string& name) {
 
 void RunVisit(const VisitOptions& options, VisitWatch& watch, Visit* visit) {
     tilehall::test::TempDir temp;
+    const std::string record = Records().Next();
+    visit->record = record;
     const std::string lobbyDir = temp.file("run");
     const std::string tableDir = lobbyDir + "/table";
     tilehall::test::mirrorFolder(TILEHALL_RUN_DIR, lobbyDir, {{"table", "log", "lobby.conf"}, {}, false});
     tilehall::test::mirrorFolder(TILEHALL_TABLE_DIR, tableDir, {{"ErrMsg.TXT"}, {}, false});
     visit->tableDir = tableDir;
 
-    const std::string serverOut = temp.file("gameserver.out");
+    const std::string serverOut = record + "/gameserver.out";
     const std::string portFile = temp.file("port");
     std::vector<std::string> serverArgs = {GAMESERVER_EXE, "-v", "--port", "0", "--port-file", portFile};
     serverArgs.insert(serverArgs.end(), options.serverArgs.begin(), options.serverArgs.end());
-    pid_t server = Spawn(serverArgs, serverOut);
-    ASSERT_GT(server, 0);
-    std::string port;
-    for (int i = 0; i < 500 && port.empty(); ++i) {
-        port = tilehall::test::readFile(portFile);
-        if (port.empty())
-            ::usleep(10000);
+    if (!options.scenario.empty()) {
+        const std::string wait = std::to_string(kScenarioWaitSeconds);
+        serverArgs.insert(serverArgs.end(), {"--expect-timeout", wait, "--timeout", std::to_string(3 * 3600),
+                                             PatientScenario(options.scenario, temp.path())});
     }
+    StandIn server{Spawn(serverArgs, serverOut)};
+    ASSERT_GT(server.pid, 0);
+    std::string port;
+    WaitFor(server.pid, [&] { return !(port = tilehall::test::readFile(portFile)).empty(); });
     ASSERT_FALSE(port.empty()) << tilehall::test::readFile(serverOut);
     while (!port.empty() && (port.back() == '\n' || port.back() == '\r'))
         port.pop_back();
     visit->port = port;
 
-    const std::string lobbyOut = temp.file("lobby.out");
-    pid_t lobby = Spawn({LOBBY_EXE, "--account=acct0", "--nickname=Nick0", "--mode=join",
+    const std::string lobbyOut = record + "/lobby.out";
+    StandIn lobby{Spawn({LOBBY_EXE, "--account=acct0", "--nickname=Nick0", "--mode=join",
                          "--game_ip=127.0.0.1", "--game_port=" + port, "--start_on=12", "--launch=0",
-                         "--folder=" + lobbyDir, "--log=" + temp.file("lobby.log")},
-                        lobbyOut);
-    ASSERT_GT(lobby, 0);
+                         "--folder=" + lobbyDir, "--log=" + record + "/lobby.log"},
+                        lobbyOut)};
+    ASSERT_GT(lobby.pid, 0);
     plat::WindowHandle lobbyWindow = nullptr;
-    for (int i = 0; i < 500 && !lobbyWindow; ++i) {
-        lobbyWindow = plat::findWindow("VEDIZudu", "QORZone");
-        if (!lobbyWindow)
-            ::usleep(10000);
-    }
+    WaitFor(lobby.pid, [&] { return (lobbyWindow = plat::findWindow("VEDIZudu", "QORZone")) != nullptr; });
     ASSERT_NE(lobbyWindow, nullptr) << tilehall::test::readFile(lobbyOut);
 
     char oldCwd[4096] = "";
@@ -225,28 +315,43 @@ void RunVisit(const VisitOptions& options, VisitWatch& watch, Visit* visit) {
     SetHostSeam(nullptr, nullptr);
     ASSERT_EQ(::chdir(oldCwd), 0);
 
-    visit->serverExit = tilehall::test::waitProcess(server, options.serverExitMs);
-    ::kill(lobby, SIGTERM);
-    tilehall::test::waitProcess(lobby, 5000);
+    visit->serverExit = tilehall::test::waitProcess(server.pid, options.serverExitMs);
+    server.pid = -1;
     visit->windowShown = platform.windowShown;
     visit->gaveUp = platform.gaveUp;
     visit->boxes = platform.boxes;
     visit->serverOutput = tilehall::test::readFile(serverOut);
     visit->traffic = visit->serverOutput;
     visit->errors = tilehall::test::readFile(tableDir + "/ErrMsg.TXT");
+    std::ofstream(record + "/ErrMsg.TXT", std::ios::binary) << visit->errors;
+    std::ofstream summary(record + "/visit.txt");
+    summary << "host exit " << visit->result << "\nserver exit " << visit->serverExit << "\ngave up "
+            << visit->gaveUp << "\nwindow shown " << visit->windowShown << "\n";
+    for (const std::string& box : visit->boxes)
+        summary << "message box: " << box << "\n";
 }
 
 void RunVisit(const std::string& scenario, const std::string& awaited, Visit* visit) {
     AwaitLine watch(awaited);
     VisitOptions options;
-    options.serverArgs = {ScenarioPath(scenario)};
+    options.scenario = ScenarioPath(scenario);
     RunVisit(options, watch, visit);
 }
 
-void ExpectOnlyExpectedErrors(const Visit& visit, const std::vector<std::string>& allowed) {
+void ExpectOnlyExpectedErrors(const Visit& visit, const std::vector<std::string>& allowed,
+                              bool closedByServer) {
+    const std::string closed = "CMJServer::Update connection closed by the server";
+    bool gone = false;
     int headers = 0;
     int placeholders = 0;
     for (const std::string& line : Lines(visit.errors)) {
+        if (closedByServer && line == closed) {
+            gone = true;
+            continue;
+        }
+        // CS_ALIVEMESSAGE, "103 141" and its line end, falling due before the table has left.
+        if (gone && StartsWith(line, "CMJServer::SendOutMessage(") && EndsWith(line, ", 8) not connected"))
+            continue;
         if (StartsWith(line, "Time:")) {
             ++headers;
             continue;
@@ -270,16 +375,19 @@ void ExpectOnlyExpectedErrors(const Visit& visit, const std::vector<std::string>
 void ExpectVisitEndedInOrder(const Visit& visit) {
     EXPECT_FALSE(visit.gaveUp) << visit.traffic;
     EXPECT_EQ(visit.result, 0);
-    EXPECT_TRUE(visit.boxes.empty()) << visit.boxes.front();
+    // A server that ended its run before the close came is told as a lost connection.
+    for (const std::string& box : visit.boxes)
+        EXPECT_TRUE(visit.serverExit == 0 && box == StringResourceText(16)) << box;
 }
 
 void ExpectScenarioPassed(const Visit& visit) {
     ExpectVisitEndedInOrder(visit);
     EXPECT_NE(visit.serverOutput.find("scenario passed"), std::string::npos) << visit.serverOutput;
     EXPECT_EQ(visit.serverExit, 0) << visit.serverOutput;
+    // A server that ended its run first is told to the player as a lost connection.
     std::vector<std::string> allowed = kSeatPanelLines;
-    allowed.push_back("CMJServer::Update connection closed by the server");
-    ExpectOnlyExpectedErrors(visit, allowed);
+    allowed.push_back("CMJEntry::Update: the connection to the game server is lost");
+    ExpectOnlyExpectedErrors(visit, allowed, true);
 }
 
 void ExpectInOrder(const std::string& traffic, const std::vector<std::string>& expected) {

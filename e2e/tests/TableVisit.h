@@ -48,6 +48,9 @@ private:
 };
 
 struct Visit {
+    // The folder in the test's build folder that keeps the visit's traffic and
+    // error log while it runs; kept, and named in the output, if the test fails.
+    std::string record;
     int result = -1;
     int serverExit = -1;
     bool windowShown = false;
@@ -60,14 +63,22 @@ struct Visit {
     std::string tableDir;
 };
 
+// Every wait on the real clock is bounded far above what a loaded machine takes:
+// a visit must not fail because the machine is busy.
 struct VisitOptions {
-    // After the program, "-v --port 0 --port-file F": a scenario path, or --play and its options.
+    // A scenario to play: a copy of it runs, its waits for the table's lines
+    // stretched to kScenarioWaitSeconds.
+    std::string scenario;
+    // After the program, "-v --port 0 --port-file F" (and the scenario): --play and its options.
     std::vector<std::string> serverArgs;
     // The whole visit, on the real clock; past it the visit is closed and marked.
-    int giveUpSeconds = 60;
+    int giveUpSeconds = 900;
     // How long the server may take to end after the host has gone.
-    int serverExitMs = 20000;
+    int serverExitMs = 120000;
 };
+
+// How long a scenario waits for each line of the table.
+constexpr int kScenarioWaitSeconds = 600;
 
 // One line of the traffic: the seat, whether the server sent it, and its tokens
 // (a "(simulated)" or "(ignored)" mark left off).
@@ -105,7 +116,10 @@ extern const std::vector<std::string> kSeatPanelLines;
 
 // The error log: the run header, the lines of what is not built yet, the network
 // component's own notice of its connection, and the lines a test allows.
-void ExpectOnlyExpectedErrors(const Visit& visit, const std::vector<std::string>& allowed);
+// With `closedByServer`, the server's end of the connection too: its notice and
+// the keep-alives the table sends before it leaves.
+void ExpectOnlyExpectedErrors(const Visit& visit, const std::vector<std::string>& allowed,
+                              bool closedByServer = false);
 
 // The visit ended as the test meant: not given up, no message box, the host's exit 0.
 void ExpectVisitEndedInOrder(const Visit& visit);

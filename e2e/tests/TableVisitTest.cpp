@@ -19,8 +19,9 @@ TEST(TableVisit, JoinsSendsTheKeepAliveAndShutsDownOnAQueuedClose) {
     EXPECT_NE(traffic.find("acct0 -> 104 kzt50931 acct0 Nick0"), std::string::npos) << traffic;
     EXPECT_NE(traffic.find("acct0 -> 103 141"), std::string::npos) << traffic;
     EXPECT_EQ(visit.serverExit, 0) << traffic;
-    // No user is ever listed in this visit, the own one included.
-    e2e::ExpectOnlyExpectedErrors(visit, {"CMJ16::OnExit: QueryUser my account fail!"});
+    // No user is ever listed in this visit, the own one included. The scenario's
+    // end may close the connection before the table has gone.
+    e2e::ExpectOnlyExpectedErrors(visit, {"CMJ16::OnExit: QueryUser my account fail!"}, true);
 }
 
 TEST(TableVisit, JoinsTheTableIsDealtTheFirstHandAndSaysItIsReady) {
@@ -35,7 +36,7 @@ TEST(TableVisit, JoinsTheTableIsDealtTheFirstHandAndSaysItIsReady) {
     EXPECT_EQ(visit.serverExit, 0) << traffic;
     // The seat panels are not built yet: the ceremony starts without them and the
     // chief's throw has no panel to start from.
-    e2e::ExpectOnlyExpectedErrors(visit, e2e::kSeatPanelLines);
+    e2e::ExpectOnlyExpectedErrors(visit, e2e::kSeatPanelLines, true);
 }
 
 } // namespace

@@ -138,9 +138,11 @@ std::unique_ptr<VovPack> VovPackList::BuildVovPackTable_(const char* packagePath
     std::string_view rest(raw);
     if (utf16)
         rest.remove_prefix(2);
+    int lineNumber = 0;
     while (!rest.empty()) {
         size_t end = 0;
         std::string line;
+        ++lineNumber;
         if (utf16) {
             // Line feeds are the unit 0x000A; each line is converted on its own.
             while (end + 1 < rest.size() && !(rest[end] == '\n' && rest[end + 1] == '\0'))
@@ -158,22 +160,24 @@ std::unique_ptr<VovPack> VovPackList::BuildVovPackTable_(const char* packagePath
         long index = 0;
         std::string_view tokenView;
         if (!ParseLine(line, &index, &tokenView)) {
-            Log("CServiceClientW32::BuildVovPackTable(%s, %s): line \"%s\" in table file is not an index and "
-                "a "
-                "name!",
-                packagePath, tablePath, line.c_str());
+            Log("CServiceClientW32::BuildVovPackTable(%s, %s): line %d \"%s\" in table file is not an index "
+                "and a name!",
+                packagePath, tablePath, lineNumber, line.c_str());
             return nullptr;
         }
         const std::string token(tokenView);
         if (token.size() > kMaxToken) {
-            Log("CServiceClientW32::BuildVovPackTable(%s, %s): name of %zu bytes in table file is too long!",
-                packagePath, tablePath, token.size());
+            Log("CServiceClientW32::BuildVovPackTable(%s, %s): name of %zu bytes in table file line %d is "
+                "too "
+                "long!",
+                packagePath, tablePath, token.size(), lineNumber);
             return nullptr;
         }
         std::string name;
         if (!StringInQuotes(token.c_str(), &name)) {
-            Log("CServiceClientW32::BuildVovPackTable(%s, %s): StringInQuotes(%s, szFileName) fail!",
-                packagePath, tablePath, token.c_str());
+            Log("CServiceClientW32::BuildVovPackTable(%s, %s): StringInQuotes(%s, szFileName) fail at table "
+                "file line %d!",
+                packagePath, tablePath, token.c_str(), lineNumber);
             return nullptr;
         }
         if (index == -1 && name == "END")

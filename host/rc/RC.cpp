@@ -93,6 +93,26 @@ const StyleWord kStyleWords[] = {
 
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// Control bytes and bytes that are no Big5 text as \xNN, for a log line.
+std::string Escaped(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<uint8_t>(text[i]);
+        if (plat::isBig5Lead(b) && i + 1 < text.size() &&
+            plat::isBig5Trail(static_cast<uint8_t>(text[i + 1]))) {
+            out += text[i];
+            out += text[++i];
+        } else if ((b < 0x20 && b != '\t') || b >= 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", b);
+            out += hex;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 std::string format(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
@@ -615,16 +635,16 @@ int RC::ProcessClassLine(int kind, char* rest) {
             item->nParam6 = ReadNumber(field);
             break;
         case 'F':
-            item->szFile = StringInQuotes(field.c_str());
+            item->szFile = FileName(field.c_str());
             break;
         case 'G':
-            item->szFile2 = StringInQuotes(field.c_str());
+            item->szFile2 = FileName(field.c_str());
             break;
         case 'J':
-            item->szFile3 = StringInQuotes(field.c_str());
+            item->szFile3 = FileName(field.c_str());
             break;
         case 'K':
-            item->szFile4 = StringInQuotes(field.c_str());
+            item->szFile4 = FileName(field.c_str());
             break;
         }
     }
@@ -674,7 +694,7 @@ int RC::ProcessVarLine(const char* word, char* rest) {
     RCBorder value;
     value.nX = ReadNumber(vArgv[0]);
     value.nY = ReadNumber(vArgv[1]);
-    value.szFile = StringInQuotes(vArgv[2].c_str());
+    value.szFile = FileName(vArgv[2].c_str());
     *border = std::move(value);
     return 1;
 }
@@ -906,6 +926,25 @@ int32_t RC::ReadNumber(const std::string& text) {
     if (digits == 0 || *s)
         Note(format("\"%s\" is no decimal number: reads as %d", text.c_str(), result));
     return result;
+}
+
+std::string RC::FileName(const char* text) {
+    std::string name = StringInQuotes(text);
+    // Kept as read (the loader refuses it), but a damaged script names itself and its line here.
+    for (size_t i = 0; i < name.size(); ++i) {
+        const auto b = static_cast<uint8_t>(name[i]);
+        if (plat::isBig5Lead(b) && i + 1 < name.size() &&
+            plat::isBig5Trail(static_cast<uint8_t>(name[i + 1]))) {
+            ++i;
+        } else if ((b < 0x20 && b != '\t') || b >= 0x7F) {
+            std::string line = format("RC::Open(%s): line %d: file name \"%s\" holds bytes that are no text",
+                                      m_szName.c_str(), m_nLine, Escaped(name).c_str());
+            Note(line);
+            Log(line);
+            break;
+        }
+    }
+    return name;
 }
 
 std::string RC::StringInQuotes(const char* text) {

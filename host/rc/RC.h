@@ -78,6 +78,8 @@ protected:
     void AnalyseStyle(RCItem* item, const char* text, int len);
     int ParseId(const std::string& text);
     std::string StringInQuotes(const char* text);
+    // StringInQuotes for a file field: a name with bytes that are no text is logged with its line.
+    std::string FileName(const char* text);
     static void FreeItem(RCItem* item);
 
 private:

@@ -171,8 +171,10 @@ Handle__ SoundService::Play(const char* operation, const char* path, bool loop) 
         handle = CreateHandle();
         plat::SoundBuffer* buffer = nullptr;
         if (!LoadWAVFile(m_pDevice, &buffer, path)) {
-            WriteErrorLog("CServiceClientW32::%s: LoadWAVFile(%p, %p, %s) fail!", operation,
-                          static_cast<void*>(m_pDevice), static_cast<void*>(&buffer), path);
+            if (m_pDevice ||
+                m_deviceLessFailures.insert(std::string(path ? path : "") + "|" + operation).second)
+                WriteErrorLog("CServiceClientW32::%s: LoadWAVFile(%p, %p, %s) fail!", operation,
+                              static_cast<void*>(m_pDevice), static_cast<void*>(&buffer), path);
             ReleaseHandle(handle);
             return NULL_HANDLE;
         }

@@ -3,6 +3,8 @@
 // static buffers of the sound device, registered by path so each file is read once,
 // and handed to the client as handles of the host's own handle table.
 #include <memory>
+#include <set>
+#include <string>
 
 #include "Handle.h"
 #include "SoundRegistry.h"
@@ -60,6 +62,8 @@ private:
     plat::SoundBuffer* BufferOf(Handle__ handle, int* result);
 
     plat::SoundDevice* m_pDevice = nullptr;
+    // Without a sound card every play fails: each path's failure is logged once, not at every play.
+    std::set<std::string> m_deviceLessFailures;
     SpeechNameFn m_pSpeechNames;
     SoundRegistry m_registry;
 };

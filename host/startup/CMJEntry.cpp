@@ -162,6 +162,8 @@ int CMJEntry::Connect(const char* ip, int port) {
             if (!m_pIServer || !m_pIClient)
                 return 0;
             if (m_pIServer->Connect(ip, port) == 1) {
+                m_bConnected = true;
+                m_bConnectionLost = false;
                 m_pIClient->OnGameServerConnected();
                 return 1;
             }
@@ -169,6 +171,26 @@ int CMJEntry::Connect(const char* ip, int port) {
             return 0;
         },
         "CMJEntry::Connect(%s %d)", ip, port);
+}
+
+bool CMJEntry::TakeConnectionLost() {
+    if (!m_bConnected || m_bConnectionLost || !m_pIServer || !m_pIClient)
+        return false;
+    if (m_pIServer->IsFinished() == 0 || m_pIClient->IsQuitGame() != 0)
+        return false;
+    m_bConnectionLost = true;
+    EntryLogPrintf("CMJEntry::Update: the connection to the game server is lost");
+    return true;
+}
+
+void CMJEntry::LeaveTable() {
+    CatchLog(
+        m_pEntryLog,
+        [&] {
+            if (m_pIClient)
+                m_pIClient->QuitGame();
+        },
+        "CMJEntry::LeaveTable");
 }
 
 int CMJEntry::SendOutMessage(const void* buffer, int size) {

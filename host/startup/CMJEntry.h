@@ -49,6 +49,11 @@ public:
                                IntList* frameOrder);
     void OnAvatarReceived(int id);
     int IsMatchAgain();
+    // True once, on the pass that finds the network component finished while the
+    // player is still at a table it had connected: the game server is gone.
+    bool TakeConnectionLost();
+    // The client's own leave (`IClient::QuitGame`), as its quit confirmation uses.
+    void LeaveTable();
 
     IServer* Server() const { return m_pIServer; }
     IClient* Client() const { return m_pIClient; }
@@ -61,6 +66,8 @@ private:
     IServiceClient* m_pIServiceClient = nullptr;
     IServiceClient* m_pIServiceServer = nullptr;
     IServiceClient* m_pService = nullptr;
+    bool m_bConnected = false;
+    bool m_bConnectionLost = false;
 };
 
 // The host's one entry object.

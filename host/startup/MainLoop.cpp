@@ -195,6 +195,11 @@ CMainLoop::Pass CMainLoop::RunPass() {
     if (MJEntry().IsExitReady() != 0)
         return Pass::Leave;
     MJEntry().Update();
+    if (MJEntry().TakeConnectionLost()) {
+        // A table whose server is gone can only be left: say so, then leave as quitting does.
+        ErrorBox(StringResourceText(16).c_str());
+        MJEntry().LeaveTable();
+    }
     plat::Msg msg;
     if (plat::peekMessage(&msg, nullptr, 0, 0, plat::PM_REMOVE)) {
         if (msg.message == plat::WM_QUIT || msg.message == plat::WM_CLOSE)

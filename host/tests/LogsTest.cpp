@@ -141,7 +141,8 @@ TEST(NextToken, Table) {
 TEST(StringResource, EntriesMissingIdsAndTruncation) {
     EXPECT_STREQ(GetStringResource(2), plat::cp950("Kolvar麻將館V2.0"));
     EXPECT_STREQ(GetStringResource(14), plat::cp950("請關閉上一個程式後再啟動"));
-    EXPECT_STREQ(GetStringResource(16), "string resource does not exist!");
+    EXPECT_STREQ(GetStringResource(16), plat::cp950("與遊戲伺服器的連線已中斷!"));
+    EXPECT_STREQ(GetStringResource(17), "string resource does not exist!");
     EXPECT_STREQ(GetStringResource(0), "string resource does not exist!");
     EXPECT_EQ(StringResourceText(2, 7), "Kolvar"); // never half a character
     // At most 63 bytes for the title, never splitting a double-byte character.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "HostFakes.h"
+#include "StringResource.h"
 #include "TraceClient.h"
 #include "plat/Clock.h"
 #include "plat/MessageQueue.h"
@@ -91,6 +92,40 @@ TEST(FramePacing, PostedCloseOrQuitEndsTheLoop) {
         LoopFixture f;
         plat::postThreadMessage(plat::messageThreadId(), message, 0, 0);
         EXPECT_EQ(MainLoop().RunPass(), CMainLoop::Pass::Leave);
+    }
+}
+
+TEST(LostConnection, TheBoxIsShownOnceAndTheTableLeavesAsQuittingDoes) {
+    LoopFixture f;
+    ASSERT_EQ(MJEntry().Connect("127.0.0.1", 7000), 1);
+    EXPECT_EQ(MainLoop().RunPass(), CMainLoop::Pass::Continue);
+    EXPECT_TRUE(f.platform.boxes.empty());
+    f.server.finished = 1; // the game server closed the connection
+    EXPECT_EQ(MainLoop().RunPass(), CMainLoop::Pass::Continue);
+    ASSERT_EQ(f.platform.boxes.size(), 1u);
+    EXPECT_EQ(f.platform.boxes[0].text, StringResourceText(16));
+    EXPECT_EQ(f.platform.boxes[0].caption, StringResourceText(2));
+    EXPECT_EQ(f.client.calls.count("QuitGame"), 1);
+    EXPECT_EQ(MainLoop().RunPass(), CMainLoop::Pass::Leave);
+    EXPECT_EQ(f.platform.boxes.size(), 1u);
+}
+
+TEST(LostConnection, NoBoxWhenThePlayerLeftOrNeverConnected) {
+    {
+        LoopFixture f;
+        ASSERT_EQ(MJEntry().Connect("127.0.0.1", 7000), 1);
+        f.client.quitGame = 1;
+        f.server.finished = 1;
+        EXPECT_EQ(MainLoop().RunPass(), CMainLoop::Pass::Leave);
+        EXPECT_TRUE(f.platform.boxes.empty());
+    }
+    {
+        LoopFixture f;
+        f.server.connectResult = 0;
+        EXPECT_EQ(MJEntry().Connect("127.0.0.1", 7000), 0);
+        f.server.finished = 1; // a failed connect: the table stays as it is
+        EXPECT_EQ(MainLoop().RunPass(), CMainLoop::Pass::Continue);
+        EXPECT_TRUE(f.platform.boxes.empty());
     }
 }
 

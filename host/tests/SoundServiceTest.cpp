@@ -241,7 +241,7 @@ TEST_F(SoundServiceTest, SpeechComesFromTheLocalFolderAndBig5NamesAreFoundAgain)
     service.ReleaseSound(named);
 }
 
-TEST_F(SoundServiceTest, WithoutADeviceEveryPlayLogsItsLoadFailure) {
+TEST_F(SoundServiceTest, WithoutADeviceEachSoundLogsItsLoadFailureOnce) {
     writeSystemFile(".\\Sound\\Regular\\bgm01.wav", Wav{}.bytes());
     writeSystemFile(".\\Sound\\Regular\\m09.wav", Wav{}.bytes());
     writeSystemFile(".\\Sound\\ChineseTrad\\m0_00.wav", Wav{}.bytes());
@@ -256,6 +256,12 @@ TEST_F(SoundServiceTest, WithoutADeviceEveryPlayLogsItsLoadFailure) {
     }
     EXPECT_TRUE(text.find(", .\\Sound\\Regular\\bgm01.wav) fail!\r\n") != std::string::npos);
     EXPECT_EQ(service.Registry().Count(), 0);
+    // A sound that can never load is not logged again at every play.
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(service.PlaySoundEffect(0), NULL_HANDLE);
+        EXPECT_EQ(service.PlayBGM(0), NULL_HANDLE);
+    }
+    EXPECT_EQ(log(), text);
 }
 
 TEST_F(SoundServiceTest, NoSoundCardIsANormalState) {

@@ -238,11 +238,12 @@ bool GameServer::sendStep(const Step& step, std::string* failure) {
             *failure = where(step) + ": cannot send to " + seat + ", the connection is closed";
             return false;
         }
-        trace(seat + " <- " + shown(line));
+        // Traced once sent: a reader of the trace may rely on the line being on its way.
         if (!sendAll(c->fd, line + "\n")) {
             *failure = where(step) + ": cannot send to " + seat;
             return false;
         }
+        trace(seat + " <- " + shown(line));
     }
     return true;
 }

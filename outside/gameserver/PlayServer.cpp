@@ -183,9 +183,11 @@ void PlayServer::send(int seat, const std::string& line) {
     for (auto& c : connections_) {
         if (c.closed || c.account.empty() || c.account != game_.account(seat))
             continue;
+        // Written once sent: a reader of the traffic may rely on the line being on its way.
+        const bool sent = sendAll(c.fd, line + "\n");
         if (options_.verbose && options_.traffic)
             *options_.traffic << who(c) << " <- " << readableLine(line) << std::endl;
-        if (!sendAll(c.fd, line + "\n")) {
+        if (!sent) {
             note(who(c) + ": the line cannot be sent; the connection is dropped");
             // The seat is given up from the main loop: this send may run inside the table.
             c.closed = true;

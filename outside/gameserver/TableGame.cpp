@@ -1091,7 +1091,7 @@ void TableGame::endHand(int winner) {
     deal_ = nextDeal(deal_, winner, 0);
     turn_ = -1;
     phase_ = Phase::HandOver;
-    awaitPeople(options_.sceneMs);
+    awaitPeople(options_.handOverMs >= 0 ? options_.handOverMs : options_.sceneMs);
 }
 
 void TableGame::cycleOver() {
@@ -1106,7 +1106,7 @@ void TableGame::cycleOver() {
     toAll(result);
     playOn_.fill(false);
     phase_ = Phase::CycleOver;
-    awaitPeople(options_.sceneMs);
+    awaitPeople(options_.handOverMs >= 0 ? options_.handOverMs : options_.sceneMs);
 }
 
 // ---- people ----

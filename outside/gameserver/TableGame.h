@@ -39,6 +39,7 @@ struct TableOptions {
     int cycles = 0;         // cycles before the table closes; 0: while a person plays on
     int decisionMs = 15000; // a person's turn or claim answer; then a computer plays it
     int sceneMs = 30000;    // seat ceremony, deal, money and cycle dialogs
+    int handOverMs = -1;    // the money and cycle dialogs alone, when set
     int computerMs = 0;     // a computer player's pause before it acts
     int base = 300;         // money of a won hand before its points
     int perTai = 100;       // money per point

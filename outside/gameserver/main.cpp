@@ -1,8 +1,9 @@
 // gameserver [-v] [--port N] [--port-file FILE] [--timeout SECONDS] [--expect-timeout SECONDS]
 //            [--clients acct0,acct1] [--check] SCENARIO
 // gameserver --play [-v] [--port N] [--port-file FILE] [--seed N] [--people N] [--rounds N]
-//            [--cycles N] [--decision-timeout SECONDS] [--scene-timeout SECONDS] [--computer-pause MS]
-//            [--seats drawn|fixed] [--flower-win on|off] [--passed-win on|off] [--drawn-reasons on|off]
+//            [--cycles N] [--decision-timeout SECONDS] [--scene-timeout SECONDS]
+//            [--hand-over-timeout SECONDS] [--computer-pause MS] [--seats drawn|fixed]
+//            [--flower-win on|off] [--passed-win on|off] [--drawn-reasons on|off]
 //            [--special-draws on|off] [--score-template FILE]
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +26,8 @@ int usage() {
                  "                  [--expect-timeout SECONDS] [--clients ACCOUNT,...] [--check] SCENARIO\n"
                  "       gameserver --play [-v] [--port N] [--port-file FILE] [--seed N] [--people N]\n"
                  "                  [--rounds N] [--cycles N] [--decision-timeout SECONDS]\n"
-                 "                  [--scene-timeout SECONDS] [--computer-pause MS] [--seats drawn|fixed]\n"
+                 "                  [--scene-timeout SECONDS] [--hand-over-timeout SECONDS]\n"
+                 "                  [--computer-pause MS] [--seats drawn|fixed]\n"
                  "                  [--flower-win on|off] [--passed-win on|off] [--drawn-reasons on|off]\n"
                  "                  [--special-draws on|off] [--score-template FILE]\n");
     return 2;
@@ -131,11 +133,13 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "gameserver: %s: %s\n", v, problem.c_str());
                 return 2;
             }
-        } else if (a == "--decision-timeout" || a == "--scene-timeout") {
+        } else if (a == "--decision-timeout" || a == "--scene-timeout" || a == "--hand-over-timeout") {
             const char* v = value();
             if (!v || !number(v, 1, 3600, &seconds))
                 return usage();
-            (a == "--decision-timeout" ? table.decisionMs : table.sceneMs) = seconds * 1000;
+            (a == "--decision-timeout" ? table.decisionMs
+             : a == "--scene-timeout"  ? table.sceneMs
+                                       : table.handOverMs) = seconds * 1000;
         } else if (a == "--port") {
             const char* v = value();
             if (!v || !number(v, 0, 65535, &options.port))

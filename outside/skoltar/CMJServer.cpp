@@ -1,5 +1,6 @@
 #include "CMJServer.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "GameProtocol.h"
 #include "IClientLog.h"
 
 namespace {
@@ -23,6 +25,10 @@ constexpr size_t kReadBudget = 64 * 1024;
 bool setNonBlocking(int fd) {
     int flags = fcntl(fd, F_GETFL, 0);
     return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+bool isLeaveLine(std::string_view text) {
+    return text == std::to_string(QUIT_REQUEST);
 }
 
 } // namespace
@@ -49,6 +55,13 @@ void CMJServer::closeConnection() {
     outgoing_.clear();
 }
 
+uint64_t CMJServer::now() const {
+    if (clock_)
+        return clock_();
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
 int CMJServer::Connect(const char* ip, int port) {
     if (!ip) {
         log("CMJServer::Connect ip is NULL");
@@ -57,6 +70,7 @@ int CMJServer::Connect(const char* ip, int port) {
     }
     closeConnection();
     finished_ = false;
+    leaveQueued_ = leaveSent_ = false;
     framer_ = LineFramer();
 
     // Any IPv4 address is accepted; the lines travel in clear, so the stand-in is meant for loopback.
@@ -123,6 +137,10 @@ void CMJServer::Update() {
     if (fd_ >= 0)
         readIncoming();
     reportDropped();
+    if (leaveQueued_ && !leaveSent_ && outgoing_.empty()) {
+        leaveSent_ = true;
+        leaveSentAt_ = now();
+    }
 }
 
 void CMJServer::flushOutgoing() {
@@ -181,6 +199,20 @@ void CMJServer::reportDropped() {
 }
 
 int CMJServer::IsFinished() {
+    if (finished_)
+        return 1;
+    if (!leaveQueued_)
+        return 0;
+    // A server that keeps the connection open after the leave must not keep the window open.
+    uint64_t t = now();
+    bool waited = leaveSent_ && t - leaveSentAt_ >= static_cast<uint64_t>(leaveWaitMs_);
+    bool gaveUp = t - leaveQueuedAt_ >= static_cast<uint64_t>(std::max(leaveWaitMs_, kLeaveGiveUpMs));
+    if (waited || gaveUp) {
+        log("CMJServer::IsFinished the server kept the connection %d ms after the leave, closed",
+            static_cast<int>(t - leaveQueuedAt_));
+        closeConnection();
+        finished_ = true;
+    }
     return finished_ ? 1 : 0;
 }
 
@@ -223,6 +255,14 @@ int CMJServer::SendOutMessage(const char* buffer, int size) {
             static_cast<const void*>(buffer), size);
         return 0;
     }
+    if (isLeaveLine(text)) {
+        if (leaveQueued_) {
+            log("CMJServer::SendOutMessage the leave was sent already, not again");
+            return size;
+        }
+        leaveQueued_ = true;
+        leaveQueuedAt_ = now();
+    }
     if (outgoing_.size() + text.size() + 1 > kMaxQueuedSendBytes) {
         log("CMJServer::SendOutMessage(%p, %d) send queue full", static_cast<const void*>(buffer), size);
         return 0;
@@ -230,6 +270,10 @@ int CMJServer::SendOutMessage(const char* buffer, int size) {
     outgoing_.append(text);
     outgoing_.push_back('\n');
     flushOutgoing();
+    if (leaveQueued_ && !leaveSent_ && outgoing_.empty()) {
+        leaveSent_ = true;
+        leaveSentAt_ = now();
+    }
     return size;
 }
 

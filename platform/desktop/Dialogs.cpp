@@ -1,6 +1,7 @@
 #include "plat/Dialogs.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +12,9 @@
 #include <thread>
 
 #include "WindowRegistry.h"
+#include "plat/Font.h"
 #include "plat/Gdi.h"
+#include "plat/Window.h"
 #include "plat/MessageQueue.h"
 #include "plat/Text.h"
 
@@ -108,6 +111,215 @@ bool acceptableUrl(const char* url) {
     return true;
 }
 
+bool& drawnWhenHeadless() {
+    static bool drawn = false;
+    return drawn;
+}
+
+// The host's message box is drawn here with the table's own fonts: the window
+// system's box draws with fonts that lack characters of the system's texts.
+constexpr const char* kBoxClass = "#32770";
+constexpr int kBoxMargin = 16;
+constexpr int kButtonWidth = 84;
+constexpr int kButtonHeight = 26;
+constexpr int kButtonGap = 10;
+
+struct BoxButton {
+    int id;
+    std::string label; // CP950
+    Rect place;
+};
+
+struct BoxState {
+    std::vector<BoxButton> buttons;
+    int escape = IDOK;
+    int answer = 0;
+    bool done = false;
+    Bitmap* picture = nullptr;
+    int width = 0, height = 0;
+};
+
+const char* buttonLabel(int id) {
+    switch (id) {
+    case IDOK:
+        return cp950("確定");
+    case IDCANCEL:
+        return cp950("取消");
+    case IDYES:
+        return cp950("是");
+    case IDNO:
+        return cp950("否");
+    default:
+        return "?";
+    }
+}
+
+std::vector<std::string> boxLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+        if (end == std::string::npos)
+            return lines;
+        start = end + 1;
+    }
+}
+
+intptr_t boxProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    auto* state = reinterpret_cast<BoxState*>(getWindowUserData(window));
+    if (!state)
+        return defWindowProc(window, message, wParam, lParam);
+    switch (message) {
+    case WM_LBUTTONUP: {
+        int x = static_cast<int16_t>(lParam & 0xFFFF), y = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
+        for (const BoxButton& b : state->buttons)
+            if (x >= b.place.left && x < b.place.right && y >= b.place.top && y < b.place.bottom) {
+                state->answer = b.id;
+                state->done = true;
+            }
+        return 0;
+    }
+    case WM_KEYDOWN:
+        if (wParam == VK_RETURN || wParam == VK_SPACE) {
+            state->answer = state->buttons.front().id;
+            state->done = true;
+        } else if (wParam == VK_ESCAPE) {
+            state->answer = state->escape;
+            state->done = true;
+        }
+        return 0;
+    case WM_CLOSE:
+        state->answer = state->escape;
+        state->done = true;
+        return 0;
+    case WM_PAINT:
+        if (state->picture)
+            presentFrame(window, state->picture->bits, state->width, state->height, 32,
+                         state->picture->stride);
+        return 0;
+    default:
+        return defWindowProc(window, message, wParam, lParam);
+    }
+}
+
+bool isInputMessage(uint32_t message) {
+    return (message >= WM_KEYDOWN && message <= WM_SYSKEYUP + 4) ||
+           (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL + 4);
+}
+
+// Lays the box out, shows it over its owner and runs its own loop until it is
+// answered; messages of other windows go on being handled, their input waits.
+bool runDrawnBox(WindowHandle owner, const std::string& text, const std::string& caption,
+                 std::vector<BoxButton> buttons, int escape, int* answer) {
+    static Font* font = createFont(-16, 0, FW_NORMAL_, false, false, cp950("新細明體"));
+    if (!font || buttons.empty())
+        return false;
+    registerClass(kBoxClass, boxProc, 0);
+    const int cell = fontMetrics(font).height;
+    std::vector<std::string> lines = boxLines(text);
+    int textWidth = 0;
+    for (const std::string& line : lines) {
+        int cx = 0;
+        textExtent(font, line.data(), static_cast<int>(line.size()), &cx, nullptr);
+        textWidth = std::max(textWidth, cx);
+    }
+    const int count = static_cast<int>(buttons.size());
+    const int buttonsWidth = count * kButtonWidth + (count - 1) * kButtonGap;
+    BoxState state;
+    state.escape = escape;
+    state.width = std::max({textWidth, buttonsWidth, 200}) + 2 * kBoxMargin;
+    state.height =
+        kBoxMargin + static_cast<int>(lines.size()) * cell + kBoxMargin + kButtonHeight + kBoxMargin;
+    int x = state.width - kBoxMargin - buttonsWidth;
+    const int top = state.height - kBoxMargin - kButtonHeight;
+    for (BoxButton& b : buttons) {
+        b.place = Rect{x, top, x + kButtonWidth, top + kButtonHeight};
+        x += kButtonWidth + kButtonGap;
+    }
+    state.buttons = std::move(buttons);
+
+    state.picture = createBitmap(state.width, state.height, 32, true);
+    if (!state.picture)
+        return false;
+    {
+        Dc dc(state.picture);
+        dc.fillRect(Rect{0, 0, state.width, state.height}, rgb(240, 240, 240));
+        dc.selectFont(font);
+        dc.setBkMode(BkMode::Transparent);
+        dc.setTextColor(rgb(0, 0, 0));
+        for (size_t i = 0; i < lines.size(); ++i)
+            dc.textOut(kBoxMargin, kBoxMargin + static_cast<int>(i) * cell, lines[i].data(),
+                       static_cast<int>(lines[i].size()));
+        for (const BoxButton& b : state.buttons) {
+            const Rect& r = b.place;
+            dc.fillRect(r, rgb(90, 90, 90));
+            dc.fillRect(Rect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, rgb(225, 225, 225));
+            int cx = 0;
+            textExtent(font, b.label.data(), static_cast<int>(b.label.size()), &cx, nullptr);
+            dc.textOut(r.left + (kButtonWidth - cx) / 2, r.top + (kButtonHeight - cell) / 2, b.label.data(),
+                       static_cast<int>(b.label.size()));
+        }
+    }
+
+    int left = 100, topLeft = 100;
+    if (Rect o; owner && getWindowRect(owner, &o)) {
+        left = o.left + std::max(0, (o.right - o.left - state.width) / 2);
+        topLeft = o.top + std::max(0, (o.bottom - o.top - state.height) / 2);
+    }
+    WindowHandle box = createWindow(kBoxClass, caption.c_str(), WS_CAPTION | WS_SYSMENU, left, topLeft,
+                                    state.width, state.height);
+    if (!box) {
+        deleteBitmap(state.picture);
+        return false;
+    }
+    setWindowUserData(box, reinterpret_cast<intptr_t>(&state));
+    showWindow(box, SW_SHOW);
+    setForegroundWindow(box);
+    setFocus(box);
+    presentFrame(box, state.picture->bits, state.width, state.height, 32, state.picture->stride);
+
+    std::vector<Msg> later;
+    while (!state.done && isWindow(box)) {
+        Msg msg;
+        if (!peekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            waitMessage(50);
+            continue;
+        }
+        if (msg.window == box) {
+            dispatchMessage(&msg);
+            continue;
+        }
+        // A close or quit for the owner is for after the answer; input elsewhere waits too.
+        if (msg.message == WM_CLOSE || msg.message == WM_QUIT) {
+            later.push_back(msg);
+            continue;
+        }
+        if (isInputMessage(msg.message))
+            continue;
+        translateMessage(&msg);
+        dispatchMessage(&msg);
+    }
+    *answer = state.done ? state.answer : escape;
+    if (isWindow(box)) {
+        setWindowUserData(box, 0);
+        destroyWindow(box);
+    }
+    deleteBitmap(state.picture);
+    for (const Msg& m : later) {
+        if (m.message == WM_QUIT)
+            postQuitMessage(static_cast<int>(m.wParam));
+        else
+            postMessage(m.window, m.message, m.wParam, m.lParam);
+    }
+    if (owner && isWindow(owner))
+        setFocus(owner);
+    return true;
+}
+
 } // namespace
 
 int messageBox(WindowHandle owner, const char* text, const char* caption, unsigned type) {
@@ -133,10 +345,18 @@ int messageBox(WindowHandle owner, const char* text, const char* caption, unsign
             {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"}};
         escape = IDOK;
     }
-    if (headless()) {
+    if (headless() && !drawnWhenHeadless()) {
         std::fprintf(stderr, "[%s] %s\n", utf8Caption.c_str(), utf8Text.c_str());
         return buttons.front().buttonid;
     }
+    std::vector<BoxButton> drawn;
+    for (const SDL_MessageBoxButtonData& b : buttons)
+        drawn.push_back({b.buttonid, buttonLabel(b.buttonid), {}});
+    int answer = 0;
+    if (detail::isSdlThread() &&
+        runDrawnBox(owner, text ? text : "", caption ? caption : "", drawn, escape, &answer))
+        return answer;
+    // Off the window thread, or when no font loads: the window system's own box.
     uint32_t icon = type & 0xF0;
     SDL_MessageBoxData data{};
     data.flags = icon == MB_ICONERROR     ? SDL_MESSAGEBOX_ERROR
@@ -155,6 +375,10 @@ int messageBox(WindowHandle owner, const char* text, const char* caption, unsign
         return buttons.front().buttonid;
     }
     return pressed < 0 ? escape : pressed;
+}
+
+void setDrawnMessageBoxes(bool evenHeadless) {
+    drawnWhenHeadless() = evenHeadless;
 }
 
 WindowHandle createTooltipWindow(WindowHandle owner) {

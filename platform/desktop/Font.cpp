@@ -105,4 +105,21 @@ bool textExtent(const Font* font, const char* text, int length, int* cx, int* cy
     return true;
 }
 
+std::u32string missingGlyphs(const Font* font, std::u32string_view text) {
+    std::u32string missing;
+    if (!font || !font->face)
+        return missing;
+    std::lock_guard lock(detail::fontMutex());
+    for (char32_t c : text)
+        if (!font->face->drawsChar(c))
+            missing += c;
+    return missing;
+}
+
+std::u32string missingGlyphs(const Font* font, const char* text, int length) {
+    if (!text || length <= 0)
+        return {};
+    return missingGlyphs(font, cp950ToUtf32(std::string_view(text, static_cast<size_t>(length))));
+}
+
 } // namespace plat

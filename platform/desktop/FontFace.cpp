@@ -1,5 +1,7 @@
 #include "FontFace.h"
 
+#include "FontMatch.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -40,6 +42,10 @@ int roundDiv(long long num, long long den) {
 
 bool isControl(char32_t c) {
     return c < 0x20 || c == 0x7F;
+}
+
+bool isBlank(char32_t c) {
+    return c == 0x20 || c == 0x3000 || c == 0xA0;
 }
 
 } // namespace
@@ -128,6 +134,32 @@ bool FontFace::load() {
     return true;
 }
 
+bool FontFace::hasOwnGlyph(char32_t c) const {
+    return FT_Get_Char_Index(face_, c) != 0;
+}
+
+FontFace* FontFace::fallbackFor(char32_t c) {
+    std::optional<FontFile> file = matchFallbackFile(c);
+    if (!file || (file->path == key_.file && file->index == key_.index))
+        return nullptr;
+    std::string id = file->path + "#" + std::to_string(file->index);
+    auto it = fallbacks_.find(id);
+    if (it == fallbacks_.end()) {
+        FaceKey key = key_;
+        key.file = file->path;
+        key.index = file->index;
+        it = fallbacks_.emplace(id, FontFace::open(key)).first;
+    }
+    FontFace* face = it->second.get();
+    return face && face->hasOwnGlyph(c) ? face : nullptr;
+}
+
+bool FontFace::drawsChar(char32_t c) {
+    if (isControl(c) || isBlank(c) || hasOwnGlyph(c))
+        return true;
+    return fallbackFor(c) != nullptr;
+}
+
 const Glyph& FontFace::glyph(char32_t c) {
     auto found = glyphs_.find(c);
     if (found != glyphs_.end())
@@ -137,6 +169,12 @@ const Glyph& FontFace::glyph(char32_t c) {
         return g;
 
     FT_UInt index = FT_Get_Char_Index(face_, c);
+    if (index == 0 && !isBlank(c)) {
+        if (FontFace* fallback = fallbackFor(c)) {
+            g = fallback->glyph(c);
+            return g;
+        }
+    }
     // Embedded bitmaps are the hand-tuned small sizes; a slanted face must use outlines.
     FT_Int32 flags = FT_LOAD_TARGET_MONO | (key_.italic ? FT_LOAD_NO_BITMAP : 0);
     if (FT_Load_Glyph(face_, index, flags) != 0)

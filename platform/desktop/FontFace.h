@@ -42,8 +42,12 @@ public:
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
 
-    // Caller holds fontMutex(); the reference stays valid for the face's life.
+    // Caller holds fontMutex(); the reference stays valid for the face's life. A
+    // character this face lacks is drawn from an installed font that has it.
     const Glyph& glyph(char32_t c);
+    // Whether glyph(c) draws c itself (from this face or a fallback), not the
+    // empty box of a missing glyph. Blanks and control characters count as drawn.
+    bool drawsChar(char32_t c);
 
     const FaceKey& key() const { return key_; }
     const std::string& family() const { return family_; }
@@ -54,6 +58,9 @@ public:
 private:
     explicit FontFace(const FaceKey& key) : key_(key) {}
     bool load();
+    bool hasOwnGlyph(char32_t c) const;
+    // The face of the fallback font for c at this face's size and style, or nullptr.
+    FontFace* fallbackFor(char32_t c);
 
     FaceKey key_;
     ::FT_FaceRec_* face_ = nullptr;
@@ -62,6 +69,8 @@ private:
     int underlinePos_ = 1;
     int underlineThickness_ = 1;
     std::unordered_map<char32_t, Glyph> glyphs_;
+    // Fallback faces by file and index; a null entry is a file that would not load.
+    std::unordered_map<std::string, std::shared_ptr<FontFace>> fallbacks_;
 };
 
 std::mutex& fontMutex();

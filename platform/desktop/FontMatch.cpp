@@ -142,7 +142,53 @@ std::optional<FontFile> matchNamed(const std::string& face) {
     return found;
 }
 
+bool hasChar(FcPattern* font, char32_t c) {
+    FcCharSet* chars = nullptr;
+    return FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) == FcResultMatch && chars &&
+           FcCharSetHasChar(chars, static_cast<FcChar32>(c));
+}
+
+std::optional<FontFile> matchCovering(char32_t c) {
+    FcPattern* pattern = basePattern();
+    FcCharSet* wanted = FcCharSetCreate();
+    FcCharSetAddChar(wanted, static_cast<FcChar32>(c));
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcCharSetDestroy(wanted);
+    for (const char* family : kMingFamilies)
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    FcPatternDestroy(pattern);
+    if (!sorted)
+        return std::nullopt;
+    std::optional<FontFile> found;
+    for (const char* family : kMingFamilies)
+        for (int i = 0; i < sorted->nfont && !found; ++i)
+            if (hasFamily(sorted->fonts[i], family) && hasChar(sorted->fonts[i], c))
+                found = fileOf(sorted->fonts[i]);
+    for (int i = 0; i < sorted->nfont && !found; ++i)
+        if (hasChar(sorted->fonts[i], c))
+            found = fileOf(sorted->fonts[i]);
+    FcFontSetDestroy(sorted);
+    return found;
+}
+
 } // namespace
+
+std::optional<FontFile> matchFallbackFile(char32_t c) {
+    static std::mutex mutex;
+    static std::map<char32_t, std::optional<FontFile>> cache;
+    std::lock_guard lock(mutex);
+    if (auto it = cache.find(c); it != cache.end())
+        return it->second;
+    std::optional<FontFile> found;
+    if (FcInit())
+        found = matchCovering(c);
+    cache[c] = found;
+    return found;
+}
 
 std::optional<FontFile> matchFontFile(const std::string& face) {
     static std::mutex mutex;

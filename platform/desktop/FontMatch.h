@@ -16,4 +16,8 @@ struct FontFile {
 // face is UTF-8. Results are kept per face name for the life of the process.
 std::optional<FontFile> matchFontFile(const std::string& face);
 
+// An installed font that has a glyph for c, for a character the chosen font lacks:
+// a Ming family first, then any. Kept per character for the life of the process.
+std::optional<FontFile> matchFallbackFile(char32_t c);
+
 } // namespace plat::detail

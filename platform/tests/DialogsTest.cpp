@@ -9,6 +9,8 @@
 #include "plat/Dialogs.h"
 #include "plat/MessageQueue.h"
 #include "plat/Text.h"
+#include "plat/Window.h"
+#include "plat/WindowLink.h"
 
 namespace {
 
@@ -27,6 +29,60 @@ TEST_F(DialogsTest, HeadlessMessageBoxWritesToStandardError) {
     EXPECT_EQ(yes, plat::IDYES);
     EXPECT_NE(err.find("Kolvar麻將館V2.0"), std::string::npos) << err;
     EXPECT_NE(err.find("連線遊戲伺服器失敗!"), std::string::npos) << err;
+}
+
+// The owner's procedure answers the box when a message posted before the box
+// comes: it looks at the box's picture and presses the key in wParam.
+struct BoxVisit {
+    bool found = false;
+    int inked = 0;
+};
+BoxVisit g_visit;
+
+intptr_t boxOwnerProc(plat::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (message == plat::WM_USER + 7) {
+        plat::WindowHandle box = plat::findWindow("#32770", plat::cp950("Kolvar麻將館V2.0"));
+        g_visit.found = box != nullptr;
+        plat::PresentedFrame frame;
+        if (box && plat::lastPresentedFrame(box, &frame))
+            for (size_t i = 0; i + 3 < frame.pixels.size(); i += 4)
+                g_visit.inked += frame.pixels[i] < 64 && frame.pixels[i + 1] < 64 && frame.pixels[i + 2] < 64;
+        plat::simulateKey(box, static_cast<int>(wParam), true);
+        return 0;
+    }
+    return plat::defWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(DialogsTest, TheDrawnBoxShowsItsTextIsAnsweredByKeysAndKeepsAQueuedClose) {
+    plat::setDrawnMessageBoxes(true);
+    plat::setFrameCapture(true);
+    plat::registerClass("BoxOwnerTest", boxOwnerProc);
+    plat::WindowHandle owner = plat::createWindow("BoxOwnerTest", "owner", plat::WS_CAPTION, 0, 0, 800, 600);
+    ASSERT_NE(owner, nullptr);
+    struct Case {
+        unsigned type;
+        int key;
+        int answer;
+    } cases[] = {{plat::MB_OK, plat::VK_RETURN, plat::IDOK},
+                 {plat::MB_YESNO, plat::VK_ESCAPE, plat::IDNO},
+                 {plat::MB_YESNO, plat::VK_SPACE, plat::IDYES}};
+    for (const Case& c : cases) {
+        g_visit = {};
+        plat::postMessage(owner, plat::WM_CLOSE, 0, 0); // the owner's close waits for the answer
+        plat::postMessage(owner, plat::WM_USER + 7, static_cast<uintptr_t>(c.key), 0);
+        EXPECT_EQ(plat::messageBox(owner, plat::cp950("初始化 Vov 封裝檔失敗!"),
+                                   plat::cp950("Kolvar麻將館V2.0"), c.type | plat::MB_ICONERROR),
+                  c.answer);
+        EXPECT_TRUE(g_visit.found);
+        EXPECT_GT(g_visit.inked, 100) << "the text and the button labels are drawn";
+        EXPECT_EQ(plat::findWindow("#32770", plat::cp950("Kolvar麻將館V2.0")), nullptr) << "the box is gone";
+        plat::Msg msg;
+        ASSERT_TRUE(plat::peekMessage(&msg, owner, 0, 0, plat::PM_REMOVE));
+        EXPECT_EQ(msg.message, plat::WM_CLOSE) << "handed on after the answer";
+    }
+    plat::destroyWindow(owner);
+    plat::setFrameCapture(false);
+    plat::setDrawnMessageBoxes(false);
 }
 
 TEST_F(DialogsTest, OpenUrlTakesOnlyWebAddressesAndPassesThemVerbatim) {

@@ -98,6 +98,19 @@ TEST(Font, ExtentsOfCp950Text) {
     EXPECT_EQ(cx, extentOf(font.get(), "A").cx);
 }
 
+// A character the Ming face has no glyph for is drawn from an installed font that
+// has one; only a character no installed font has is reported missing.
+TEST(Font, ACharacterTheFaceLacksComesFromAFontThatHasIt) {
+    FontPtr font = makeFont(-16, "");
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(plat::missingGlyphs(font.get(), U"\u555F\u6A94 Vov").empty()) << "啟 and 檔";
+    std::string text = plat::cp950("請關閉上一個程式後再啟動");
+    EXPECT_TRUE(plat::missingGlyphs(font.get(), text.data(), static_cast<int>(text.size())).empty());
+    // The chess king is in no Ming face but in the common Latin fonts.
+    EXPECT_TRUE(plat::missingGlyphs(font.get(), U"\u2654").empty());
+    EXPECT_EQ(plat::missingGlyphs(font.get(), U"a\U0010FFFDb"), U"\U0010FFFD");
+}
+
 // 許, 功 and 蓋 end in the byte 0x5C, a backslash on its own: each is still one
 // full-width character.
 TEST(Font, BackslashTrailBytesStayPartOfTheirCharacter) {

@@ -76,6 +76,18 @@ void frame(const datagen::Context& ctx, const char* name, int w, int h) {
     c.write(ctx, name);
 }
 
+// A panel with the gold frame of its choices inside, 8 pixels from the sides.
+void subPanel(const datagen::Context& ctx, const char* name, int w, int h) {
+    Canvas c(w, h);
+    c.fill(0, 0, w, h, Panel, 216);
+    c.frame(0, 0, w, h, PanelEdge);
+    c.frame(2, 2, w - 4, h - 4, FieldEdge);
+    c.frame(8, 4, w - 16, h - 12, Gold);
+    c.frame(9, 5, w - 18, h - 14, PanelEdge);
+    c.roundCorners(0, 0, w, h, 4);
+    c.write(ctx, name);
+}
+
 // Frame 0 the back; 1..42 the faces: characters, dots, bamboo, winds, dragons, flowers.
 void tileFaces(const datagen::Context& ctx) {
     const int w = 26, h = 36, frames = 43;
@@ -123,9 +135,10 @@ void tableDialogPictures(const datagen::Context& ctx) {
     toggle(ctx, "dlg_option_auto", 64, 24, "託管");
     toggle(ctx, "dlg_option_pause", 64, 24, "暫停");
 
-    panel(ctx, "dlg_claim_panel", 372, 152);
+    // The main row's panel, and the backing of the sequence and quadruplet panels below it.
+    panel(ctx, "dlg_claim_panel", 372, 56);
+    subPanel(ctx, "dlg_claim_sub_panel", 372, 96);
     frame(ctx, "dlg_claim_main_frame", 356, 44);
-    frame(ctx, "dlg_claim_sub_frame", 356, 84);
     frame(ctx, "dlg_claim_inner_frame", 348, 76);
     static const char* const choices[][2] = {{"dlg_claim_sequence", "吃"},      {"dlg_claim_triplet", "碰"},
                                              {"dlg_claim_quadruplet", "槓"},    {"dlg_claim_ready", "聽"},

@@ -29,8 +29,11 @@ const Row kFlowers[4] = {{560, 482, 28, 0, 26, 36},
                          {702, 420, 0, -22, 30, 22},
                          {668, 68, -24, 0, 22, 30},
                          {94, 204, 0, 22, 30, 22}};
-// The fourth tile lies on the meld's middle tile, drawn a little further off.
-const int kFourthLift[4][2] = {{0, -12}, {-6, -8}, {0, -10}, {6, -8}};
+// The fourth tile lies on the meld's middle tile, one level up (the client draws it
+// over the meld). The side seats' columns have no room along them, since the tiles
+// touch: their fourth tile is moved toward the table's middle, clear of both
+// neighbours' faces.
+const int kFourthLift[4][2] = {{0, -12}, {-10, 0}, {0, -10}, {10, 0}};
 
 // The ring the wall is taken along: wall 0 right to left, wall 3 upward, wall 2
 // left to right, wall 1 downward; the upper tile sits 7 pixels higher. The side

@@ -239,7 +239,9 @@ void Buttons(const datagen::Context& ctx) {
                                                          ",4,\"active_draw.bmp\",NOT GS_VISIBLE\r\n");
     WritePicture(ctx, "systemsetting_icon", ButtonRows(32, 32, 3, U"設", datagen::Gold));
     WritePicture(ctx, "option_icon", ButtonRows(32, 32, 3, U"選", datagen::Gold));
-    // The setting icon shows from the start; the option icon only when asked for.
+    // The setting icon shows from the start; the option icon only when asked for. At a
+    // lucky-tile table both move below the lucky-tile dialog, keeping their x: over the
+    // right seat's column unless that dialog ends by y 48 (the data checker refuses it).
     datagen::writeBytes(Df(ctx) / "systemsetting_icon_unicode.txt",
                         Utf16("PUSHBUTTON \"\",2609," + Rect(760, 8, 32, 32) +
                               ",3,\"systemsetting_icon.bmp\",GS_VISIBLE\r\n" + "PUSHBUTTON \"\",2610," +

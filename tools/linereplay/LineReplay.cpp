@@ -1,25 +1,33 @@
 // linereplay: feeds the server lines of a file to the real client library, started
-// as the host starts it in join mode under the headless recording service, and
-// prints every line the client sends ("C> ...") and logs ("log: ..."). A line of
-// the file is one server line, its bytes taken as they are; a line starting with
-// '#' is a comment. The frame cycle runs between lines on a virtual clock. Exits 1
-// when the client threw to its caller, 2 for a bad command line or file.
+// as the host starts it in join mode, and prints every line the client sends
+// ("C> ...") and logs ("log: ..."). The client runs on the recording service with
+// the host's own token readers, string and profile tables, script parser, picture
+// decoder and fonts, in the runtime tree's table folder, so it loads the whole table
+// scene as the host would. A line of the file is one server line, its bytes taken as
+// they are; a line starting with '#' is a comment. The client connects once its
+// loading is done, and the frame cycle runs between lines on a virtual clock. Exits 1 when the client threw
+// to its caller, 2 for a bad command line or file.
 //
-//   linereplay [--account A] [--nickname N] [--frames K] [--library DIR] FILE
+//   linereplay [--account A] [--nickname N] [--frames K] [--library DIR] [--table DIR] FILE
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "ClientExports.h"
+#include "ErrorLog.h"
 #include "FakeServiceClient.h"
 #include "FormatText.h"
 #include "GameOption.h"
+#include "HostBridge.h"
 #include "IClientLog.h"
+#include "StringTables.h"
 #include "plat/Library.h"
 #include "plat/Paths.h"
 
@@ -27,6 +35,8 @@ namespace {
 
 constexpr uint32_t kFrameMs = 66;
 constexpr int kLineSize = 4096;
+// Far more than the loading schedule's passes.
+constexpr int kLoadingFrames = 5000;
 
 class PrintLog : public IClientLog {
 public:
@@ -55,9 +65,20 @@ void PrintSent(IClient* client) {
 }
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: linereplay [--account A] [--nickname N] [--frames K] [--library DIR] FILE\n");
+    std::fprintf(stderr, "usage: linereplay [--account A] [--nickname N] [--frames K] [--library DIR] "
+                         "[--table DIR] FILE\n");
     return 2;
+}
+
+// The host's side of the service: what the table reads at loading and the texts it
+// shows come from the host's own code, on the runtime tree in the working folder.
+void UseTheHost(tilehall::test::FakeServiceClient& service, widget_test::HostBridge* bridge) {
+    service.useHostReaders();
+    widget_test::BridgeHostDrawing(bridge, service);
+    widget_test::HostLoadTables();
+    service.onLoadRCString = [](int id, char* buffer, int length) {
+        return ::LoadRCString(id, buffer, length);
+    };
 }
 
 } // namespace
@@ -66,6 +87,7 @@ int main(int argc, char** argv) {
     std::string account = "acct0";
     std::string nickname = "Nick0";
     std::string libraryDir = plat::executableDir();
+    std::string tableDir = plat::executableDir();
     std::string file;
     int frames = 2;
     for (int i = 1; i < argc; ++i) {
@@ -79,6 +101,8 @@ int main(int argc, char** argv) {
             frames = std::atoi(argv[++i]);
         else if (arg == "--library" && hasValue)
             libraryDir = argv[++i];
+        else if (arg == "--table" && hasValue)
+            tableDir = argv[++i];
         else if (file.empty() && arg.rfind("--", 0) != 0)
             file = arg;
         else
@@ -92,6 +116,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::error_code failed;
+    libraryDir = std::filesystem::absolute(libraryDir, failed).string();
+    std::filesystem::current_path(tableDir, failed);
+    if (failed) {
+        std::fprintf(stderr, "linereplay: no table folder %s\n", tableDir.c_str());
+        return 2;
+    }
+    // The host's own log lines go to standard error, not to a log file of the user's.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    SetLogPath("/dev/stderr");
 
     plat::HMODULE_ library = plat::loadLibraryFrom(libraryDir, "Parvoline.dll");
     auto load = reinterpret_cast<LoadClientFn>(plat::getProcAddress(library, "LoadClient"));
@@ -102,12 +136,18 @@ int main(int argc, char** argv) {
     }
 
     tilehall::test::FakeServiceClient service;
-    // Numbered texts read as their number, so a history line shows which text it took.
-    service.rcNumbered = true;
+    widget_test::HostBridge* bridge = widget_test::NewHostBridge(service, [](tGraphic, int, int) {});
+    UseTheHost(service, bridge);
+    bool loaded = false;
+    service.onLobbyRequestEncodeNickname = [&loaded] {
+        loaded = true;
+        return 1;
+    };
     PrintLog log;
     IClient* client = load();
     if (!client) {
         std::fprintf(stderr, "linereplay: LoadClient failed\n");
+        widget_test::DeleteHostBridge(bridge);
         return 2;
     }
     int status = 0;
@@ -118,10 +158,7 @@ int main(int argc, char** argv) {
         client->ExecuteMode(2);
         client->GameOption(&option);
         client->OnAccount_NicknameReceived(account.c_str(), nickname.c_str());
-        client->OnEncodenicknameReceived(nickname.c_str());
-        client->OnGameServerAddressReceived("127.0.0.1", 0);
         client->OnInitial();
-        client->OnGameServerConnected();
         auto frame = [&] {
             for (int i = 0; i < frames; ++i) {
                 service.now += kFrameMs;
@@ -133,6 +170,16 @@ int main(int argc, char** argv) {
             // The record of the service's calls would only grow.
             service.calls.clear();
         };
+        // As on the host, the lobby sends the game server's address once the table has
+        // its data in (it then asks for the encoded nickname).
+        int loading = 0;
+        for (; !loaded && loading < kLoadingFrames; ++loading)
+            frame();
+        if (!loaded)
+            std::printf("linereplay: the table did not finish loading in %d frames\n", loading);
+        client->OnEncodenicknameReceived(nickname.c_str());
+        client->OnGameServerAddressReceived("127.0.0.1", 0);
+        client->OnGameServerConnected();
         frame();
         size_t start = 0;
         while (start < text.size()) {
@@ -156,6 +203,7 @@ int main(int argc, char** argv) {
         status = 1;
     }
     release(client);
+    widget_test::DeleteHostBridge(bridge);
     std::fflush(stdout);
     return status;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "SysError.h"
 #include "plat/Text.h"
@@ -55,6 +56,22 @@ std::vector<RCCheckProblem> CheckScriptFile(const fs::path& file) {
     }
     for (const RCNote& note : rc.GetNotes())
         problems.push_back({name, note.nLine, plat::cp950ToUtf8(note.szText)});
+    // A string id given twice reads as one of its texts only, whichever the table finds first.
+    if (result)
+        for (int i = 0; i < rc.GetItemCount(); ++i) {
+            const RCItem* table = rc.GetItem(i);
+            if (!table || table->nKind != RCK_STRINGTABLE)
+                continue;
+            std::map<int, int> uses;
+            for (int c = 0; c < table->vChildren.GetCount(); ++c)
+                if (const RCItem* entry = table->vChildren.GetAt(c))
+                    ++uses[entry->nId];
+            for (const auto& [id, count] : uses)
+                if (count > 1)
+                    problems.push_back(
+                        {name, 0,
+                         "string id " + std::to_string(id) + " defined " + std::to_string(count) + " times"});
+        }
     if (!result)
         problems.push_back(
             {name, rc.GetFailLine(),

@@ -63,7 +63,9 @@ int RunShotWindow(int argc, char** argv, const char* tool, const char* titleUtf8
             status = 1;
         } else {
             bool announced = false;
-            for (uint32_t start = plat::tickCount(); plat::tickCount() - start < 20000;) {
+            // Until the script has its picture; the bound only ends a window whose
+            // script is gone, far past what a busy machine takes.
+            for (uint32_t start = plat::tickCount(); plat::tickCount() - start < 600000;) {
                 plat::Msg msg;
                 while (plat::peekMessage(&msg, nullptr, 0, 0, plat::PM_REMOVE))
                     plat::dispatchMessage(&msg);

@@ -8,6 +8,8 @@
 
 #include "SysError.h"
 #include "graphics/BmpReader.h"
+#include "graphics/GraphicOps.h"
+#include "graphics/PictureBuilders.h"
 #include "plat/Text.h"
 #include "rc/RC.h"
 
@@ -69,7 +71,13 @@ public:
     std::vector<TableDataProblem> Run();
 
 private:
-    void Problem(const std::string& file, const std::string& text) { m_problems.push_back({file, text}); }
+    // A picture shared by many places is named once.
+    void Problem(const std::string& file, const std::string& text) {
+        for (const TableDataProblem& p : m_problems)
+            if (p.szFile == file && p.szText == text)
+                return;
+        m_problems.push_back({file, text});
+    }
 
     // The file must exist with exactly this letter case: the table's names are
     // fixed and a case-sensitive file system finds no other spelling.
@@ -83,14 +91,25 @@ private:
 
     std::optional<std::vector<Item>> Script(const std::string& rel);
     std::optional<Size> Picture(const std::string& rel);
+    // The script file the profile table names for a dialog id; empty when none.
+    std::string DialogScript(int id);
+    // The picture with its alpha twin as the picture service builds the table's
+    // sprites from them; each pair is checked once.
+    void Pair(const std::string& picture, const std::string& alpha);
+    // A picture a scene script names with the twin beside it that the table loads it with.
+    void ScenePicture(const std::string& picture, const std::optional<Size>& size);
     bool InsideScreen(const std::string& rel, int index, const Item& item);
     void Mark(const std::string& rel, int index, const Item& item) {
         if (!m_group.empty())
             m_spots.push_back({rel, index, m_group, item});
     }
 
-    void Place(const std::string& folder, const std::string& name, const PlaceRule& rule,
-               const std::string& pictureFolder = "", const std::string& alpha = "");
+    // Item 0 of the place when its script was read.
+    std::optional<Item> Place(const std::string& folder, const std::string& name, const PlaceRule& rule,
+                              const std::string& pictureFolder = "", const std::string& alpha = "");
+    // The four tiles of a quadruplet: the fourth lies on the middle one, and no tile
+    // covers the face of another in the order the table draws them.
+    void Quadruplet(int seat, int meld, const std::vector<std::pair<std::string, Item>>& tiles);
     void Strip(const std::string& folder, const std::string& name, int places);
     void Seat(int seat);
     void LoadingBar();
@@ -108,6 +127,7 @@ private:
     std::vector<TableDataProblem> m_problems;
     std::string m_group; // the layout group of the places read now; none when empty
     std::vector<Spot> m_spots;
+    std::vector<std::string> m_pairs;
 };
 
 std::optional<std::vector<Item>> Checker::Script(const std::string& rel) {
@@ -135,6 +155,27 @@ std::optional<std::vector<Item>> Checker::Script(const std::string& rel) {
     return items;
 }
 
+std::string Checker::DialogScript(int id) {
+    const std::string rel = "Data/Regular/rc_profile_unicode.txt";
+    std::error_code ec;
+    if (!fs::is_regular_file(m_root / rel, ec))
+        return "";
+    std::ifstream in(m_root / rel, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    RC rc([](const char*) {});
+    try {
+        if (!rc.OpenBytes(bytes, rel.c_str()) || rc.GetItemCount() == 0)
+            return "";
+    } catch (...) {
+        return "";
+    }
+    const RCItem* table = rc.GetItem(0);
+    for (int i = 0; i < table->vChildren.GetCount(); ++i)
+        if (const RCItem* entry = table->vChildren.GetAt(i); entry && entry->nId == id)
+            return entry->szCaption;
+    return "";
+}
+
 std::optional<Size> Checker::Picture(const std::string& rel) {
     if (!Exists(rel))
         return std::nullopt;
@@ -151,6 +192,38 @@ std::optional<Size> Checker::Picture(const std::string& rel) {
     return Size{w, h};
 }
 
+void Checker::Pair(const std::string& picture, const std::string& alpha) {
+    const std::string key = picture + "|" + alpha;
+    if (std::find(m_pairs.begin(), m_pairs.end(), key) != m_pairs.end())
+        return;
+    m_pairs.push_back(key);
+    size_t bytes = 0;
+    GraphicRecord* built = Bmp8AlphaToVov8((m_root / picture).string().c_str(),
+                                           (m_root / alpha).string().c_str(), 0, &bytes, nullptr, nullptr);
+    if (!built) {
+        Problem(picture, "the picture service cannot build it with its alpha picture " + alpha);
+        return;
+    }
+    FreeGraphic(built);
+}
+
+void Checker::ScenePicture(const std::string& picture, const std::optional<Size>& size) {
+    // Only these are drawn keyed, without a twin; the table loads every other one
+    // with the twin it finds, and one without a twin would show its whole rectangle.
+    static const char* const keyed[] = {"Data/Regular/throw_dice.bmp", "Data/Regular/loadingbar.bmp"};
+    if (std::find(std::begin(keyed), std::end(keyed), picture) != std::end(keyed))
+        return;
+    if (std::find(m_pairs.begin(), m_pairs.end(), picture + "|") != m_pairs.end())
+        return;
+    m_pairs.push_back(picture + "|");
+    const std::string alpha = picture.substr(0, picture.size() - 4) + "a.bmp";
+    const auto alphaSize = Picture(alpha);
+    if (size && alphaSize && !(*size == *alphaSize))
+        Problem(alpha, "size differs from " + picture);
+    else if (size && alphaSize)
+        Pair(picture, alpha);
+}
+
 bool Checker::InsideScreen(const std::string& rel, int index, const Item& item) {
     if (item.nW > 0 && item.nH > 0 && item.nX >= 0 && item.nY >= 0 && item.nX + item.nW <= kScreenW &&
         item.nY + item.nH <= kScreenH)
@@ -159,18 +232,18 @@ bool Checker::InsideScreen(const std::string& rel, int index, const Item& item) 
     return false;
 }
 
-void Checker::Place(const std::string& folder, const std::string& name, const PlaceRule& rule,
-                    const std::string& pictureFolder, const std::string& alpha) {
+std::optional<Item> Checker::Place(const std::string& folder, const std::string& name, const PlaceRule& rule,
+                                   const std::string& pictureFolder, const std::string& alpha) {
     const std::string dir = folder + name + "/";
     const std::string rel = dir + name + ".txt";
     const auto items = Script(rel);
     const std::string alphaRel = alpha.empty() ? dir + name + "a.bmp" : alpha;
     const auto alphaSize = Picture(alphaRel);
     if (!items)
-        return;
+        return std::nullopt;
     if (static_cast<int>(items->size()) != rule.count) {
         Problem(rel, std::to_string(items->size()) + " items, " + std::to_string(rule.count) + " expected");
-        return;
+        return std::nullopt;
     }
     const std::string pictures = pictureFolder.empty() ? dir : pictureFolder;
     for (int i = 0; i < rule.count; ++i) {
@@ -202,9 +275,12 @@ void Checker::Place(const std::string& folder, const std::string& name, const Pl
         const auto size = Picture(pictures + it.szFile);
         if (size && alphaSize && !(*size == *alphaSize))
             Problem(pictures + it.szFile, "size differs from its alpha picture " + alphaRel);
+        else if (size && alphaSize)
+            Pair(pictures + it.szFile, alphaRel);
         if (size && (size->w != it.nW || size->h != it.nH))
             Problem(pictures + it.szFile, "size differs from the place in " + rel);
     }
+    return (*items)[0];
 }
 
 void Checker::Strip(const std::string& folder, const std::string& name, int places) {
@@ -215,6 +291,8 @@ void Checker::Strip(const std::string& folder, const std::string& name, int plac
     const auto alpha = Picture(dir + name + "a.bmp");
     if (strip && alpha && !(*strip == *alpha))
         Problem(dir + name + "a.bmp", "size differs from " + dir + name + ".bmp");
+    else if (strip && alpha)
+        Pair(dir + name + ".bmp", dir + name + "a.bmp");
     if (!items)
         return;
     if (static_cast<int>(items->size()) < places) {
@@ -267,9 +345,16 @@ void Checker::Seat(int seat) {
     for (int p = 1; p <= 17; ++p)
         Place(df, laidOpen[seat] + std::string("ExposedPrivateHand") + two(p), {43, 0});
     for (int m = 1; m <= 5; ++m) {
+        std::vector<std::pair<std::string, Item>> tiles;
+        auto place = [&](const std::string& name) {
+            if (auto item = Place(df, name, {35, 0}))
+                tiles.push_back({df + name + "/" + name + ".txt", *item});
+        };
         for (int t = 1; t <= 3; ++t)
-            Place(df, melds[seat] + std::string("ExposedSuit") + two(m) + two(t), {35, 0});
-        Place(df, laidOpen[seat] + std::string("Exposed4thOfQuadruplet") + two(m), {35, 0});
+            place(melds[seat] + std::string("ExposedSuit") + two(m) + two(t));
+        place(laidOpen[seat] + std::string("Exposed4thOfQuadruplet") + two(m));
+        if (tiles.size() == 4)
+            Quadruplet(seat, m, tiles);
     }
     m_group = "seat " + std::to_string(seat) + "'s flowers";
     for (int k = 0; k < 8; ++k) {
@@ -285,6 +370,55 @@ void Checker::Seat(int seat) {
         Strip(df, stem + "Stockpile_z" + std::to_string(z), 18);
     }
     m_group.clear();
+}
+
+// The table's draw order on layer 1: level, then the left or right half of the
+// screen, then the farther from a viewpoint below the screen's middle first.
+struct DrawOrder {
+    int z, list;
+    int64_t farness;
+    bool operator<(const DrawOrder& o) const {
+        if (z != o.z || list != o.list)
+            return z != o.z ? z < o.z : list < o.list;
+        return farness > o.farness;
+    }
+};
+
+DrawOrder DrawOrderOf(const Item& item, int z) {
+    const int64_t dx = item.nX - kScreenW / 2, dy = item.nY - (kScreenH + 200);
+    const int list = z == 0 ? (item.nX < kScreenW / 2 ? 0 : 1) : (item.nX <= kScreenW / 2 ? 2 : 3);
+    return {z, list, dx * dx + dy * dy};
+}
+
+// The face of a lying tile: inside its outline, above the edge band at its front
+// (an eighth of the shorter side, at least 3 pixels); the band may lie under the
+// next tile of a row.
+Item FaceOf(const Item& tile) {
+    const int band = std::max(3, std::min(tile.nW, tile.nH) / 8);
+    Item face = tile;
+    face.nX += 2;
+    face.nY += 2;
+    face.nW -= 4;
+    face.nH -= band + 4;
+    return face;
+}
+
+void Checker::Quadruplet(int seat, int meld, const std::vector<std::pair<std::string, Item>>& tiles) {
+    // The fourth tile is made one level up (z 1), the meld's three on the table.
+    const std::string where = "seat " + std::to_string(seat) + "'s quadruplet " + std::to_string(meld);
+    const Item& middle = tiles[1].second;
+    const Item& fourth = tiles[3].second;
+    if (!Overlap(fourth, middle))
+        Problem(tiles[3].first, "item 0 does not lie on the middle tile of " + where);
+    for (int a = 0; a < 4; ++a)
+        for (int b = 0; b < 4; ++b) {
+            if (a == b || (a == 3 && b == 1))
+                continue; // the fourth covers the middle tile: it shows the same kind
+            const DrawOrder above = DrawOrderOf(tiles[a].second, a == 3 ? 1 : 0);
+            const DrawOrder below = DrawOrderOf(tiles[b].second, b == 3 ? 1 : 0);
+            if (below < above && Overlap(tiles[a].second, FaceOf(tiles[b].second)))
+                Problem(tiles[a].first, "item 0 hides the face of " + tiles[b].first + " in " + where);
+        }
 }
 
 void Checker::LoadingBar() {
@@ -339,6 +473,8 @@ void Checker::Prompt() {
             const auto alpha = Picture(base + "a.bmp");
             if (size && alpha && !(*size == *alpha))
                 Problem(base + "a.bmp", "size differs from " + picture);
+            else if (size && alpha)
+                Pair(picture, base + "a.bmp");
             const int frames = part.type == RCK_ANIMATION ? it.nParam5 : 1;
             if (size && (size->w < it.nW || size->h < it.nH * frames))
                 Problem(picture, "smaller than item " + std::to_string(i) + " of " + rel);
@@ -373,6 +509,7 @@ std::optional<std::vector<Item>> Checker::Scene(const char* script, int count, b
             continue;
         const std::string picture = "Data/Regular/" + it.szFile;
         const auto size = Picture(picture);
+        ScenePicture(picture, size);
         const int rows = it.nKind == RCK_ANIMATION ? it.nParam5 : it.nKind == RCK_PUSHBUTTON ? it.nParam6 : 1;
         if (size && (size->w < it.nW || size->h < it.nH * std::max(1, rows)))
             Problem(picture, "smaller than item " + std::to_string(i) + " of " + rel);
@@ -407,6 +544,24 @@ void Checker::SceneScripts() {
         for (int i = 0; i < 2; ++i)
             m_spots.push_back(
                 {"Data/Regular/systemsetting_icon_unicode.txt", i, "the setting icons", (*icons)[i]});
+        // At a lucky-tile table both icons move below the lucky-tile dialog (its y
+        // plus its height), keeping their x: there too they must keep clear.
+        if (const std::string lucky = DialogScript(2781); !lucky.empty()) {
+            const std::string luckyRel = "Data/Regular/" + lucky;
+            if (auto dialog = Script(luckyRel);
+                dialog && !dialog->empty() && (*dialog)[0].nKind == RCK_DIALOG) {
+                for (int i = 0; i < 2; ++i) {
+                    Item moved = (*icons)[i];
+                    moved.nY = (*dialog)[0].nY + (*dialog)[0].nH;
+                    InsideScreen(luckyRel, 0, moved);
+                    m_spots.push_back({"Data/Regular/systemsetting_icon_unicode.txt", i,
+                                       "the setting icons at a lucky-tile table", moved});
+                }
+                m_spots.push_back({luckyRel, 0, "the lucky-tile dialog", (*dialog)[0]});
+            } else if (dialog) {
+                Problem(luckyRel, "item 0 must be DIALOG 2781");
+            }
+        }
         if (setting.nId != 2609 || !(setting.dwStyle & GS_VISIBLE))
             Problem("Data/Regular/systemsetting_icon_unicode.txt", "item 0 must be 2609 and visible");
         if (option.nId != 2610 || (option.dwStyle & GS_VISIBLE))
@@ -432,6 +587,15 @@ void Checker::Packages() {
     }
 }
 
+// The icons leave their place while the lucky-tile dialog shows.
+bool NeverTogether(const std::string& a, const std::string& b) {
+    const std::string icons = "the setting icons";
+    auto pair = [&](const std::string& x, const std::string& y) {
+        return (a == x && b == y) || (a == y && b == x);
+    };
+    return pair(icons, "the lucky-tile dialog") || pair(icons, icons + " at a lucky-tile table");
+}
+
 void Checker::Layout() {
     // The option bar never leaves the table's top-left corner: a tile under it
     // cannot be seen.
@@ -450,7 +614,7 @@ void Checker::Layout() {
         for (size_t j = i + 1; j < m_spots.size(); ++j) {
             const Spot& a = m_spots[i];
             const Spot& b = m_spots[j];
-            if (a.szGroup == b.szGroup || !Overlap(a.item, b.item))
+            if (a.szGroup == b.szGroup || !Overlap(a.item, b.item) || NeverTogether(a.szGroup, b.szGroup))
                 continue;
             const auto pair = std::make_pair(a.szGroup, b.szGroup);
             if (std::find(reported.begin(), reported.end(), pair) != reported.end())

@@ -89,6 +89,67 @@ HostBridge* NewHostBridge(tilehall::test::FakeServiceClient& service,
     return bridge;
 }
 
+void BridgeHostDrawing(HostBridge* bridge, tilehall::test::FakeServiceClient& service) {
+    CServiceClientW32* real = &bridge->real;
+    auto keep = [](tGraphic graphic) {
+        if (graphic)
+            HostPictures().insert(graphic);
+        return graphic;
+    };
+    service.onMakeVov8Plain = [real, keep](const char* path, int* size) {
+        return keep(real->MakeVov8(path, size));
+    };
+    service.onMakeVov8Pixel = [real, keep](const char* path, int keyX, int keyY, int crop, int* size) {
+        return keep(real->MakeVov8(path, keyX, keyY, crop, size));
+    };
+    service.onGraphicWidth = [real](tGraphic graphic) { return real->GraphicWidth(graphic); };
+    service.onGraphicHeight = [real](tGraphic graphic) { return real->GraphicHeight(graphic); };
+    service.onBlt = [real](tGraphic graphic, ScreenBuffer* dst, int dstX, int dstY, int srcX, int srcY,
+                           int width, int height, int alpha, int flags) {
+        return real->Blt(graphic, dst, dstX, dstY, srcX, srcY, width, height, alpha, flags);
+    };
+    service.onMoveTo = [real](ScreenBuffer* buffer, int x, int y, int* oldX, int* oldY) {
+        return real->MoveTo(buffer, x, y, oldX, oldY);
+    };
+    service.onLineTo = [real](ScreenBuffer* buffer, int x, int y, int color) {
+        return real->LineTo(buffer, x, y, color);
+    };
+    service.onIntersectRect_ = [real](int x1, int y1, int w1, int h1, int x2, int y2, int w2, int h2, int* x,
+                                      int* y, int* w, int* h) {
+        return real->IntersectRect_(x1, y1, w1, h1, x2, y2, w2, h2, x, y, w, h);
+    };
+    service.onCreateFont_ = [real](const char* face, int width, int height) {
+        return real->CreateFont_(face, width, height);
+    };
+    service.onCreatePointFont_ = [real](int tenths, const char* face) {
+        return real->CreatePointFont_(tenths, face);
+    };
+    service.onDeleteFont_ = [real](tFont font) { return real->DeleteFont_(font); };
+    service.onGetTextExtent = [real](tFont font, const char* text, int length, int* cx, int* cy) {
+        return real->GetTextExtent(font, text, length, cx, cy);
+    };
+    service.onTextOutToBuffer = [real](ScreenBuffer* buffer, int x, int y, int width, int height,
+                                       const char* text, int textColor, int backColor, tFont font) {
+        return real->TextOutToBuffer(buffer, x, y, width, height, text, textColor, backColor, font);
+    };
+    service.onIsLocalCharacterCode = [real](const char* text, int length, int pos) {
+        return real->IsLocalCharacterCode(text, length, pos);
+    };
+    service.onIsDoubleByteCode = [real](int lead, int trail) { return real->IsDoubleByteCode(lead, trail); };
+    service.onTextToGraphic = [real, keep](const char* text, tFont font, int textColor, int backColor,
+                                           int keyed, int unused) {
+        return keep(real->TextToGraphic(text, font, textColor, backColor, keyed, unused));
+    };
+    service.onToolTipGraphic = [real, keep](const char* text, tFont font, int textColor, int backColor,
+                                            int keyed, int align) {
+        return keep(real->ToolTipGraphic(text, font, textColor, backColor, keyed, align));
+    };
+    service.onCreateToolTipGraphic = [real, keep](const char* text, tFont font, int textColor,
+                                                  int backColor) {
+        return keep(real->CreateToolTipGraphic(text, font, textColor, backColor));
+    };
+}
+
 void DeleteHostBridge(HostBridge* bridge) {
     delete bridge;
 }

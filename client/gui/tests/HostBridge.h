@@ -17,6 +17,10 @@ class HostBridge;
 HostBridge* NewHostBridge(tilehall::test::FakeServiceClient& fake,
                           std::function<void(tGraphic, int, int)> onPicture);
 void DeleteHostBridge(HostBridge* bridge);
+// The rest of the host's drawing as well, for a client that runs its whole loading
+// and draws its frames: unkeyed and pixel-keyed pictures, fonts, text measures and
+// text pictures, picture sizes, blits and lines.
+void BridgeHostDrawing(HostBridge* bridge, tilehall::test::FakeServiceClient& fake);
 // The host's start-up tables, read from the current folder.
 void HostLoadTables();
 void HostClearTables();

@@ -13,6 +13,10 @@
 
 namespace {
 
+constexpr uint32_t kFrameMs = 66;
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
+
 class QuietService : public tilehall::test::FakeServiceClient {
 public:
     int PopInt32(char** cursor, int remaining) override { return onPopInt32(cursor, remaining); }
@@ -62,12 +66,16 @@ TableLineDriver::~TableLineDriver() {
 void TableLineDriver::Restart() {
     m_pClient.reset();
     m_pService = std::make_unique<QuietService>();
+    m_pService->useHostReaders();
     m_pClient = std::make_unique<CMJ16>();
     m_pClient->AttachLogInterface(&Log());
     m_pClient->AttachServiceClientInterface(m_pService.get());
     m_pClient->ExecuteMode(2);
     m_pClient->OnAccount_NicknameReceived("acct0", "Nick0");
     m_pClient->OnEncodenicknameReceived("Nick0");
+    // The screen the host's start would make; the client frees it with its state.
+    m_pClient->m_pScreenBuffer = m_pService->CreateScreenBuffer(kScreenWidth, kScreenHeight, 0);
+    m_pService->SetScreenBuffer(m_pClient->m_pScreenBuffer);
 }
 
 void TableLineDriver::Line(std::string_view line) {
@@ -87,13 +95,17 @@ void TableLineDriver::Lines(std::string_view text) {
         if (end == std::string_view::npos)
             end = text.size();
         Line(text.substr(start, end - start));
+        Pass();
         start = end + 1;
     }
 }
 
 void TableLineDriver::Pass() {
     try {
+        m_pService->now += kFrameMs;
         m_pClient->UpdateData();
+        m_pClient->UpdateInput();
+        m_pClient->UpdateGraphic();
         char line[MESSAGE_LINE_SIZE];
         for (int size = sizeof line; m_pClient->GetSendMessage(line, &size) > 0; size = sizeof line) {
         }

@@ -115,11 +115,13 @@ TEST_F(HandEnd, WinsThatFindNothingToTakeMoveNothing) {
     EXPECT_EQ(client->QueryPlayer(1)->vHand[16], 77);
 }
 
-TEST_F(HandEnd, AWinnerNobodyHoldsKeepsTheHandEndedAndTouchesNoSeat) {
+TEST_F(HandEnd, AWinnerNobodyHoldsIsDroppedAndTouchesNoSeat) {
     client->m_nTurnSeat = 0;
+    client->m_eGameState = 1;
+    g_nWinnerSeat = 2;
     Handle({"103 195 7 69"});
-    EXPECT_EQ(client->m_eGameState, 2);
-    EXPECT_EQ(g_nWinnerSeat, -1);
+    EXPECT_EQ(client->m_eGameState, 1) << "the hand goes on";
+    EXPECT_EQ(g_nWinnerSeat, 2);
     EXPECT_TRUE(Logged("CMJ16::MessageEvent: SC_HUPAI winner seat -1 not found!"));
     EXPECT_EQ(service.calls.count("PlaySpeech"), 0);
 }
@@ -177,13 +179,25 @@ TEST_F(HandEnd, MoneyAddsToRecordsAndKeepsANoteOnlyWhenItSaysMore) {
     EXPECT_EQ(client->IsRedrawRequested(), 1);
 }
 
-TEST_F(HandEnd, MoneyStopsAtAMissingSeatKeepingTheEarlierWinds) {
+TEST_F(HandEnd, MoneyEndsTheHandsMusicWhateverTheSettingAndStartsTheZonesWhenOn) {
+    for (int on : {0, 1}) {
+        g_bBGMOn = on;
+        const int released = service.calls.count("ReleaseSound"), played = service.calls.count("PlayBGM");
+        Handle({"103 198 10 20 30 40 1 2 3 4"});
+        EXPECT_EQ(service.calls.count("ReleaseSound"), released + 1) << on;
+        EXPECT_EQ(service.calls.count("PlayBGM"), played + on) << on;
+    }
+    g_bBGMOn = 1;
+}
+
+TEST_F(HandEnd, MoneyWithAMissingSeatMovesNoMoney) {
     client->ClearPlayer(2);
     Handle({"103 198 10 20 30 40 1 2 3 4"});
-    EXPECT_EQ(User(0)->vRecord[1], 10);
-    EXPECT_EQ(User(1)->vRecord[1], 20);
+    EXPECT_EQ(User(0)->vRecord[1], 0);
+    EXPECT_EQ(User(1)->vRecord[1], 0);
     EXPECT_EQ(User(3)->vRecord[1], 0);
-    EXPECT_EQ(client->QueryPlayer(0)->nScore, 0) << "the second block never starts";
+    EXPECT_EQ(g_nMoneyDelta[0], 0);
+    EXPECT_EQ(client->QueryPlayer(0)->nScore, 0);
     EXPECT_EQ(Calls("CMJ16::ActivateMoneyResult"), 0);
     EXPECT_EQ(
         std::count_if(log.lines.begin(), log.lines.end(),

@@ -174,17 +174,24 @@ TEST_F(HandStart, TheDealFillsTheOwnHandAndLeavesTheOthersFaceDown) {
     EXPECT_EQ(client->m_bOpeningFlowerPhase, 0) << "the flower phase ends";
 }
 
-TEST_F(HandStart, ADealWithoutOrWithAShortOwnHandDealsFaceDownAndStillStartsTheScene) {
+TEST_F(HandStart, ADealWithoutTheOwnHandDealsFaceDownAndABadOwnHandIsDropped) {
     SeatTable();
-    Handle({"103 153 1 0 0 0"});
-    for (const char* line : {"103 179", "103 179 4 8 12"}) {
-        Handle({line});
-        EXPECT_EQ(client->QueryPlayer(0)->nHandCount, 16) << line;
-        EXPECT_EQ(client->QueryPlayer(0)->vHand[0], NO_TILE) << line;
-        EXPECT_EQ(client->QueryPlayer(1)->nHandCount, 17) << "acct1 is the banker";
-        EXPECT_EQ(client->m_eSceneAnimationStep, 16) << line;
+    Handle({"103 153 1 0 0 0", "103 179"});
+    EXPECT_EQ(client->QueryPlayer(0)->nHandCount, 16);
+    EXPECT_EQ(client->QueryPlayer(0)->vHand[0], NO_TILE);
+    EXPECT_EQ(client->QueryPlayer(1)->nHandCount, 17) << "acct1 is the banker";
+    EXPECT_EQ(client->m_eSceneAnimationStep, 16);
+    // Short, long, a code of no tile, one tile twice: logged, nothing dealt.
+    const std::string hand15 = "4 8 12 16 20 24 28 32 36 68 72 76 80 84 88";
+    for (const std::string& tiles : {hand15, hand15 + " 92 96", hand15 + " 5000", hand15 + " 88"}) {
+        log.lines.clear();
+        client->QueryPlayer(1)->nHandCount = 3;
+        client->m_eSceneAnimationStep = 30;
+        Handle({"103 179 " + tiles});
+        EXPECT_TRUE(Logged("CMJ16::MessageEvent: SC_DEALTILE format error(hand)!")) << tiles;
+        EXPECT_EQ(client->QueryPlayer(1)->nHandCount, 3) << tiles;
+        EXPECT_EQ(client->m_eSceneAnimationStep, 30) << tiles;
     }
-    EXPECT_TRUE(Logged("CMJ16::MessageEvent: SC_DEALTILE format error(hand)!"));
 }
 
 TEST_F(HandStart, TheSeatWindLineNamesTheOwnWindOrNothing) {

@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <cstring>
 #include <iostream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "ClientExports.h"
 #include "ClientPlaceholders.h"
 #include "DialogRegistry.h"
+#include "GameSetting.h"
 #include "GuiDialogStack.h"
 #include "GuiService.h"
 #include "HandleTable.h"
@@ -148,6 +152,23 @@ TEST_F(ClientInterface, JoinModeMakesOneTableBufferAndCachesTheSettings) {
     EXPECT_EQ(client->IsSoundEffectOff(), 1);
     EXPECT_EQ(client->IsPromptDiscardedTileOff(), 0);
     EXPECT_EQ(client->IsMoneyDisplayTotal(), 1);
+}
+
+TEST_F(ClientInterface, JoinAndMatchModesShowTheBackgroundOfTheZoneOfTheGameOptions) {
+    service.rcStrings[19] = "Zone19";
+    auto option = std::make_unique<GAME_OPTION>();
+    std::strcpy(option->szZone, "Zone19");
+    std::strcpy(option->szHall, "Hall");
+    client->GameOption(option.get());
+    for (int mode : {2, 3}) {
+        service.calls.clear();
+        client->ExecuteMode(mode);
+        ASSERT_EQ(client->OnInitial(), 1);
+        const std::vector<std::string> loads = service.calls.argsOf("MakeVov8");
+        EXPECT_TRUE(std::any_of(loads.begin(), loads.end(), [](const std::string& a) {
+            return a.find("\\backgamble.bmp") != std::string::npos;
+        })) << mode;
+    }
 }
 
 TEST_F(ClientInterface, CreateModeOpensTheGameSettingDialog) {

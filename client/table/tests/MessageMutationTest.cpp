@@ -5,18 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "GameProtocol.h"
+#include "CMJ16.h"
+#include "LineMutator.h"
 #include "TableLineDriver.h"
 
 namespace {
 
-std::vector<std::string> ExampleLines() {
-    std::ifstream in(std::string(TILEHALL_TEST_DIR) + "/lines/example-game.txt");
+using table_test::Mutator;
+using table_test::Tokens;
+
+std::vector<std::string> LinesOf(const char* name) {
+    std::ifstream in(std::string(TILEHALL_TEST_DIR) + "/lines/" + name);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
         if (!line.empty() && line[0] != '#')
@@ -24,129 +26,53 @@ std::vector<std::string> ExampleLines() {
     return lines;
 }
 
-std::vector<std::string> Tokens(const std::string& line) {
-    std::vector<std::string> tokens;
-    size_t start = 0;
-    for (;;) {
-        size_t end = line.find(' ', start);
-        tokens.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            return tokens;
-        start = end + 1;
-    }
+std::vector<std::string> ExampleLines() {
+    return LinesOf("example-game.txt");
 }
 
-std::string Join(const std::vector<std::string>& tokens) {
-    std::string line;
-    for (size_t i = 0; i < tokens.size(); ++i) {
-        if (i)
-            line += ' ';
-        line += tokens[i];
-    }
-    return line;
+// The driver reads numbers as the host does: 4294967297 is clamped to the largest
+// int, a sequence nobody holds, where atoi would wrap it to sequence 1.
+TEST(MessageMutation, TheDriverReadsNumbersAsTheHostDoes) {
+    TableLineDriver driver;
+    for (const std::string& line : ExampleLines())
+        driver.Line(line);
+    driver.Line("103 180 0");
+    ASSERT_EQ(driver.Client().m_nTurnSeat, 0);
+    driver.Line("103 180 4294967297");
+    EXPECT_EQ(driver.Client().m_nTurnSeat, 0);
+    driver.Line("103 180 1");
+    EXPECT_NE(driver.Client().m_nTurnSeat, 0);
 }
 
-class Mutator {
-public:
-    explicit Mutator(uint32_t seed) : m_random(seed) {}
-
-    int Below(int n) { return static_cast<int>(m_random() % static_cast<uint32_t>(n)); }
-
-    std::string Token() {
-        static const char* const kSpecial[] = {
-            "",         "0",     "1",          "-1",          "2",           "4",
-            "5",        "6",     "33",         "34",          "98",          "255",
-            "256",      "1024",  "2147483647", "-2147483648", "99999999999", "1000000000",
-            "acct0",    "acct1", "acct3",      "Nick0",       "2007",        "1.5",
-            "\xA4\x40", "\xA4",  "%s%n",       "-",           "+7"};
-        switch (Below(4)) {
-        case 0:
-            return std::to_string(static_cast<int32_t>(m_random()));
-        case 1:
-            return std::string(static_cast<size_t>(1 + Below(300)), static_cast<char>('a' + Below(26)));
-        default:
-            return kSpecial[Below(static_cast<int>(std::size(kSpecial)))];
-        }
-    }
-
-    // A line of a random class or code with random tokens.
-    std::string RandomLine() {
-        std::vector<std::string> tokens;
-        if (Below(8) == 0) {
-            tokens.push_back(std::to_string(100 + Below(110)));
-        } else {
-            tokens.push_back("103");
-            tokens.push_back(std::to_string(SC_FIRST - 2 + Below(SC_LAST - SC_FIRST + 5)));
-        }
-        for (int i = Below(12); i > 0; --i)
-            tokens.push_back(Token());
-        return Join(tokens);
-    }
-
-    // Token changes first, on the line's tokens, then byte changes on the text.
-    std::string Mutate(const std::vector<std::string>& line) {
-        std::vector<std::string> tokens = line;
-        int byteChanges = 0;
-        for (int n = 1 + Below(3); n > 0; --n) {
-            size_t at = static_cast<size_t>(Below(static_cast<int>(tokens.size())));
-            switch (Below(9)) {
-            case 0:
-            case 1:
-                tokens[at] = Token();
-                break;
-            case 2:
-                if (tokens.size() > 1)
-                    tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(at));
-                break;
-            case 3:
-                tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(at), Token());
-                break;
-            case 4:
-                tokens.resize(at + 1);
-                break;
-            case 5:
-                if (tokens.size() > 1)
-                    tokens[1] = std::to_string(SC_FIRST + Below(SC_LAST - SC_FIRST + 1));
-                break;
-            default:
-                ++byteChanges;
-                break;
-            }
-        }
-        std::string out = Join(tokens);
-        for (; byteChanges > 0; --byteChanges) {
-            switch (Below(3)) {
-            case 0:
-                if (!out.empty())
-                    out[static_cast<size_t>(Below(static_cast<int>(out.size())))] =
-                        static_cast<char>(m_random());
-                break;
-            case 1:
-                out += ' ';
-                break;
-            default:
-                if (!out.empty())
-                    out.resize(static_cast<size_t>(Below(static_cast<int>(out.size()))));
-                break;
-            }
-        }
-        return out;
-    }
-
-private:
-    std::mt19937 m_random;
-};
+// The driver's frames run the deal scene the example's deal starts to its end, so
+// the fuzz target reaches the scene's steps.
+TEST(MessageMutation, TheDriversFramesRunTheDealScene) {
+    TableLineDriver driver;
+    std::string text;
+    for (const std::string& line : ExampleLines())
+        text += line + "\n";
+    driver.Lines(text);
+    ASSERT_EQ(driver.Client().m_bSceneAnimationStopped, 0);
+    for (int frame = 0; frame < 200 && driver.Client().m_bSceneAnimationStopped == 0; ++frame)
+        driver.Pass();
+    EXPECT_EQ(driver.Client().m_bSceneAnimationStopped, 1);
+    EXPECT_TRUE(driver.Faults().empty()) << driver.Faults().front();
+}
 
 TEST(MessageMutation, AMillionMutatedLinesNeverBreakTheDispatcher) {
     const std::vector<std::string> example = ExampleLines();
     ASSERT_FALSE(example.empty());
+    // Mutated from the example and from a whole played cycle, whose melds, kongs
+    // and wins the example does not reach.
     std::vector<std::vector<std::string>> exampleTokens;
-    for (const std::string& line : example)
-        exampleTokens.push_back(Tokens(line));
+    for (const char* name : {"example-game.txt", "played-cycle.txt"})
+        for (const std::string& line : LinesOf(name))
+            exampleTokens.push_back(Tokens(line));
     Mutator mutator(20071219u);
     TableLineDriver driver;
     constexpr int kMutations = 1000000;
     constexpr int kLinesPerTable = 5000;
+    std::string last;
     for (int i = 0; i < kMutations; ++i) {
         // A fresh table now and then, brought to the state the example reaches.
         if (i % kLinesPerTable == 0) {
@@ -154,17 +80,16 @@ TEST(MessageMutation, AMillionMutatedLinesNeverBreakTheDispatcher) {
             for (const std::string& line : example)
                 driver.Line(line);
         }
-        if (mutator.Below(4) == 0)
-            driver.Line(mutator.RandomLine());
-        else
-            driver.Line(mutator.Mutate(
-                exampleTokens[static_cast<size_t>(mutator.Below(static_cast<int>(example.size())))]));
+        last = mutator.Below(4) == 0 ? mutator.RandomLine()
+                                     : mutator.Mutate(exampleTokens[static_cast<size_t>(
+                                           mutator.Below(static_cast<int>(exampleTokens.size())))]);
+        driver.Line(last);
         if (i % 64 == 0)
             driver.Pass();
         if (!driver.Faults().empty())
             break;
     }
-    EXPECT_TRUE(driver.Faults().empty()) << driver.Faults().front();
+    EXPECT_TRUE(driver.Faults().empty()) << driver.Faults().front() << "\nafter the line: " << last;
 }
 
 } // namespace

@@ -126,11 +126,7 @@ TEST_F(Messages, ShortAndMalformedLinesLogOneFormatErrorAndAreDropped) {
         ASSERT_FALSE(log.lines.empty()) << c.line;
         EXPECT_EQ(log.lines.back(), c.logged) << c.line;
         EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), c.logged), 1) << c.line;
-        // SC_EXIT acknowledges before it reads.
-        EXPECT_EQ(Sent(), std::string(c.line).rfind("103 207", 0) == 0
-                              ? std::vector<std::string>{"103 143 207"}
-                              : std::vector<std::string>{})
-            << c.line;
+        EXPECT_TRUE(Sent().empty()) << c.line;
     }
     Handle({"103 162 acct0"});
     EXPECT_EQ(client->m_szChief, "acct0") << "the next line is handled normally";
@@ -196,6 +192,48 @@ TEST_F(Messages, TheReaderBoundsCountsAndIndexesByTheLine) {
     EXPECT_THROW(tooMany.Count(10, 1, "count"), MessageFormatError) << "five items, four tokens";
     MessageReader pairs(&service, counts.data(), static_cast<int>(counts.size()) + 1);
     EXPECT_THROW(pairs.Count(4, 1, "count"), MessageFormatError) << "above the capacity";
+}
+
+TEST_F(Messages, TheReaderTakesNumbersAndTilesOnlyAsWritten) {
+    struct Case {
+        std::string token;
+        bool number, tile, faceDown;
+    };
+    const Case cases[] = {
+        {"12", true, true, true},     {"-3", true, false, false},         {"+7", true, true, true},
+        {"1024", true, false, true},  {"512", true, true, true},          {"513", true, false, false},
+        {"5000", true, false, false}, {"2147483647", true, false, false}, {"abc", false, false, false},
+        {"12x", false, true, true},   {"-", false, false, false},         {"", false, false, false},
+    };
+    for (const Case& c : cases) {
+        struct Read {
+            std::function<int(MessageReader&)> read;
+            bool ok;
+        };
+        for (const Read& r : {Read{[](MessageReader& m) { return m.Number("n"); }, c.number},
+                              Read{[](MessageReader& m) { return m.Tile("n"); }, c.tile},
+                              Read{[](MessageReader& m) { return m.TileOrFaceDown("n"); }, c.faceDown}}) {
+            std::string buffer = c.token + '\0' + '\0';
+            MessageReader reader(&service, buffer.data(), static_cast<int>(c.token.size()) + 1);
+            bool ok = true;
+            try {
+                r.read(reader);
+            } catch (const MessageFormatError&) {
+                ok = false;
+            }
+            EXPECT_EQ(ok, r.ok) << "\"" << c.token << "\"";
+        }
+    }
+    std::string none = "";
+    MessageReader reader(&service, none.data(), 1);
+    const int hand[] = {4, 5, 6, 7, NO_TILE, NO_TILE};
+    EXPECT_NO_THROW(reader.CheckCopies(hand, 6, "hand")) << "four copies and two face-down tiles";
+    const int twice[] = {4, 8, 4};
+    EXPECT_THROW(reader.CheckCopies(twice, 3, "hand"), MessageFormatError);
+    const int melds[] = {4, 5, 6};
+    const int fifth[] = {7, 6};
+    EXPECT_NO_THROW(reader.CheckCopies(fifth, 1, "hand", melds, 3));
+    EXPECT_THROW(reader.CheckCopies(fifth, 2, "hand", melds, 3), MessageFormatError) << "6 is in a meld";
 }
 
 TEST_F(Messages, HandlersOfTheTablesLifeNeverAskForAFrame) {

@@ -290,7 +290,7 @@ TEST_F(Play, RejoinListsRebuildTheTableAndSynchronizeWithoutTheFlowers) {
     EXPECT_EQ(p->vSuit[1].nTile[3], NO_TILE);
     EXPECT_EQ(p->vSuit[2].nTile[3], 23);
     EXPECT_EQ(client->IsGameStateSynchronized(), 0);
-    Handle({"103 231 1 2 " + std::to_string(Wan(3)) + " " + std::to_string(Wan(4))});
+    Handle({"103 231 1 2 " + std::to_string(Ton(3)) + " " + std::to_string(Ton(4))});
     EXPECT_EQ(client->IsGameStateSynchronized(), 1) << "no flower list needed";
     EXPECT_EQ(client->m_bFlowerArrived, 0);
     Handle({"103 193 1 2 512 576"});
@@ -402,6 +402,10 @@ TEST_F(Play, ARejoiningClientReachesTheTableThePlayersSee) {
 }
 
 TEST_F(Play, OwnHandListsSortRemoveAndCompare) {
+    // Entries that are no tile keep a place and never leave a copy of another behind.
+    Hand(0, {5000, Wan(2), NO_TILE, Wan(1)});
+    client->SortPrivateHand(0);
+    EXPECT_EQ(HandOf(0), (std::vector<int>{Wan(1), Wan(2), 5000, NO_TILE}));
     Hand(0, {WEST, Ton(5), PLUM, Wan(2), Ton(5, 1)});
     client->SortPrivateHand(0);
     EXPECT_EQ(HandOf(0), (std::vector<int>{Wan(2), Ton(5), Ton(5, 1), WEST, PLUM}));
@@ -427,6 +431,26 @@ TEST_F(Play, OwnHandListsSortRemoveAndCompare) {
     }
 }
 
+TEST_F(Play, TheOwnHandSendsOnlyCodesItHoldsAsTiles) {
+    // A deal of codes far outside any tile is refused; a stray entry that got in
+    // some other way is never sent.
+    Handle({"103 179 " + [] {
+        std::string codes;
+        for (int i = 0; i < 17; ++i)
+            codes += " 2147483647";
+        return codes.substr(1);
+    }()});
+    EXPECT_TRUE(LoggedContaining("SC_DEALTILE format error(hand)!"));
+    Hand(0, {2147483647, NO_TILE, Wan(1)});
+    client->Discard(TileCodeToKind(2147483647));
+    client->ShowFlower(TileCodeToKind(NO_TILE));
+    client->Discard(KIND_TON_FIRST);
+    client->Discard(KIND_WAN_FIRST);
+    Pass();
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"103 122 " + std::to_string(Wan(1))}));
+    EXPECT_TRUE(LoggedContaining("CMJ16::Discard: no tile of kind -1 held, code 2147483647 not sent"));
+}
+
 TEST_F(Play, RequestsPickTheirCodesFromTheOwnHand) {
     Hand(0, {Wan(1), Wan(2), Wan(2, 1), Wan(2, 2), Wan(3), PLUM});
     client->m_nDiscardedTile[0] = Wan(2, 3);
@@ -446,7 +470,7 @@ TEST_F(Play, RequestsPickTheirCodesFromTheOwnHand) {
     const std::string w2 = std::to_string(Wan(2)), w21 = std::to_string(Wan(2, 1)),
                       w22 = std::to_string(Wan(2, 2));
     EXPECT_EQ(Sent(),
-              (std::vector<std::string>{"103 122 1024", "103 124 " + std::to_string(PLUM),
+              (std::vector<std::string>{"103 124 " + std::to_string(PLUM),
                                         "103 125 " + std::to_string(Wan(1)) + " " + std::to_string(Wan(3)),
                                         "103 126 " + w2 + " " + w21, "103 127 " + w2 + " " + w21 + " " + w22,
                                         "103 129 " + std::to_string(Wan(3)),

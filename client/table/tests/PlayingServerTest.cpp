@@ -48,10 +48,20 @@ protected:
         service.now = 0;
     }
 
-    void StartGame(uint64_t seed) {
+    // The person's seat in the server's sequence: 0 at fixed seats, drawn by lot otherwise.
+    int Mine() const {
+        int seat = game ? game->personSeat("acct0") : 0;
+        return seat < 0 ? 0 : seat;
+    }
+
+    void StartGame(uint64_t seed,
+                   gameserver::TableOptions::Seating seating = gameserver::TableOptions::Seating::Fixed) {
         gameserver::TableOptions options;
         options.seed = seed;
         options.people = 1;
+        options.seating = seating;
+        // One wind round keeps a cycle short.
+        options.rounds = 1;
         options.cycles = 1;
         options.decisionMs = kDecisionMs;
         // The computer players take their time, so a seat left to them plays move by move.
@@ -59,18 +69,18 @@ protected:
         game = std::make_unique<gameserver::TableGame>(
             options,
             [this](int seat, const std::string& line) {
-                if (seat == 0 && game->connected(0)) {
+                if (seat == Mine() && game->connected(Mine())) {
                     pending.push_back(line);
                     run.received.push_back(line);
-                } else if (seat == 1 && line.rfind("103 182 ", 0) == 0 && !game->connected(0) &&
-                           game->turnSeat() == 0) {
+                } else if (seat == (Mine() + 1) % 4 && line.rfind("103 182 ", 0) == 0 &&
+                           !game->connected(Mine()) && game->turnSeat() == Mine()) {
                     ++run.dropsAway;
                 }
             },
             [this](const std::string& text) {
                 run.serverLog.push_back(text);
                 if (text.rfind("acct0: no answer in time", 0) == 0)
-                    run.playedForTheSeat.push_back(game->awaited(0));
+                    run.playedForTheSeat.push_back(game->awaited(Mine()));
             });
     }
 
@@ -92,7 +102,7 @@ protected:
             if (!joined && line.rfind("104 ", 0) == 0)
                 joined = game->join("acct0", "Nick0", now) == 0;
             else if (joined)
-                game->receive(0, line, now);
+                game->receive(Mine(), line, now);
         }
     }
 
@@ -159,22 +169,24 @@ protected:
         return false;
     }
 
-    // The table as the server holds it, seen from seat 0 (the server's sequence 0):
-    // the own hand face up, the others' counted, their concealed kongs face down.
+    // The table as the server holds it, seen from the person's seat: the own hand face
+    // up, the others' counted, their concealed kongs face down.
     TableState ServerView() const {
         TableState view;
-        for (int s = 0; s < 4; ++s) {
-            SeatState& seat = view.seats[s];
+        const int mine = Mine();
+        for (int c = 0; c < 4; ++c) {
+            const int s = (mine + c) % 4;
+            SeatState& seat = view.seats[c];
             seat.account = game->account(s);
             std::vector<int> hand = game->handOf(s);
             seat.handCount = static_cast<int>(hand.size());
-            if (s == 0) {
+            if (c == 0) {
                 std::sort(hand.begin(), hand.end());
                 seat.faces = hand;
             }
             static const int kType[5] = {1, 2, 4, 3, 3};
             for (auto meld : game->meldsOf(s)) {
-                if (s != 0 && kType[meld.wireType] == 4)
+                if (c != 0 && kType[meld.wireType] == 4)
                     meld.codes.assign(4, NO_TILE);
                 seat.melds.push_back(MeldRow(kType[meld.wireType], meld.codes));
             }
@@ -184,7 +196,7 @@ protected:
         view.wallLeft = game->tilesLeft();
         view.rearTaken = game->rearTaken();
         view.frontTaken = 144 - view.wallLeft - view.rearTaken;
-        view.turnSeat = game->turnSeat();
+        view.turnSeat = game->turnSeat() < 0 ? game->turnSeat() : (game->turnSeat() - mine + 4) % 4;
         const gameserver::DealState& deal = game->dealState();
         view.roundWind = deal.roundWind % 4;
         view.bankerCount = deal.bankerCount;
@@ -206,6 +218,9 @@ protected:
         for (const std::string& line : log.lines) {
             EXPECT_EQ(line.find("format error"), std::string::npos) << line;
             EXPECT_EQ(line.find("catch"), std::string::npos) << line;
+            // A good line of the server is never refused for the hand it acts on.
+            EXPECT_EQ(line.find("not in the hand of seat"), std::string::npos) << line;
+            EXPECT_EQ(line.find("has no room!"), std::string::npos) << line;
         }
     }
 
@@ -240,7 +255,7 @@ TEST_F(PlayingServer, TheClientPlaysAWholeCycleOfItsSeat) {
     // Whenever the table rests in a dealt hand, the client shows what the server holds.
     int compared = 0;
     StepUntil([&] {
-        if (game->inHand() && game->awaited(0) != "deal" && client->m_bSceneAnimationStopped == 1 &&
+        if (game->inHand() && game->awaited(Mine()) != "deal" && client->m_bSceneAnimationStopped == 1 &&
             !HasFailure()) {
             ExpectTableMatchesServer("in the hand");
             ++compared;
@@ -276,6 +291,32 @@ TEST_F(PlayingServer, TheClientPlaysAWholeCycleOfItsSeat) {
     }
 }
 
+// Seats drawn by lot: the table turns the server's order round the person's place.
+TEST_F(PlayingServer, TheClientFollowsTheTableAtADrawnSeat) {
+    int drawnElsewhere = 0;
+    for (uint64_t seed : {2007u, 5u, 77u}) {
+        SCOPED_TRACE(seed);
+        Restart();
+        StartGame(seed, gameserver::TableOptions::Seating::Drawn);
+        Connect();
+        int compared = 0;
+        StepUntil([&] {
+            if (game->inHand() && game->awaited(Mine()) != "deal" && client->m_bSceneAnimationStopped == 1 &&
+                !HasFailure()) {
+                ExpectTableMatchesServer("in the hand");
+                ++compared;
+            }
+            return game->handsPlayed() >= 2;
+        });
+        EXPECT_GT(compared, 20);
+        EXPECT_GE(game->handsPlayed(), 2);
+        drawnElsewhere += Mine() != 0;
+        ExpectNoFormatError();
+        ExpectTheClientPlayedItsSeat();
+    }
+    EXPECT_GT(drawnElsewhere, 0);
+}
+
 TEST_F(PlayingServer, TheSameSeedGivesTheSameGame) {
     StartGame(31);
     Connect();
@@ -301,9 +342,9 @@ TEST_F(PlayingServer, AClientThatJoinsAgainMidHandCatchesUpAndPlaysTheHandToItsE
         {"after two of the seat's discards by the computer",
          [this] { return run.dropsAway >= 2 && game->inHand(); }},
         {"while the seat owes its discard",
-         [this] { return run.dropsAway >= 1 && game->awaited(0) == "turn"; }},
+         [this] { return run.dropsAway >= 1 && game->awaited(Mine()) == "turn"; }},
         {"while the seat owes its draw request",
-         [this] { return run.dropsAway >= 1 && game->awaited(0) == "draw"; }},
+         [this] { return run.dropsAway >= 1 && game->awaited(Mine()) == "draw"; }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.moment);
@@ -322,7 +363,7 @@ TEST_F(PlayingServer, AClientThatJoinsAgainMidHandCatchesUpAndPlaysTheHandToItsE
         ASSERT_TRUE(game->inHand());
         const int handsBefore = game->handsPlayed();
         const size_t computerMoves = run.playedForTheSeat.size();
-        const std::string owed = game->awaited(0);
+        const std::string owed = game->awaited(Mine());
 
         Connect();
         Pass();

@@ -64,6 +64,18 @@ TEST_F(Session, JoinSuccessAnswersByExecuteMode) {
     EXPECT_EQ(client->IsQuitGame(), 0);
 }
 
+TEST_F(Session, AnOverLongNicknameIsCutSoTheJoinAlwaysGoesOut) {
+    client->ExecuteMode(2);
+    for (size_t length : {4085u, 4086u, 5000u}) {
+        ClearSent();
+        client->OnEncodenicknameReceived(std::string(length, 'n').c_str());
+        Handle({"107 2007 x"});
+        ASSERT_EQ(Sent().size(), 1u) << length;
+        EXPECT_EQ(Sent()[0], "103 107 0 " + std::string(4085, 'n')) << length;
+    }
+    EXPECT_TRUE(Logged("CMJ16::MessageEvent: JOIN_SUCCESS nickname of 4095 bytes sent as 4085"));
+}
+
 TEST_F(Session, AWrongProtocolTagShowsTheBoxAndQuits) {
     Handle({"107 2008 x"});
     EXPECT_EQ(Sent(), std::vector<std::string>{"105"});
@@ -153,9 +165,10 @@ TEST_F(Session, ServerInformationFillsTheGameSetting) {
         EXPECT_EQ(g.strZoneName, r.zone) << r.name;
         EXPECT_EQ(g.strHallName, r.hall) << r.name;
     }
-    // The nine leading ints stay applied when a name is missing.
+    // A line without its names leaves every setting as it was.
+    const int before = g.nTableSettingField2;
     Handle({"103 148 0 5"});
-    EXPECT_EQ(g.nTableSettingField2, 5);
+    EXPECT_EQ(g.nTableSettingField2, before);
 }
 
 TEST_F(Session, TheChiefsStartRuleAsksOnlyWhenTheTableIsReady) {
@@ -238,7 +251,7 @@ TEST_F(Session, StartGameSendsTheToneAndStartsTheMusic) {
     EXPECT_EQ(service.calls.last("PlayBGM")->args, "1");
 
     // Without the own user the tone still goes out.
-    Handle({"103 156 1 0 0 acct1 Nick1"});
+    client->RemoveUser("acct0");
     ClearSent();
     Handle({"103 152"});
     EXPECT_EQ(Sent(), std::vector<std::string>{"103 140 0"});
@@ -252,7 +265,14 @@ TEST_F(Session, ResetTableEmptiesTheTable) {
     client->m_nBankerCount = 2;
     client->m_vPlayer[1].nScore = 5;
     client->m_vPlayer[1].nLastAction = 3;
+    for (auto& row : client->m_nPersonalInfoItem)
+        std::fill(std::begin(row), std::end(row), 1);
     Handle({"103 154"});
+    for (int seat = 0; seat < 4; ++seat) {
+        EXPECT_EQ(client->m_nPersonalInfoItem[seat][4], 0) << "the banker mark, seat " << seat;
+        EXPECT_EQ(client->m_nPersonalInfoItem[seat][8], 0) << "the wind mark, seat " << seat;
+        EXPECT_EQ(client->m_nPersonalInfoItem[seat][15], 1) << "the pause mark stays";
+    }
     EXPECT_EQ(client->m_eGameState, 0);
     EXPECT_EQ(client->m_bGameStarted, 0);
     EXPECT_EQ(client->m_szBanker, "");

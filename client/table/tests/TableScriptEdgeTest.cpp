@@ -120,6 +120,18 @@ TEST_F(TableScripts, ItemsCountByIndexAndTheFirstUsedOneMakesThePlace) {
         Logged("CMJ16::ReadExposedPrivateHandScript(0, myown_ExposedPrivateHand18, 17) catch exception!"));
     EXPECT_EQ(LayerSize1(), 1);
 
+    // The fourth tile of a quadruplet lies one level up, so it is drawn over its meld;
+    // an item past its 35 kinds is dropped and named.
+    Place("myown_Exposed4thOfQuadruplet01", 36);
+    ASSERT_EQ(client->ReadExposed4thOfQuadrupletScript(0, "myown_Exposed4thOfQuadruplet01", 0), 1);
+    CGObject* fourth = own->vRevealedSuit[0].pExposed4thOfQuadrupletGraphic;
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_EQ(fourth->GetZ(), 1);
+    EXPECT_EQ(LayerList(1, 2).size(), 1u);
+    EXPECT_TRUE(
+        Logged("CMJ16::ReadExposed4thOfQuadrupletScript: .\\Data\\Regular\\myown_Exposed4thOfQuadruplet01\\"
+               "myown_Exposed4thOfQuadruplet01.txt item 35 lies beyond its 35 entries, item dropped!"));
+
     // An item file may not leave its folder (a backslash inside quotes is written twice).
     Write(
         "myown_FlowersSuit01/myown_FlowersSuit01.txt", Graphic(5, "..\\\\..\\\\..\\\\secret.bmp") + [] {
@@ -168,11 +180,17 @@ TEST_F(TableScripts, DiscardSlotsAreReadUpToTheFirstMissingOne) {
         char name[16];
         std::snprintf(name, sizeof name, "discard%02d", s);
         std::string script;
-        for (int i = 0; i < 34; ++i)
+        // Slot 5 names one picture too many: that item is dropped, the slot stays.
+        for (int i = 0; i < (s == 5 ? 35 : 34); ++i)
             script += Graphic(s, Tile(i + 1));
         Write(std::string("discard/") + name + "/" + name + ".txt", script);
     }
     EXPECT_EQ(client->ReadDiscardTilesScript(), 0);
+    EXPECT_TRUE(
+        Logged("CMJ16::ReadDiscardTilesScript: .\\Data\\Regular\\discard\\discard05\\discard05.txt item 34 "
+               "lies beyond its 34 entries, item dropped!"));
+    EXPECT_STREQ(client->GetDiscardTileGraphicReload(4, 34).strGraphicFile.c_str(),
+                 ".\\Data\\Regular\\discard\\discard05\\tile34.bmp");
     EXPECT_TRUE(Logged(
         "CMJ16::ReadDiscardTilesScript: .\\Data\\Regular\\discard\\discard11\\discard11.txt missing!"));
     for (int s = 0; s < 10; ++s)

@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "CGImage.h"
+#include "CommandLine.h"
 #include "CGObject.h"
 #include "CTileButton.h"
 #include "HandleTable.h"
 #include "LayerTable.h"
 #include "ResourceRegistry.h"
+#include "StringResource.h"
+#include "StringTables.h"
 #include "SysError.h"
 #include "TableScene.h"
 #include "TileCodes.h"
@@ -390,6 +394,40 @@ TEST_F(TableSprites, RoomBackgroundByZoneName) {
         EXPECT_TRUE(EndsWith(client->m_pBackground->GetGraphicFile(), std::string("\\") + c.picture))
             << c.zone;
     }
+}
+
+// The zone reaches the table through the host's room split: every zone text the
+// string table ships must come out of that split whole, and choose its own picture.
+TEST_F(TableSprites, EveryShippedZoneSurvivesTheHostsRoomSplitAndChoosesItsPicture) {
+    LoadStringTables();
+    struct Zone {
+        int id;
+        const char* picture;
+    };
+    const Zone zones[] = {{16, "backfree.bmp"},       {17, "backp.bmp"},       {18, "backguild.bmp"},
+                          {19, "backgamble.bmp"},     {20, "backgrand.bmp"},   {270, "backrisestake.bmp"},
+                          {271, "backtoken.bmp"},     {272, "celebrity.bmp"},  {276, "backact.bmp"},
+                          {309, "learntogether.bmp"}, {310, "Fantastic4.bmp"}, {312, "backact.bmp"}};
+    std::map<int, std::string> texts;
+    for (const NumberedText& entry : StringTable())
+        if (texts.count(entry.id))
+            ADD_FAILURE() << "string id " << entry.id << " defined twice";
+        else
+            texts[entry.id] = entry.text;
+    for (const Zone& zone : zones)
+        service.rcStrings[zone.id] = texts[zone.id];
+    for (const Zone& zone : zones) {
+        ASSERT_FALSE(texts[zone.id].empty()) << zone.id;
+        int mode = 0;
+        char zoneName[128] = {}, hallName[128] = {};
+        const std::string room = texts[zone.id] + HostStringEntry(9) + "Hall" + HostStringEntry(10);
+        SplitRoomName(room.c_str(), LaunchTarget{mode, zoneName, hallName});
+        EXPECT_EQ(std::string(zoneName), texts[zone.id]) << zone.id;
+        ASSERT_EQ(client->LoadRoomBackground(zoneName, hallName), 1) << zone.id;
+        EXPECT_TRUE(EndsWith(client->m_pBackground->GetGraphicFile(), std::string("\\") + zone.picture))
+            << zone.id;
+    }
+    ClearStringTables();
 }
 
 TEST_F(TableSprites, AccessorsRefuseIndexesOutsideTheirTables) {

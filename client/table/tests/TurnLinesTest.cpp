@@ -66,8 +66,8 @@ TEST_F(TurnLines, AWallEndOnAMissingTileRefusesTheDrawAndTheReplacementButAnEmpt
     const Row rows[] = {
         {"103 181", true, false, "CMJ16::MessageEvent: RemoveOneInStockpileAtFront fail at SC_DRAWTILE!", 16,
          0},
-        // The flower is shown before the wall is asked; no replacement follows.
-        {plum, false, false, "CMJ16::MessageEvent: SC_BUHUA RemoveOneInStockpileAtRear fail!", 15, 1},
+        // The wall is asked before the flower moves, so the refused line shows nothing.
+        {plum, false, false, "CMJ16::MessageEvent: SC_BUHUA RemoveOneInStockpileAtRear fail!", 16, 0},
         // Empty is no failure: the server's tile still reaches the hand.
         {"103 181", true, true, "", 17, 0},
         {plum, false, true, "", 16, 1},
@@ -154,7 +154,7 @@ TEST_F(TurnLines, TheReadyHandLineMarksTheTurnSeatAndAnnouncesIt) {
     EXPECT_EQ(client->m_hBGM.nIndex, NULL_HANDLE.nIndex);
     EXPECT_TRUE(Notices().empty());
     // A new hand takes the marks back.
-    Handle({"103 153"});
+    Handle({"103 153 0 0 0 0"});
     for (int seat = 0; seat < 4; ++seat)
         EXPECT_EQ(client->QueryPlayer(seat)->nReadyHand, 0) << seat;
 }

@@ -64,10 +64,11 @@ TEST_F(Users, PlayerListSeatsThePlayersAroundTheViewAccount) {
 
 TEST_F(Users, PlayerListWithoutTheViewAccountOrWithArrangedSeats) {
     client->m_szViewAccount = "zz";
+    const int users = client->GetUserCount();
     Handle({"103 156 2 1 0 a A b B w W"});
     EXPECT_TRUE(Logged("CMJ16::MessageEvent: SC_PLAYERLIST zz not found in list"));
     EXPECT_EQ(Seats(), "- - - -");
-    EXPECT_EQ(client->GetUserCount(), 2) << "the players listed so far stay; the observers come after";
+    EXPECT_EQ(client->GetUserCount(), users) << "a list that cannot seat the viewer changes nothing";
 
     client->m_szViewAccount = "a";
     for (int seat = 0; seat < 4; ++seat)

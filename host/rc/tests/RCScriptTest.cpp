@@ -262,6 +262,11 @@ const Case kCases[] = {
      "",
      {"RC::StringInQuotes(a\\) catch exception", "RC::ProcessLine(TEXT) catch exception",
       "RC::ReadANSI(%p) catch exception", "RC::Open(t.txt) catch exception"}},
+    {"a file name of raw bytes names the script and its line",
+     "STRINGTABLE\nBEGIN\nEND\nPUSHBUTTON \"OK\", ID_OK, 1, 2, 3, 4, 5, \"\x01\x7fim_triplet.bmp\"\n",
+     1,
+     "STRINGTABLE id=-1\nPUSHBUTTON id=0 at=1,2,3,4 p6=5 st=0x11 cap=[OK] f=[\x01\x7fim_triplet.bmp]",
+     {"RC::Open(t.txt): line 4: file name \"\\x01\\x7Fim_triplet.bmp\" holds bytes that are no text"}},
     {"empty file", "", 1, "", {}},
 };
 

@@ -184,6 +184,45 @@ TEST_F(SkoltarTest, FinishesOnExit) {
     EXPECT_EQ(peer.readLines(1), "105\n") << "a queued line goes out before the close";
 }
 
+uint64_t g_now = 0;
+uint64_t fakeNow() {
+    return g_now;
+}
+
+TEST_F(SkoltarTest, FinishesSoonAfterTheLeaveWhenTheServerKeepsTheConnection) {
+    g_now = 50000;
+    server.setClock(fakeNow);
+    EXPECT_EQ(send("103 141"), 8);
+    g_now += 60000;
+    server.Update();
+    EXPECT_EQ(server.IsFinished(), 0) << "only the leave starts the wait";
+    EXPECT_EQ(send("105"), 4);
+    server.Update();
+    g_now += CMJServer::kDefaultLeaveWaitMs - 1;
+    server.Update();
+    EXPECT_EQ(server.IsFinished(), 0) << "the server may still close first";
+    EXPECT_EQ(send("105"), 4) << "a second close is taken";
+    g_now += 1;
+    EXPECT_EQ(server.IsFinished(), 1);
+    EXPECT_FALSE(server.isConnected());
+    EXPECT_EQ(peer.readLines(3, 200), "103 141\n105\n") << "and its leave is not sent again";
+    EXPECT_TRUE(log.mentions("the leave was sent already"));
+}
+
+TEST_F(SkoltarTest, FinishesWithinItsBoundWhenTheLeaveCannotGoOut) {
+    g_now = 1000;
+    server.setClock(fakeNow);
+    const std::string line(4000, 's');
+    while (send(line) == 4001) {
+    }
+    send("105"); // taken or refused, the leave was asked for
+    g_now += CMJServer::kLeaveGiveUpMs - 1;
+    server.Update();
+    EXPECT_EQ(server.IsFinished(), 0);
+    g_now += 1;
+    EXPECT_EQ(server.IsFinished(), 1);
+}
+
 TEST_F(SkoltarTest, SendingNeverBlocksWhenTheServerStopsReading) {
     const std::string line(4000, 's');
     auto start = std::chrono::steady_clock::now();

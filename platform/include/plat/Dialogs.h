@@ -22,11 +22,14 @@ constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
-// A modal box with CP950 text and caption over owner (may be null). Without a
-// display (SDL_VIDEODRIVER=dummy) it writes caption and text to standard error and
-// answers the first button (IDOK for MB_OK). Closing the box answers IDCANCEL
-// (IDNO for MB_YESNO).
+// A modal box with CP950 text and caption over owner (may be null), drawn with the
+// Ming font; Return or Space answers the first button, Escape or closing the box
+// answers IDCANCEL (IDNO for MB_YESNO, IDOK for MB_OK). Without a display
+// (SDL_VIDEODRIVER=dummy) it writes caption and text to standard error and answers
+// the first button (IDOK for MB_OK).
 PLAT_API int messageBox(WindowHandle owner, const char* text, const char* caption, unsigned type);
+// Tests: the box is drawn and runs its loop without a display too.
+PLAT_API void setDrawnMessageBoxes(bool evenHeadless);
 
 // A small borderless always-on-top window showing one line of CP950 text, hidden
 // until tracked. It is a window: destroyWindow removes it.

@@ -5,6 +5,7 @@
 // text never draws as empty boxes. Glyphs are rendered without anti-aliasing: text
 // pictures are colour-keyed, and grey edges would show as fringes of the key colour.
 #include <string>
+#include <string_view>
 
 #include "plat/Export.h"
 
@@ -47,6 +48,12 @@ PLAT_API FontMetrics fontMetrics(const Font* font);
 // the advances summed, and the cell height. An empty text measures (0, 0).
 // False for a null font or text or a negative length.
 PLAT_API bool textExtent(const Font* font, const char* text, int length, int* cx, int* cy);
+
+// The characters of CP950 text that the font draws as the empty box of a missing
+// glyph, neither from its own face nor from an installed font that has them. Empty
+// when every character is drawn.
+PLAT_API std::u32string missingGlyphs(const Font* font, const char* text, int length);
+PLAT_API std::u32string missingGlyphs(const Font* font, std::u32string_view text);
 
 // The character height createPointFont uses for a size in tenths of a point.
 PLAT_API int pointSizeToHeight(int pointTenths);

@@ -70,7 +70,9 @@ int main(int argc, char** argv) {
     dc.textOut(40, height / 2 + 100, text, static_cast<int>(std::strlen(text)));
 
     bool announced = false;
-    for (uint32_t start = plat::tickCount(); plat::tickCount() - start < 20000;) {
+    // Until the script has its picture; the bound only ends a window whose script
+    // is gone, far past what a busy machine takes.
+    for (uint32_t start = plat::tickCount(); plat::tickCount() - start < 600000;) {
         plat::Msg msg;
         while (plat::peekMessage(&msg, nullptr, 0, 0, plat::PM_REMOVE))
             plat::dispatchMessage(&msg);

@@ -50,6 +50,13 @@ TEST(RCCheck, ReportsRejectedAndDroppedLinesWithFileAndLine) {
               std::vector<std::string>{dir.file("missing.txt") + ": cannot be read"});
 }
 
+TEST(RCCheck, ReportsAStringIdDefinedTwice) {
+    TempDir dir;
+    const std::string file = dir.file("strings.txt");
+    writeFile(file, "STRINGTABLE\nBEGIN\n19 \"a\"\n20 \"b\"\n19 \"c\"\nEND\n");
+    EXPECT_EQ(formatted(file), std::vector<std::string>{file + ": string id 19 defined 2 times"});
+}
+
 TEST(RCCheck, FindsScriptsButNotPackageNameTablesOrScoreTemplates) {
     TempDir dir;
     writeFile(dir.file("Data/Regular/a.txt"), "");

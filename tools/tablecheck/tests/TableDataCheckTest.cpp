@@ -23,6 +23,29 @@ std::string readAll(const fs::path& file) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// A one-bit picture with its two-colour palette.
+std::string oneBitBmp(int w, int h) {
+    const int stride = ((w + 31) / 32) * 4;
+    std::string s(62, '\0');
+    auto put = [&s](size_t at, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            s[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    s[0] = 'B';
+    s[1] = 'M';
+    put(2, static_cast<uint32_t>(62 + stride * h), 4);
+    put(10, 62, 4);
+    put(14, 40, 4);
+    put(18, static_cast<uint32_t>(w), 4);
+    put(22, static_cast<uint32_t>(h), 4);
+    put(26, 1, 2);
+    put(28, 1, 2);
+    put(46, 2, 4);
+    put(58, 0xFFFFFF, 4);
+    s.append(static_cast<size_t>(stride) * h, '\x55');
+    return s;
+}
+
 // The generated set, hard-linked into a temp folder; a file to break is replaced,
 // never written through its link.
 struct SetCopy {
@@ -163,6 +186,63 @@ TEST(TableDataCheck, DealSceneScriptsNameTheirFaults) {
           "Data/Regular/dice_unicode.txt: item 0 has 5 frames, 6 expected at least",
           "Data/Regular/dice_rotate_unicode.txt: missing"})
         EXPECT_NE(std::find(problems.begin(), problems.end(), expected), problems.end()) << expected;
+}
+
+TEST(TableDataCheck, SceneScriptsPicturesAreCheckedWithTheirAlphaTwins) {
+    SetCopy set;
+    // The resting dice's twin a 10 x 10 one-bit picture, the wind tiles' twin gone:
+    // the table would build those sprites without their pictures.
+    set.replace("Data/Regular/dicea.bmp", oneBitBmp(10, 10));
+    fs::remove(fs::path(set.dir.path()) / "Data/Regular/wind_sequencea.bmp");
+    const auto problems = set.problems();
+    for (const std::string expected : {"Data/Regular/dicea.bmp: not a picture the BMP reader accepts",
+                                       "Data/Regular/wind_sequencea.bmp: missing"})
+        EXPECT_EQ(std::count(problems.begin(), problems.end(), expected), 1) << expected;
+
+    // A twin of the right depth but another size, and the keyed throw needs none.
+    SetCopy other;
+    other.replace("Data/Regular/turn_arrow_sidea.bmp", tilehall::test::bmpFile(36, 27));
+    fs::remove(fs::path(other.dir.path()) / "Data/Regular/throw_dicea.bmp");
+    const auto sized = other.problems();
+    EXPECT_EQ(sized,
+              (std::vector<std::string>{
+                  "Data/Regular/turn_arrow_sidea.bmp: size differs from Data/Regular/turn_arrow_side.bmp"}));
+}
+
+TEST(TableDataCheck, AQuadrupletsTilesMustNotHideOneAnothersFaces) {
+    SetCopy set;
+    // The right seat's fourth tile where it once lay: up the column, half over the third.
+    const std::string fourth = "Data/Regular/immediatesuccessor_Exposed4thOfQuadruplet01/"
+                               "immediatesuccessor_Exposed4thOfQuadruplet01.txt";
+    std::string script;
+    for (int kind = 0; kind < 35; ++kind)
+        script += "GRAPHIC \"\",-1,736,402,32,24,\"tile" + std::string(kind < 10 ? "0" : "") +
+                  std::to_string(kind) + ".bmp\"\r\n";
+    set.replace(fourth, script);
+    const auto problems = set.problems();
+    EXPECT_EQ(problems, (std::vector<std::string>{
+                            fourth + ": item 0 hides the face of "
+                                     "Data/Regular/immediateSuccessor_ExposedSuit0103/"
+                                     "immediateSuccessor_ExposedSuit0103.txt in seat 1's quadruplet 1"}));
+}
+
+TEST(TableDataCheck, TheSettingIconsUnderTheLuckyTileDialogKeepClearToo) {
+    SetCopy set;
+    // A lucky-tile dialog ending at y 100 puts both icons (x kept) on the right seat's column.
+    set.replace("Data/Regular/rc_profile_unicode.txt",
+                "STRINGTABLE\r\nBEGIN\r\n    2781 \"dlg_2781_lucky_unicode.txt\"\r\nEND\r\n");
+    set.replace("Data/Regular/dlg_2781_lucky_unicode.txt",
+                "DIALOG 2781, 716, 0, 84, 100\r\nBEGIN\r\nEND\r\n");
+    const auto problems = set.problems();
+    EXPECT_NE(
+        std::find(problems.begin(), problems.end(),
+                  "Data/Regular/immediateSuccessorPrivateHand/immediateSuccessorPrivateHand.txt: item 14 "
+                  "(seat 1's hand) overlaps item 0 of Data/Regular/systemsetting_icon_unicode.txt (the "
+                  "setting icons at a lucky-tile table)"),
+        problems.end());
+    // Over the icons' own place the dialog is fine: they leave it while the dialog shows.
+    for (const std::string& line : problems)
+        EXPECT_EQ(line.find("(the setting icons)"), std::string::npos) << line;
 }
 
 } // namespace
