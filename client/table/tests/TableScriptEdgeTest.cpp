@@ -254,10 +254,15 @@ TEST_F(TableScripts, WallLevelsNeedEighteenStacksAndNoSpriteBeyond) {
     EXPECT_EQ(client->IsStockpileTileGraphicLoaded(), 0);
     ExpectSpritesHoldTheirReferences();
 
+    // A sprite beyond the 18 stacks is bad data: named and dropped, the level kept.
     twenty[18] = animation();
     level(twenty);
-    EXPECT_THROW(client->LoadMyOwnStockpileTiles(), SysError);
-    EXPECT_TRUE(Logged("CMJ16::LoadMyOwnStockpileTiles catch exception!"));
+    EXPECT_NO_THROW(client->LoadMyOwnStockpileTiles());
+    EXPECT_TRUE(
+        Logged("CMJ16::LoadStockpileTiles: .\\Data\\Regular\\myownStockpile_z0\\myownStockpile_z0.txt "
+               "item 18 lies beyond its 18 stacks, item dropped!"));
+    EXPECT_FALSE(Logged("CMJ16::LoadMyOwnStockpileTiles catch exception!"));
+    EXPECT_NE(client->GetStockpileTileGraphic(0, 0, 17)->pGraphic, nullptr);
     ExpectSpritesHoldTheirReferences();
 }
 
