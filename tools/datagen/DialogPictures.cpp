@@ -45,12 +45,14 @@ void add(ScriptPicture picture, std::vector<ScriptPicture>& into) {
     if (picture.w <= 0 || picture.h <= 0 || picture.rows <= 0)
         throw std::runtime_error(picture.origin + ": \"" + picture.name + ".bmp\" has no size to draw");
     const std::string key = lowered(picture.name);
-    auto same = std::find_if(into.begin(), into.end(), [&](const ScriptPicture& p) { return lowered(p.name) == key; });
+    auto same = std::find_if(into.begin(), into.end(),
+                             [&](const ScriptPicture& p) { return lowered(p.name) == key; });
     if (same == into.end()) {
         into.push_back(std::move(picture));
         return;
     }
-    const std::string both = "\"" + picture.name + ".bmp\" named by " + same->origin + " and " + picture.origin;
+    const std::string both =
+        "\"" + picture.name + ".bmp\" named by " + same->origin + " and " + picture.origin;
     if (same->shape != picture.shape)
         throw std::runtime_error(both + ", two kinds of picture");
     if (fixedRowHeight(picture.shape) && same->h != picture.h)
@@ -60,6 +62,8 @@ void add(ScriptPicture picture, std::vector<ScriptPicture>& into) {
     if (picture.shape == Shape::CheckBox && same->rows != picture.rows)
         throw std::runtime_error(both + ", " + std::to_string(same->rows) + " and " +
                                  std::to_string(picture.rows) + " states");
+    if (same->caption != picture.caption && same->captionClash.empty())
+        same->captionClash = picture.origin;
     same->w = std::max(same->w, picture.w);
     same->h = std::max(same->h, picture.h);
     same->rows = std::max(same->rows, picture.rows);
@@ -123,7 +127,8 @@ void collectItem(const RCItem& item, const std::string& file, std::vector<Script
     add(std::move(p), into);
 }
 
-void collectTree(const ChildList& items, bool inDialog, const std::string& file, std::vector<ScriptPicture>& into) {
+void collectTree(const ChildList& items, bool inDialog, const std::string& file,
+                 std::vector<ScriptPicture>& into) {
     for (int i = 0; i < items.GetCount(); ++i) {
         const RCItem* item = items.GetAt(i);
         if (!item)
@@ -178,6 +183,10 @@ Canvas drawPicture(const ScriptPicture& picture) {
     const LookEntry* look = named ? named : fallback;
     if (!look)
         throw std::runtime_error(picture.origin + ": no look draws \"" + picture.name + ".bmp\"");
+    if (look->drawsCaption && !picture.captionClash.empty())
+        throw std::runtime_error("\"" + picture.name + ".bmp\" shows its caption, and " + picture.origin +
+                                 " and " + picture.captionClash +
+                                 " have different ones: give each its own picture");
     Canvas c(picture.w, picture.h * picture.rows);
     for (int row = 0; row < picture.rows; ++row)
         look->look(c, Cell{row * picture.h, picture.w, picture.h, row, picture.caption});

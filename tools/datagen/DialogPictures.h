@@ -39,8 +39,9 @@ struct ScriptPicture {
     Shape shape = Shape::Graphic;
     int w = 0, h = 0; // one row
     int rows = 1;
-    std::string caption; // UTF-8
-    std::string origin;  // the first naming item, for messages: "Data/Regular/x.txt: PUSHBUTTON 2411"
+    std::string caption;      // UTF-8
+    std::string origin;       // the first naming item, for messages: "Data/Regular/x.txt: PUSHBUTTON 2411"
+    std::string captionClash; // a naming item with another caption; empty when they agree
 };
 
 // Adds the pictures the dialogs of a read script name; a picture several items name
@@ -51,14 +52,17 @@ void collectPictures(const RC& script, const std::string& file, std::vector<Scri
 // Every script below a scripts folder read by the host's parser; throws with file
 // and line on a line the parser rejects.
 std::vector<ScriptPicture> scriptPictures(const std::filesystem::path& root);
-// The picture in its look; throws when no look fits it.
+// The picture in its look; throws when no look fits it, or when it draws a caption
+// the items naming the picture do not agree on.
 Canvas drawPicture(const ScriptPicture& picture);
 
-// A look for the pictures of a shape; picture null: the shape's default.
+// A look for the pictures of a shape; picture null: the shape's default. A look that
+// draws the caption into the picture refuses items of different captions sharing it.
 struct LookEntry {
     Shape shape;
     const char* picture;
     Look look;
+    bool drawsCaption;
 };
 struct LookRegistrar {
     LookRegistrar(const LookEntry* entries, size_t count);
@@ -68,5 +72,5 @@ std::vector<std::string> unusedLooks(const std::vector<ScriptPicture>& pictures)
 
 } // namespace dlgart
 
-#define DIALOG_LOOKS(name, table)                                                                           \
+#define DIALOG_LOOKS(name, table)                                                                            \
     static ::dlgart::LookRegistrar dialog_looks_##name(table, sizeof(table) / sizeof(table[0]))

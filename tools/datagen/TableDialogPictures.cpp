@@ -123,22 +123,22 @@ void tileFace(Canvas& c, const Cell& cell) {
 }
 
 const LookEntry kLooks[] = {
-    {Shape::Graphic, nullptr, panel},
-    {Shape::Button, nullptr, labelledButton},
-    {Shape::Toggle, nullptr, toggle},
-    {Shape::CheckBox, nullptr, checkBox},
-    {Shape::Field, nullptr, editField},
-    {Shape::List, nullptr, listField},
-    {Shape::SpinUp, nullptr, upArrow},
-    {Shape::SpinDown, nullptr, downArrow},
-    {Shape::Button, "dlg_option_up", upArrow},
-    {Shape::Button, "dlg_option_down", downArrow},
+    {Shape::Graphic, nullptr, panel, false},
+    {Shape::Button, nullptr, labelledButton, true},
+    {Shape::Toggle, nullptr, toggle, true},
+    {Shape::CheckBox, nullptr, checkBox, false},
+    {Shape::Field, nullptr, editField, false},
+    {Shape::List, nullptr, listField, false},
+    {Shape::SpinUp, nullptr, upArrow, false},
+    {Shape::SpinDown, nullptr, downArrow, false},
+    {Shape::Button, "dlg_option_up", upArrow, false},
+    {Shape::Button, "dlg_option_down", downArrow, false},
     // The claim panels: the main row's frame, and the backing of the sequence and
     // quadruplet panels below it with the frame of their choices.
-    {Shape::Graphic, "dlg_claim_main_frame", goldFrame},
-    {Shape::Graphic, "dlg_claim_inner_frame", goldFrame},
-    {Shape::Graphic, "dlg_claim_sub_panel", subPanel},
-    {Shape::Frames, "dlg_claim_tiles", tileFace},
+    {Shape::Graphic, "dlg_claim_main_frame", goldFrame, false},
+    {Shape::Graphic, "dlg_claim_inner_frame", goldFrame, false},
+    {Shape::Graphic, "dlg_claim_sub_panel", subPanel, false},
+    {Shape::Frames, "dlg_claim_tiles", tileFace, false},
 };
 DIALOG_LOOKS(table, kLooks);
 

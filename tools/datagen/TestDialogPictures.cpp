@@ -84,10 +84,10 @@ void list(Canvas& c, const Cell& cell) {
 }
 
 const LookEntry kLooks[] = {
-    {Shape::Graphic, "tdlg_panel", panel},   {Shape::Graphic, "tdlg_frame", viewerFrame},
-    {Shape::Button, "tdlg_button", button},  {Shape::Toggle, "tdlg_pushlike", pushLike},
-    {Shape::Frames, "tdlg_anim", animation}, {Shape::Field, "tdlg_edit", edit},
-    {Shape::List, "tdlg_list", list},
+    {Shape::Graphic, "tdlg_panel", panel, false},   {Shape::Graphic, "tdlg_frame", viewerFrame, false},
+    {Shape::Button, "tdlg_button", button, false},  {Shape::Toggle, "tdlg_pushlike", pushLike, false},
+    {Shape::Frames, "tdlg_anim", animation, false}, {Shape::Field, "tdlg_edit", edit, false},
+    {Shape::List, "tdlg_list", list, false},
 };
 DIALOG_LOOKS(test, kLooks);
 

@@ -25,7 +25,8 @@ std::vector<dlgart::ScriptPicture> picturesOf(const std::string& script,
     return dlgart::scriptPictures(dir.path());
 }
 
-const dlgart::ScriptPicture* find(const std::vector<dlgart::ScriptPicture>& pictures, const std::string& name) {
+const dlgart::ScriptPicture* find(const std::vector<dlgart::ScriptPicture>& pictures,
+                                  const std::string& name) {
     auto it = std::find_if(pictures.begin(), pictures.end(), [&](const auto& p) { return p.name == name; });
     return it == pictures.end() ? nullptr : &*it;
 }
@@ -57,12 +58,13 @@ TEST(DialogPictures, ItemsSizeTheirPictures) {
         {"GRAPHIC \"\", 9001, 0, 0, 120, 40, \"p.bmp\"", "p", Shape::Graphic, 120, 40, 1},
         {"PUSHBUTTON \"確定\", 9002, 8, 8, 50, 30, 2, \"b.bmp\"", "b", Shape::Button, 50, 30, 2},
         {"CHECKBOX \"自動\", 9003, 0, 0, 120, 18, \"c.bmp\"", "c", Shape::CheckBox, 18, 18, 2},
-        {"CHECKBOX \"三態\", 9004, 0, 0, 120, 14, \"c3.bmp\", GBS_AUTO3STATE", "c3", Shape::CheckBox, 14, 14, 3},
+        {"CHECKBOX \"三態\", 9004, 0, 0, 120, 14, \"c3.bmp\", GBS_AUTO3STATE", "c3", Shape::CheckBox, 14, 14,
+         3},
         {"CHECKBOX \"按下\", 9005, 0, 0, 60, 22, \"t.bmp\", GBS_PUSHLIKE", "t", Shape::Toggle, 60, 22, 4},
         {"EDITBOX 9006, 0, 0, 90, 20, \"e.bmp\"", "e", Shape::Field, 90, 20, 1},
         {"LISTBOX 9007, 0, 0, 90, 60, \"l.bmp\"", "l", Shape::List, 90, 60, 1},
-        {"ANIMATION \"\", 9008, 0, 0, 20, 30, 43, \"dlg_claim_tiles.bmp\"", "dlg_claim_tiles", Shape::Frames, 20,
-         30, 43},
+        {"ANIMATION \"\", 9008, 0, 0, 20, 30, 43, \"dlg_claim_tiles.bmp\"", "dlg_claim_tiles", Shape::Frames,
+         20, 30, 43},
         {"SPIN 9009, 0, 0, 16, 21, \"u.bmp\", \"d.bmp\"", "u", Shape::SpinUp, 16, 10, 4},
         {"SPIN 9009, 0, 0, 16, 21, \"u.bmp\", \"d.bmp\"", "d", Shape::SpinDown, 16, 11, 4},
     };
@@ -79,7 +81,8 @@ TEST(DialogPictures, ItemsSizeTheirPictures) {
         EXPECT_EQ(canvas.w, c.w);
         EXPECT_EQ(canvas.h, c.h * c.rows);
     }
-    EXPECT_EQ(picturesOf(dialog("PUSHBUTTON \"確定\", 9002, 8, 8, 50, 30, 2, \"b.bmp\"\n"))[0].caption, "確定");
+    EXPECT_EQ(picturesOf(dialog("PUSHBUTTON \"確定\", 9002, 8, 8, 50, 30, 2, \"b.bmp\"\n"))[0].caption,
+              "確定");
 }
 
 // A shipped dialog's item resized in its script resizes its picture, rows and all.
@@ -90,7 +93,7 @@ TEST(DialogPictures, ShippedPictureFollowsAResizedItem) {
         const char* to;
         const char* picture;
         int w, h, rows;
-        int inset;       // of the rows' frames from the row's edges
+        int inset; // of the rows' frames from the row's edges
         uint8_t frameInk;
     } cases[] = {
         {"Data/Regular/dlg_2400_option_unicode.txt", "2411, 6, 118, 42, 24", "2411, 6, 118, 50, 30",
@@ -115,7 +118,9 @@ TEST(DialogPictures, ShippedPictureFollowsAResizedItem) {
         EXPECT_EQ(canvas.w, c.w);
         EXPECT_EQ(canvas.h, c.h * c.rows);
         // Each row's frame lies at the item's height: its bottom edge, and the next row's top edge.
-        auto ink = [&](int y) { return canvas.px[static_cast<size_t>(y) * c.w + static_cast<size_t>(c.w / 2)]; };
+        auto ink = [&](int y) {
+            return canvas.px[static_cast<size_t>(y) * c.w + static_cast<size_t>(c.w / 2)];
+        };
         EXPECT_EQ(ink(c.h - 1 - c.inset), c.frameInk);
         if (c.rows > 1) {
             EXPECT_EQ(ink(c.h + c.inset), c.frameInk);
@@ -144,14 +149,20 @@ TEST(DialogPictures, RefusesWhatItCannotDraw) {
         const char* script;
         const char* says;
     } cases[] = {
-        {"PUSHBUTTON \"\", 9001, 0, 0, 40, 24, 4, \"b.bmp\"\nPUSHBUTTON \"\", 9002, 0, 30, 40, 20, 4, \"b.bmp\"\n",
-         "\"b.bmp\" named by Data/Regular/dlg_t.txt: PUSHBUTTON 9001 and Data/Regular/dlg_t.txt: PUSHBUTTON 9002, "
+        {"PUSHBUTTON \"\", 9001, 0, 0, 40, 24, 4, \"b.bmp\"\nPUSHBUTTON \"\", 9002, 0, 30, 40, 20, 4, "
+         "\"b.bmp\"\n",
+         "\"b.bmp\" named by Data/Regular/dlg_t.txt: PUSHBUTTON 9001 and Data/Regular/dlg_t.txt: PUSHBUTTON "
+         "9002, "
          "rows 24 and 20 high"},
         {"CHECKBOX \"a\", 9001, 0, 0, 80, 16, \"c.bmp\"\nCHECKBOX \"b\", 9002, 0, 20, 80, 16, \"c.bmp\", "
          "GBS_AUTO3STATE\n",
          "2 and 3 states"},
         {"GRAPHIC \"\", 9001, 0, 0, 40, 24, \"x.bmp\"\nEDITBOX 9002, 0, 0, 40, 24, \"x.bmp\"\n",
          "two kinds of picture"},
+        {"PUSHBUTTON \"確定\", 9001, 0, 0, 40, 24, 4, \"b.bmp\"\nPUSHBUTTON \"取消\", 9002, 50, 0, 40, 24, "
+         "4, "
+         "\"b.bmp\"\n",
+         "have different ones: give each its own picture"},
         {"ANIMATION \"\", 9001, 0, 0, 20, 20, 4, \"spinner.bmp\"\n", "no look draws \"spinner.bmp\""},
         {"ANIMATION \"\", 9001, 0, 0, 20, 20, 0, \"tdlg_anim.bmp\"\n", "has no size to draw"},
         {"GRAPHIC \"\", 9001, 0, 0, 16, 16, \"dlg_option_up.bmp\"\n", "a look for another kind of item"},
