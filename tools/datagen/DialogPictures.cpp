@@ -22,7 +22,7 @@ std::string lowered(std::string text) {
     return text;
 }
 
-// Rows of one height, and how a second item naming the picture may differ.
+// Widgets that step through rows of their item's height: every item naming the picture needs that height.
 bool fixedRowHeight(Shape shape) {
     return shape != Shape::Graphic && shape != Shape::Field && shape != Shape::List;
 }
