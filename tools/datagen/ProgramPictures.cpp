@@ -10,33 +10,25 @@
 #include "BmpEncode.h"
 #include "DataGen.h"
 #include "PictureWriter.h"
+#include "plat/Bitmap.h"
+#include "plat/LittleEndian.h"
 
 namespace {
 
 // A 32-bit bottom-up BMP with alpha: what the window takes as its icon or cursor.
 std::string bmp32(const Picture& p, const std::vector<uint8_t>& alpha) {
-    auto le = [](std::string& s, uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    const uint32_t pixelBytes = static_cast<uint32_t>(p.width * p.height * 4);
-    std::string s = "BM";
-    le(s, 54 + pixelBytes, 4);
-    le(s, 0, 4);
-    le(s, 54, 4);
-    le(s, 40, 4);
-    le(s, static_cast<uint32_t>(p.width), 4);
-    le(s, static_cast<uint32_t>(p.height), 4);
-    le(s, 1, 2);
-    le(s, 32, 2);
-    for (int i = 0; i < 6; ++i)
-        le(s, i == 1 ? pixelBytes : 0, 4);
-    for (int y = p.height - 1; y >= 0; --y)
+    plat::Bitmap* bitmap = plat::createBitmap(p.width, p.height, 32, false);
+    if (!bitmap)
+        throw std::runtime_error("no memory for the picture");
+    for (int y = 0; y < p.height; ++y) {
+        uint8_t* row = bitmap->row(y);
         for (int x = 0; x < p.width; ++x) {
-            size_t i = static_cast<size_t>(y) * p.width + x;
-            le(s, p.pixels[i], 3);
-            s.push_back(static_cast<char>(alpha[i]));
+            const size_t i = static_cast<size_t>(y) * p.width + x;
+            plat::writeLe32(row + 4 * x, (p.pixels[i] & 0xFFFFFF) | static_cast<uint32_t>(alpha[i]) << 24);
         }
+    }
+    std::string s = plat::encodeBmp(*bitmap, 0);
+    plat::deleteBitmap(bitmap);
     return s;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DataGen.h"
+#include "ResourceScripts.h"
 #include "plat/Text.h"
 
 namespace {
@@ -60,21 +61,31 @@ std::string toCp950(const std::filesystem::path& file, const std::string& utf8) 
 
 void resourceScripts(const datagen::Context& ctx) {
     const std::filesystem::path root = ctx.source / "scripts";
-    if (!std::filesystem::is_directory(root))
-        return;
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
-        if (entry.is_regular_file() && lowered(entry.path().extension().string()) == ".txt")
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    for (const auto& file : files) {
-        std::string cp950 = toCp950(file, readText(file));
-        std::string bytes = endsWith(lowered(file.filename().string()), "_unicode.txt")
-                                ? std::string("\xFF\xFE") + plat::cp950ToUtf16le(cp950)
-                                : cp950;
-        datagen::writeBytes(ctx.table / std::filesystem::relative(file, root), bytes);
-    }
+    for (const auto& file : datagen::scriptFiles(root))
+        datagen::writeBytes(ctx.table / std::filesystem::relative(file, root), datagen::scriptBytes(file));
 }
 DATAGEN_STEP(resourcescripts, resourceScripts);
 
 } // namespace
+
+namespace datagen {
+
+std::vector<std::filesystem::path> scriptFiles(const std::filesystem::path& root) {
+    std::vector<std::filesystem::path> files;
+    if (!std::filesystem::is_directory(root))
+        return files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        if (entry.is_regular_file() && lowered(entry.path().extension().string()) == ".txt")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string scriptBytes(const std::filesystem::path& file) {
+    std::string cp950 = toCp950(file, readText(file));
+    return endsWith(lowered(file.filename().string()), "_unicode.txt")
+               ? std::string("\xFF\xFE") + plat::cp950ToUtf16le(cp950)
+               : cp950;
+}
+
+} // namespace datagen

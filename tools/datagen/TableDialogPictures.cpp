@@ -1,154 +1,145 @@
-// Pictures of the table's own dialogs: the option bar (2400) and the claim
-// dialog (2527), with the tile faces the claim panels show (43 frames: the back,
-// then the faces in picture order).
+// The looks of the table's own dialogs, the option bar (2400) and the claim dialog
+// (2527), and the defaults a new dialog's pictures take: their sizes, rows and
+// captions come from the items of the dialog scripts (DialogPictures.cpp).
 #include <string>
 
-#include "DataGen.h"
 #include "DialogCanvas.h"
+#include "DialogPictures.h"
 
 namespace {
 
 using namespace dlgart;
 
-void panel(const datagen::Context& ctx, const char* name, int w, int h) {
-    Canvas c(w, h);
-    c.fill(0, 0, w, h, Panel, 216);
-    c.frame(0, 0, w, h, PanelEdge);
-    c.frame(2, 2, w - 4, h - 4, FieldEdge);
-    c.roundCorners(0, 0, w, h, 4);
-    c.write(ctx, name);
-}
-
-// Four rows: normal, hover, pushed, disabled, the label on each.
-void labelledButton(const datagen::Context& ctx, const char* name, int w, int h, const char* label) {
-    Canvas c(w, h * 4);
-    const uint8_t faces[] = {Face, FaceHover, FacePushed, FaceDisabled};
-    for (int row = 0; row < 4; ++row) {
-        const int y = row * h;
-        const int shift = row == 2 ? 1 : 0;
-        c.fill(0, y, w, h, faces[row]);
-        c.frame(0, y, w, h, Edge);
-        c.fill(1, y + 1, w - 2, 1, row == 2 ? Edge : Light);
-        c.roundCorners(0, y, w, h, 3);
-        if (*label)
-            c.text(shift, y + shift, w, h, label, h - 8, row == 3 ? Panel : row == 1 ? Gold : Light);
-    }
-    c.write(ctx, name);
-}
-
-// A push-like check box: checked, checked-hover, unchecked, indeterminate.
-void toggle(const datagen::Context& ctx, const char* name, int w, int h, const char* label) {
-    Canvas c(w, h * 4);
-    const uint8_t faces[] = {FacePushed, FacePushed, Face, FaceDisabled};
-    for (int row = 0; row < 4; ++row) {
-        const int y = row * h;
-        c.fill(0, y, w, h, faces[row]);
-        c.frame(0, y, w, h, row < 2 ? Gold : Edge);
-        c.roundCorners(0, y, w, h, 3);
-        c.text(row < 2 ? 1 : 0, y + (row < 2 ? 1 : 0), w, h, label, h - 8, row == 1 ? Gold : Light);
-    }
-    c.write(ctx, name);
-}
-
-void scrollArrow(const datagen::Context& ctx, const char* name, bool up) {
-    const int s = 16;
-    Canvas c(s, s * 4);
-    const uint8_t faces[] = {Face, FaceHover, FacePushed, FaceDisabled};
-    for (int row = 0; row < 4; ++row) {
-        c.fill(0, row * s, s, s, faces[row]);
-        c.frame(0, row * s, s, s, Edge);
-        c.arrow(0, row * s, s, s, up, row == 3 ? Panel : Light);
-    }
-    c.write(ctx, name);
-}
-
-void field(const datagen::Context& ctx, const char* name, int w, int h, uint8_t alpha) {
-    Canvas c(w, h);
-    c.fill(0, 0, w, h, Field, alpha);
-    c.frame(0, 0, w, h, FieldEdge);
-    c.write(ctx, name);
-}
-
-void frame(const datagen::Context& ctx, const char* name, int w, int h) {
-    Canvas c(w, h);
-    c.frame(0, 0, w, h, Gold);
-    c.frame(1, 1, w - 2, h - 2, PanelEdge);
-    c.write(ctx, name);
+void panel(Canvas& c, const Cell& cell) {
+    c.fill(0, cell.y, cell.w, cell.h, Panel, 216);
+    c.frame(0, cell.y, cell.w, cell.h, PanelEdge);
+    c.frame(2, cell.y + 2, cell.w - 4, cell.h - 4, FieldEdge);
+    c.roundCorners(0, cell.y, cell.w, cell.h, 4);
 }
 
 // A panel with the gold frame of its choices inside, 8 pixels from the sides.
-void subPanel(const datagen::Context& ctx, const char* name, int w, int h) {
-    Canvas c(w, h);
-    c.fill(0, 0, w, h, Panel, 216);
-    c.frame(0, 0, w, h, PanelEdge);
-    c.frame(2, 2, w - 4, h - 4, FieldEdge);
-    c.frame(8, 4, w - 16, h - 12, Gold);
-    c.frame(9, 5, w - 18, h - 14, PanelEdge);
-    c.roundCorners(0, 0, w, h, 4);
-    c.write(ctx, name);
+void subPanel(Canvas& c, const Cell& cell) {
+    panel(c, cell);
+    c.frame(8, cell.y + 4, cell.w - 16, cell.h - 12, Gold);
+    c.frame(9, cell.y + 5, cell.w - 18, cell.h - 14, PanelEdge);
+}
+
+void goldFrame(Canvas& c, const Cell& cell) {
+    c.frame(0, cell.y, cell.w, cell.h, Gold);
+    c.frame(1, cell.y + 1, cell.w - 2, cell.h - 2, PanelEdge);
+}
+
+// Rows: normal, hover, pushed, disabled, the caption on each.
+void labelledButton(Canvas& c, const Cell& cell) {
+    const uint8_t faces[] = {Face, FaceHover, FacePushed, FaceDisabled};
+    const int y = cell.y, w = cell.w, h = cell.h, row = cell.row;
+    const int shift = row == 2 ? 1 : 0;
+    c.fill(0, y, w, h, faces[row]);
+    c.frame(0, y, w, h, Edge);
+    c.fill(1, y + 1, w - 2, 1, row == 2 ? Edge : Light);
+    c.roundCorners(0, y, w, h, 3);
+    if (!cell.caption.empty())
+        c.text(shift, y + shift, w, h, cell.caption.c_str(), h - 8,
+               row == 3   ? Panel
+               : row == 1 ? Gold
+                          : Light);
+}
+
+// A push-like check box: checked, checked-hover, unchecked, indeterminate.
+void toggle(Canvas& c, const Cell& cell) {
+    const uint8_t faces[] = {FacePushed, FacePushed, Face, FaceDisabled};
+    const int y = cell.y, w = cell.w, h = cell.h, row = cell.row;
+    c.fill(0, y, w, h, faces[row]);
+    c.frame(0, y, w, h, row < 2 ? Gold : Edge);
+    c.roundCorners(0, y, w, h, 3);
+    c.text(row < 2 ? 1 : 0, y + (row < 2 ? 1 : 0), w, h, cell.caption.c_str(), h - 8,
+           row == 1 ? Gold : Light);
+}
+
+// A check box: unchecked, checked, indeterminate.
+void checkBox(Canvas& c, const Cell& cell) {
+    const int y = cell.y, size = cell.h;
+    c.fill(1, y + 1, size - 2, size - 2, Box);
+    c.frame(1, y + 1, size - 2, size - 2, Edge);
+    if (cell.row == 1)
+        for (int i = 0; i < size - 8; ++i) {
+            const int x = 4 + i;
+            const int my = i < (size - 8) / 3 ? y + size / 2 + i : y + size - 5 - (i - (size - 8) / 3);
+            c.fill(x, my - 1, 1, 2, Mark);
+        }
+    if (cell.row == 2)
+        c.fill(4, y + size / 2 - 1, size - 8, 3, FaceDisabled);
+}
+
+// An arrow button: normal, hover, pushed, disabled.
+void arrowButton(Canvas& c, const Cell& cell, bool up) {
+    const uint8_t faces[] = {Face, FaceHover, FacePushed, FaceDisabled};
+    c.fill(0, cell.y, cell.w, cell.h, faces[cell.row]);
+    c.frame(0, cell.y, cell.w, cell.h, Edge);
+    c.arrow(0, cell.y, cell.w, cell.h, up, cell.row == 3 ? Panel : Light);
+}
+void upArrow(Canvas& c, const Cell& cell) {
+    arrowButton(c, cell, true);
+}
+void downArrow(Canvas& c, const Cell& cell) {
+    arrowButton(c, cell, false);
+}
+
+void field(Canvas& c, const Cell& cell, uint8_t alpha) {
+    c.fill(0, cell.y, cell.w, cell.h, Field, alpha);
+    c.frame(0, cell.y, cell.w, cell.h, FieldEdge);
+}
+// The chat line's field is nearly opaque; a list lets more of the table show.
+void editField(Canvas& c, const Cell& cell) {
+    field(c, cell, 230);
+}
+void listField(Canvas& c, const Cell& cell) {
+    field(c, cell, 160);
 }
 
 // Frame 0 the back; 1..42 the faces: characters, dots, bamboo, winds, dragons, flowers.
-void tileFaces(const datagen::Context& ctx) {
-    const int w = 26, h = 36, frames = 43;
+void tileFace(Canvas& c, const Cell& cell) {
     static const char* const ranks[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
     static const char* const honours[] = {"東", "南", "西", "北", "中", "發", "白", "春",
                                           "夏", "秋", "冬", "梅", "蘭", "菊", "竹"};
-    Canvas c(w, h * frames);
-    for (int f = 0; f < frames; ++f) {
-        const int y = f * h;
-        c.fill(0, y, w, h, f == 0 ? TileBack : TileFace);
-        c.frame(0, y, w, h, Edge);
-        c.roundCorners(0, y, w, h, 2);
-        if (f == 0)
-            continue;
-        if (f <= 27) {
-            const int suit = (f - 1) / 9;
-            const uint8_t inks[] = {TileRed, TileBlue, TileGreen};
-            static const char* const marks[] = {"萬", "筒", "條"};
-            c.text(0, y + 2, w, 16, ranks[(f - 1) % 9], 14, TileInk);
-            c.text(0, y + 18, w, 16, marks[suit], 14, inks[suit]);
-        } else {
-            const int k = f - 28;
-            c.text(0, y + 2, w, h - 4, honours[k], 18,
-                   k == 4 || k >= 7 ? TileRed
-                   : k == 5         ? TileGreen
-                                    : TileInk);
-            if (k == 6)
-                c.frame(6, y + 8, w - 12, h - 16, TileBlue);
-        }
+    const int y = cell.y, w = cell.w, h = cell.h, f = cell.row;
+    c.fill(0, y, w, h, f == 0 ? TileBack : TileFace);
+    c.frame(0, y, w, h, Edge);
+    c.roundCorners(0, y, w, h, 2);
+    if (f == 0 || f > 42)
+        return;
+    if (f <= 27) {
+        const int suit = (f - 1) / 9;
+        const uint8_t inks[] = {TileRed, TileBlue, TileGreen};
+        static const char* const marks[] = {"萬", "筒", "條"};
+        c.text(0, y + 2, w, 16, ranks[(f - 1) % 9], 14, TileInk);
+        c.text(0, y + 18, w, 16, marks[suit], 14, inks[suit]);
+    } else {
+        const int k = f - 28;
+        c.text(0, y + 2, w, h - 4, honours[k], 18, k == 4 || k >= 7 ? TileRed : k == 5 ? TileGreen : TileInk);
+        if (k == 6)
+            c.frame(6, y + 8, w - 12, h - 16, TileBlue);
     }
-    c.write(ctx, "dlg_claim_tiles");
 }
 
-void tableDialogPictures(const datagen::Context& ctx) {
-    panel(ctx, "dlg_option_panel", 232, 176);
-    field(ctx, "dlg_option_history", 200, 80, 160);
-    field(ctx, "dlg_option_chat", 220, 20, 230);
-    scrollArrow(ctx, "dlg_option_up", true);
-    scrollArrow(ctx, "dlg_option_down", false);
-    labelledButton(ctx, "dlg_option_function", 42, 24, "功能");
-    labelledButton(ctx, "dlg_option_query", 42, 24, "查詢");
-    labelledButton(ctx, "dlg_option_effect", 42, 24, "特效");
-    labelledButton(ctx, "dlg_option_speech", 42, 24, "語音");
-    labelledButton(ctx, "dlg_option_temper", 44, 24, "表情");
-    toggle(ctx, "dlg_option_auto", 64, 24, "託管");
-    toggle(ctx, "dlg_option_pause", 64, 24, "暫停");
-
-    // The main row's panel, and the backing of the sequence and quadruplet panels below it.
-    panel(ctx, "dlg_claim_panel", 372, 56);
-    subPanel(ctx, "dlg_claim_sub_panel", 372, 96);
-    frame(ctx, "dlg_claim_main_frame", 356, 44);
-    frame(ctx, "dlg_claim_inner_frame", 348, 76);
-    static const char* const choices[][2] = {{"dlg_claim_sequence", "吃"},      {"dlg_claim_triplet", "碰"},
-                                             {"dlg_claim_quadruplet", "槓"},    {"dlg_claim_ready", "聽"},
-                                             {"dlg_claim_ready_shown", "明聽"}, {"dlg_claim_win", "胡"},
-                                             {"dlg_claim_pass", "過"}};
-    for (const auto& choice : choices)
-        labelledButton(ctx, choice[0], 44, 28, choice[1]);
-    labelledButton(ctx, "dlg_claim_choose", 56, 22, "選這組");
-    tileFaces(ctx);
-}
-DATAGEN_STEP(tabledialogpictures, tableDialogPictures);
+const LookEntry kLooks[] = {
+    {Shape::Graphic, nullptr, panel, false},
+    {Shape::Button, nullptr, labelledButton, true},
+    {Shape::Toggle, nullptr, toggle, true},
+    {Shape::CheckBox, nullptr, checkBox, false},
+    {Shape::Field, nullptr, editField, false},
+    {Shape::List, nullptr, listField, false},
+    {Shape::SpinUp, nullptr, upArrow, false},
+    {Shape::SpinDown, nullptr, downArrow, false},
+    {Shape::Button, "dlg_option_up", upArrow, false},
+    {Shape::Button, "dlg_option_down", downArrow, false},
+    // The claim panels: the main row's frame, and the backing of the sequence and
+    // quadruplet panels below it with the frame of their choices.
+    {Shape::Graphic, "dlg_claim_main_frame", goldFrame, false},
+    {Shape::Graphic, "dlg_claim_inner_frame", goldFrame, false},
+    {Shape::Graphic, "dlg_claim_sub_panel", subPanel, false},
+    {Shape::Frames, "dlg_claim_tiles", tileFace, false},
+};
+DIALOG_LOOKS(table, kLooks);
 
 } // namespace

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "DialogPictures.h"
+#include "TestEnv.h"
+
+namespace {
+
+using dlgart::Shape;
+using tilehall::test::TempDir;
+
+std::string dialog(const std::string& items) {
+    return "DIALOG 9000, 0, 0, 300, 200\nBEGIN\n" + items + "END\n";
+}
+
+// The pictures of one script, read as datagen reads data/scripts.
+std::vector<dlgart::ScriptPicture> picturesOf(const std::string& script,
+                                              const std::string& file = "Data/Regular/dlg_t.txt") {
+    TempDir dir;
+    tilehall::test::writeFile(dir.file(file), script);
+    return dlgart::scriptPictures(dir.path());
+}
+
+const dlgart::ScriptPicture* find(const std::vector<dlgart::ScriptPicture>& pictures,
+                                  const std::string& name) {
+    auto it = std::find_if(pictures.begin(), pictures.end(), [&](const auto& p) { return p.name == name; });
+    return it == pictures.end() ? nullptr : &*it;
+}
+
+std::string shipped(const std::string& file) {
+    return tilehall::test::readFile(std::string(TILEHALL_SOURCE_DIR) + "/data/scripts/" + file);
+}
+
+std::string failure(const std::string& script) {
+    try {
+        for (const auto& picture : picturesOf(script))
+            dlgart::drawPicture(picture);
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return "no failure";
+}
+
+} // namespace
+
+// Each kind of item gives its picture the layout its widget reads.
+TEST(DialogPictures, ItemsSizeTheirPictures) {
+    struct Case {
+        const char* line;
+        const char* picture;
+        Shape shape;
+        int w, h, rows;
+    } cases[] = {
+        {"GRAPHIC \"\", 9001, 0, 0, 120, 40, \"p.bmp\"", "p", Shape::Graphic, 120, 40, 1},
+        {"PUSHBUTTON \"確定\", 9002, 8, 8, 50, 30, 2, \"b.bmp\"", "b", Shape::Button, 50, 30, 2},
+        {"CHECKBOX \"自動\", 9003, 0, 0, 120, 18, \"c.bmp\"", "c", Shape::CheckBox, 18, 18, 2},
+        {"CHECKBOX \"三態\", 9004, 0, 0, 120, 14, \"c3.bmp\", GBS_AUTO3STATE", "c3", Shape::CheckBox, 14, 14,
+         3},
+        {"CHECKBOX \"按下\", 9005, 0, 0, 60, 22, \"t.bmp\", GBS_PUSHLIKE", "t", Shape::Toggle, 60, 22, 4},
+        {"EDITBOX 9006, 0, 0, 90, 20, \"e.bmp\"", "e", Shape::Field, 90, 20, 1},
+        {"LISTBOX 9007, 0, 0, 90, 60, \"l.bmp\"", "l", Shape::List, 90, 60, 1},
+        {"ANIMATION \"\", 9008, 0, 0, 20, 30, 43, \"dlg_claim_tiles.bmp\"", "dlg_claim_tiles", Shape::Frames,
+         20, 30, 43},
+        {"SPIN 9009, 0, 0, 16, 21, \"u.bmp\", \"d.bmp\"", "u", Shape::SpinUp, 16, 10, 4},
+        {"SPIN 9009, 0, 0, 16, 21, \"u.bmp\", \"d.bmp\"", "d", Shape::SpinDown, 16, 11, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto pictures = picturesOf(dialog(std::string(c.line) + "\n"));
+        const auto* p = find(pictures, c.picture);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->shape, c.shape);
+        EXPECT_EQ(p->w, c.w);
+        EXPECT_EQ(p->h, c.h);
+        EXPECT_EQ(p->rows, c.rows);
+        const dlgart::Canvas canvas = dlgart::drawPicture(*p);
+        EXPECT_EQ(canvas.w, c.w);
+        EXPECT_EQ(canvas.h, c.h * c.rows);
+    }
+    EXPECT_EQ(picturesOf(dialog("PUSHBUTTON \"確定\", 9002, 8, 8, 50, 30, 2, \"b.bmp\"\n"))[0].caption,
+              "確定");
+}
+
+// A shipped dialog's item resized in its script resizes its picture, rows and all.
+TEST(DialogPictures, ShippedPictureFollowsAResizedItem) {
+    struct Case {
+        const char* script;
+        const char* from;
+        const char* to;
+        const char* picture;
+        int w, h, rows;
+        int inset; // of the rows' frames from the row's edges
+        uint8_t frameInk;
+    } cases[] = {
+        {"Data/Regular/dlg_2400_option_unicode.txt", "2411, 6, 118, 42, 24", "2411, 6, 118, 50, 30",
+         "dlg_option_function", 50, 30, 4, 0, dlgart::Edge},
+        {"Data/Regular/dlg_2400_option_unicode.txt", "2415, 6, 146, 64, 24", "2415, 6, 146, 70, 26",
+         "dlg_option_auto", 70, 26, 4, 0, dlgart::Gold},
+        {"Data/Regular/dlg_2527_claim_unicode.txt", "ID_STATIC, 0, 0, 372, 56", "ID_STATIC, 0, 0, 380, 60",
+         "dlg_claim_panel", 380, 60, 1, 0, dlgart::PanelEdge},
+        {"Data/Regular/dlg_test_buttons.txt", "8703, 16, 40, 120, 16", "8703, 16, 40, 120, 20", "tdlg_check",
+         20, 20, 2, 1, dlgart::Edge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        std::string script = shipped(c.script);
+        const size_t from = script.find(c.from);
+        ASSERT_NE(from, std::string::npos) << c.script << " no longer has " << c.from;
+        script.replace(from, std::string(c.from).size(), c.to);
+        const auto pictures = picturesOf(script, c.script);
+        const auto* p = find(pictures, c.picture);
+        ASSERT_NE(p, nullptr);
+        const dlgart::Canvas canvas = dlgart::drawPicture(*p);
+        EXPECT_EQ(canvas.w, c.w);
+        EXPECT_EQ(canvas.h, c.h * c.rows);
+        // Each row's frame lies at the item's height: its bottom edge, and the next row's top edge.
+        auto ink = [&](int y) {
+            return canvas.px[static_cast<size_t>(y) * c.w + static_cast<size_t>(c.w / 2)];
+        };
+        EXPECT_EQ(ink(c.h - 1 - c.inset), c.frameInk);
+        if (c.rows > 1) {
+            EXPECT_EQ(ink(c.h + c.inset), c.frameInk);
+        }
+    }
+}
+
+// The shipped scripts: every picture drawn, every registered look used.
+TEST(DialogPictures, ShippedScriptsDrawWhole) {
+    const auto pictures = dlgart::scriptPictures(std::string(TILEHALL_SOURCE_DIR) + "/data/scripts");
+    for (const auto& p : pictures)
+        EXPECT_NO_THROW(dlgart::drawPicture(p)) << p.name;
+    EXPECT_EQ(dlgart::unusedLooks(pictures), std::vector<std::string>{});
+    const auto* edit = find(pictures, "tdlg_edit"); // three edit boxes, the widest 140
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->w, 140);
+    const auto* choose = find(pictures, "dlg_claim_choose");
+    ASSERT_NE(choose, nullptr);
+    EXPECT_EQ(choose->caption, "選這組");
+}
+
+// Items that cannot share one picture, pictures no look draws and unreadable scripts
+// stop the build, naming the picture or the line.
+TEST(DialogPictures, RefusesWhatItCannotDraw) {
+    struct Case {
+        const char* script;
+        const char* says;
+    } cases[] = {
+        {"PUSHBUTTON \"\", 9001, 0, 0, 40, 24, 4, \"b.bmp\"\nPUSHBUTTON \"\", 9002, 0, 30, 40, 20, 4, "
+         "\"b.bmp\"\n",
+         "\"b.bmp\" named by Data/Regular/dlg_t.txt: PUSHBUTTON 9001 and Data/Regular/dlg_t.txt: PUSHBUTTON "
+         "9002, "
+         "rows 24 and 20 high"},
+        {"CHECKBOX \"a\", 9001, 0, 0, 80, 16, \"c.bmp\"\nCHECKBOX \"b\", 9002, 0, 20, 80, 16, \"c.bmp\", "
+         "GBS_AUTO3STATE\n",
+         "2 and 3 states"},
+        {"GRAPHIC \"\", 9001, 0, 0, 40, 24, \"x.bmp\"\nEDITBOX 9002, 0, 0, 40, 24, \"x.bmp\"\n",
+         "two kinds of picture"},
+        {"PUSHBUTTON \"確定\", 9001, 0, 0, 40, 24, 4, \"b.bmp\"\nPUSHBUTTON \"取消\", 9002, 50, 0, 40, 24, "
+         "4, "
+         "\"b.bmp\"\n",
+         "have different ones: give each its own picture"},
+        {"ANIMATION \"\", 9001, 0, 0, 20, 20, 4, \"spinner.bmp\"\n", "no look draws \"spinner.bmp\""},
+        {"ANIMATION \"\", 9001, 0, 0, 20, 20, 0, \"tdlg_anim.bmp\"\n", "has no size to draw"},
+        {"GRAPHIC \"\", 9001, 0, 0, 16, 16, \"dlg_option_up.bmp\"\n", "a look for another kind of item"},
+        {"GRAPHIC \"\", 9001, 0, 0, 16, 16, \"sub\\\\p.bmp\"\n", "is not a picture name of Data/Regular"},
+        {"SCROLLBAR 9001, 0, 0, 16, 80, \"a.bmp\", \"b.bmp\", \"c.bmp\", \"d.bmp\"\n", "SCROLLBAR 9001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_NE(failure(dialog(c.script)).find(c.says), std::string::npos) << failure(dialog(c.script));
+    }
+    EXPECT_NE(failure("DIALOG 9000, 0, 0, 300, 200\nCAPTION \"a\", \"b\"\nBEGIN\nEND\n")
+                  .find("Data/Regular/dlg_t.txt:2: CAPTION needs exactly one field"),
+              std::string::npos);
+}
