@@ -162,3 +162,8 @@ enum MahjongOptionId : int {
     MJO_READY_SHOWN = 16, // no fields
     MJO_REPORT_PASS = 17, // no fields; ids above carry none either
 };
+
+// The bit of option `id` in the allowed-action mask.
+constexpr int MahjongOptionBit(int id) {
+    return 1 << id;
+}

@@ -80,17 +80,19 @@ void OfferMainChoices(CGObject* dialog) {
         if (focusable && focus == 0)
             focus = id;
     };
-    const bool quadruplet = g_bClaimOption[2] || g_bClaimOption[3] || g_bClaimOption[4];
-    offer(IDC_MAHJONG_OPTION_WIN, g_bClaimOption[5] != 0, true);
+    const bool quadruplet = g_bClaimOption[CLAIM_OPTION_QUADRUPLET] ||
+                            g_bClaimOption[CLAIM_OPTION_CONCEALED_QUADRUPLET] ||
+                            g_bClaimOption[CLAIM_OPTION_UPGRADE];
+    offer(IDC_MAHJONG_OPTION_WIN, g_bClaimOption[CLAIM_OPTION_WIN] != 0, true);
     offer(IDC_MAHJONG_OPTION_QUADRUPLET, quadruplet, true);
-    offer(IDC_MAHJONG_OPTION_TRIPLET, g_bClaimOption[1] != 0, true);
-    offer(IDC_MAHJONG_OPTION_SEQUENCE, g_bClaimOption[0] != 0, true);
-    if (g_bClaimOption[0])
+    offer(IDC_MAHJONG_OPTION_TRIPLET, g_bClaimOption[CLAIM_OPTION_TRIPLET] != 0, true);
+    offer(IDC_MAHJONG_OPTION_SEQUENCE, g_bClaimOption[CLAIM_OPTION_SEQUENCE] != 0, true);
+    if (g_bClaimOption[CLAIM_OPTION_SEQUENCE])
         PresetSequence(0);
-    if (g_bClaimOption[0] && g_bClaimOption[1] && quadruplet)
+    if (g_bClaimOption[CLAIM_OPTION_SEQUENCE] && g_bClaimOption[CLAIM_OPTION_TRIPLET] && quadruplet)
         focus = IDC_MAHJONG_OPTION_TRIPLET;
-    offer(IDC_MAHJONG_OPTION_READY, g_bClaimOption[6] != 0, true);
-    offer(IDC_MAHJONG_OPTION_READY_SHOWN, g_bClaimOption[7] != 0, false);
+    offer(IDC_MAHJONG_OPTION_READY, g_bClaimOption[CLAIM_OPTION_READY] != 0, true);
+    offer(IDC_MAHJONG_OPTION_READY_SHOWN, g_bClaimOption[CLAIM_OPTION_READY_SHOWN] != 0, false);
     if (focus)
         SetFocusItem(dialog, focus);
 }
@@ -139,12 +141,12 @@ void ChooseSequence(CGObject* dialog) {
 
 void ChooseQuadruplet(CGObject* dialog) {
     HideMainMahJongOption(dialog);
-    if (g_bClaimOption[2]) {
+    if (g_bClaimOption[CLAIM_OPTION_QUADRUPLET]) {
         g_nClaimChoice = CLAIM_QUADRUPLET;
         HandOver(dialog);
         return;
     }
-    if (!g_bClaimOption[3] && !g_bClaimOption[4])
+    if (!g_bClaimOption[CLAIM_OPTION_CONCEALED_QUADRUPLET] && !g_bClaimOption[CLAIM_OPTION_UPGRADE])
         return;
     const int upgrades = ClampedOptionCount(g_nUpgradeOptionCount, QUADRUPLET_OPTION_CAPACITY);
     const int concealed = ClampedOptionCount(g_nConcealedOptionCount, QUADRUPLET_OPTION_CAPACITY);

@@ -8,15 +8,15 @@
 #include "GuiFocus.h"
 #include "GuiSendPost.h"
 #include "KeyCode.h"
+#include "OptionIds.h"
 #include "TableDialogs.h"
+#include "TableNotices.h"
 #include "plat/Text.h"
 
 namespace {
 
 // The chat box takes whole characters up to the limit: two bytes each at most.
 constexpr int kChatByteLimit = 2 * CHAT_CHARACTER_LIMIT;
-constexpr int kNotifyFocusChat = 15;
-constexpr int kTableRootId = 100;
 
 // Whole characters only: a lead byte still waiting for its trail is not one yet.
 int CharacterCount(const char* text) {
@@ -130,7 +130,7 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
         return IsArrow(static_cast<int>(wParam)) ? 0 : GUI_NOT_HANDLED;
     case GUIM_NOTIFY: {
         const auto* notify = guiParamPtr<const GUINOTIFY>(lParam);
-        if (notify && notify->nSenderId == kTableRootId && notify->nCode == kNotifyFocusChat)
+        if (notify && notify->nSenderId == TABLE_ROOT_ID && notify->nCode == TN_OPTION_CHAT)
             SetFocusItem(dialog, IDC_EDITBOX_CHAT);
         return 0;
     }

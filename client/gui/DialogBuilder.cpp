@@ -7,6 +7,7 @@
 #include "CatchLog.h"
 #include "ClientLog.h"
 #include "DialogItemBuilders.h"
+#include "DrawLayers.h"
 #include "GuiService.h"
 #include "HandleTable.h"
 #include "IServiceClient.h"
@@ -19,8 +20,6 @@
 #include "SysError.h"
 
 namespace {
-
-constexpr int kDialogLayer = 5;
 
 const void* Ptr(const void* p) {
     return p;
@@ -145,7 +144,7 @@ CGObject* BuildDialog(int id, CGObject* parent, GUIPROC proc) {
                     auto* dialog = dynamic_cast<CGDialog*>(object);
                     if (dialog && dialog->GetID() == id) {
                         dialog->SetProc(proc);
-                        LayerTop(kDialogLayer, dialog);
+                        LayerTop(LAYER_DIALOG, dialog);
                         return dialog;
                     }
                 }
@@ -175,8 +174,8 @@ CGObject* BuildDialog(int id, CGObject* parent, GUIPROC proc) {
                 }
                 if (proc)
                     dialog->SetProc(proc);
-                if (!LayerPush(kDialogLayer, dialog))
-                    ClientLogPrintf("guiCreateDialog: LayerPush(%d, %p) fail!", kDialogLayer,
+                if (!LayerPush(LAYER_DIALOG, dialog))
+                    ClientLogPrintf("guiCreateDialog: LayerPush(%d, %p) fail!", LAYER_DIALOG,
                                     static_cast<void*>(dialog));
                 return dialog;
             },

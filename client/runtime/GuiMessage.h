@@ -4,6 +4,8 @@
 // pointer-sized as well. Points stay packed in the low 32 bits.
 #include <cstdint>
 
+#include "ScriptItemIds.h"
+
 class CGObject;
 
 using GUIWPARAM = uintptr_t;
@@ -113,11 +115,6 @@ enum GuiNotifyCode : int {
     GUIN_ANIMATION_FRAMEEVENT = 504,
     GUIN_TOOLTIP_NEEDTEXT = 700
 };
-
-// Control ids.
-inline constexpr int ID_STATIC = -1;
-inline constexpr int ID_OK = 0;
-inline constexpr int ID_CANCEL = 1;
 
 // Scroll actions in the low 16 bits of a scrolling GUIM_TIMER.
 enum GuiScrollAction : int {

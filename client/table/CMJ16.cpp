@@ -18,6 +18,7 @@
 #include "ObjectFactory.h"
 #include "ResourceRegistry.h"
 #include "SysError.h"
+#include "TableNotices.h"
 
 int g_bBGMOn = 1;
 int g_bSoundEffectOn = 1;
@@ -39,7 +40,7 @@ CMJ16::CMJ16() {
         SetPosition(0, 0, 0);
         SetProc(&CMJ16::MessageProc);
         m_szGameCode = GAME_CODE;
-        SetID(100);
+        SetID(TABLE_ROOT_ID);
         m_pfnClickModule = &DiscardModule;
         for (auto& seat : g_nDealtTile)
             for (TileCode& tile : seat)

@@ -212,7 +212,7 @@ public:
     void StartSceneAnimation(int step);
     // The events that continue a parked scene (throw frame event, panel unfold).
     void ContinueSceneAnimation();
-    // Item 2001 of all four seat panels stands on frame 0.
+    // The panel animation of all four seat panels stands on frame 0.
     int AllPanelsFolded();
     // What the scene calls in other parts of the table (placeholders until built).
     int QuerySeatOnPersonalInfo(const char* nickname);

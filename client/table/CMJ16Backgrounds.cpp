@@ -8,6 +8,7 @@
 #include "CMJ16.h"
 #include "CatchLog.h"
 #include "ClientLog.h"
+#include "DrawLayers.h"
 #include "HandleTable.h"
 #include "IServiceClient.h"
 #include "LayerTable.h"
@@ -99,7 +100,7 @@ int CMJ16::LoadLoadingBar() {
                 throw;
             }
             bar->SetInterval(1000);
-            if (!LayerPush(5, bar)) {
+            if (!LayerPush(LAYER_DIALOG, bar)) {
                 ClientLogPrintf("CMJ16::LoadLoadingBar: LayerPush(5) fail!");
                 DeleteGraphicObject(bar);
                 return 0;
@@ -123,7 +124,7 @@ int CMJ16::LoadBackground(const char* fileName) {
                 auto* image = static_cast<CGImage*>(CreateObject(OBJ_IMAGE));
                 if (!image)
                     throw SysError("Memory allocate fail!");
-                if (!LayerPush(0, image)) {
+                if (!LayerPush(LAYER_BACKGROUND, image)) {
                     DeleteGraphicObject(image);
                     return 0;
                 }

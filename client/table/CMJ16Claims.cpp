@@ -12,6 +12,7 @@
 #include "GameProtocol.h"
 #include "GameSetting.h"
 #include "MessageReader.h"
+#include "TableNotices.h"
 #include "TileCodes.h"
 
 // The kong lists of the previous offer that carried one.
@@ -30,11 +31,28 @@ struct OptionEntry {
     int flag;
 };
 
-constexpr OptionEntry kOptions[18] = {
-    {0, true, 8},   {0, true, 9},   {0, false, 5},  {0, false, 5}, {0, false, 5}, {1, false, 4},
-    {4, false, 3},  {3, false, 2},  {2, false, 0},  {2, false, 0}, {2, false, 0}, {2, false, 1},
-    {0, false, -1}, {0, false, -1}, {0, false, -1}, {0, false, 6}, {0, false, 7}, {0, false, 10},
+constexpr OptionEntry kOptions[MJO_REPORT_PASS + 1] = {
+    {0, true, CLAIM_OPTION_DISCARD},
+    {0, true, CLAIM_OPTION_SHOW_FLOWER},
+    {0, false, CLAIM_OPTION_WIN},
+    {0, false, CLAIM_OPTION_WIN},
+    {0, false, CLAIM_OPTION_WIN},
+    {1, false, CLAIM_OPTION_UPGRADE},
+    {4, false, CLAIM_OPTION_CONCEALED_QUADRUPLET},
+    {3, false, CLAIM_OPTION_QUADRUPLET},
+    {2, false, CLAIM_OPTION_SEQUENCE},
+    {2, false, CLAIM_OPTION_SEQUENCE},
+    {2, false, CLAIM_OPTION_SEQUENCE},
+    {2, false, CLAIM_OPTION_TRIPLET},
+    {0, false, -1},
+    {0, false, -1},
+    {0, false, -1},
+    {0, false, CLAIM_OPTION_READY},
+    {0, false, CLAIM_OPTION_READY_SHOWN},
+    {0, false, CLAIM_OPTION_REPORT_PASS},
 };
+// The options the thinking-time countdown runs for: 0 to the triplet.
+constexpr int kCountedOptions = MahjongOptionBit(MJO_TRIPLET + 1) - 1;
 
 void AppendKind(int* list, int& count, int kind, const char* name) {
     if (count >= QUADRUPLET_OPTION_CAPACITY) {
@@ -79,7 +97,7 @@ bool CMJ16::OnMahJongOption(MessageReader& reader) {
     for (int e = 0; e < n && reader.BytesRemain(); ++e) {
         Entry entry{reader.Int(), {NO_TILE, NO_TILE, NO_TILE, NO_TILE}};
         // Ids outside the table carry no fields.
-        if (entry.id < 0 || entry.id > 17)
+        if (entry.id < 0 || entry.id > MJO_REPORT_PASS)
             continue;
         const OptionEntry& option = kOptions[entry.id];
         if (option.counted) {
@@ -102,12 +120,12 @@ bool CMJ16::OnMahJongOption(MessageReader& reader) {
         const TileCode* codes = entry.codes;
         if (kOptions[id].flag >= 0)
             g_bClaimOption[kOptions[id].flag] = 1;
-        if (id == 5) {
+        if (id == MJO_UPGRADE) {
             AppendKind(g_nUpgradeOptionKind, g_nUpgradeOptionCount, TileCodeToKind(codes[0]), "upgrade");
-        } else if (id == 6) {
+        } else if (id == MJO_CONCEALED_KONG) {
             AppendKind(g_nConcealedOptionKind, g_nConcealedOptionCount, TileCodeToKind(codes[0]),
                        "concealed");
-        } else if (id >= 8 && id <= 10) {
+        } else if (id >= MJO_SEQUENCE_FIRST && id <= MJO_SEQUENCE_LAST) {
             if (g_nSequenceOptionCount >= SEQUENCE_OPTION_CAPACITY) {
                 ClientLogPrintf("CMJ16::MessageEvent: SC_MAHJONGOPTION sequence list full, entry dropped!");
             } else {
@@ -115,7 +133,7 @@ bool CMJ16::OnMahJongOption(MessageReader& reader) {
                 g_nSequenceOptionKind[g_nSequenceOptionCount][1] = TileCodeToKind(codes[1]);
                 ++g_nSequenceOptionCount;
             }
-        } else if (id == 13) {
+        } else if (id == MJO_DRAW) {
             draw = true;
         }
     }
@@ -128,13 +146,13 @@ bool CMJ16::OnMahJongOption(MessageReader& reader) {
             EnableActiveDrawButton(1);
         }
     }
-    SuppressRepeatedKong(3, g_nConcealedOptionKind, g_nConcealedOptionCount, g_nPrevConcealedOptionKind,
-                         g_nPrevConcealedOptionCount);
-    SuppressRepeatedKong(4, g_nUpgradeOptionKind, g_nUpgradeOptionCount, g_nPrevUpgradeOptionKind,
-                         g_nPrevUpgradeOptionCount);
+    SuppressRepeatedKong(CLAIM_OPTION_CONCEALED_QUADRUPLET, g_nConcealedOptionKind, g_nConcealedOptionCount,
+                         g_nPrevConcealedOptionKind, g_nPrevConcealedOptionCount);
+    SuppressRepeatedKong(CLAIM_OPTION_UPGRADE, g_nUpgradeOptionKind, g_nUpgradeOptionCount,
+                         g_nPrevUpgradeOptionKind, g_nPrevUpgradeOptionCount);
     if (!own->bAuto) {
         ActivateMahJongOption(g_bClaimOption);
-        if (mask & 0xFFF)
+        if (mask & kCountedOptions)
             StartGameSettingInfoCountDown(g_GameSetting.nCountDown);
     }
     return true;
@@ -190,7 +208,7 @@ bool CMJ16::MeldVoice(int seat, int speech, int animation, const char* code) {
             return false;
     }
     if (g_bFunnyAnimationOn == 1)
-        NotifyObject(QueryPlayer(seat)->pPersonalInfoDlg, 14, animation);
+        NotifyObject(QueryPlayer(seat)->pPersonalInfoDlg, TN_PANEL_ACTION, animation);
     return true;
 }
 
@@ -288,7 +306,7 @@ bool CMJ16::OnAnGang(MessageReader& reader) {
     RefreshHand(seat);
     if (!TakeReplacement(seat, "SC_ANGANG"))
         return false;
-    return MeldVoice(seat, 36, 3, "SC_ANGANG");
+    return MeldVoice(seat, 36, PANEL_ACTION_CONCEALED_QUADRUPLET, "SC_ANGANG");
 }
 
 bool CMJ16::OnBuGang(MessageReader& reader) {
@@ -318,5 +336,5 @@ bool CMJ16::OnBuGang(MessageReader& reader) {
     SortPrivateHand(seat);
     if (!TakeReplacement(seat, "SC_BUGANG"))
         return false;
-    return MeldVoice(seat, 36, 4, "SC_BUGANG");
+    return MeldVoice(seat, 36, PANEL_ACTION_UPGRADE, "SC_BUGANG");
 }

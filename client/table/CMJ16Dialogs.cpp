@@ -12,9 +12,11 @@
 #include "CGDialog.h"
 #include "CGPopupButton.h"
 #include "CMJ16.h"
+#include "ClaimOptionFlags.h"
 #include "ClientLog.h"
 #include "ClientPlaceholders.h"
 #include "DialogRegistry.h"
+#include "DrawLayers.h"
 #include "GameSetting.h"
 #include "GuiDialogStack.h"
 #include "GuiFocus.h"
@@ -32,6 +34,7 @@
 #include "ResourceRegistry.h"
 #include "SysError.h"
 #include "TableDialogs.h"
+#include "TableNotices.h"
 
 namespace {
 
@@ -147,12 +150,12 @@ int CMJ16::LoadMahJongOption() {
 void CMJ16::ActivateMahJongOption(const int* offer) {
     if (!offer)
         return;
-    if (offer[8] == 1)
+    if (offer[CLAIM_OPTION_DISCARD] == 1)
         EnableDiscard(1);
-    if (offer[9] == 1)
+    if (offer[CLAIM_OPTION_SHOW_FLOWER] == 1)
         EnableShowFlower(1);
     bool claim = false;
-    for (int i = 0; i <= 5; ++i)
+    for (int i = CLAIM_OPTION_SEQUENCE; i <= CLAIM_OPTION_WIN; ++i)
         claim = claim || offer[i] == 1;
     if (!claim)
         return;
@@ -324,15 +327,15 @@ int CMJ16::IsLicenseLevelUp() {
 }
 
 void CMJ16::StartGameSettingInfoCountDown(int seconds) {
-    NotifyObject(m_pGameSettingInfoDlg, 4, seconds);
+    NotifyObject(m_pGameSettingInfoDlg, TN_INFO_COUNTDOWN_START, seconds);
 }
 
 void CMJ16::StopGameSettingInfoCountDown() {
-    NotifyObject(m_pGameSettingInfoDlg, 5);
+    NotifyObject(m_pGameSettingInfoDlg, TN_INFO_COUNTDOWN_STOP);
 }
 
 void CMJ16::UpdatePrivateGameAcceptCandidate() {
-    NotifyObject(m_pPrivateGameAcceptDlg, 7);
+    NotifyObject(m_pPrivateGameAcceptDlg, TN_PRIVATE_ACCEPT_REFRESH);
 }
 
 int CMJ16::LoadSystemSetting() {
@@ -378,7 +381,7 @@ int CMJ16::LoadSystemSetting() {
         button->Show((style & kStyleVisible) ? 1 : 0);
         if (style & kStyleDisable)
             button->Enable(0);
-        LayerPush(5, button);
+        LayerPush(LAYER_DIALOG, button);
         *targets[i] = button;
     }
     return 1;

@@ -7,6 +7,7 @@
 #include "CatchLog.h"
 #include "ClientLog.h"
 #include "DialogBuilder.h"
+#include "DrawLayers.h"
 #include "GuiTimers.h"
 #include "IServiceClient.h"
 #include "LayerTable.h"
@@ -81,7 +82,7 @@ int CMJ16::LoadPromptDiscardedTile() {
                     return 0;
                 }
                 tile->Show(0);
-                if (!LayerPush(6, tile)) {
+                if (!LayerPush(LAYER_DISCARD_PROMPT, tile)) {
                     DeleteGraphicObject(tile);
                     return 0;
                 }

@@ -12,6 +12,8 @@
 #include "HandResult.h"
 #include "IServiceClient.h"
 #include "MessageReader.h"
+#include "PersonalInfoIds.h"
+#include "TableNotices.h"
 #include "USER.h"
 
 int g_nWinnerSeat = -1;
@@ -38,7 +40,6 @@ constexpr int kKeyLossStreak = 9;
 constexpr int kKeyCycleTotal = 13;
 constexpr int kKeyCharacter = 21;
 
-constexpr int kRankControl = 2003;
 constexpr int kFirstPromptTimer = 1027;
 
 // Sums of server values wrap as the 32-bit counters of the records do, never overflow.
@@ -187,7 +188,7 @@ bool CMJ16::OnHuPai(MessageReader& reader) {
         m_pIService->PlaySpeech(voice, winnerUser ? winnerUser->nTone : 0, g_nWinKind == 2 ? 37 : 38);
     }
     if (g_bFunnyAnimationOn)
-        NotifyObject(won->pPersonalInfoDlg, 14, 5);
+        NotifyObject(won->pPersonalInfoDlg, TN_PANEL_ACTION, PANEL_ACTION_WIN);
     return true;
 }
 
@@ -299,7 +300,7 @@ bool CMJ16::OnMoney(MessageReader& reader) {
             for (int timer = 0; timer < 4; ++timer)
                 guiKillTimer(this, kFirstPromptTimer + timer);
         }
-        NotifyObject(QueryPlayer(seat)->pPersonalInfoDlg, 24);
+        NotifyObject(QueryPlayer(seat)->pPersonalInfoDlg, TN_PANEL_WIND_STILL);
     }
     m_bRedrawRequest = 1;
     return true;
@@ -352,7 +353,7 @@ bool CMJ16::OnResult(MessageReader& reader) {
             rank += " " + RCFormat(74, {KeyOf(user, kKeyWinStreak)});
         else if (KeyOf(user, kKeyLossStreak) >= 2)
             rank += " " + RCFormat(75, {KeyOf(user, kKeyLossStreak)});
-        guiSendDlgItemMessage(QueryPlayerByWind(w)->pPersonalInfoDlg, kRankControl, GUIM_SETTEXT, 0,
+        guiSendDlgItemMessage(QueryPlayerByWind(w)->pPersonalInfoDlg, IDC_TEXT_RANK, GUIM_SETTEXT, 0,
                               guiPtrL(rank.c_str()));
     }
     for (int w = 0; w < 4; ++w) {

@@ -10,22 +10,20 @@
 #include "ClientLog.h"
 #include "GameProtocol.h"
 #include "GameSetting.h"
+#include "GameSettingInfoIds.h"
 #include "GuiSendPost.h"
 #include "IServiceClient.h"
 #include "MessageReader.h"
+#include "OptionIds.h"
+#include "PersonalInfoIds.h"
 #include "RCFormats.h"
+#include "TableNotices.h"
 #include "USER.h"
 
 int g_nRiseStakeIndex = 0;
 
 namespace {
 
-constexpr int IDC_PUSHBUTTON_OPTION_AUTO = 2415;
-constexpr int IDC_PUSHBUTTON_OPTION_PAUSE = 2416;
-// The round wind's picture on the game-setting information dialog.
-constexpr int IDC_ROUND_WIND = 2557;
-// The panel's fold animation.
-constexpr int IDC_PANEL_FOLD = 2001;
 constexpr int kSeats = 4;
 
 // Dice become frame numbers (face n is frame n - 1): a value off the die is clamped.
@@ -95,7 +93,7 @@ bool CMJ16::OnAssignSeat(MessageReader& reader) {
     DeactivateWaitAccept();
     m_bRoundArrived = m_bSeatArrived = m_bStockpileArrived = 1;
     m_bFlowerArrived = m_bSuitArrived = m_bHandArrived = 1;
-    NotifyObject(m_pQuitDlg, 16);
+    NotifyObject(m_pQuitDlg, TN_QUIT_SLIDE_OUT);
     if (m_pOptionDlg) {
         guiSendDlgItemMessage(m_pOptionDlg, IDC_PUSHBUTTON_OPTION_AUTO, GUIM_CHECKBOX_SETCHECK, 1, 0);
         guiSendDlgItemMessage(m_pOptionDlg, IDC_PUSHBUTTON_OPTION_PAUSE, GUIM_CHECKBOX_SETCHECK, 1, 0);
@@ -134,7 +132,7 @@ bool CMJ16::OnNewHand(MessageReader& reader) {
         player->nReadyHand = 0;
         UpdatePersonalBankerMark(seat);
         UpdatePersonalRank(seat);
-        NotifyObject(player->pPersonalInfoDlg, 1);
+        NotifyObject(player->pPersonalInfoDlg, TN_PANEL_REFRESH);
     }
     HideDiscardedTileGraphic();
     HideStockpileTileGraphic();
@@ -205,9 +203,9 @@ bool CMJ16::OnDealTile(MessageReader& reader) {
         Deal(seat, g_nDealtTile[seat], n);
         HidePromptDiscardTile(seat);
         CGObject* panel = QueryPlayer(seat)->pPersonalInfoDlg;
-        if (panel && guiSendDlgItemMessage(panel, IDC_PANEL_FOLD, GUIM_ANIMATION_GETFRAME, 0, 0) == 0) {
+        if (panel && guiSendDlgItemMessage(panel, IDC_ANIMATION_PANEL, GUIM_ANIMATION_GETFRAME, 0, 0) == 0) {
             UpdatePersonalInformation(seat);
-            NotifyObject(panel, 0);
+            NotifyObject(panel, TN_PANEL_OPEN);
         }
     }
     if (dealt && !Deal(0, codes, own))
@@ -222,7 +220,7 @@ bool CMJ16::OnDealTile(MessageReader& reader) {
     ResetClaimOffer(true);
     if (g_GameSetting.nLuckyTile == 1) {
         ActivateLuckyTile();
-        NotifyObject(m_pLuckyTileDlg, 26);
+        NotifyObject(m_pLuckyTileDlg, TN_LUCKY_TILE_CLEAR);
         if (m_pSystemSettingIcon && m_pOptionIcon && m_pLuckyTileDlg) {
             const int y = m_pLuckyTileDlg->GetY() + m_pLuckyTileDlg->GetHeight();
             m_pSystemSettingIcon->SetPosition(m_pSystemSettingIcon->GetX(), y, m_pSystemSettingIcon->GetZ());

@@ -11,6 +11,7 @@
 #include "ClientLog.h"
 #include "GameProtocol.h"
 #include "GuiFocus.h"
+#include "TableNotices.h"
 #include "USER.h"
 
 const int CharacterGender[CHARACTER_GENDER_COUNT] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1};
@@ -32,7 +33,7 @@ void CMJ16::StandByChat() {
     if (!m_pOptionDlg)
         return;
     guiSetFocus(m_pOptionDlg);
-    NotifyObject(m_pOptionDlg, 15);
+    NotifyObject(m_pOptionDlg, TN_OPTION_CHAT);
 }
 
 void CMJ16::QuickRequestToPlaySpeech(int emotion, int phrase) {
@@ -107,7 +108,7 @@ int CMJ16::ExecCommand(const char* text) {
         result = 1;
     }
     if (name == "LevelUp") {
-        NotifyObject(QueryPlayer(0)->pPersonalInfoDlg, 27);
+        NotifyObject(QueryPlayer(0)->pPersonalInfoDlg, TN_PANEL_LEVEL_UP);
         result = 1;
     }
     if (name == "ActivateLicense") {

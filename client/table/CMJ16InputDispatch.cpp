@@ -7,6 +7,8 @@
 #include "CMJ16.h"
 #include "ClientLog.h"
 #include "ClaimOption.h"
+#include "DrawLayers.h"
+#include "GameProtocol.h"
 #include "GameSetting.h"
 #include "GuiDialogStack.h"
 #include "GuiFocus.h"
@@ -14,6 +16,7 @@
 #include "GuiSendPost.h"
 #include "KeyCode.h"
 #include "LayerTable.h"
+#include "OptionIds.h"
 #include "TableDialogs.h"
 #include "TileCodes.h"
 
@@ -54,7 +57,7 @@ CGObject* CMJ16::QueryClosableDialog() {
         IDC_BUY_TOKEN,      IDC_BUY_FAIL,     IDC_SYSTEM_SETTING, IDC_USER_LIST,
         IDC_EFFECT_LIST,    IDC_SPEECH,       IDC_PERSONAL_RECORD};
     for (int list = 0; list < 2; ++list)
-        for (CGObject* object : LayerList(5, list)) {
+        for (CGObject* object : LayerList(LAYER_DIALOG, list)) {
             if (!object || object->IsVisible() != 1)
                 continue;
             for (int id : kClosable)
@@ -72,9 +75,9 @@ bool CMJ16::ChatHasFocus() {
 CGObject* CMJ16::TargetAt(int x, int y) {
     if (CGObject* top = guiGetTopDialog())
         return Contains(top, x, y) ? top : nullptr;
-    if (CGObject* object = Hit(5, x, y, 0))
+    if (CGObject* object = Hit(LAYER_DIALOG, x, y, 0))
         return object;
-    return Hit(3, x, y, 0);
+    return Hit(LAYER_OWN_HAND, x, y, 0);
 }
 
 int CMJ16::GUIMessageCallback(int message, int wParam, int lParam) {
@@ -82,7 +85,8 @@ int CMJ16::GUIMessageCallback(int message, int wParam, int lParam) {
     switch (message) {
     case GUIM_INPUTPUSH:
     case GUIM_INPUTPUSH_ALT: {
-        if (message == GUIM_INPUTPUSH_ALT && m_nPlayerType == 0 && (m_nAllowedActionMask & 2)) {
+        if (message == GUIM_INPUTPUSH_ALT && m_nPlayerType == 0 &&
+            (m_nAllowedActionMask & MahjongOptionBit(MJO_SHOWFLOWER))) {
             PLAYER* own = QueryPlayer(0);
             for (int i = 0; i < own->nHandCount && i < PLAYER_HAND_COUNT; ++i) {
                 TileKind kind = TileCodeToKind(own->vHand[i]);
@@ -147,12 +151,12 @@ int CMJ16::GUIMessageCallback(int message, int wParam, int lParam) {
                     guiSendMessage(top, GUIM_INPUTMOVING, static_cast<GUIWPARAM>(wParam),
                                    ClientPoint(top, x, y));
             } else {
-                CGObject* now = Hit(3, x, y, 0);
+                CGObject* now = Hit(LAYER_OWN_HAND, x, y, 0);
                 if (!now)
-                    now = Hit(5, x, y, 0);
-                CGObject* before = Hit(3, px, py, 0);
+                    now = Hit(LAYER_DIALOG, x, y, 0);
+                CGObject* before = Hit(LAYER_OWN_HAND, px, py, 0);
                 if (!before)
-                    before = Hit(5, px, py, 0);
+                    before = Hit(LAYER_DIALOG, px, py, 0);
                 if (now)
                     guiSendMessage(now, GUIM_INPUTMOVING, static_cast<GUIWPARAM>(wParam),
                                    ClientPoint(now, x, y));
@@ -240,10 +244,11 @@ bool CMJ16::TableKeyDown(int key) {
     case KEY_A + ('T' - 'A'):
     case KEY_A + ('S' - 'A'): {
         PLAYER* own = QueryPlayer(0);
-        const bool allowed =
-            key == 'T' ? g_GameSetting.nTableSettingField11A != 2 &&
-                             g_GameSetting.nTableSettingField11B != 1 && (m_nAllowedActionMask & 0x8000)
-                       : g_GameSetting.nTableSettingField11B != 2 && (m_nAllowedActionMask & 0x10000);
+        const bool allowed = key == 'T' ? g_GameSetting.nTableSettingField11A != 2 &&
+                                              g_GameSetting.nTableSettingField11B != 1 &&
+                                              (m_nAllowedActionMask & MahjongOptionBit(MJO_READY))
+                                        : g_GameSetting.nTableSettingField11B != 2 &&
+                                              (m_nAllowedActionMask & MahjongOptionBit(MJO_READY_SHOWN));
         if (m_nPlayerType == 0 && allowed && own->nReadyHand == 0 && CanMakeWinPattern(nullptr, nullptr))
             m_nPendingDeclaration = key == 'T' ? 3 : 4;
         break;
@@ -345,12 +350,12 @@ void CMJ16::ClaimChosen() {
             EnableDiscard(1);
         break;
     case CLAIM_PASS:
-        if (g_bClaimOption[10] == 1)
+        if (g_bClaimOption[CLAIM_OPTION_REPORT_PASS] == 1)
             Pass();
         if (IsMyTurn() && free) {
-            if (m_nAllowedActionMask & 1)
+            if (m_nAllowedActionMask & MahjongOptionBit(MJO_DISCARD))
                 EnableDiscard(1);
-            if (m_nAllowedActionMask & 2)
+            if (m_nAllowedActionMask & MahjongOptionBit(MJO_SHOWFLOWER))
                 EnableShowFlower(1);
         }
         break;

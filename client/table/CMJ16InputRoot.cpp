@@ -14,7 +14,10 @@
 #include "IServiceClient.h"
 #include "JobRecords.h"
 #include "ObjectKinds.h"
+#include "OptionIds.h"
+#include "PersonalInfoIds.h"
 #include "TableDialogs.h"
+#include "TableNotices.h"
 #include "USER.h"
 
 int g_bOptionIconHover = 0;
@@ -23,8 +26,6 @@ namespace {
 
 constexpr int kFirstHandButton = 2510;
 constexpr int kLastHandButton = 2526;
-constexpr int kMedalPageLeft = 2013;
-constexpr int kMedalPageRight = 2018;
 constexpr int kSystemSettingIcon = 2609;
 constexpr int kOptionIcon = 2610;
 constexpr int kFirstPromptTimer = 1027;
@@ -39,13 +40,13 @@ constexpr size_t kFlowerTipSize = 256;
 // Seat panels by id: 2000 is seat 3's, 2300 seat 0's.
 int PanelSeat(int id) {
     switch (id) {
-    case 2000:
+    case IDC_PERSONAL_INFO_PREDECESSOR:
         return 3;
-    case 2100:
+    case IDC_PERSONAL_INFO_OPPOSITION:
         return 2;
-    case 2200:
+    case IDC_PERSONAL_INFO_IMMEDIATE_SUCCESSOR:
         return 1;
-    case 2300:
+    case IDC_PERSONAL_INFO_MY_OWN:
         return 0;
     default:
         return -1;
@@ -89,9 +90,9 @@ GUIRESULT CMJ16::RootCommand(GUIWPARAM wParam) {
         return 0;
     }
     if (const int seat = PanelSeat(id); seat >= 0) {
-        if (code == kMedalPageLeft)
+        if (code == IDC_PUSHBUTTON_MEDAL_LEFT)
             MedalPageLeft(seat);
-        else if (code == kMedalPageRight)
+        else if (code == IDC_PUSHBUTTON_MEDAL_RIGHT)
             MedalPageRight(seat);
         return 0;
     }
@@ -216,7 +217,7 @@ GUIRESULT CMJ16::RootNotify(int sender, GUINOTIFY* notify) {
         return GUI_NOT_HANDLED;
     if (sender == 0 && notify->nCode == GUIN_TOOLTIP_NEEDTEXT)
         return FlowerTipText(notify);
-    if (PanelSeat(sender) >= 0 && notify->nCode == 1) {
+    if (PanelSeat(sender) >= 0 && notify->nCode == PN_PANEL_CLOSED) {
         if (m_bSceneAnimationStopped == 0 && AllPanelsFolded())
             ContinueSceneAnimation();
         return GUI_NOT_HANDLED;

@@ -20,6 +20,7 @@
 #include "JobRecords.h"
 #include "ObjectFactory.h"
 #include "ObjectKinds.h"
+#include "PersonalInfoIds.h"
 #include "SysError.h"
 #include "TableDialogs.h"
 #include "plat/Text.h"
@@ -339,7 +340,7 @@ void CMJ16::OnInputMoving(int x, int y) {
 int CMJ16::AllPanelsFolded() {
     for (int seat = 0; seat < 4; ++seat) {
         CGObject* panel = QueryPlayer(seat)->pPersonalInfoDlg;
-        if (!panel || guiSendDlgItemMessage(panel, 2001, GUIM_ANIMATION_GETFRAME, 0, 0) != 0)
+        if (!panel || guiSendDlgItemMessage(panel, IDC_ANIMATION_PANEL, GUIM_ANIMATION_GETFRAME, 0, 0) != 0)
             return 0;
     }
     return 1;

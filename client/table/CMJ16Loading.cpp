@@ -13,6 +13,7 @@
 #include "CatchLog.h"
 #include "ClientFonts.h"
 #include "ClientLog.h"
+#include "DrawLayers.h"
 #include "GuiSendPost.h"
 #include "HandleTable.h"
 #include "IServiceClient.h"
@@ -20,6 +21,7 @@
 #include "LayerTable.h"
 #include "ObjectFactory.h"
 #include "ObjectKinds.h"
+#include "PersonalInfoIds.h"
 #include "SysError.h"
 #include "TaskBuilders.h"
 
@@ -37,9 +39,12 @@ constexpr int kSpeechLines[8][2] = {{223, 224}, {225, 226}, {223, 227}, {228, 22
                                     {229, 234}, {223, 226}, {230, 231}, {232, 233}};
 
 // The controls the panel tooltip describes.
-constexpr int kPanelTipItems[8] = {2002, 2014, 2015, 2016, 2017, 2007, 2008, 2780};
+constexpr int kPanelTipItems[8] = {IDC_VIEWER_AVATAR, IDC_STATIC_MEDAL1,      IDC_STATIC_MEDAL2,
+                                   IDC_STATIC_MEDAL3, IDC_STATIC_MEDAL4,      IDC_TEXT_MONEY,
+                                   IDC_STATIC_GUILD,  IDC_STATIC_GUILD_TROPHY};
 // Panel children that must stand above the medal animations.
-constexpr int kPanelRestacked[6] = {2021, 2022, 2023, 2742, 2743, 2744};
+constexpr int kPanelRestacked[6] = {IDC_ANIMATION_EFFECT,     IDC_STATIC_CHAT_BUBBLE, IDC_TEXT_CHAT,
+                                    IDC_STATIC_TEMPER_BUBBLE, IDC_ANIMATION_TEMPER,   IDC_TEXT_TEMPER};
 
 const char kTextCallback[] = "__TEXT_CALLBACK__";
 
@@ -86,7 +91,7 @@ CGToolTip* NewTableToolTip(CGObject* owner) {
     }
     tip->SetFont(font);
     tip->Show(1);
-    LayerPush(8, tip);
+    LayerPush(LAYER_TOOLTIP, tip);
     tip->Create(owner);
     return tip;
 }
@@ -250,8 +255,8 @@ void CMJ16::OnDataLoaded() {
             }
             if (m_pGameSettingInfoDlg)
                 m_pGameSettingInfoDlg->Show(1);
-            SortLayer(1);
-            SortLayer(3);
+            SortLayer(LAYER_TABLE_TILES);
+            SortLayer(LAYER_OWN_HAND);
             for (int i = 0; i < 128; ++i)
                 PhraseTextId[i] = 78 + i;
             for (int row = 0; row < 8; ++row) {
@@ -283,12 +288,12 @@ void CMJ16::OnDataLoaded() {
 void CMJ16::SetUpSeatPanel(int seat, CGObject* panel) {
     PLAYER* player = QueryPlayer(seat);
     // A panel built from bad data loses its medals and tips; the table still starts.
-    if (!guiGetDlgItem(panel, 2002)) {
+    if (!guiGetDlgItem(panel, IDC_VIEWER_AVATAR)) {
         ClientLogPrintf("CMJ16::OnDataLoaded: can't get seat %d item IDC_VIEWER_AVATAR!", seat);
         return;
     }
     for (int k = 1; k <= PLAYER_MEDAL_SLOT_COUNT; ++k) {
-        CGObject* place = guiGetDlgItem(panel, 2013 + k);
+        CGObject* place = guiGetDlgItem(panel, IDC_STATIC_MEDAL1 - 1 + k);
         if (!place) {
             ClientLogPrintf("CMJ16::OnDataLoaded: can't get seat %d item IDC_STATIC_MEDAL%d!", seat, k);
             return;

@@ -11,6 +11,8 @@
 #include "ClientLog.h"
 #include "ClientPlaceholders.h"
 #include "DialogBuilder.h"
+#include "DrawLayers.h"
+#include "GameProtocol.h"
 #include "GuiFocus.h"
 #include "GuiSendPost.h"
 #include "GuiService.h"
@@ -19,6 +21,7 @@
 #include "KeyCode.h"
 #include "LayerTable.h"
 #include "LayoutScript.h"
+#include "OptionIds.h"
 #include "ResourceLoader.h"
 #include "TableDialogs.h"
 #include "USER.h"
@@ -37,8 +40,20 @@ struct MaskFlag {
     int flag;
 };
 constexpr MaskFlag kMaskFlags[] = {
-    {0x1, 8},   {0x4, 5},   {0x8, 5},   {0x10, 5},  {0x20, 4},   {0x40, 3},    {0x80, 2},
-    {0x100, 0}, {0x200, 0}, {0x400, 0}, {0x800, 1}, {0x8000, 6}, {0x10000, 7}, {0x20000, 10},
+    {MahjongOptionBit(MJO_DISCARD), CLAIM_OPTION_DISCARD},
+    {MahjongOptionBit(MJO_WIN_FIRST), CLAIM_OPTION_WIN},
+    {MahjongOptionBit(MJO_WIN_FIRST + 1), CLAIM_OPTION_WIN},
+    {MahjongOptionBit(MJO_WIN_LAST), CLAIM_OPTION_WIN},
+    {MahjongOptionBit(MJO_UPGRADE), CLAIM_OPTION_UPGRADE},
+    {MahjongOptionBit(MJO_CONCEALED_KONG), CLAIM_OPTION_CONCEALED_QUADRUPLET},
+    {MahjongOptionBit(MJO_EXPOSED_KONG), CLAIM_OPTION_QUADRUPLET},
+    {MahjongOptionBit(MJO_SEQUENCE_FIRST), CLAIM_OPTION_SEQUENCE},
+    {MahjongOptionBit(MJO_SEQUENCE_FIRST + 1), CLAIM_OPTION_SEQUENCE},
+    {MahjongOptionBit(MJO_SEQUENCE_LAST), CLAIM_OPTION_SEQUENCE},
+    {MahjongOptionBit(MJO_TRIPLET), CLAIM_OPTION_TRIPLET},
+    {MahjongOptionBit(MJO_READY), CLAIM_OPTION_READY},
+    {MahjongOptionBit(MJO_READY_SHOWN), CLAIM_OPTION_READY_SHOWN},
+    {MahjongOptionBit(MJO_REPORT_PASS), CLAIM_OPTION_REPORT_PASS},
 };
 
 } // namespace
@@ -143,7 +158,7 @@ void CMJ16::OptionFunctionClicked() {
         if (m_nAllowedActionMask & entry.mask)
             g_bClaimOption[entry.flag] = 1;
     bool claim = false;
-    for (int i = 0; i <= 7; ++i)
+    for (int i = CLAIM_OPTION_SEQUENCE; i <= CLAIM_OPTION_READY_SHOWN; ++i)
         claim = claim || g_bClaimOption[i] == 1;
     if (!claim)
         return;
@@ -206,7 +221,7 @@ int CMJ16::LoadActiveDrawButton() {
     m_pActiveDrawButton = script.Count() > 0 ? CreatePushButton(script.Item(0), this) : nullptr;
     if (m_pActiveDrawButton) {
         m_pActiveDrawButton->SetProc(&ClaimButtonProc);
-        LayerPush(5, m_pActiveDrawButton);
+        LayerPush(LAYER_DIALOG, m_pActiveDrawButton);
     } else {
         ClientLogPrintf("CMJ16::LoadActiveDrawButton: active_draw.txt holds no push button!");
     }

@@ -13,7 +13,9 @@
 #include "CGDialog.h"
 #include "IServiceClient.h"
 #include "MessageReader.h"
+#include "OptionIds.h"
 #include "TableDialogs.h"
+#include "TableNotices.h"
 #include "TileCodes.h"
 #include "USER.h"
 
@@ -187,7 +189,7 @@ bool CMJ16::OnTurn(MessageReader& reader) {
     if (!own)
         StartGameSettingInfoCountDown(g_GameSetting.nCountDown);
     for (int s = 0; s < 4; ++s)
-        NotifyObject(QueryPlayer(s)->pPersonalInfoDlg, s == seat ? 23 : 24);
+        NotifyObject(QueryPlayer(s)->pPersonalInfoDlg, s == seat ? TN_PANEL_WIND_BLINK : TN_PANEL_WIND_STILL);
     if (g_bPromptDiscardedTile == 1)
         SwitchTurnArrow(seat);
     return true;
@@ -322,7 +324,7 @@ bool CMJ16::OnTingPai(MessageReader& reader) {
             return false;
     }
     if (g_bFunnyAnimationOn == 1)
-        NotifyObject(player->pPersonalInfoDlg, 14, 6);
+        NotifyObject(player->pPersonalInfoDlg, TN_PANEL_ACTION, PANEL_ACTION_READY);
     return true;
 }
 
@@ -414,7 +416,7 @@ bool CMJ16::OnPause(MessageReader& reader) {
     }
     PLAYER* player = QueryPlayer(seat);
     m_nPersonalInfoItem[seat][PANEL_ITEM_PAUSE] = flag == 1;
-    NotifyObject(player->pPersonalInfoDlg, 1);
+    NotifyObject(player->pPersonalInfoDlg, TN_PANEL_REFRESH);
     const bool own = IsOwnSeat(seat);
     if (flag != 0) {
         player->bPause = 1;
@@ -433,8 +435,7 @@ bool CMJ16::OnPause(MessageReader& reader) {
         if (own) {
             if (m_pActiveDrawButton)
                 guiEnableWindow(m_pActiveDrawButton, 1);
-            // The mask's value 1: discarding is allowed.
-            if (m_nAllowedActionMask & 1)
+            if (m_nAllowedActionMask & MahjongOptionBit(MJO_DISCARD))
                 EnableDiscard(1);
             if (m_pOptionDlg) {
                 guiSendDlgItemMessage(m_pOptionDlg, IDC_PUSHBUTTON_OPTION_PAUSE, GUIM_CHECKBOX_SETCHECK, 1,

@@ -14,6 +14,7 @@
 #include "CatchLog.h"
 #include "ClientLog.h"
 #include "DialogBuilder.h"
+#include "DrawLayers.h"
 #include "GuiSendPost.h"
 #include "HandleTable.h"
 #include "IServiceClient.h"
@@ -26,6 +27,7 @@
 #include "ResourceLoader.h"
 #include "ResourceRegistry.h"
 #include "SysError.h"
+#include "TableNotices.h"
 #include "TaskBuilders.h"
 #include "USER.h"
 
@@ -98,7 +100,7 @@ void LoadAnimations(const LayoutScript& script, CGObject* parent, uint32_t inter
         }
         if (interval)
             guiSendMessage(sprite, GUIM_ANIMATION_SETINTERVAL, interval, 0);
-        LayerPush(2, sprite);
+        LayerPush(LAYER_SCENE, sprite);
         out[i] = sprite;
     }
 }
@@ -432,7 +434,7 @@ void CMJ16::RunSceneStep(int step, int bSkip) {
     case 13:
         if (AllSeatPanels()) {
             for (int seat = 0; seat < 4; ++seat)
-                NotifyObject(QueryPlayer(seat)->pPersonalInfoDlg, 2);
+                NotifyObject(QueryPlayer(seat)->pPersonalInfoDlg, TN_PANEL_CLOSE);
             ScenePark(14);
         } else {
             ClientLogPrintf("CMJ16::UpdateSceneAnimation: seat %d has no panel, the fold is passed over",
@@ -444,7 +446,7 @@ void CMJ16::RunSceneStep(int step, int bSkip) {
         if (AllSeatPanels()) {
             for (int seat = 0; seat < 4; ++seat) {
                 UpdatePersonalInformation(seat);
-                NotifyObject(QueryPlayer(seat)->pPersonalInfoDlg, 0);
+                NotifyObject(QueryPlayer(seat)->pPersonalInfoDlg, TN_PANEL_OPEN);
             }
             ScenePark(15);
             if (!FilePanelPolling())
@@ -469,7 +471,7 @@ void CMJ16::RunSceneStep(int step, int bSkip) {
     case 26:
         if (m_pGameSettingInfoDlg) {
             ActivateRiseStake();
-            NotifyObject(m_pGameSettingInfoDlg, 13);
+            NotifyObject(m_pGameSettingInfoDlg, TN_INFO_RISE_STAKE);
         }
         SceneNext(27);
         break;
@@ -623,7 +625,7 @@ int CMJ16::LoadDice() {
                     animation->SetFrameCount(frames);
                     animation->SetInterval(80);
                     throwDice->Show(0);
-                    LayerPush(2, throwDice);
+                    LayerPush(LAYER_SCENE, throwDice);
                     m_pThrowDice[i] = throwDice;
                 }
             }
@@ -673,7 +675,7 @@ int CMJ16::LoadWindTileForSequence() {
                     continue;
                 }
                 tile->Show(0);
-                LayerPush(2, tile);
+                LayerPush(LAYER_SCENE, tile);
                 m_vWindTileForSequence[i] = tile;
             }
             return 1;

@@ -16,6 +16,8 @@
 #include "GuiSendPost.h"
 #include "IServiceClient.h"
 #include "MessageReader.h"
+#include "OptionIds.h"
+#include "TableNotices.h"
 #include "USER.h"
 #include "plat/Text.h"
 
@@ -25,8 +27,6 @@ int bCycleLeaveForced = 0;
 
 namespace {
 
-constexpr int IDC_PUSHBUTTON_OPTION_AUTO = 2415;
-constexpr int IDC_PUSHBUTTON_OPTION_PAUSE = 2416;
 constexpr int kSeats = 4;
 // Sent when the creator's table name is empty or not a single token.
 constexpr const char* kDefaultTableName = "Table";
@@ -180,7 +180,7 @@ bool CMJ16::OnServerInfo(MessageReader& reader) {
     g.nLuckyTile = reader.Short();
     g_GameSetting = g;
 
-    NotifyObject(m_pGameSettingInfoDlg, 3);
+    NotifyObject(m_pGameSettingInfoDlg, TN_INFO_REFRESH);
     if (!(m_szChief == m_szMyAccount) && g.nPrivateGame == 1 && m_nPlayerType == 0)
         ActivateWaitAccept();
     return true;
@@ -190,7 +190,7 @@ bool CMJ16::OnAccept(MessageReader&) {
     if (USER* me = QueryUser(m_szMyAccount.c_str()))
         me->bAccepted = 1;
     std::string text = RCText(235);
-    NotifyObject(m_pWaitAcceptDlg, 11, reinterpret_cast<intptr_t>(text.c_str()));
+    NotifyObject(m_pWaitAcceptDlg, TN_WAIT_ACCEPT_TEXT, reinterpret_cast<intptr_t>(text.c_str()));
     m_szAcceptedChief = m_szChief;
     return true;
 }
@@ -199,10 +199,10 @@ bool CMJ16::OnReject(MessageReader&) {
     if (USER* me = QueryUser(m_szMyAccount.c_str()))
         me->bAccepted = 0;
     std::string text = RCText(236);
-    NotifyObject(m_pWaitAcceptDlg, 11, reinterpret_cast<intptr_t>(text.c_str()));
+    NotifyObject(m_pWaitAcceptDlg, TN_WAIT_ACCEPT_TEXT, reinterpret_cast<intptr_t>(text.c_str()));
     for (int seat = 0; seat < kSeats && seat < m_vPlayer.Size_(); ++seat)
         if (!(m_vPlayer[seat].strAccount == m_szMyAccount))
-            NotifyObject(m_vPlayer[seat].pPersonalInfoDlg, 2);
+            NotifyObject(m_vPlayer[seat].pPersonalInfoDlg, TN_PANEL_CLOSE);
     return true;
 }
 
@@ -212,7 +212,7 @@ bool CMJ16::OnChief(MessageReader& reader) {
         UpdatePersonalInformation(seat);
         if (USER* user = QueryUser(m_vPlayer[seat].strAccount.c_str()))
             user->bAccepted = 0;
-        NotifyObject(m_vPlayer[seat].pPersonalInfoDlg, 1);
+        NotifyObject(m_vPlayer[seat].pPersonalInfoDlg, TN_PANEL_REFRESH);
     }
     if (g_GameSetting.nPrivateGame != 1)
         return true;
@@ -225,7 +225,7 @@ bool CMJ16::OnChief(MessageReader& reader) {
             RebuildCandidates();
         }
     } else if (waitShown) {
-        NotifyObject(m_pWaitAcceptDlg, 11, reinterpret_cast<intptr_t>(""));
+        NotifyObject(m_pWaitAcceptDlg, TN_WAIT_ACCEPT_TEXT, reinterpret_cast<intptr_t>(""));
     }
     return true;
 }
@@ -320,7 +320,7 @@ bool CMJ16::OnResetTable(MessageReader&) {
         PLAYER& player = m_vPlayer[seat];
         if (!QueryUser(player.strAccount.c_str())) {
             ClearPlayer(seat);
-            NotifyObject(player.pPersonalInfoDlg, 2);
+            NotifyObject(player.pPersonalInfoDlg, TN_PANEL_CLOSE);
         }
         player.nScore = 0;
         player.nMoneyWon = 0;

@@ -9,6 +9,7 @@
 #include "CMJ16.h"
 #include "CatchLog.h"
 #include "ClientLog.h"
+#include "DrawLayers.h"
 #include "HandleTable.h"
 #include "IServiceClient.h"
 #include "LayerTable.h"
@@ -103,7 +104,7 @@ int LoadStockpileLevel(CMJ16* client, int seat, int z, const std::string& stem) 
         sprite->SetHeight(service->GetItemHeight(item));
         sprite->SetParent(client);
         sprite->Show(0);
-        if (!LayerPush(1, sprite)) {
+        if (!LayerPush(LAYER_TABLE_TILES, sprite)) {
             ClientLogPrintf("CMJ16::LoadStockpileTiles: %s LayerPush(1) fail!", scriptPath.c_str());
             return 0;
         }

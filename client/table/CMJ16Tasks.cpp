@@ -16,6 +16,7 @@
 #include "JobRecords.h"
 #include "ObjectFactory.h"
 #include "ObjectKinds.h"
+#include "PersonalInfoIds.h"
 #include "ResourceLoader.h"
 #include "SysError.h"
 
@@ -281,8 +282,10 @@ void CMJ16::ExecuteTask(CTask* task, JOBHEADER* job) {
                         task->NextStatus();
                         return;
                     }
-                    GUIRESULT frame = guiSendDlgItemMessage(panel, 2001, GUIM_ANIMATION_GETFRAME, 0, 0);
-                    GUIRESULT count = guiSendDlgItemMessage(panel, 2001, GUIM_ANIMATION_GETFRAMECOUNT, 0, 0);
+                    GUIRESULT frame =
+                        guiSendDlgItemMessage(panel, IDC_ANIMATION_PANEL, GUIM_ANIMATION_GETFRAME, 0, 0);
+                    GUIRESULT count =
+                        guiSendDlgItemMessage(panel, IDC_ANIMATION_PANEL, GUIM_ANIMATION_GETFRAMECOUNT, 0, 0);
                     if (frame != count - 1)
                         allDone = false;
                 }

@@ -15,6 +15,7 @@
 #include "CTileButton.h"
 #include "CatchLog.h"
 #include "ClientLog.h"
+#include "DrawLayers.h"
 #include "GuiSendPost.h"
 #include "HandleTable.h"
 #include "IServiceClient.h"
@@ -185,7 +186,7 @@ int CMJ16::ReadPrivateHandScript(int seat, const char* name, int nPosition) {
             if (nPosition < 0 || nPosition > 16)
                 return 0;
             PLAYER* player = QueryPlayer(seat);
-            return ReadPlace(this, {"CMJ16::ReadPrivateHandScript", 42, 43, true, 3}, name,
+            return ReadPlace(this, {"CMJ16::ReadPrivateHandScript", 42, 43, true, LAYER_OWN_HAND}, name,
                              player->pPrivateHandsGraphic[nPosition],
                              [&](int kind, const GraphicReload& pair) {
                                  player->SetPrivateHandsGraphicReload(nPosition, kind, pair);
@@ -203,8 +204,8 @@ int CMJ16::ReadExposedPrivateHandScript(int seat, const char* name, int nPositio
             // The place is checked by the first record, before any sprite is stored.
             CGObject*& slot =
                 nPosition >= 0 && nPosition < 17 ? player->pExposedPrivateHandsGraphic[nPosition] : unused;
-            return ReadPlace(this, {"CMJ16::ReadExposedPrivateHandScript", 42, 43, false, 1}, name, slot,
-                             [&](int kind, const GraphicReload& pair) {
+            return ReadPlace(this, {"CMJ16::ReadExposedPrivateHandScript", 42, 43, false, LAYER_TABLE_TILES},
+                             name, slot, [&](int kind, const GraphicReload& pair) {
                                  player->SetExposedPrivateHandsGraphicReload(nPosition, kind, pair);
                              });
         },
@@ -223,7 +224,7 @@ int CMJ16::ReadExposedSuitScript(int seat, const char* name, int nSuit, int nPos
                 return 0;
             }
             REVEALED_SUIT& suit = player->vRevealedSuit[nSuit];
-            return ReadPlace(this, {"CMJ16::ReadExposedSuitScript", 35, 35, false, 1}, name,
+            return ReadPlace(this, {"CMJ16::ReadExposedSuitScript", 35, 35, false, LAYER_TABLE_TILES}, name,
                              suit.pExposedSuitGraphic[nPosition], [&](int kind, const GraphicReload& pair) {
                                  suit.SetExposedSuitGraphicReload(nPosition, kind, pair);
                              });
@@ -241,10 +242,11 @@ int CMJ16::ReadExposed4thOfQuadrupletScript(int seat, const char* name, int nSui
                 return 0;
             }
             REVEALED_SUIT& suit = player->vRevealedSuit[nSuit];
-            return ReadPlace(this, {"CMJ16::ReadExposed4thOfQuadrupletScript", 34, 35, false, 1, 1}, name,
-                             suit.pExposed4thOfQuadrupletGraphic, [&](int kind, const GraphicReload& pair) {
-                                 suit.SetExposed4thOfQuadrupletGraphicReload(kind, pair);
-                             });
+            return ReadPlace(
+                this, {"CMJ16::ReadExposed4thOfQuadrupletScript", 34, 35, false, LAYER_TABLE_TILES, 1}, name,
+                suit.pExposed4thOfQuadrupletGraphic, [&](int kind, const GraphicReload& pair) {
+                    suit.SetExposed4thOfQuadrupletGraphicReload(kind, pair);
+                });
         },
         "CMJ16::ReadExposed4thOfQuadrupletScript(%d, %s, %d)", seat, name, nSuit);
 }
@@ -256,7 +258,7 @@ int CMJ16::ReadFlowersSuitScript(int seat, const char* name, int nPosition) {
             if (nPosition < 0 || nPosition > 7)
                 return 0;
             PLAYER* player = QueryPlayer(seat);
-            return ReadPlace(this, {"CMJ16::ReadFlowersSuitScript", 8, 8, false, 1}, name,
+            return ReadPlace(this, {"CMJ16::ReadFlowersSuitScript", 8, 8, false, LAYER_TABLE_TILES}, name,
                              player->pFlowersSuitGraphic[nPosition],
                              [&](int kind, const GraphicReload& pair) {
                                  player->SetFlowersSuitGraphicReload(nPosition, kind, pair);
@@ -326,7 +328,7 @@ int CMJ16::LoadPrivateHandsTiles(int seat, const char* name) {
                 made->Show(0);
                 player->SetPrivateHandsGraphicReload(i, 0,
                                                      GraphicReload{graphicFile.c_str(), alphaFile.c_str()});
-                if (!LayerPush(1, made)) {
+                if (!LayerPush(LAYER_TABLE_TILES, made)) {
                     result = 0;
                     break;
                 }
@@ -386,7 +388,7 @@ int CMJ16::ReadDiscardTilesScript() {
                                     paths.script.c_str());
                     return 0;
                 }
-                if (sprite && !LayerPush(1, sprite)) {
+                if (sprite && !LayerPush(LAYER_TABLE_TILES, sprite)) {
                     ClientLogPrintf("CMJ16::ReadDiscardTilesScript: %s LayerPush(1) fail!",
                                     paths.script.c_str());
                     return 0;

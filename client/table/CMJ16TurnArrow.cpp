@@ -5,6 +5,7 @@
 #include "CMJ16.h"
 #include "ClientLog.h"
 #include "DialogBuilder.h"
+#include "DrawLayers.h"
 #include "GuiTimers.h"
 #include "IServiceClient.h"
 #include "LayerTable.h"
@@ -32,7 +33,7 @@ int CMJ16::LoadTurnArrow() {
             ClientLogPrintf("CMJ16::LoadTurnArrow: item %d of turn_arrow.txt is no picture!", i);
             continue;
         }
-        LayerPush(4, arrow.pGraphic);
+        LayerPush(LAYER_TURN_ARROW, arrow.pGraphic);
         arrow.pGraphic->Show(0);
         const double x = arrow.pGraphic->GetX();
         const double y = arrow.pGraphic->GetY();

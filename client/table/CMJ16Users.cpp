@@ -12,6 +12,7 @@
 #include "HandleTable.h"
 #include "IServiceClient.h"
 #include "MessageReader.h"
+#include "TableNotices.h"
 #include "USER.h"
 
 QUEST_REWARD vQuestReward[QUEST_REWARD_CAPACITY];
@@ -185,7 +186,7 @@ bool CMJ16::OnPlayerJoin(MessageReader& reader) {
     player->strNickname = user->szNickname;
     if (kind == KIND_BOT) {
         UpdatePersonalInformation(seat);
-        NotifyObject(player->pPersonalInfoDlg, 0);
+        NotifyObject(player->pPersonalInfoDlg, TN_PANEL_OPEN);
     }
     return true;
 }
@@ -228,7 +229,7 @@ bool CMJ16::OnPlayerLeave(MessageReader& reader) {
         if (!stays) {
             CGObject* panel = QueryPlayer(seat)->pPersonalInfoDlg;
             ClearPlayer(seat);
-            NotifyObject(panel, 2);
+            NotifyObject(panel, TN_PANEL_CLOSE);
         } else {
             if (!SetCharacterPicture(m_pIService, user, m_pIService->CreateCharacterGraphic(0, 0))) {
                 ClientLogPrintf("CMJ16::MessageEvent: SC_PLAYERLEAVE CreateHandle fail!");
@@ -327,10 +328,10 @@ bool CMJ16::OnUserRecord(MessageReader& reader) {
         UpdatePersonalInformation(seat);
         if (character == kSilentCharacter) {
             if (seat == 0)
-                NotifyObject(QueryPlayer(0)->pPersonalInfoDlg, 0);
+                NotifyObject(QueryPlayer(0)->pPersonalInfoDlg, TN_PANEL_OPEN);
             ActivateWaitJoining();
         } else {
-            NotifyObject(QueryPlayer(seat)->pPersonalInfoDlg, 0);
+            NotifyObject(QueryPlayer(seat)->pPersonalInfoDlg, TN_PANEL_OPEN);
         }
     }
     if (RecordFilled(user) && character != kSilentCharacter) {
@@ -451,7 +452,7 @@ bool CMJ16::OnQuestInfo(MessageReader& reader) {
         if (entry.levelUp == 1) {
             if (own)
                 m_bLicenseLevelUp = 1;
-            NotifyObject(player->pPersonalInfoDlg, 27);
+            NotifyObject(player->pPersonalInfoDlg, TN_PANEL_LEVEL_UP);
         }
         if (seat != -1) {
             UpdatePersonalMoney(seat);

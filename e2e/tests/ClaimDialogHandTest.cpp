@@ -40,7 +40,7 @@ TEST_P(ClaimDialogHand, PlaysThroughTheDialogAndTheScenarioPasses) {
     person.SetAnswer([](e2e::TableInput& input, const e2e::TrafficLine& offer) {
         if (!e2e::Offers(offer.Int(2), MJO_TRIPLET))
             return e2e::TablePerson::PlayTheDrawnTile(input, offer);
-        input.Click(input.ClaimButton(e2e::kClaimTriplet));
+        input.Click(input.ClaimButton(IDC_MAHJONG_OPTION_TRIPLET));
         return true;
     });
     person.EndAfter("-> 103 143 207");

@@ -31,16 +31,16 @@ struct KeyedPerson {
             return true;
         }
         if (e2e::Offers(mask, MJO_EXPOSED_KONG)) {
-            input.Click(input.ClaimButton(e2e::kClaimQuadruplet));
+            input.Click(input.ClaimButton(IDC_MAHJONG_OPTION_QUADRUPLET));
             return true;
         }
         if (e2e::Offers(mask, MJO_TRIPLET)) {
-            input.Click(input.ClaimButton(e2e::kClaimTriplet));
+            input.Click(input.ClaimButton(IDC_MAHJONG_OPTION_TRIPLET));
             return true;
         }
         for (int id = MJO_SEQUENCE_FIRST; id <= MJO_SEQUENCE_LAST; ++id) {
             if (e2e::Offers(mask, id)) {
-                input.Click(input.ClaimButton(e2e::kClaimSequence));
+                input.Click(input.ClaimButton(IDC_MAHJONG_OPTION_SEQUENCE));
                 return true;
             }
         }

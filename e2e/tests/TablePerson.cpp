@@ -23,11 +23,11 @@ bool TablePerson::PlayTheDrawnTile(TableInput& input, const TrafficLine& offer) 
     for (int id = MJO_WIN_FIRST; id <= MJO_WIN_LAST; ++id)
         win = win || Offers(mask, id);
     if (win) {
-        input.Click(input.ClaimButton(kClaimWin));
+        input.Click(input.ClaimButton(IDC_MAHJONG_OPTION_WIN));
         return true;
     }
     if (OpensClaimDialog(mask))
-        input.Click(input.ClaimButton(kClaimPass));
+        input.Click(input.ClaimButton(IDC_MAHJONG_OPTION_PASS));
     if (Offers(mask, MJO_DISCARD)) {
         // Passing the dialog on the own turn gives the discard back; let it show.
         if (OpensClaimDialog(mask))

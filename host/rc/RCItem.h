@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ScriptItemIds.h"
 #include "ScriptItemStyle.h"
 #include "rc/ChildList.h"
 
@@ -28,10 +29,6 @@ enum RCItemKind : int32_t {
     RCK_VIEWER = 17,
     RCK_COUNT = 18,
 };
-
-constexpr int32_t ID_STATIC = -1;
-constexpr int32_t ID_OK = 0;
-constexpr int32_t ID_CANCEL = 1;
 
 struct RCBorder {
     int32_t nX = 0;

@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
         client->AddMessageHistroy(plat::cp950("[系統]:歡迎來到牌桌。"), service.MakeColor(255, 0, 0));
         client->AddMessageHistroy(plat::cp950("[小明]:你好！"), service.MakeColor(255, 255, 255));
         client->EnableOptionButton_Function(1);
-        g_bClaimOption[0] = g_bClaimOption[1] = g_bClaimOption[5] = 1;
+        g_bClaimOption[CLAIM_OPTION_SEQUENCE] = g_bClaimOption[CLAIM_OPTION_TRIPLET] =
+            g_bClaimOption[CLAIM_OPTION_WIN] = 1;
         g_nSequenceOptionCount = 1;
         g_nSequenceOptionKind[0][0] = 17;
         g_nSequenceOptionKind[0][1] = 18;

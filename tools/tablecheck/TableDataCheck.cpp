@@ -6,6 +6,7 @@
 #include <iterator>
 #include <optional>
 
+#include "DialogIds.h"
 #include "SysError.h"
 #include "graphics/BmpReader.h"
 #include "graphics/GraphicOps.h"
@@ -601,7 +602,7 @@ void Checker::Layout() {
     // cannot be seen.
     const std::string barRel = "Data/Regular/dlg_2400_option_unicode.txt";
     const auto bar = Script(barRel);
-    if (bar && (bar->empty() || (*bar)[0].nKind != RCK_DIALOG || (*bar)[0].nId != 2400)) {
+    if (bar && (bar->empty() || (*bar)[0].nKind != RCK_DIALOG || (*bar)[0].nId != IDC_OPTION)) {
         Problem(barRel, "item 0 must be DIALOG 2400");
     } else if (bar) {
         for (const Spot& spot : m_spots)

@@ -41,7 +41,7 @@ protected:
         return dialog->GetFocus() ? dialog->GetFocus()->GetID() : -1;
     }
     void Sequences(int count) {
-        g_bClaimOption[0] = 1;
+        g_bClaimOption[CLAIM_OPTION_SEQUENCE] = 1;
         g_nSequenceOptionCount = count;
         const int kinds[3][2] = {{17, 18}, {19, 20}, {26, 27}};
         for (int i = 0; i < 3; ++i) {
@@ -86,7 +86,7 @@ TEST_F(ClaimDialog, TheOfferDecidesTheEnabledChoicesAndTheFocus) {
 }
 
 TEST_F(ClaimDialog, SpaceTakesTheFocusedWin) {
-    g_bClaimOption[5] = 1;
+    g_bClaimOption[CLAIM_OPTION_WIN] = 1;
     Key(Open(), KEY_SPACE);
     ExpectPostedChoice(CLAIM_WIN);
 }
@@ -125,7 +125,7 @@ TEST_F(ClaimDialog, TheSequencePanelShowsEachSequenceAndItsKeysChooseThem) {
             SCOPED_TRACE(std::to_string(count) + " sequences, key " + std::to_string(pick + 1));
             toolkit_test::Inbox().clear();
             Sequences(count);
-            g_bClaimOption[1] = 1;
+            g_bClaimOption[CLAIM_OPTION_TRIPLET] = 1;
             CGObject* dialog = Open();
             Key(dialog, KEY_0 + 1);
             ASSERT_EQ(client->IsMahJongOptionShown(), 1) << "the panel opens and the dialog stays";
@@ -167,8 +167,8 @@ TEST_F(ClaimDialog, TheQuadrupletPanelListsUpgradesFirstInAtMostFourSlots) {
                          std::to_string(pick));
             toolkit_test::Inbox().clear();
             std::fill(std::begin(g_bClaimOption), std::end(g_bClaimOption), 0);
-            g_bClaimOption[3] = c.concealed > 0;
-            g_bClaimOption[4] = c.upgrades > 0;
+            g_bClaimOption[CLAIM_OPTION_CONCEALED_QUADRUPLET] = c.concealed > 0;
+            g_bClaimOption[CLAIM_OPTION_UPGRADE] = c.upgrades > 0;
             g_nUpgradeOptionCount = c.upgrades;
             g_nConcealedOptionCount = c.concealed;
             for (int i = 0; i < 4; ++i) {
@@ -191,7 +191,7 @@ TEST_F(ClaimDialog, TheQuadrupletPanelListsUpgradesFirstInAtMostFourSlots) {
 }
 
 TEST_F(ClaimDialog, ASingleQuadrupletCandidateIsHandedOverAtOnce) {
-    g_bClaimOption[3] = 1;
+    g_bClaimOption[CLAIM_OPTION_CONCEALED_QUADRUPLET] = 1;
     g_nConcealedOptionCount = 1;
     g_nConcealedOptionKind[0] = 30;
     Key(Open(), KEY_0 + 3);
@@ -200,13 +200,13 @@ TEST_F(ClaimDialog, ASingleQuadrupletCandidateIsHandedOverAtOnce) {
 
     toolkit_test::Inbox().clear();
     std::fill(std::begin(g_bClaimOption), std::end(g_bClaimOption), 0);
-    g_bClaimOption[2] = 1;
+    g_bClaimOption[CLAIM_OPTION_QUADRUPLET] = 1;
     Click(Open()->FindChild(2531));
     ExpectPostedChoice(CLAIM_QUADRUPLET);
 }
 
 TEST_F(ClaimDialog, PassAndEscapeReachTheTableAtOnce) {
-    g_bClaimOption[1] = 1;
+    g_bClaimOption[CLAIM_OPTION_TRIPLET] = 1;
     Click(Open()->FindChild(2535));
     EXPECT_EQ(TableCommands(), std::vector<int>{static_cast<int>(kHandOver)}) << "sent before any dispatch";
     EXPECT_EQ(g_nClaimChoice, CLAIM_PASS);
@@ -227,7 +227,7 @@ TEST_F(ClaimDialog, PassAndEscapeReachTheTableAtOnce) {
 }
 
 TEST_F(ClaimDialog, AChoiceActsOnThePressInsideTheButtonIncludingItsEdges) {
-    g_bClaimOption[1] = 1;
+    g_bClaimOption[CLAIM_OPTION_TRIPLET] = 1;
     CGObject* triplet = Open()->FindChild(2530);
     guiSendMessage(triplet, GUIM_INPUTPUSH, 0, guiMakePoint(triplet->GetWidth() + 1, 0));
     EXPECT_EQ(client->IsMahJongOptionShown(), 1) << "outside the button";

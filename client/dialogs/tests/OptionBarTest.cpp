@@ -9,10 +9,12 @@
 #include "CGListBox.h"
 #include "ClaimOption.h"
 #include "DialogsFixture.h"
+#include "GameProtocol.h"
 #include "GuiFocus.h"
 #include "GuiGeometry.h"
 #include "GuiSendPost.h"
 #include "KeyCode.h"
+#include "OptionIds.h"
 #include "TableDialogs.h"
 #include "plat/Text.h"
 
@@ -131,7 +133,7 @@ TEST_F(OptionBar, TheChatLimitCountsBig5CharactersWhole) {
 
 TEST_F(OptionBar, FunctionOpensTheClaimDialogForAClaimInTheOffer) {
     client->QueryPlayer(0)->nHandCount = 17;
-    client->m_nAllowedActionMask = 0x800 | 0x1;
+    client->m_nAllowedActionMask = MahjongOptionBit(MJO_TRIPLET) | MahjongOptionBit(MJO_DISCARD);
     client->EnableOptionButton_Function(1);
     client->m_pfnKeyDownModule = &DiscardKeyModule;
     Click(Item(IDC_PUSHBUTTON_OPTION_FUNCTION));
@@ -171,7 +173,7 @@ TEST_F(OptionBar, AClickOnTheHistoryArrowsLeavesTheHandKeysToTheNextTurn) {
 TEST_F(OptionBar, AClaimOfferAfterAClickOnTheArrowsTakesItsKeys) {
     client->QueryPlayer(0)->nHandCount = 16;
     std::fill(std::begin(g_bClaimOption), std::end(g_bClaimOption), 0);
-    g_bClaimOption[1] = 1;
+    g_bClaimOption[CLAIM_OPTION_TRIPLET] = 1;
     ClickAtTable(IDC_PUSHBUTTON_HISTORY_UP);
     ASSERT_EQ(guiGetFocus(), bar);
     client->ActivateMahJongOption(g_bClaimOption);

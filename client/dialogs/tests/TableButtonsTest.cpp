@@ -4,6 +4,7 @@
 
 #include "CGPopupButton.h"
 #include "DialogsFixture.h"
+#include "GameProtocol.h"
 #include "GuiSendPost.h"
 #include "TestEnv.h"
 
@@ -74,7 +75,7 @@ TEST_F(TableButtons, MissingDialogScriptsLeaveNullDialogsThatEveryCallTolerates)
     int offer[11] = {0, 1};
     client->ActivateMahJongOption(offer);
     client->QueryPlayer(0)->nHandCount = 17;
-    client->m_nAllowedActionMask = 0x800;
+    client->m_nAllowedActionMask = MahjongOptionBit(MJO_TRIPLET);
     client->OptionFunctionClicked();
     client->DeactivateMahJongOption();
     EXPECT_EQ(client->IsMahJongOptionShown(), 0);

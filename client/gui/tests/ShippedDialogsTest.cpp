@@ -7,10 +7,15 @@
 #include <regex>
 
 #include "CGDialog.h"
+#include "DialogIds.h"
 #include "DlgTestButtons.h"
 #include "DlgTestInputs.h"
 #include "DlgTestViewer.h"
+#include "GameSettingInfoIds.h"
 #include "HostBridge.h"
+#include "MahJongOptionIds.h"
+#include "OptionIds.h"
+#include "PersonalInfoIds.h"
 #include "RealScripts.h"
 #include "TestEnv.h"
 
@@ -119,17 +124,41 @@ TEST_F(ShippedDialogs, CatchesABrokenDialogInATree) {
 }
 
 // The id headers and the scripts name the same items: every id a header lists is an
-// item of the dialog its script builds.
+// item of the dialog its script builds, and every dialog the runtime tree ships has
+// an ids header. A header whose dialog has no script yet is checked once it ships.
 TEST_F(ShippedDialogs, TheIdHeadersMatchTheScripts) {
     UseFolder(std::filesystem::path(TILEHALL_RUN_DIR) / "table");
     auto list = [](const auto& items) { return std::vector<int>(std::begin(items), std::end(items)); };
-    for (const auto& [dialog, items] : {std::pair{int(IDD_TEST_BUTTONS), list(kDlgTestButtonsItems)},
-                                        std::pair{int(IDD_TEST_INPUTS), list(kDlgTestInputsItems)},
-                                        std::pair{int(IDD_TEST_VIEWER), list(kDlgTestViewerItems)}}) {
+    const std::vector<std::pair<int, std::vector<int>>> headers = {
+        {IDD_TEST_BUTTONS, list(kDlgTestButtonsItems)},
+        {IDD_TEST_INPUTS, list(kDlgTestInputsItems)},
+        {IDD_TEST_VIEWER, list(kDlgTestViewerItems)},
+        {IDC_OPTION, list(kOptionItems)},
+        {IDC_MAHJONG_OPTION, list(kMahJongOptionItems)},
+        {IDC_GAME_SETTING_INFO, list(kGameSettingInfoItems)},
+        {IDC_PERSONAL_INFO_PREDECESSOR, list(kPersonalInfoItems)},
+        {IDC_PERSONAL_INFO_OPPOSITION, list(kPersonalInfoItems)},
+        {IDC_PERSONAL_INFO_IMMEDIATE_SUCCESSOR, list(kPersonalInfoItems)},
+        {IDC_PERSONAL_INFO_MY_OWN, list(kPersonalInfoItems)},
+    };
+    const auto shipped = Dialogs();
+    auto ships = [&](int dialog) {
+        return std::any_of(shipped.begin(), shipped.end(), [&](const auto& d) { return d.first == dialog; });
+    };
+    size_t checked = 0;
+    for (const auto& [dialog, items] : headers) {
         SCOPED_TRACE(dialog);
+        if (!ships(dialog))
+            continue;
         CGObject* built = guiCreateDialog(dialog, nullptr, nullptr);
         ASSERT_NE(built, nullptr);
         for (int id : items)
             EXPECT_NE(guiGetDlgItem(built, id), nullptr) << "dialog " << dialog << " has no item " << id;
+        ++checked;
     }
+    EXPECT_GE(checked, 5u) << "the test dialogs, the option bar and the claim dialog ship";
+    for (const auto& [dialog, path] : shipped)
+        EXPECT_TRUE(
+            std::any_of(headers.begin(), headers.end(), [&](const auto& h) { return h.first == dialog; }))
+            << path << " ships without an ids header";
 }

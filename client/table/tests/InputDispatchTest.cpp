@@ -9,6 +9,7 @@
 #include "CGDialog.h"
 #include "ClaimOption.h"
 #include "ClientPlaceholders.h"
+#include "GameProtocol.h"
 #include "GameSetting.h"
 #include "GuiDialogStack.h"
 #include "GuiFocus.h"
@@ -19,6 +20,7 @@
 #include "LayerTable.h"
 #include "ObjectFactory.h"
 #include "ObjectKinds.h"
+#include "OptionIds.h"
 #include "TableDialogs.h"
 #include "TableHarness.h"
 #include "TileCode.h"
@@ -256,11 +258,12 @@ TEST_F(InputDispatch, TAndSPendAReadyDeclarationOnlyWhenTheTableAllowsIt) {
         int playerType;
         int pending;
     };
+    constexpr int readyBit = MahjongOptionBit(MJO_READY), shownBit = MahjongOptionBit(MJO_READY_SHOWN);
     const Case cases[] = {
-        {'T', 0x8000, 0, 0, 0, 0, 3},  {'T', 0x8000, 2, 0, 0, 0, 0},  {'T', 0x8000, 0, 1, 0, 0, 0},
-        {'T', 0x10000, 0, 0, 0, 0, 0}, {'T', 0x8000, 0, 0, 1, 0, 0},  {'T', 0x8000, 0, 0, 0, 1, 0},
-        {'S', 0x10000, 0, 0, 0, 0, 4}, {'S', 0x10000, 2, 1, 0, 0, 4}, {'S', 0x10000, 0, 2, 0, 0, 0},
-        {'S', 0x8000, 0, 0, 0, 0, 0},
+        {'T', readyBit, 0, 0, 0, 0, 3}, {'T', readyBit, 2, 0, 0, 0, 0}, {'T', readyBit, 0, 1, 0, 0, 0},
+        {'T', shownBit, 0, 0, 0, 0, 0}, {'T', readyBit, 0, 0, 1, 0, 0}, {'T', readyBit, 0, 0, 0, 1, 0},
+        {'S', shownBit, 0, 0, 0, 0, 4}, {'S', shownBit, 2, 1, 0, 0, 4}, {'S', shownBit, 0, 2, 0, 0, 0},
+        {'S', readyBit, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, static_cast<char>(c.key)) + " mask " + std::to_string(c.mask));
@@ -275,7 +278,7 @@ TEST_F(InputDispatch, TAndSPendAReadyDeclarationOnlyWhenTheTableAllowsIt) {
     }
     client->m_nPlayerType = 0;
     client->QueryPlayer(0)->nReadyHand = 0;
-    client->m_nAllowedActionMask = 0x8000;
+    client->m_nAllowedActionMask = MahjongOptionBit(MJO_READY);
     g_GameSetting.nTableSettingField11A = g_GameSetting.nTableSettingField11B = 0;
     client->m_nPendingDeclaration = 0;
     ready.pop_back();
@@ -699,7 +702,7 @@ TEST_F(InputDispatch, TheClaimDialogsChoiceBecomesItsRequest) {
         g_nClaimSequenceKind2 = TileCodeToKind(wan(4, 0));
         g_nClaimConcealedKind = TileCodeToKind(ton);
         g_nClaimUpgradeKind = TileCodeToKind(wan(3, 0));
-        g_bClaimOption[10] = c.passFlag;
+        g_bClaimOption[CLAIM_OPTION_REPORT_PASS] = c.passFlag;
         EXPECT_EQ(Command(IDC_MAHJONG_OPTION, 0), 0);
         Pass();
         EXPECT_EQ(Sent(), c.sent);
@@ -718,14 +721,17 @@ TEST_F(InputDispatch, TheClaimDialogsChoiceBecomesItsRequest) {
         int automatic;
         bool discards;
     };
-    for (const Turn& t : {Turn{1, 0, true}, Turn{2, 0, true}, Turn{1, 1, false}, Turn{4, 0, false}}) {
+    const int discard = MahjongOptionBit(MJO_DISCARD), flower = MahjongOptionBit(MJO_SHOWFLOWER),
+              win = MahjongOptionBit(MJO_WIN_FIRST);
+    for (const Turn& t :
+         {Turn{discard, 0, true}, Turn{flower, 0, true}, Turn{discard, 1, false}, Turn{win, 0, false}}) {
         SCOPED_TRACE(t.mask);
         client->EnableDiscard(0);
         client->m_nTurnSeat = 0;
         client->m_nAllowedActionMask = t.mask;
         client->QueryPlayer(0)->bAuto = t.automatic;
         g_nClaimChoice = CLAIM_PASS;
-        g_bClaimOption[10] = 0;
+        g_bClaimOption[CLAIM_OPTION_REPORT_PASS] = 0;
         Command(IDC_MAHJONG_OPTION, 0);
         EXPECT_EQ(client->m_pfnKeyDownModule == &DiscardKeyModule, t.discards);
     }
@@ -751,7 +757,7 @@ TEST_F(InputDispatch, AClaimDialogClosedByTheServersNextLineSendsThePass) {
         Handle({"103 180 1", "103 182 " + std::to_string(discard), offer});
         ASSERT_NE(client->m_pMahJongOptionDlg, nullptr);
         ASSERT_EQ(client->IsMahJongOptionShown(), 1);
-        EXPECT_EQ(g_bClaimOption[10], 1) << "the server wants the pass reported";
+        EXPECT_EQ(g_bClaimOption[CLAIM_OPTION_REPORT_PASS], 1) << "the server wants the pass reported";
         client->m_pMahJongOptionDlg->SetProc(&PassOnClose);
         LayerPush(5, client->m_pMahJongOptionDlg);
         ClearSent();

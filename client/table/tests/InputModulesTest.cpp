@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "GameProtocol.h"
 #include "GuiFocus.h"
 #include "GuiSendPost.h"
 #include "GuiService.h"
@@ -9,6 +10,7 @@
 #include "LayerTable.h"
 #include "ClaimOption.h"
 #include "ObjectKinds.h"
+#include "OptionIds.h"
 #include "TableDialogs.h"
 #include "TableHarness.h"
 #include "TileCode.h"
@@ -280,11 +282,11 @@ TEST_F(InputModules, TheRightButtonShowsTheFirstFlowerAndOpensOrClosesTheClaimCh
     std::vector<int> hand = {MakeTileCode(TILE_WAN, 3, 0), plum, MakeTileCode(TILE_WAN, 4, 0)};
     client->Deal(0, hand.data(), 3);
     client->EnableShowFlower(1);
-    client->m_nAllowedActionMask = 1;
+    client->m_nAllowedActionMask = MahjongOptionBit(MJO_DISCARD);
     client->GUIMessageCallback(GUIM_INPUTPUSH_ALT, 0, Point(600, 10));
     Pass();
     EXPECT_EQ(Sent(), std::vector<std::string>{}) << "no flower showing in the offer";
-    client->m_nAllowedActionMask = 2;
+    client->m_nAllowedActionMask = MahjongOptionBit(MJO_SHOWFLOWER);
     EXPECT_EQ(client->GUIMessageCallback(GUIM_INPUTPUSH_ALT, 0, Point(600, 10)), 0);
     Pass();
     EXPECT_EQ(Sent(), std::vector<std::string>{"103 124 " + std::to_string(plum)});
@@ -298,17 +300,17 @@ TEST_F(InputModules, TheRightButtonShowsTheFirstFlowerAndOpensOrClosesTheClaimCh
     client->m_pOptionDlg = bar;
     hand.resize(2);
     client->Deal(0, hand.data(), 2);
-    client->m_nAllowedActionMask = 0x800;
+    client->m_nAllowedActionMask = MahjongOptionBit(MJO_TRIPLET);
     client->GUIMessageCallback(GUIM_INPUTRELEASE_ALT, 0, Point(600, 10));
     ASSERT_EQ(client->IsMahJongOptionShown(), 1);
-    EXPECT_EQ(g_bClaimOption[1], 1);
+    EXPECT_EQ(g_bClaimOption[CLAIM_OPTION_TRIPLET], 1);
     ClosedProcCalls() = 0;
     client->m_pMahJongOptionDlg->SetProc(&ClosedProc);
     client->GUIMessageCallback(GUIM_INPUTRELEASE_ALT, 0, Point(600, 10));
     EXPECT_EQ(ClosedProcCalls(), 1) << "a shown claim dialog is closed";
     guiEnableWindow(function, 0);
     client->m_pMahJongOptionDlg->Show(0);
-    g_bClaimOption[1] = 0;
+    g_bClaimOption[CLAIM_OPTION_TRIPLET] = 0;
     client->GUIMessageCallback(GUIM_INPUTRELEASE_ALT, 0, Point(600, 10));
     EXPECT_EQ(client->IsMahJongOptionShown(), 0) << "FUNCTION disabled";
 }

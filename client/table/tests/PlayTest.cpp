@@ -5,6 +5,7 @@
 
 #include "BruteForceHand.h"
 #include "ClaimOption.h"
+#include "GameProtocol.h"
 #include "TableHarness.h"
 #include "TileCode.h"
 #include "TileCodes.h"
@@ -249,7 +250,7 @@ TEST_F(Play, ARepeatedKongOfferIsNotMadeAgain) {
             line += " 6 " + std::to_string(Wan(r)) + " " + std::to_string(Wan(r, 1)) + " " +
                     std::to_string(Wan(r, 2)) + " " + std::to_string(Wan(r, 3));
         Handle({line});
-        return g_bClaimOption[3];
+        return g_bClaimOption[CLAIM_OPTION_CONCEALED_QUADRUPLET];
     };
     EXPECT_EQ(concealed({1}), 1);
     EXPECT_EQ(concealed({1}), 0) << "the same kinds again";
@@ -261,9 +262,9 @@ TEST_F(Play, ARepeatedKongOfferIsNotMadeAgain) {
     EXPECT_EQ(concealed({2}), 1) << "a new deal forgets it";
     // The upgrade list is kept the same way.
     Handle({"103 230 32 0 1 5 " + std::to_string(Wan(7))});
-    EXPECT_EQ(g_bClaimOption[4], 1);
+    EXPECT_EQ(g_bClaimOption[CLAIM_OPTION_UPGRADE], 1);
     Handle({"103 230 32 0 1 5 " + std::to_string(Wan(7))});
-    EXPECT_EQ(g_bClaimOption[4], 0);
+    EXPECT_EQ(g_bClaimOption[CLAIM_OPTION_UPGRADE], 0);
 }
 
 TEST_F(Play, RejoinListsRebuildTheTableAndSynchronizeWithoutTheFlowers) {
@@ -299,7 +300,7 @@ TEST_F(Play, RejoinListsRebuildTheTableAndSynchronizeWithoutTheFlowers) {
 }
 
 TEST_F(Play, PausesAndAutomationMarkTheSeatAndWriteTheHistory) {
-    client->m_nAllowedActionMask = 1;
+    client->m_nAllowedActionMask = MahjongOptionBit(MJO_DISCARD);
     Handle({"103 202 0 1"});
     EXPECT_EQ(client->QueryPlayer(0)->bPause, 1);
     EXPECT_EQ(client->m_nPersonalInfoItem[0][15], 1);

@@ -121,10 +121,10 @@ protected:
         CMJ16& c = *client;
         if (CGObject* dialog = c.m_pMahJongOptionDlg; dialog && dialog->IsVisible() == 1) {
             int choice = IDC_MAHJONG_OPTION_PASS;
-            if (g_bClaimOption[5] == 1) {
+            if (g_bClaimOption[CLAIM_OPTION_WIN] == 1) {
                 choice = IDC_MAHJONG_OPTION_WIN;
                 ++run.ownWins;
-            } else if (g_bClaimOption[1] == 1) {
+            } else if (g_bClaimOption[CLAIM_OPTION_TRIPLET] == 1) {
                 choice = IDC_MAHJONG_OPTION_TRIPLET;
                 ++run.ownClaims;
             }

@@ -9,6 +9,7 @@
 #include "ClaimOption.h"
 #include "ClientPlaceholders.h"
 #include "DialogRegistry.h"
+#include "GameProtocol.h"
 #include "GuiDialogStack.h"
 #include "GuiFocus.h"
 #include "GuiSendPost.h"
@@ -71,21 +72,26 @@ TEST_F(TableDialogs, FunctionReadsTheOfferMaskOnlyWithADrawnTileInHand) {
         std::vector<int> flags;
         bool opens;
     };
+    constexpr auto Bit = MahjongOptionBit;
     const Case cases[] = {
-        {0x1, {8}, false},
-        {0x4 | 0x800, {1, 5}, true},
-        {0x10 | 0x20 | 0x40 | 0x80, {2, 3, 4, 5}, true},
-        {0x100 | 0x400, {0}, true},
-        {0x8000 | 0x10000 | 0x20000, {6, 7, 10}, true},
+        {Bit(MJO_DISCARD), {CLAIM_OPTION_DISCARD}, false},
+        {Bit(MJO_WIN_FIRST) | Bit(MJO_TRIPLET), {CLAIM_OPTION_TRIPLET, CLAIM_OPTION_WIN}, true},
+        {Bit(MJO_WIN_LAST) | Bit(MJO_UPGRADE) | Bit(MJO_CONCEALED_KONG) | Bit(MJO_EXPOSED_KONG),
+         {CLAIM_OPTION_QUADRUPLET, CLAIM_OPTION_CONCEALED_QUADRUPLET, CLAIM_OPTION_UPGRADE, CLAIM_OPTION_WIN},
+         true},
+        {Bit(MJO_SEQUENCE_FIRST) | Bit(MJO_SEQUENCE_LAST), {CLAIM_OPTION_SEQUENCE}, true},
+        {Bit(MJO_READY) | Bit(MJO_READY_SHOWN) | Bit(MJO_REPORT_PASS),
+         {CLAIM_OPTION_READY, CLAIM_OPTION_READY_SHOWN, CLAIM_OPTION_REPORT_PASS},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mask);
         client->m_pMahJongOptionDlg = nullptr;
         client->m_nAllowedActionMask = c.mask;
         client->QueryPlayer(0)->nHandCount = 16;
-        g_bClaimOption[9] = 1;
+        g_bClaimOption[CLAIM_OPTION_SHOW_FLOWER] = 1;
         client->OptionFunctionClicked();
-        EXPECT_EQ(g_bClaimOption[9], 1) << "16 tiles: nothing happens";
+        EXPECT_EQ(g_bClaimOption[CLAIM_OPTION_SHOW_FLOWER], 1) << "16 tiles: nothing happens";
         client->QueryPlayer(0)->nHandCount = 17;
         client->OptionFunctionClicked();
         std::vector<int> set;

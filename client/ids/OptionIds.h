@@ -1,0 +1,32 @@
+#pragma once
+// Controls of the option bar (IDC_OPTION, 2400) and of the draw button beside it.
+
+enum OptionControlId : int {
+    IDC_PUSHBUTTON_HISTORY_UP = 2407,
+    IDC_PUSHBUTTON_HISTORY_DOWN = 2408,
+    IDC_EDITBOX_CHAT = 2409,
+    IDC_OPTION_BAR_2410 = 2410,
+    IDC_PUSHBUTTON_OPTION_FUNCTION = 2411,
+    IDC_PUSHBUTTON_OPTION_QUERY = 2412,
+    IDC_PUSHBUTTON_OPTION_EFFECT = 2413,
+    IDC_PUSHBUTTON_OPTION_SPEECH = 2414,
+    IDC_PUSHBUTTON_OPTION_AUTO = 2415,
+    IDC_PUSHBUTTON_OPTION_PAUSE = 2416,
+    IDC_LISTBOX_MESSAGE_HISTORY = 2417,
+    IDC_PUSHBUTTON_OPTION_TEMPER = 2732,
+};
+
+// The items the option bar's script must hold.
+inline constexpr int kOptionItems[] = {
+    IDC_PUSHBUTTON_HISTORY_UP,    IDC_PUSHBUTTON_HISTORY_DOWN,    IDC_EDITBOX_CHAT,
+    IDC_OPTION_BAR_2410,          IDC_PUSHBUTTON_OPTION_FUNCTION, IDC_PUSHBUTTON_OPTION_QUERY,
+    IDC_PUSHBUTTON_OPTION_EFFECT, IDC_PUSHBUTTON_OPTION_SPEECH,   IDC_PUSHBUTTON_OPTION_AUTO,
+    IDC_PUSHBUTTON_OPTION_PAUSE,  IDC_LISTBOX_MESSAGE_HISTORY,    IDC_PUSHBUTTON_OPTION_TEMPER,
+};
+
+// The draw button of "active_draw.txt", which the option bar's offer enables.
+inline constexpr int IDC_PUSHBUTTON_ACTIVE_DRAW = 2667;
+// The chat line sends itself at this many characters.
+inline constexpr int CHAT_CHARACTER_LIMIT = 35;
+// History lines kept.
+inline constexpr int MESSAGE_HISTORY_LIMIT = 50;
