@@ -21,10 +21,6 @@
 
 namespace {
 
-void ClientLogLine(const char* line) {
-    ClientLogPrintf("%s", line);
-}
-
 // "比賽": the zone name of the race rooms, as the server sends it (CP950).
 const char kRaceZone[] = "\xA4\xF1\xC1\xC9";
 
@@ -57,7 +53,7 @@ void CMJ16::ReleaseRegisteredPicture(Handle__ h) {
 
 int CMJ16::LoadLoadingBar() {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             IServiceClient* service = m_pIService;
             if (!service)
@@ -114,7 +110,7 @@ int CMJ16::LoadLoadingBar() {
 
 int CMJ16::LoadBackground(const char* fileName) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             IServiceClient* service = m_pIService;
             if (!service || !fileName || !IsSafeDataName(fileName))
@@ -158,7 +154,7 @@ int CMJ16::LoadBackground(const char* fileName) {
 
 int CMJ16::LoadRoomBackground(const char* zoneName, const char* hallName) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             struct Zone {
                 int id;

@@ -28,10 +28,6 @@
 
 namespace {
 
-void ClientLogLine(const char* line) {
-    ClientLogPrintf("%s", line);
-}
-
 // Paths of a layout script N in parent\N\: the folder, the script, the shared alpha.
 struct ScriptPaths {
     std::string folder;
@@ -180,7 +176,7 @@ int ReadPlace(CMJ16* client, const PlaceRule& rule, const char* name, CGObject*&
 
 int CMJ16::ReadPrivateHandScript(int seat, const char* name, int nPosition) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             if (nPosition < 0 || nPosition > 16)
                 return 0;
@@ -196,7 +192,7 @@ int CMJ16::ReadPrivateHandScript(int seat, const char* name, int nPosition) {
 
 int CMJ16::ReadExposedPrivateHandScript(int seat, const char* name, int nPosition) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             PLAYER* player = QueryPlayer(seat);
             CGObject* unused = nullptr;
@@ -213,7 +209,7 @@ int CMJ16::ReadExposedPrivateHandScript(int seat, const char* name, int nPositio
 
 int CMJ16::ReadExposedSuitScript(int seat, const char* name, int nSuit, int nPosition) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             if (nPosition < 0 || nPosition > 2)
                 return 0;
@@ -233,7 +229,7 @@ int CMJ16::ReadExposedSuitScript(int seat, const char* name, int nSuit, int nPos
 
 int CMJ16::ReadExposed4thOfQuadrupletScript(int seat, const char* name, int nSuit) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             PLAYER* player = QueryPlayer(seat);
             if (nSuit < 0 || nSuit >= player->vRevealedSuit.Size_()) {
@@ -251,7 +247,7 @@ int CMJ16::ReadExposed4thOfQuadrupletScript(int seat, const char* name, int nSui
 
 int CMJ16::ReadFlowersSuitScript(int seat, const char* name, int nPosition) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             if (nPosition < 0 || nPosition > 7)
                 return 0;
@@ -267,7 +263,7 @@ int CMJ16::ReadFlowersSuitScript(int seat, const char* name, int nPosition) {
 
 int CMJ16::LoadPrivateHandsTiles(int seat, const char* name) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             IServiceClient* service = m_pIService;
             ScriptPaths paths;
@@ -341,7 +337,7 @@ int CMJ16::LoadPrivateHandsTiles(int seat, const char* name) {
 
 int CMJ16::ReadDiscardTilesScript() {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             IServiceClient* service = m_pIService;
             if (!service)
