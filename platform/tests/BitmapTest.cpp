@@ -16,10 +16,10 @@ using plat::Bitmap;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using BitmapPtr = std::unique_ptr<Bitmap, decltype(&plat::deleteBitmap)>;
+using plat::BitmapPtr;
 
 BitmapPtr read(const Bytes& b, std::string* error = nullptr) {
-    return BitmapPtr(plat::readBmp(b.data(), b.size(), error), &plat::deleteBitmap);
+    return BitmapPtr(plat::readBmp(b.data(), b.size(), error));
 }
 
 void put16(Bytes& b, size_t at, uint32_t v) {
@@ -150,7 +150,7 @@ TEST(BitmapTest, CreateBitmapSizesAndRefusals) {
         {INT_MAX, 1, 32, 0},
     };
     for (const Case& c : cases) {
-        BitmapPtr b(plat::createBitmap(c.w, c.h, c.bpp, true), &plat::deleteBitmap);
+        BitmapPtr b(plat::createBitmap(c.w, c.h, c.bpp, true));
         if (c.stride == 0) {
             EXPECT_EQ(b, nullptr) << c.w << "x" << c.h << "x" << c.bpp;
             continue;
@@ -345,7 +345,7 @@ TEST(BitmapTest, LoadsFilesByPath) {
     Bytes bytes = makeBmp({.width = 5, .height = 3, .bpp = 24});
     tilehall::test::writeFile(dir.file("a.bmp"), std::string(bytes.begin(), bytes.end()));
     std::string error;
-    BitmapPtr b(plat::loadBmpFile(dir.file("a.bmp"), &error), &plat::deleteBitmap);
+    BitmapPtr b(plat::loadBmpFile(dir.file("a.bmp"), &error));
     ASSERT_NE(b, nullptr) << error;
     EXPECT_EQ(b->width, 5);
     EXPECT_EQ(plat::bitmapPixel(*b, 4, 2), rgbOf(colourAt(4, 2)));
@@ -381,8 +381,7 @@ namespace {
 TEST(BmpWriter, EveryDepthReadsBackWithItsPaletteAndPixels) {
     for (int bits : {1, 4, 8, 16, 24, 32}) {
         SCOPED_TRACE(bits);
-        std::unique_ptr<plat::Bitmap, void (*)(plat::Bitmap*)> b(plat::createBitmap(5, 3, bits, true),
-                                                                 plat::deleteBitmap);
+        BitmapPtr b(plat::createBitmap(5, 3, bits, true));
         ASSERT_NE(b, nullptr);
         b->paletteCount = bits <= 8 ? 2 : 0;
         b->palette[0] = 0x102030;
@@ -394,9 +393,7 @@ TEST(BmpWriter, EveryDepthReadsBackWithItsPaletteAndPixels) {
         const size_t table = bits <= 8 ? 4u << bits : 0;
         ASSERT_EQ(file.size(), 54 + table + static_cast<size_t>(b->stride) * 3);
         std::string error;
-        std::unique_ptr<plat::Bitmap, void (*)(plat::Bitmap*)> back(
-            plat::readBmp(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &error),
-            plat::deleteBitmap);
+        BitmapPtr back(plat::readBmp(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &error));
         ASSERT_NE(back, nullptr) << error;
         EXPECT_EQ(back->width, 5);
         EXPECT_EQ(back->height, 3);
