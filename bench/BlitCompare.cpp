@@ -24,6 +24,7 @@
 #include "graphics/BlitKernels.h"
 #include "graphics/GraphicEngine.h"
 #include "graphics/PictureCache.h"
+#include "plat/LittleEndian.h"
 
 namespace {
 
@@ -122,14 +123,8 @@ struct Record {
     std::shared_ptr<GraphicRecord> held;
     const GraphicRecord* rec() const { return held.get(); }
     void u8(uint8_t v) { bytes.push_back(v); }
-    void u16(uint16_t v) {
-        u8(static_cast<uint8_t>(v));
-        u8(static_cast<uint8_t>(v >> 8));
-    }
-    void u32(uint32_t v) {
-        u16(static_cast<uint16_t>(v));
-        u16(static_cast<uint16_t>(v >> 16));
-    }
+    void u16(uint16_t v) { plat::appendLe16(bytes, v); }
+    void u32(uint32_t v) { plat::appendLe32(bytes, v); }
 };
 
 Record Header(uint16_t id, const Art& a) {

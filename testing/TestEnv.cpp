@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "plat/Bitmap.h"
+
 namespace fs = std::filesystem;
 
 namespace tilehall::test {
@@ -74,26 +76,14 @@ std::string readFile(const std::string& path) {
 }
 
 std::string bmpFile(int w, int h, int bits) {
-    std::string s(54 + (bits == 8 ? 1024 : 0), '\0');
-    const int stride = ((w * bits / 8) + 3) & ~3;
-    auto put = [&s](size_t at, uint32_t v, int n) {
-        for (int i = 0; i < n; ++i)
-            s[at + i] = static_cast<char>(v >> (8 * i));
-    };
-    s[0] = 'B';
-    s[1] = 'M';
-    put(2, static_cast<uint32_t>(s.size() + static_cast<size_t>(stride) * h), 4);
-    put(10, static_cast<uint32_t>(s.size()), 4);
-    put(14, 40, 4);
-    put(18, static_cast<uint32_t>(w), 4);
-    put(22, static_cast<uint32_t>(h), 4);
-    put(26, 1, 2);
-    put(28, static_cast<uint32_t>(bits), 2);
-    put(46, bits == 8 ? 256 : 0, 4);
-    if (bits == 8)
-        s[54 + 1] = static_cast<char>(0xFF); // entry 0: blue 0, green 255, red 0
-    s.append(static_cast<size_t>(stride) * h, '\0');
-    return s;
+    plat::BitmapPtr bitmap(plat::createBitmap(w, h, bits, false));
+    if (!bitmap)
+        return {};
+    if (bits == 8) {
+        bitmap->paletteCount = 256;
+        bitmap->palette[0] = 0x00FF00; // the key green
+    }
+    return plat::encodeBmp(*bitmap);
 }
 
 } // namespace tilehall::test

@@ -135,16 +135,18 @@ struct GUINOTIFY {
     intptr_t nValue[2] = {0, 0};
 };
 
-// A point travels as (y << 16) | (x & 0xFFFF) in 32 bits; both halves read unsigned.
+// A point travels as (y << 16) | (x & 0xFFFF) in 32 bits, the one packing of the
+// toolkit, the table and the host's input. Both halves read back as signed 16-bit
+// values, so a point left of or above the receiver is negative, that is outside it.
 constexpr GUILPARAM guiMakePoint(int x, int y) {
-    uint32_t packed = (static_cast<uint32_t>(y) << 16) | (static_cast<uint32_t>(x) & 0xFFFFu);
+    uint32_t packed = ((static_cast<uint32_t>(y) & 0xFFFFu) << 16) | (static_cast<uint32_t>(x) & 0xFFFFu);
     return static_cast<GUILPARAM>(packed);
 }
 constexpr int guiPointX(GUILPARAM point) {
-    return static_cast<int>(static_cast<uint32_t>(point) & 0xFFFFu);
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(point) & 0xFFFFu));
 }
 constexpr int guiPointY(GUILPARAM point) {
-    return static_cast<int>((static_cast<uint32_t>(point) >> 16) & 0xFFFFu);
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(point) >> 16));
 }
 // The step between two point halves as read above: signed, so a move left of or
 // above the receiver is a small negative step, not one of tens of thousands.

@@ -22,10 +22,6 @@
 
 namespace {
 
-void ClientLogLine(const char* line) {
-    ClientLogPrintf("%s", line);
-}
-
 // "比賽": the zone name of the race rooms, as the server sends it (CP950).
 const char kRaceZone[] = "\xA4\xF1\xC1\xC9";
 
@@ -58,7 +54,7 @@ void CMJ16::ReleaseRegisteredPicture(Handle__ h) {
 
 int CMJ16::LoadLoadingBar() {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             IServiceClient* service = m_pIService;
             if (!service)
@@ -115,7 +111,7 @@ int CMJ16::LoadLoadingBar() {
 
 int CMJ16::LoadBackground(const char* fileName) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             IServiceClient* service = m_pIService;
             if (!service || !fileName || !IsSafeDataName(fileName))
@@ -159,7 +155,7 @@ int CMJ16::LoadBackground(const char* fileName) {
 
 int CMJ16::LoadRoomBackground(const char* zoneName, const char* hallName) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             struct Zone {
                 int id;

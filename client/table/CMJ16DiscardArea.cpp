@@ -18,10 +18,6 @@
 
 namespace {
 
-void ClientLogLine(const char* line) {
-    ClientLogPrintf("%s", line);
-}
-
 constexpr int PROMPT_TIMER_BASE = 1027;
 constexpr int PROMPT_FADE_MS = 400;
 
@@ -58,12 +54,12 @@ void CMJ16::SetDiscardTileGraphicReload(int nPosition, int nKindIndex, const Gra
 
 int CMJ16::LoadDiscardTiles() {
     return CatchLog(
-        ClientLogLine, [&] { return ReadDiscardTilesScript(); }, "CMJ16::LoadDiscardTiles");
+        ClientLogSink, [&] { return ReadDiscardTilesScript(); }, "CMJ16::LoadDiscardTiles");
 }
 
 int CMJ16::LoadPromptDiscardedTile() {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             IServiceClient* service = m_pIService;
             if (!service)

@@ -13,10 +13,6 @@ GAME_SETTING g_GameSetting;
 
 namespace {
 
-void ClientLogLine(const char* line) {
-    ClientLogPrintf("%s", line);
-}
-
 // A list with entries is copied element by element; an empty one stays empty.
 template <class T> void CopyList(CAryE_<T>& to, const CAryE_<T>& from) {
     to.Free_();
@@ -84,7 +80,7 @@ void ResetGameRecords() {
 
 void CMJ16::GameOption(const GAME_OPTION* option) {
     CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             if (!option)
                 return;
@@ -141,7 +137,7 @@ void CMJ16::SetPrivateGame(int value) {
 
 void CMJ16::GameSettingTableName(const char* name) {
     CatchLog(
-        ClientLogLine, [&] { g_GameSetting.strTableName = name; }, "CMJ16::GameSettingTableName(%s)", name);
+        ClientLogSink, [&] { g_GameSetting.strTableName = name; }, "CMJ16::GameSettingTableName(%s)", name);
 }
 
 void CMJ16::SetTableSettingField2(int value) {

@@ -14,10 +14,6 @@
 
 namespace {
 
-void ClientLogLine(const char* line) {
-    ClientLogPrintf("%s", line);
-}
-
 std::string Numbered(const char* prefix, const char* word, int first, int second = 0) {
     char digits[16];
     if (second > 0)
@@ -73,7 +69,7 @@ int LoadOtherSeat(CMJ16* client, int seat, const char* privateHand, const char* 
 
 int CMJ16::LoadMyOwnHandTiles() {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             if (!ReadFlowers(this, 0, "myown_"))
                 return 0;
@@ -111,7 +107,7 @@ int CMJ16::LoadMyOwnHandTiles() {
 
 int CMJ16::LoadImmediateSuccessorHandTiles() {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             return LoadOtherSeat(this, 1, "immediateSuccessorPrivateHand", "immediatesuccessor_",
                                  "immediateSuccessor_");
@@ -121,14 +117,14 @@ int CMJ16::LoadImmediateSuccessorHandTiles() {
 
 int CMJ16::LoadOppositionHandTiles() {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] { return LoadOtherSeat(this, 2, "oppositionPrivateHand", "opposition_", "opposition_"); },
         "CMJ16::LoadOppositionHandTiles");
 }
 
 int CMJ16::LoadPredecessorHandTiles() {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] { return LoadOtherSeat(this, 3, "predecessorPrivateHand", "predecessor_", "predecessor_"); },
         "CMJ16::LoadPredecessorHandTiles");
 }

@@ -22,13 +22,6 @@
 
 namespace {
 
-int PointX(int lParam) {
-    return static_cast<int16_t>(lParam & 0xFFFF);
-}
-int PointY(int lParam) {
-    return static_cast<int16_t>((static_cast<uint32_t>(lParam) >> 16) & 0xFFFF);
-}
-
 bool Contains(CGObject* object, int x, int y) {
     int cx = x, cy = y;
     guiScreenToClient(object, &cx, &cy);
@@ -37,8 +30,7 @@ bool Contains(CGObject* object, int x, int y) {
 
 GUILPARAM ClientPoint(CGObject* object, int x, int y) {
     guiScreenToClient(object, &x, &y);
-    return static_cast<GUILPARAM>((static_cast<uint32_t>(y & 0xFFFF) << 16) |
-                                  static_cast<uint32_t>(x & 0xFFFF));
+    return guiMakePoint(x, y);
 }
 
 } // namespace
@@ -81,7 +73,7 @@ CGObject* CMJ16::TargetAt(int x, int y) {
 }
 
 int CMJ16::GUIMessageCallback(int message, int wParam, int lParam) {
-    const int x = PointX(lParam), y = PointY(lParam);
+    const int x = guiPointX(lParam), y = guiPointY(lParam);
     switch (message) {
     case GUIM_INPUTPUSH:
     case GUIM_INPUTPUSH_ALT: {
@@ -295,16 +287,14 @@ GUIRESULT CMJ16::PlayInput(unsigned message, GUIWPARAM wParam, GUILPARAM lParam)
     switch (message) {
     case GUIM_INPUTPUSH:
     case GUIM_INPUTPUSH_ALT:
-        TableInputPush(PointX(static_cast<int>(lParam)), PointY(static_cast<int>(lParam)),
-                       message == GUIM_INPUTPUSH ? 0 : 1);
+        TableInputPush(guiPointX(lParam), guiPointY(lParam), message == GUIM_INPUTPUSH ? 0 : 1);
         return 0;
     case GUIM_INPUTRELEASE:
     case GUIM_INPUTRELEASE_ALT:
-        TableInputRelease(PointX(static_cast<int>(lParam)), PointY(static_cast<int>(lParam)),
-                          message == GUIM_INPUTRELEASE ? 0 : 1);
+        TableInputRelease(guiPointX(lParam), guiPointY(lParam), message == GUIM_INPUTRELEASE ? 0 : 1);
         return 0;
     case GUIM_INPUTMOVING:
-        OnInputMoving(PointX(static_cast<int>(lParam)), PointY(static_cast<int>(lParam)));
+        OnInputMoving(guiPointX(lParam), guiPointY(lParam));
         return 0;
     case GUIM_KEYDOWN:
         OnKeyDown(static_cast<int>(wParam));

@@ -62,17 +62,12 @@ bool IsLineToken(const char* text) {
     return true;
 }
 
-GUILPARAM PackPoint(int x, int y) {
-    return static_cast<GUILPARAM>((static_cast<uint32_t>(y) & 0xFFFFu) << 16 |
-                                  (static_cast<uint32_t>(x) & 0xFFFFu));
-}
-
 void RelayMove(CGToolTip* tip, CGObject* frame, int x, int y) {
     if (frame)
         guiScreenToClient(frame, &x, &y);
     GUIMESSAGE event;
     event.nMessage = GUIM_INPUTMOVING;
-    event.lParam = PackPoint(x, y);
+    event.lParam = guiMakePoint(x, y);
     tip->RelayEvent(&event);
 }
 

@@ -30,10 +30,6 @@ int SpeechTextId[8][59];
 
 namespace {
 
-void ClientLogLine(const char* line) {
-    ClientLogPrintf("%s", line);
-}
-
 // Entries 39 and 40 of each voice-and-tone row: the phrase and the tone lines.
 constexpr int kSpeechLines[8][2] = {{223, 224}, {225, 226}, {223, 227}, {228, 224},
                                     {229, 234}, {223, 226}, {230, 231}, {232, 233}};
@@ -100,7 +96,7 @@ CGToolTip* NewTableToolTip(CGObject* owner) {
 
 int CMJ16::ScheduleInitResourceLoading() {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             Handle__ previous = NULL_HANDLE;
             // Each link waits for the one before; the first is filed at once.
@@ -157,7 +153,7 @@ Handle__ CMJ16::BuildLoadingStepTaskSeuqnce(Handle__ previous, int step) {
     std::snprintf(handleText, sizeof handleText, "{%u, %d, %u}", previous.dwSize, previous.nIndex,
                   previous.dwKeyNum);
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             Handle__ job;
             NewJob<JOB_LOADING>(OBJ_JOB_LOADING, JOBTYPE_LOADING, &job)->nLoadingStep = step;
@@ -177,7 +173,7 @@ Handle__ CMJ16::BuildLoadingStepTaskSeuqnce(Handle__ previous, int step) {
 
 void CMJ16::Loading(int step) {
     CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             switch (step) {
             case 0:
@@ -215,7 +211,7 @@ void CMJ16::Loading(int step) {
 
 void CMJ16::LoadInitialData() {
     CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             LoadDice();
             LoadWindTileForSequence();
@@ -234,7 +230,7 @@ void CMJ16::LoadInitialData() {
 
 void CMJ16::OnDataLoaded() {
     CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             if (!m_pToolTip)
                 m_pToolTip = NewTableToolTip(this);

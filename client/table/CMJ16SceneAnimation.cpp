@@ -42,10 +42,6 @@ constexpr int SCENE_ANIMATION_DONE = 49;
 constexpr int SCENE_LAST_RUNNING_STEP = 46;
 constexpr int ITEM_MONEY_THRESHOLD = 3000;
 
-void ClientLogLine(const char* line) {
-    ClientLogPrintf("%s", line);
-}
-
 const char* TrueFalse(int flag) {
     return flag == 1 ? "True" : "False";
 }
@@ -120,7 +116,7 @@ void CMJ16::ContinueSceneAnimation() {
 
 void CMJ16::SkipSceneAnimation() {
     CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             while (m_eNextSceneAnimationStep <= SCENE_LAST_RUNNING_STEP) {
                 m_eSceneAnimationStep = m_eNextSceneAnimationStep;
@@ -140,7 +136,7 @@ int CMJ16::GetSequenceToBeginDrawFromStockpile() {
 
 void CMJ16::UpdateSceneAnimation(int bSkip) {
     CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             const int step = m_eSceneAnimationStep;
             if (step != SCENE_WAIT_TIMER && step != SCENE_WAIT_NEXT_STEP && step != SCENE_ANIMATION_DONE)
@@ -580,7 +576,7 @@ int CMJ16::FilePanelPolling() {
 
 int CMJ16::LoadDice() {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             IServiceClient* service = m_pIService;
             if (!service)
@@ -658,7 +654,7 @@ int CMJ16::LoadDice() {
 
 int CMJ16::LoadWindTileForSequence() {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             if (!m_pIService)
                 return 1;

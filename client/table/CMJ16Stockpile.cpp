@@ -21,10 +21,6 @@
 
 namespace {
 
-void ClientLogLine(const char* line) {
-    ClientLogPrintf("%s", line);
-}
-
 constexpr int WALL_COUNT = 4;
 constexpr int WALL_LEVELS = 2;
 constexpr int WALL_STACKS = 18;
@@ -125,24 +121,24 @@ int LoadWall(CMJ16* client, int seat, const char* word) {
 
 int CMJ16::LoadMyOwnStockpileTiles() {
     return CatchLog(
-        ClientLogLine, [&] { return LoadWall(this, 0, "myown"); }, "CMJ16::LoadMyOwnStockpileTiles");
+        ClientLogSink, [&] { return LoadWall(this, 0, "myown"); }, "CMJ16::LoadMyOwnStockpileTiles");
 }
 
 int CMJ16::LoadImmediateSuccessorStockpileTiles() {
     return CatchLog(
-        ClientLogLine, [&] { return LoadWall(this, 1, "immediateSuccessor"); },
+        ClientLogSink, [&] { return LoadWall(this, 1, "immediateSuccessor"); },
         "CMJ16::LoadImmediateSuccessorStockpileTiles");
 }
 
 int CMJ16::LoadOppositionStockpileTiles() {
     return CatchLog(
-        ClientLogLine, [&] { return LoadWall(this, 2, "opposition"); },
+        ClientLogSink, [&] { return LoadWall(this, 2, "opposition"); },
         "CMJ16::LoadOppositionStockpileTiles");
 }
 
 int CMJ16::LoadPredecessorStockpileTiles() {
     return CatchLog(
-        ClientLogLine, [&] { return LoadWall(this, 3, "predecessor"); },
+        ClientLogSink, [&] { return LoadWall(this, 3, "predecessor"); },
         "CMJ16::LoadPredecessorStockpileTiles");
 }
 
@@ -228,7 +224,7 @@ int CMJ16::GetStockpileRemain() {
 
 int CMJ16::RemoveOneInStockpileAtFront() {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             return TakeAtWallEnd(m_nStockpileIteratorOfSeatBegin, m_nStockpileIteratorOfStackBegin,
                                  m_nStockpileIteratorOfIndexBegin, m_nStockpileTakenFromFront, true);
@@ -238,7 +234,7 @@ int CMJ16::RemoveOneInStockpileAtFront() {
 
 int CMJ16::RemoveOneInStockpileAtRear() {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             return TakeAtWallEnd(m_nStockpileIteratorOfSeatEnd, m_nStockpileIteratorOfStackEnd,
                                  m_nStockpileIteratorOfIndexEnd, m_nStockpileTakenFromRear, false);
@@ -248,7 +244,7 @@ int CMJ16::RemoveOneInStockpileAtRear() {
 
 int CMJ16::StockpileEndTakeable(bool front) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             int z = 0;
             StockpileTileGraphic* place = nullptr;

@@ -21,10 +21,6 @@
 
 namespace {
 
-void ClientLogLine(const char* line) {
-    ClientLogPrintf("%s", line);
-}
-
 constexpr int SEAT_COUNT = 4;
 
 // Show or hide one place; 0 when the pair has no picture or it cannot be loaded
@@ -74,7 +70,7 @@ int MeldOffset(const PLAYER* player) {
 
 int CMJ16::RefreshPrivateHandGraphic(int seat, int nPosition, int nKindIndex, int bShow) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             if (nPosition < 0 || nPosition > 16) {
                 ClientLogPrintf("CMJ16::RefreshPrivateHandGraphic: nPosition=%d over limit!!", nPosition);
@@ -99,7 +95,7 @@ int CMJ16::RefreshPrivateHandGraphic(int seat, int nPosition, int nKindIndex, in
 
 int CMJ16::RefreshExposedPrivateHandGraphic(int seat, int nPosition, int nKindIndex, int bShow) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             // A hand laid open past its last place (more tiles than the places hold)
             // is cut there, as the own hand's is, not thrown to the line's handler.
@@ -118,7 +114,7 @@ int CMJ16::RefreshExposedPrivateHandGraphic(int seat, int nPosition, int nKindIn
 
 int CMJ16::RefreshExposedSuitGraphic(int seat, int nSuit, int nPosition, int nKindIndex, int bShow) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             PLAYER* player = QueryPlayer(seat);
             // The meld number comes from the seat's own count; still never past the table.
@@ -136,7 +132,7 @@ int CMJ16::RefreshExposedSuitGraphic(int seat, int nSuit, int nPosition, int nKi
 
 int CMJ16::Refresh4thOfQuadrupletGraphic(int seat, int nSuit, int nKindIndex, int bShow) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             PLAYER* player = QueryPlayer(seat);
             if (nSuit < 0 || nSuit >= player->vRevealedSuit.Size_()) {
@@ -153,7 +149,7 @@ int CMJ16::Refresh4thOfQuadrupletGraphic(int seat, int nSuit, int nKindIndex, in
 
 int CMJ16::RefreshFlowerSuit(int seat, int nPosition, int nKindIndex, int bShow) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             PLAYER* player = QueryPlayer(seat);
             CGObject* sprite = player->GetFlowersSuitGraphic(nPosition);
@@ -177,7 +173,7 @@ int CMJ16::RefreshFlowerSuit(int seat, int nPosition, int nKindIndex, int bShow)
 
 int CMJ16::RefreshDiscardedTileGraphic(int nPosition, int nKindIndex, int bShow) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             if (nPosition < 0 || nPosition >= DISCARD_PLACE_COUNT || nKindIndex < 1 || nKindIndex > 34)
                 return 0;
@@ -309,7 +305,7 @@ int CMJ16::Deal(int seat, const int* pTiles, int nCount) {
 
 void CMJ16::ResetHandTiles(int seat) {
     CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             PLAYER* player = SeatOrThrow(this, seat);
             player->nFlowerCount = 0;
@@ -325,7 +321,7 @@ void CMJ16::ResetHandTiles(int seat) {
 
 void CMJ16::ResetPlayerStatus(int seat) {
     CatchLog(
-        ClientLogLine, [&] { SeatOrThrow(this, seat)->nReadyHand = 0; }, "CMJ16::ResetPlayerStatus(%d)",
+        ClientLogSink, [&] { SeatOrThrow(this, seat)->nReadyHand = 0; }, "CMJ16::ResetPlayerStatus(%d)",
         seat);
 }
 

@@ -29,10 +29,6 @@
 
 namespace {
 
-void ClientLogLine(const char* line) {
-    ClientLogPrintf("%s", line);
-}
-
 // Paths of a layout script N in parent\N\: the folder, the script, the shared alpha.
 struct ScriptPaths {
     std::string folder;
@@ -181,7 +177,7 @@ int ReadPlace(CMJ16* client, const PlaceRule& rule, const char* name, CGObject*&
 
 int CMJ16::ReadPrivateHandScript(int seat, const char* name, int nPosition) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             if (nPosition < 0 || nPosition > 16)
                 return 0;
@@ -197,7 +193,7 @@ int CMJ16::ReadPrivateHandScript(int seat, const char* name, int nPosition) {
 
 int CMJ16::ReadExposedPrivateHandScript(int seat, const char* name, int nPosition) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             PLAYER* player = QueryPlayer(seat);
             CGObject* unused = nullptr;
@@ -214,7 +210,7 @@ int CMJ16::ReadExposedPrivateHandScript(int seat, const char* name, int nPositio
 
 int CMJ16::ReadExposedSuitScript(int seat, const char* name, int nSuit, int nPosition) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             if (nPosition < 0 || nPosition > 2)
                 return 0;
@@ -234,7 +230,7 @@ int CMJ16::ReadExposedSuitScript(int seat, const char* name, int nSuit, int nPos
 
 int CMJ16::ReadExposed4thOfQuadrupletScript(int seat, const char* name, int nSuit) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             PLAYER* player = QueryPlayer(seat);
             if (nSuit < 0 || nSuit >= player->vRevealedSuit.Size_()) {
@@ -253,7 +249,7 @@ int CMJ16::ReadExposed4thOfQuadrupletScript(int seat, const char* name, int nSui
 
 int CMJ16::ReadFlowersSuitScript(int seat, const char* name, int nPosition) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             if (nPosition < 0 || nPosition > 7)
                 return 0;
@@ -269,7 +265,7 @@ int CMJ16::ReadFlowersSuitScript(int seat, const char* name, int nPosition) {
 
 int CMJ16::LoadPrivateHandsTiles(int seat, const char* name) {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             IServiceClient* service = m_pIService;
             ScriptPaths paths;
@@ -343,7 +339,7 @@ int CMJ16::LoadPrivateHandsTiles(int seat, const char* name) {
 
 int CMJ16::ReadDiscardTilesScript() {
     return CatchLog(
-        ClientLogLine,
+        ClientLogSink,
         [&] {
             IServiceClient* service = m_pIService;
             if (!service)

@@ -27,8 +27,12 @@ static_assert(GUIN_POPUP_HOVER == 6 && GUIN_POPUP_LEAVE == 7 && GUIN_CLICKED == 
               GUIN_LISTBOX_SETFOCUS == 623 && GUIN_FADEDONE == 6 && GUIN_MOVEDONE == 8 &&
               GUIN_SPIN_DELTAPOS == 400 && GUIN_ANIMATION_FRAMEEVENT == 504 && GUIN_TOOLTIP_NEEDTEXT == 700);
 static_assert(GUI_NOT_HANDLED == static_cast<GUIRESULT>(static_cast<int32_t>(0x80000000u)));
-static_assert(guiPointX(guiMakePoint(-1, 5)) == 65535 && guiPointY(guiMakePoint(-1, 5)) == 5);
-static_assert(guiPointY(guiMakePoint(3, -2)) == 65534 && guiMakePoint(3, 2) == 0x20003);
+// Points: signed halves both ways, as the host's input and the table read them.
+static_assert(guiPointX(guiMakePoint(-1, 5)) == -1 && guiPointY(guiMakePoint(-1, 5)) == 5);
+static_assert(guiPointY(guiMakePoint(3, -2)) == -2 && guiMakePoint(3, 2) == 0x20003);
+static_assert(guiMakePoint(-1, -1) == 0xFFFFFFFF && guiPointX(static_cast<int>(0xFFFF0005u)) == 5 &&
+              guiPointY(static_cast<int>(0xFFFF0005u)) == -1);
+static_assert(guiPointX(guiMakePoint(32767, 0)) == 32767 && guiPointX(guiMakePoint(32768, 0)) == -32768);
 static_assert(guiCommandId(guiMakeCommand(2510, GUIN_CLICKED)) == 2510 &&
               guiCommandCode(guiMakeCommand(2510, GUIN_CLICKED)) == GUIN_CLICKED);
 

@@ -3,6 +3,7 @@
 // with the allocators of the formats the host makes itself.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "Graphic.h"
 
@@ -24,6 +25,11 @@ const GraphicOps& GetGraphicOps();
 void FreeGraphic(GraphicRecord* rec);
 // Frees the record a variable holds and clears the variable.
 void ReleaseGraphic(GraphicRecord*& rec);
+// A record owned by one holder, freed through FreeGraphic.
+struct GraphicDeleter {
+    void operator()(GraphicRecord* rec) const { FreeGraphic(rec); }
+};
+using GraphicPtr = std::unique_ptr<GraphicRecord, GraphicDeleter>;
 
 // 0 for a null record and for ids of 15 or more.
 uint16_t GetGraphicWidth(const GraphicRecord* rec);

@@ -15,16 +15,6 @@
 
 namespace {
 
-struct FreeRecord {
-    void operator()(GraphicRecord* rec) const { FreeGraphic(rec); }
-};
-using RecordPtr = std::unique_ptr<GraphicRecord, FreeRecord>;
-
-struct DeleteBitmap {
-    void operator()(plat::Bitmap* b) const { plat::deleteBitmap(b); }
-};
-using BitmapPtr = std::unique_ptr<plat::Bitmap, DeleteBitmap>;
-
 uint16_t Stored565(int r, int g, int b) {
     return static_cast<uint16_t>((((r & 0xFF) >> 3) << 11) | (((g & 0xFF) >> 3) << 6) | ((b & 0xFF) >> 3));
 }
@@ -171,8 +161,8 @@ GraphicRecord* BitmapToPic16Key(const plat::Bitmap* bitmap, uint16_t key) {
     if (!bitmap || bitmap->width <= 0 || bitmap->height <= 0)
         return nullptr;
     const int w = (bitmap->width + 3) & ~3, h = bitmap->height;
-    BitmapPtr section(plat::createBitmap(w, h, 16, true));
-    RecordPtr out(NewGraphicPic16Key(w, h));
+    plat::BitmapPtr section(plat::createBitmap(w, h, 16, true));
+    GraphicPtr out(NewGraphicPic16Key(w, h));
     if (!section || !out)
         return nullptr;
     {
@@ -198,7 +188,7 @@ GraphicRecord* BitmapAlphaToPic16Rle(const plat::Bitmap* color, const plat::Bitm
         return nullptr;
     const int w = color->width, h = color->height;
     const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
-    BitmapPtr section(plat::createBitmap((w + 3) & ~3, h, 24, true));
+    plat::BitmapPtr section(plat::createBitmap((w + 3) & ~3, h, 24, true));
     std::unique_ptr<uint8_t[]> bgra(new (std::nothrow) uint8_t[pixels * 4]);
     if (!section || !bgra)
         return nullptr;
@@ -247,8 +237,8 @@ GraphicRecord* LinePicture(int x1, int y1, int x2, int y2, uint16_t color, uint1
     const long long w = ex == 0 ? 4 : (ex + 3) & ~3LL, h = ey == 0 ? 1 : ey;
     if (w > 0xFFFF || h > 0xFFFF)
         return nullptr;
-    BitmapPtr section(plat::createBitmap(static_cast<int>(w), static_cast<int>(h), 16, true));
-    RecordPtr out(NewGraphicPic16Key(static_cast<int>(w), static_cast<int>(h)));
+    plat::BitmapPtr section(plat::createBitmap(static_cast<int>(w), static_cast<int>(h), 16, true));
+    GraphicPtr out(NewGraphicPic16Key(static_cast<int>(w), static_cast<int>(h)));
     if (!section || !out)
         return nullptr;
     {

@@ -11,16 +11,6 @@
 
 namespace {
 
-struct DeleteBitmap {
-    void operator()(plat::Bitmap* b) const { plat::deleteBitmap(b); }
-};
-using BitmapPtr = std::unique_ptr<plat::Bitmap, DeleteBitmap>;
-
-struct FreeRecord {
-    void operator()(GraphicRecord* rec) const { FreeGraphic(rec); }
-};
-using RecordPtr = std::unique_ptr<GraphicRecord, FreeRecord>;
-
 GraphicRecord* NewTextRecord(int w, int h, int keyed, uint16_t backColor, uint8_t** pixels) {
     GraphicRecord* out = keyed == 1 ? NewGraphicPic16Key(w, h) : NewGraphicPic16(w, h);
     if (!out)
@@ -54,7 +44,7 @@ GraphicRecord* TextLineToPicture(plat::Dc& dc, const char* text, int length, uin
         extent.cx > 0xFFFF || extent.cy > 0xFFFF)
         return nullptr;
     const int cx = extent.cx, cy = extent.cy;
-    BitmapPtr section(plat::createBitmap((cx + 1) & ~1, cy, 16, true));
+    plat::BitmapPtr section(plat::createBitmap((cx + 1) & ~1, cy, 16, true));
     if (!section)
         return nullptr;
     plat::Dc draw(section.get());
@@ -83,12 +73,12 @@ GraphicRecord* TextToPicture(const char* text, plat::Font* font, uint16_t textCo
         lines.push_back(rest.substr(0, lf));
         rest = lf == std::string_view::npos ? std::string_view() : rest.substr(lf + 1);
     }
-    std::vector<RecordPtr> pictures;
+    std::vector<GraphicPtr> pictures;
     int width = 0, height = 0;
     for (std::string_view line : lines) {
         if (line.empty())
             line = " ";
-        RecordPtr pic(
+        GraphicPtr pic(
             TextLineToPicture(dc, line.data(), static_cast<int>(line.size()), textColor, backColor, 0));
         if (!pic)
             return nullptr;
@@ -99,13 +89,13 @@ GraphicRecord* TextToPicture(const char* text, plat::Font* font, uint16_t textCo
     if (height > 0xFFFF)
         return nullptr;
     uint8_t* pixels = nullptr;
-    RecordPtr out(NewTextRecord(width, height, keyed, backColor, &pixels));
+    GraphicPtr out(NewTextRecord(width, height, keyed, backColor, &pixels));
     if (!out)
         return nullptr;
     for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; ++i)
         wr16(pixels + 2 * i, backColor);
     int y = 0;
-    for (const RecordPtr& pic : pictures) {
+    for (const GraphicPtr& pic : pictures) {
         const uint8_t* src = RecordBytes(pic.get());
         const int w = GetGraphicWidth(pic.get()), h = GetGraphicHeight(pic.get());
         for (int row = 0; row < h; ++row)
@@ -150,7 +140,7 @@ GraphicRecord* TipTextToPicture(const char* text, plat::Font* font, uint16_t tex
     const long long W = (widest + 3) & ~3LL, H = height;
     if (W <= 0 || H <= 0 || W > 0xFFFF || H > 0xFFFF)
         return nullptr;
-    BitmapPtr section(plat::createBitmap(static_cast<int>(W), static_cast<int>(H), 16, true));
+    plat::BitmapPtr section(plat::createBitmap(static_cast<int>(W), static_cast<int>(H), 16, true));
     if (!section)
         return nullptr;
     {

@@ -20,10 +20,10 @@
 
 namespace {
 
-using BitmapPtr = std::unique_ptr<plat::Bitmap, void (*)(plat::Bitmap*)>;
+using plat::BitmapPtr;
 
 BitmapPtr OwnBitmap(intptr_t lParam) {
-    return BitmapPtr(reinterpret_cast<plat::Bitmap*>(lParam), plat::deleteBitmap);
+    return BitmapPtr(reinterpret_cast<plat::Bitmap*>(lParam));
 }
 
 void OnPhotoArrival(uintptr_t userId, intptr_t lParam) {

@@ -12,6 +12,7 @@
 #include "FormatText.h"
 #include "ModuleLog.h"
 #include "SysError.h"
+#include "plat/LittleEndian.h"
 #include "plat/Paths.h"
 #include "plat/Text.h"
 
@@ -452,10 +453,8 @@ int RC::WideToAnsi(char* dest, const std::u16string& src) {
     if (src[0] == 0xFEFF)
         bytes += "\xFF\xFE";
     bytes.reserve(bytes.size() + src.size() * 2);
-    for (char16_t u : src) {
-        bytes.push_back(static_cast<char>(u & 0xFF));
-        bytes.push_back(static_cast<char>(u >> 8));
-    }
+    for (char16_t u : src)
+        plat::appendLe16(bytes, u);
     std::string ansi = plat::utf16leToCp950(bytes);
     size_t n = std::strlen(ansi.c_str());
     if (ansi.empty())

@@ -14,10 +14,10 @@
 
 namespace {
 
-using BitmapPtr = std::unique_ptr<plat::Bitmap, void (*)(plat::Bitmap*)>;
+using plat::BitmapPtr;
 
 BitmapPtr Own(plat::Bitmap* bitmap) {
-    return BitmapPtr(bitmap, plat::deleteBitmap);
+    return BitmapPtr(bitmap);
 }
 
 // A strip of several frames becomes a column; false ends the building.

@@ -10,6 +10,7 @@
 #include "ResourceScriptService.h"
 #include "StringTables.h"
 #include "plat/Clock.h"
+#include "plat/LittleEndian.h"
 #include "plat/Text.h"
 
 // The resource-script operations live in their own unit; these forward to it.
@@ -236,10 +237,8 @@ int CServiceClientW32::WCharToTCharCopy(char* dst, const char16_t* src) {
             if (!dst || !src)
                 return 0;
             std::string bytes;
-            for (const char16_t* p = src; *p; ++p) {
-                bytes.push_back(static_cast<char>(*p & 0xFF));
-                bytes.push_back(static_cast<char>(*p >> 8));
-            }
+            for (const char16_t* p = src; *p; ++p)
+                plat::appendLe16(bytes, *p);
             plat::copyCp950(dst, kWCharCopyCapacity, plat::utf16leToCp950(bytes));
             return 1;
         },

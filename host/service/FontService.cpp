@@ -39,19 +39,9 @@ plat::COLORREF_ PlatformColor(int c) {
     return plat::rgb((c >> 7) & 0xF8, (c >> 2) & 0xF8, (c << 3) & 0xF8);
 }
 
-struct DeleteBitmap {
-    void operator()(plat::Bitmap* b) const { plat::deleteBitmap(b); }
-};
-using BitmapPtr = std::unique_ptr<plat::Bitmap, DeleteBitmap>;
-
-struct FreeRecord {
-    void operator()(GraphicRecord* r) const { FreeGraphic(r); }
-};
-using RecordPtr = std::unique_ptr<GraphicRecord, FreeRecord>;
-
 // A new picture handle owning rec; null (rec freed) when there is no record or no cell.
 tGraphic Wrap(GraphicRecord* rec) {
-    RecordPtr owned(rec);
+    GraphicPtr owned(rec);
     if (!owned)
         return nullptr;
     GraphicCell* cell = new (std::nothrow) GraphicCell{owned.get()};
@@ -199,7 +189,7 @@ tGraphic FontService::ToolTipGraphic(const char* text, tFont font, int textColor
             if (boxW > 0xFFFF || boxH > 0xFFFF)
                 return nullptr;
             const int W = static_cast<int>(boxW), H = static_cast<int>(boxH);
-            BitmapPtr section(plat::createBitmap(W, H, 16, true));
+            plat::BitmapPtr section(plat::createBitmap(W, H, 16, true));
             if (!section)
                 return nullptr;
             plat::Dc draw(section.get());
@@ -265,7 +255,7 @@ int FontService::TextOutToBuffer(ScreenBuffer* buffer, int x, int y, int width, 
     if (!dc.getTextExtent(text, static_cast<int>(std::strlen(text)), &extent))
         return 0;
     const int W = (extent.cx + 3) / 4 * 4, cy = extent.cy;
-    BitmapPtr section(plat::createBitmap(W, cy, 16, true));
+    plat::BitmapPtr section(plat::createBitmap(W, cy, 16, true));
     if (!section)
         return 0;
     plat::Dc draw(section.get());

@@ -18,7 +18,7 @@ constexpr const char* kGameId = "di16";
 
 // The broker's bitmap is deleted right after the conversion, also when it failed.
 tGraphic Convert(plat::Bitmap* bitmap) {
-    std::unique_ptr<plat::Bitmap, void (*)(plat::Bitmap*)> owned(bitmap, plat::deleteBitmap);
+    plat::BitmapPtr owned(bitmap);
     return FontService().BitmapToGraphic(owned.get());
 }
 

@@ -152,8 +152,7 @@ void SaveScreenShot() {
         plat::flushPathCache();
     }
 
-    std::unique_ptr<plat::Bitmap, void (*)(plat::Bitmap*)> shot(CopyScreen(pixels, width, height, pitch),
-                                                                plat::deleteBitmap);
+    plat::BitmapPtr shot(CopyScreen(pixels, width, height, pitch));
     std::unique_ptr<BitmapInfo> info = CreateBitmapInfo(shot.get());
     if (!info)
         return;

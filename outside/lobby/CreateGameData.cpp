@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "plat/LittleEndian.h"
 #include "plat/Text.h"
 
 namespace lobby {
@@ -13,9 +14,7 @@ void putText(std::string& record, size_t offset, size_t size, const std::string&
 }
 
 void putInt(std::string& record, size_t offset, int32_t value) {
-    auto v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        record[offset + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    plat::writeLe32(record.data() + offset, static_cast<uint32_t>(value));
 }
 
 std::string getText(std::string_view record, size_t offset, size_t size) {

@@ -7,6 +7,8 @@
 #include <shared_mutex>
 #include <unordered_map>
 
+#include "plat/LittleEndian.h"
+
 namespace plat {
 
 namespace {
@@ -197,10 +199,8 @@ std::string utf8ToCp950(std::string_view utf8) {
 std::u32string cp950ToUtf32(std::string_view cp950) {
     std::string bytes = convert(Codec::Cp950, Codec::Utf32le, cp950);
     std::u32string out(bytes.size() / 4, U'\0');
-    for (size_t i = 0; i < out.size(); ++i) {
-        const auto* p = reinterpret_cast<const uint8_t*>(bytes.data() + 4 * i);
-        out[i] = static_cast<char32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
-    }
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<char32_t>(readLe32(bytes.data() + 4 * i));
     return out;
 }
 

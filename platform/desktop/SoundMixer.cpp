@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "plat/LittleEndian.h"
+
 namespace plat {
 
 namespace {
@@ -13,8 +15,8 @@ void frameAt(const SoundVoice& v, uint32_t index, int32_t& left, int32_t& right)
         left = (static_cast<int32_t>(p[0]) - 128) * 256;
         right = v.format.channels == 2 ? (static_cast<int32_t>(p[1]) - 128) * 256 : left;
     } else {
-        left = static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8));
-        right = v.format.channels == 2 ? static_cast<int16_t>(static_cast<uint16_t>(p[2] | p[3] << 8)) : left;
+        left = static_cast<int16_t>(readLe16(p));
+        right = v.format.channels == 2 ? static_cast<int16_t>(readLe16(p + 2)) : left;
     }
 }
 

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "WindowRegistry.h"
+#include "plat/LittleEndian.h"
 #include "plat/MessageQueue.h"
 #include "plat/Paths.h"
 
@@ -43,25 +44,6 @@ constexpr size_t kMaxNameBytes = 256;
 constexpr size_t kMaxInfoBytes = 4096;
 constexpr int kRecordReadTimeoutMs = 2000;
 constexpr int kPostTimeoutMs = 1000;
-
-void put16(std::string& out, uint16_t v) {
-    for (int i = 0; i < 2; ++i)
-        out.push_back(static_cast<char>(v >> (8 * i)));
-}
-void put32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>(v >> (8 * i)));
-}
-void put64(std::string& out, uint64_t v) {
-    for (int i = 0; i < 8; ++i)
-        out.push_back(static_cast<char>(v >> (8 * i)));
-}
-uint64_t getLe(const uint8_t* p, int bytes) {
-    uint64_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        v = (v << 8) | p[i];
-    return v;
-}
 
 struct Fd {
     int fd = -1;
@@ -155,13 +137,13 @@ void writeInfo(const WindowPtr& w) {
     }
     if (infoPath.empty())
         return;
-    put32(bytes, kInfoMagic);
-    put16(bytes, kVersion);
-    put16(bytes, 0);
-    put32(bytes, static_cast<uint32_t>(::getpid()));
-    put64(bytes, w->linkId);
-    put16(bytes, static_cast<uint16_t>(cls.size()));
-    put16(bytes, static_cast<uint16_t>(title.size()));
+    appendLe32(bytes, kInfoMagic);
+    appendLe16(bytes, kVersion);
+    appendLe16(bytes, 0);
+    appendLe32(bytes, static_cast<uint32_t>(::getpid()));
+    appendLe64(bytes, w->linkId);
+    appendLe16(bytes, static_cast<uint16_t>(cls.size()));
+    appendLe16(bytes, static_cast<uint16_t>(title.size()));
     bytes += cls;
     bytes += title;
     // Written aside and renamed, so a reader never sees half a record.
@@ -189,13 +171,13 @@ bool readInfo(const std::string& path, InfoRecord* rec) {
         return false;
     uint8_t buf[kMaxInfoBytes];
     ssize_t n = ::read(fd.fd, buf, sizeof buf);
-    if (n < 24 || getLe(buf, 4) != kInfoMagic || getLe(buf + 4, 2) != kVersion)
+    if (n < 24 || readLe32(buf) != kInfoMagic || readLe16(buf + 4) != kVersion)
         return false;
-    size_t cl = getLe(buf + 20, 2), tl = getLe(buf + 22, 2);
+    size_t cl = readLe16(buf + 20), tl = readLe16(buf + 22);
     if (cl > kMaxNameBytes || tl > kMaxNameBytes || 24 + cl + tl != static_cast<size_t>(n))
         return false;
-    rec->pid = static_cast<int>(getLe(buf + 8, 4));
-    rec->id = getLe(buf + 12, 8);
+    rec->pid = static_cast<int>(readLe32(buf + 8));
+    rec->id = readLe64(buf + 12);
     rec->className.assign(reinterpret_cast<char*>(buf) + 24, cl);
     rec->title.assign(reinterpret_cast<char*>(buf) + 24 + cl, tl);
     return rec->pid > 0 && static_cast<int>(rec->id >> 32) == rec->pid;
@@ -252,18 +234,18 @@ std::string request(uint16_t kind, uint64_t target, WindowHandle from, uint64_t 
         title = f->title.substr(0, kMaxNameBytes);
     }
     std::string out;
-    put32(out, kRequestMagic);
-    put16(out, kVersion);
-    put16(out, kind);
-    put32(out, static_cast<uint32_t>(kHeaderBytes + cls.size() + title.size() + size));
-    put64(out, target);
-    put64(out, senderId);
-    put16(out, static_cast<uint16_t>(cls.size()));
-    put16(out, static_cast<uint16_t>(title.size()));
-    put64(out, code);
-    put64(out, wParam);
-    put64(out, lParam);
-    put32(out, size);
+    appendLe32(out, kRequestMagic);
+    appendLe16(out, kVersion);
+    appendLe16(out, kind);
+    appendLe32(out, static_cast<uint32_t>(kHeaderBytes + cls.size() + title.size() + size));
+    appendLe64(out, target);
+    appendLe64(out, senderId);
+    appendLe16(out, static_cast<uint16_t>(cls.size()));
+    appendLe16(out, static_cast<uint16_t>(title.size()));
+    appendLe64(out, code);
+    appendLe64(out, wParam);
+    appendLe64(out, lParam);
+    appendLe32(out, size);
     out += cls;
     out += title;
     if (size)
@@ -285,11 +267,11 @@ void handleConnection(const WindowPtr& w, int fdValue) {
         detail::logLine("window link: short record from pid %d dropped", static_cast<int>(cred.pid));
         return;
     }
-    uint16_t kind = static_cast<uint16_t>(getLe(h + 6, 2));
-    size_t total = getLe(h + 8, 4);
-    uint64_t targetId = getLe(h + 12, 8), senderId = getLe(h + 20, 8);
-    size_t cl = getLe(h + 28, 2), tl = getLe(h + 30, 2), dl = getLe(h + 56, 4);
-    if (getLe(h, 4) != kRequestMagic || getLe(h + 4, 2) != kVersion ||
+    uint16_t kind = readLe16(h + 6);
+    size_t total = readLe32(h + 8);
+    uint64_t targetId = readLe64(h + 12), senderId = readLe64(h + 20);
+    size_t cl = readLe16(h + 28), tl = readLe16(h + 30), dl = readLe32(h + 56);
+    if (readLe32(h) != kRequestMagic || readLe16(h + 4) != kVersion ||
         (kind != kKindCopyData && kind != kKindPost) || cl > kMaxNameBytes || tl > kMaxNameBytes ||
         dl > kMaxCopyDataBytes || (kind == kKindPost && dl != 0) || total != kHeaderBytes + cl + tl + dl) {
         detail::logLine("window link: bad record from pid %d dropped (%zu bytes of data)",
@@ -308,7 +290,7 @@ void handleConnection(const WindowPtr& w, int fdValue) {
     }
     WindowHandle self = detail::toHandle(w);
     if (kind == kKindPost) {
-        auto message = static_cast<uint32_t>(getLe(h + 32, 8));
+        auto message = static_cast<uint32_t>(readLe64(h + 32));
         bool allowed;
         {
             std::lock_guard lock(detail::registryMutex());
@@ -319,8 +301,8 @@ void handleConnection(const WindowPtr& w, int fdValue) {
                             static_cast<int>(cred.pid));
             return;
         }
-        detail::queuePost(w->threadId, self, message, static_cast<uintptr_t>(getLe(h + 40, 8)),
-                          static_cast<intptr_t>(getLe(h + 48, 8)));
+        detail::queuePost(w->threadId, self, message, static_cast<uintptr_t>(readLe64(h + 40)),
+                          static_cast<intptr_t>(readLe64(h + 48)));
         return;
     }
     WindowInfo sender;
@@ -341,7 +323,7 @@ void handleConnection(const WindowPtr& w, int fdValue) {
         senderHandle = detail::toHandle(proxy);
     }
     CopyData record;
-    record.dwData = static_cast<uintptr_t>(getLe(h + 32, 8));
+    record.dwData = static_cast<uintptr_t>(readLe64(h + 32));
     record.cbData = static_cast<uint32_t>(dl);
     record.lpData = dl ? body.data() + cl + tl : nullptr;
     struct SenderScope {
@@ -352,9 +334,9 @@ void handleConnection(const WindowPtr& w, int fdValue) {
     intptr_t result =
         detail::callProc(w, WM_COPYDATA, windowToParam(senderHandle), reinterpret_cast<intptr_t>(&record));
     std::string reply;
-    put32(reply, kReplyMagic);
-    put32(reply, 0);
-    put64(reply, static_cast<uint64_t>(result));
+    appendLe32(reply, kReplyMagic);
+    appendLe32(reply, 0);
+    appendLe64(reply, static_cast<uint64_t>(result));
     writeAll(fd.fd, reply); // a sender that gave up has gone: nothing to do
 }
 
@@ -512,10 +494,10 @@ bool linkSendCopyData(const WindowPtr& target, WindowHandle from, uintptr_t code
             continue;
         if (fds[0].revents) {
             uint8_t reply[kReplyBytes];
-            if (!readAll(fd.fd, reply, sizeof reply) || getLe(reply, 4) != kReplyMagic)
+            if (!readAll(fd.fd, reply, sizeof reply) || readLe32(reply) != kReplyMagic)
                 return false; // refused or the receiver went away
             if (result)
-                *result = static_cast<intptr_t>(getLe(reply + 8, 8));
+                *result = static_cast<intptr_t>(readLe64(reply + 8));
             return true;
         }
         // Records for this thread's windows, the answers to this request among them;

@@ -10,25 +10,17 @@
 
 #include "TestEnv.h"
 #include "plat/Bitmap.h"
+#include "plat/LittleEndian.h"
 
 using plat::Bitmap;
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using BitmapPtr = std::unique_ptr<Bitmap, decltype(&plat::deleteBitmap)>;
+using plat::BitmapPtr;
 
 BitmapPtr read(const Bytes& b, std::string* error = nullptr) {
-    return BitmapPtr(plat::readBmp(b.data(), b.size(), error), &plat::deleteBitmap);
-}
-
-void put16(Bytes& b, size_t at, uint32_t v) {
-    b[at] = static_cast<uint8_t>(v);
-    b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void put32(Bytes& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    return BitmapPtr(plat::readBmp(b.data(), b.size(), error));
 }
 
 // Colour k of 0..7 has each channel fully on or off (red 4, green 2, blue 1), so
@@ -73,20 +65,20 @@ Bytes makeBmp(const Layout& l) {
     size_t off = 14 + l.infoSize + masksAfter + 4 * palette;
     Bytes b(off + stride * rows, 0);
     b[0] = 'B', b[1] = 'M';
-    put32(b, 2, static_cast<uint32_t>(b.size()));
-    put32(b, 10, static_cast<uint32_t>(off));
-    put32(b, 14, l.infoSize);
-    put32(b, 18, static_cast<uint32_t>(l.width));
-    put32(b, 22, static_cast<uint32_t>(l.height));
-    put16(b, 26, 1);
-    put16(b, 28, static_cast<uint32_t>(l.bpp));
-    put32(b, 30, l.compression);
-    put32(b, 46, l.clrUsed);
+    plat::writeLe32(b.data() + 2, static_cast<uint32_t>(b.size()));
+    plat::writeLe32(b.data() + 10, static_cast<uint32_t>(off));
+    plat::writeLe32(b.data() + 14, l.infoSize);
+    plat::writeLe32(b.data() + 18, static_cast<uint32_t>(l.width));
+    plat::writeLe32(b.data() + 22, static_cast<uint32_t>(l.height));
+    plat::writeLe16(b.data() + 26, 1);
+    plat::writeLe16(b.data() + 28, static_cast<uint32_t>(l.bpp));
+    plat::writeLe32(b.data() + 30, l.compression);
+    plat::writeLe32(b.data() + 46, l.clrUsed);
     size_t m = 14 + 40;
     for (size_t i = 0; i < l.masks.size(); ++i)
-        put32(b, m + 4 * i, l.masks[i]);
+        plat::writeLe32(b.data() + m + 4 * i, l.masks[i]);
     for (uint32_t i = 0; i < palette; ++i)
-        put32(b, 14 + l.infoSize + masksAfter + 4 * i, rgbOf(static_cast<int>(i % 8)));
+        plat::writeLe32(b.data() + 14 + l.infoSize + masksAfter + 4 * i, rgbOf(static_cast<int>(i % 8)));
     for (int y = 0; y < rows; ++y) {
         size_t row = off + stride * static_cast<size_t>(l.height < 0 ? y : rows - 1 - y);
         for (int x = 0; x < l.width; ++x) {
@@ -103,14 +95,14 @@ Bytes makeBmp(const Layout& l) {
                 b[row + x] = static_cast<uint8_t>(v);
                 break;
             case 16:
-                put16(b, row + 2 * x, v);
+                plat::writeLe16(b.data() + row + 2 * x, v);
                 break;
             case 24:
                 b[row + 3 * x] = static_cast<uint8_t>(v), b[row + 3 * x + 1] = static_cast<uint8_t>(v >> 8),
                             b[row + 3 * x + 2] = static_cast<uint8_t>(v >> 16);
                 break;
             case 32:
-                put32(b, row + 4 * x, v);
+                plat::writeLe32(b.data() + row + 4 * x, v);
                 break;
             }
         }
@@ -150,7 +142,7 @@ TEST(BitmapTest, CreateBitmapSizesAndRefusals) {
         {INT_MAX, 1, 32, 0},
     };
     for (const Case& c : cases) {
-        BitmapPtr b(plat::createBitmap(c.w, c.h, c.bpp, true), &plat::deleteBitmap);
+        BitmapPtr b(plat::createBitmap(c.w, c.h, c.bpp, true));
         if (c.stride == 0) {
             EXPECT_EQ(b, nullptr) << c.w << "x" << c.h << "x" << c.bpp;
             continue;
@@ -216,7 +208,7 @@ TEST(BitmapTest, ThirtyTwoBitMasksBecomeBgraBytes) {
              .compression = 3,
              .masks = {0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF}};
     Bytes bytes = makeBmp(l);
-    put32(bytes, bytes.size() - 4, 0x11223344); // r 0x33, g 0x22, b 0x11, a 0x44
+    plat::writeLe32(bytes.data() + bytes.size() - 4, 0x11223344); // r 0x33, g 0x22, b 0x11, a 0x44
     BitmapPtr b = read(bytes);
     ASSERT_NE(b, nullptr);
     const uint8_t* p = b->row(0);
@@ -247,49 +239,59 @@ TEST(BitmapTest, RefusesMalformedFiles) {
         {"cut inside the information header", good, [](Bytes& b) { b.resize(30); },
          "shorter than its headers"},
         {"no BM", good, [](Bytes& b) { b[1] = 'A'; }, "\"BM\""},
-        {"OS/2 header", good, [](Bytes& b) { put32(b, 14, 12); }, "OS/2"},
-        {"header size 41", good, [](Bytes& b) { put32(b, 14, 41); }, "unknown information header size"},
+        {"OS/2 header", good, [](Bytes& b) { plat::writeLe32(b.data() + 14, 12); }, "OS/2"},
+        {"header size 41", good, [](Bytes& b) { plat::writeLe32(b.data() + 14, 41); },
+         "unknown information header size"},
         {"V5 header past the end", good,
          [](Bytes& b) {
-             put32(b, 14, 124);
+             plat::writeLe32(b.data() + 14, 124);
              b.resize(100);
          },
          "shorter than its headers"},
-        {"two planes", good, [](Bytes& b) { put16(b, 26, 2); }, "planes"},
-        {"bit count 7", good, [](Bytes& b) { put16(b, 28, 7); }, "bit count"},
-        {"bit count 0", good, [](Bytes& b) { put16(b, 28, 0); }, "bit count"},
-        {"width 0", good, [](Bytes& b) { put32(b, 18, 0); }, "width"},
-        {"negative width", good, [](Bytes& b) { put32(b, 18, static_cast<uint32_t>(-4)); }, "width"},
-        {"height 0", good, [](Bytes& b) { put32(b, 22, 0); }, "height is zero"},
-        {"height INT_MIN", good, [](Bytes& b) { put32(b, 22, 0x80000000u); }, "height out of range"},
-        {"RLE8", good, [](Bytes& b) { put32(b, 30, 1); }, "RLE"},
-        {"RLE4", good, [](Bytes& b) { put32(b, 30, 2); }, "RLE"},
-        {"JPEG", good, [](Bytes& b) { put32(b, 30, 4); }, "JPEG"},
-        {"compression 7", good, [](Bytes& b) { put32(b, 30, 7); }, "unknown compression"},
-        {"bit fields at 8 bits", good, [](Bytes& b) { put32(b, 30, 3); }, "bit fields need"},
-        {"zero mask", fields, [](Bytes& b) { put32(b, 54, 0); }, "bad colour masks"},
-        {"mask with a gap", fields, [](Bytes& b) { put32(b, 54, 0xA000); }, "bad colour masks"},
-        {"overlapping masks", fields, [](Bytes& b) { put32(b, 58, 0x0FE0); }, "bad colour masks"},
-        {"mask wider than the pixel", fields, [](Bytes& b) { put32(b, 54, 0x1F0000); }, "bad colour masks"},
+        {"two planes", good, [](Bytes& b) { plat::writeLe16(b.data() + 26, 2); }, "planes"},
+        {"bit count 7", good, [](Bytes& b) { plat::writeLe16(b.data() + 28, 7); }, "bit count"},
+        {"bit count 0", good, [](Bytes& b) { plat::writeLe16(b.data() + 28, 0); }, "bit count"},
+        {"width 0", good, [](Bytes& b) { plat::writeLe32(b.data() + 18, 0); }, "width"},
+        {"negative width", good, [](Bytes& b) { plat::writeLe32(b.data() + 18, static_cast<uint32_t>(-4)); },
+         "width"},
+        {"height 0", good, [](Bytes& b) { plat::writeLe32(b.data() + 22, 0); }, "height is zero"},
+        {"height INT_MIN", good, [](Bytes& b) { plat::writeLe32(b.data() + 22, 0x80000000u); },
+         "height out of range"},
+        {"RLE8", good, [](Bytes& b) { plat::writeLe32(b.data() + 30, 1); }, "RLE"},
+        {"RLE4", good, [](Bytes& b) { plat::writeLe32(b.data() + 30, 2); }, "RLE"},
+        {"JPEG", good, [](Bytes& b) { plat::writeLe32(b.data() + 30, 4); }, "JPEG"},
+        {"compression 7", good, [](Bytes& b) { plat::writeLe32(b.data() + 30, 7); }, "unknown compression"},
+        {"bit fields at 8 bits", good, [](Bytes& b) { plat::writeLe32(b.data() + 30, 3); },
+         "bit fields need"},
+        {"zero mask", fields, [](Bytes& b) { plat::writeLe32(b.data() + 54, 0); }, "bad colour masks"},
+        {"mask with a gap", fields, [](Bytes& b) { plat::writeLe32(b.data() + 54, 0xA000); },
+         "bad colour masks"},
+        {"overlapping masks", fields, [](Bytes& b) { plat::writeLe32(b.data() + 58, 0x0FE0); },
+         "bad colour masks"},
+        {"mask wider than the pixel", fields, [](Bytes& b) { plat::writeLe32(b.data() + 54, 0x1F0000); },
+         "bad colour masks"},
         {"masks past the end", fields, [](Bytes& b) { b.resize(60); }, "colour masks beyond"},
-        {"data offset 0", good, [](Bytes& b) { put32(b, 10, 0); }, "inside the headers"},
-        {"data offset inside the headers", good, [](Bytes& b) { put32(b, 10, 50); }, "inside the headers"},
-        {"data offset past the end", good, [](Bytes& b) { put32(b, 10, 100000); }, "beyond the end"},
-        {"last row missing", good, [](Bytes& b) { b.resize(b.size() - 4); }, "beyond the end"},
-        {"one row too tall", good, [](Bytes& b) { put32(b, 22, 3); }, "beyond the end"},
-        {"top-down too tall", good, [](Bytes& b) { put32(b, 22, static_cast<uint32_t>(-3)); },
+        {"data offset 0", good, [](Bytes& b) { plat::writeLe32(b.data() + 10, 0); }, "inside the headers"},
+        {"data offset inside the headers", good, [](Bytes& b) { plat::writeLe32(b.data() + 10, 50); },
+         "inside the headers"},
+        {"data offset past the end", good, [](Bytes& b) { plat::writeLe32(b.data() + 10, 100000); },
          "beyond the end"},
-        {"width x bits overflows 32 bits", big, [](Bytes& b) { put32(b, 18, 0x7FFFFFFF); }, "beyond the end"},
+        {"last row missing", good, [](Bytes& b) { b.resize(b.size() - 4); }, "beyond the end"},
+        {"one row too tall", good, [](Bytes& b) { plat::writeLe32(b.data() + 22, 3); }, "beyond the end"},
+        {"top-down too tall", good,
+         [](Bytes& b) { plat::writeLe32(b.data() + 22, static_cast<uint32_t>(-3)); }, "beyond the end"},
+        {"width x bits overflows 32 bits", big, [](Bytes& b) { plat::writeLe32(b.data() + 18, 0x7FFFFFFF); },
+         "beyond the end"},
         {"rows x stride overflows", big,
          [](Bytes& b) {
-             put32(b, 18, 0x40000000);
-             put32(b, 22, 0x7FFFFFFF);
+             plat::writeLe32(b.data() + 18, 0x40000000);
+             plat::writeLe32(b.data() + 22, 0x7FFFFFFF);
          },
          "beyond the end"},
         {"tall and thin past the end", big,
          [](Bytes& b) {
-             put32(b, 18, 1);
-             put32(b, 22, 0x7FFFFFFF);
+             plat::writeLe32(b.data() + 18, 1);
+             plat::writeLe32(b.data() + 22, 0x7FFFFFFF);
          },
          "beyond the end"},
     };
@@ -314,17 +316,17 @@ TEST(BitmapTest, ThePaletteIsWhatLiesBeforeThePixels) {
         int held; // entries taken from the file, the rest black
     } cases[] = {
         {"count as written", [](Bytes&) {}, 2, 2},
-        {"count 0 takes 256", [](Bytes& b) { put32(b, 46, 0); }, 256, 2},
-        {"count 257 takes 256", [](Bytes& b) { put32(b, 46, 257); }, 256, 2},
-        {"huge count takes 256", [](Bytes& b) { put32(b, 46, 0xFFFFFFFFu); }, 256, 2},
+        {"count 0 takes 256", [](Bytes& b) { plat::writeLe32(b.data() + 46, 0); }, 256, 2},
+        {"count 257 takes 256", [](Bytes& b) { plat::writeLe32(b.data() + 46, 257); }, 256, 2},
+        {"huge count takes 256", [](Bytes& b) { plat::writeLe32(b.data() + 46, 0xFFFFFFFFu); }, 256, 2},
         {"3 colours at 1 bit take 2",
          [](Bytes& b) {
-             put16(b, 28, 1);
-             put32(b, 46, 3);
+             plat::writeLe16(b.data() + 28, 1);
+             plat::writeLe32(b.data() + 46, 3);
          },
          2, 2},
-        {"important colours are not read", [](Bytes& b) { put32(b, 50, 300); }, 2, 2},
-        {"pixels starting inside the palette", [](Bytes& b) { put32(b, 10, 58); }, 2, 1},
+        {"important colours are not read", [](Bytes& b) { plat::writeLe32(b.data() + 50, 300); }, 2, 2},
+        {"pixels starting inside the palette", [](Bytes& b) { plat::writeLe32(b.data() + 10, 58); }, 2, 1},
     };
     BitmapPtr reference = read(good);
     ASSERT_NE(reference, nullptr);
@@ -345,7 +347,7 @@ TEST(BitmapTest, LoadsFilesByPath) {
     Bytes bytes = makeBmp({.width = 5, .height = 3, .bpp = 24});
     tilehall::test::writeFile(dir.file("a.bmp"), std::string(bytes.begin(), bytes.end()));
     std::string error;
-    BitmapPtr b(plat::loadBmpFile(dir.file("a.bmp"), &error), &plat::deleteBitmap);
+    BitmapPtr b(plat::loadBmpFile(dir.file("a.bmp"), &error));
     ASSERT_NE(b, nullptr) << error;
     EXPECT_EQ(b->width, 5);
     EXPECT_EQ(plat::bitmapPixel(*b, 4, 2), rgbOf(colourAt(4, 2)));
@@ -381,8 +383,7 @@ namespace {
 TEST(BmpWriter, EveryDepthReadsBackWithItsPaletteAndPixels) {
     for (int bits : {1, 4, 8, 16, 24, 32}) {
         SCOPED_TRACE(bits);
-        std::unique_ptr<plat::Bitmap, void (*)(plat::Bitmap*)> b(plat::createBitmap(5, 3, bits, true),
-                                                                 plat::deleteBitmap);
+        BitmapPtr b(plat::createBitmap(5, 3, bits, true));
         ASSERT_NE(b, nullptr);
         b->paletteCount = bits <= 8 ? 2 : 0;
         b->palette[0] = 0x102030;
@@ -394,9 +395,7 @@ TEST(BmpWriter, EveryDepthReadsBackWithItsPaletteAndPixels) {
         const size_t table = bits <= 8 ? 4u << bits : 0;
         ASSERT_EQ(file.size(), 54 + table + static_cast<size_t>(b->stride) * 3);
         std::string error;
-        std::unique_ptr<plat::Bitmap, void (*)(plat::Bitmap*)> back(
-            plat::readBmp(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &error),
-            plat::deleteBitmap);
+        BitmapPtr back(plat::readBmp(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &error));
         ASSERT_NE(back, nullptr) << error;
         EXPECT_EQ(back->width, 5);
         EXPECT_EQ(back->height, 3);

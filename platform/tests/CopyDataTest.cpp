@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "plat/Clock.h"
+#include "plat/LittleEndian.h"
 #include "plat/MessageQueue.h"
 #include "plat/WindowLink.h"
 
@@ -40,22 +41,18 @@ intptr_t hostProc(plat::WindowHandle w, uint32_t message, uintptr_t wParam, intp
 std::string rawRecord(uint64_t target, uint32_t declaredTotal, uint32_t declaredData, size_t dataBytes,
                       uint32_t magic = 0x4B4E4C54) {
     std::string out;
-    auto put = [&](uint64_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            out.push_back(static_cast<char>(v >> (8 * i)));
-    };
-    put(magic, 4);
-    put(1, 2);
-    put(1, 2);
-    put(declaredTotal, 4);
-    put(target, 8);
-    put(0, 8);
-    put(0, 2);
-    put(0, 2);
-    put(4, 8);
-    put(0, 8);
-    put(0, 8);
-    put(declaredData, 4);
+    plat::appendLe32(out, magic);
+    plat::appendLe16(out, 1);
+    plat::appendLe16(out, 1);
+    plat::appendLe32(out, declaredTotal);
+    plat::appendLe64(out, target);
+    plat::appendLe64(out, 0);
+    plat::appendLe16(out, 0);
+    plat::appendLe16(out, 0);
+    plat::appendLe64(out, 4);
+    plat::appendLe64(out, 0);
+    plat::appendLe64(out, 0);
+    plat::appendLe32(out, declaredData);
     out.append(dataBytes, 'x');
     return out;
 }

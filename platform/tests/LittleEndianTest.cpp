@@ -37,4 +37,12 @@ TEST(LittleEndian, AppendsToStringsAndByteVectorsAlike) {
     EXPECT_EQ(std::string(text.begin(), text.end()), std::string(bytes.begin(), bytes.end()));
 }
 
+TEST(LittleEndian, SixtyFourBitFieldsKeepBothHalvesInOrder) {
+    std::string text = "x";
+    plat::appendLe64(text, 0x8070605004030201ull);
+    ASSERT_EQ(text.size(), 9u);
+    EXPECT_EQ(text.substr(1), std::string("\x01\x02\x03\x04\x50\x60\x70\x80", 8));
+    EXPECT_EQ(plat::readLe64(text.data() + 1), 0x8070605004030201ull) << "read at an odd offset";
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "ResFixtures.h"
 #include "ResLibrary.h"
+#include "plat/LittleEndian.h"
 #include "plat/Text.h"
 
 namespace {
@@ -17,11 +18,6 @@ std::string sample() {
     w.addNamed(ResLibWriter::Icon, "Ready", resfix::picture(8));
     w.addText(1000, "無公會");
     return w.build();
-}
-
-void put32(std::string& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = static_cast<char>(v >> (8 * i));
 }
 
 } // namespace
@@ -88,31 +84,31 @@ TEST(ResLibrary, RefusesCorruptContainers) {
         {"more entries than fit",
          [&] {
              std::string b = good;
-             put32(b, 8, 0x10000000);
+             plat::writeLe32(&b[8], 0x10000000);
              return b;
          }},
         {"entry table past the end",
          [&] {
              std::string b = good;
-             put32(b, 12, static_cast<uint32_t>(b.size() - 8));
+             plat::writeLe32(&b[12], static_cast<uint32_t>(b.size() - 8));
              return b;
          }},
         {"entry table inside the header",
          [&] {
              std::string b = good;
-             put32(b, 12, 4);
+             plat::writeLe32(&b[12], 4);
              return b;
          }},
         {"payload past the end",
          [&] {
              std::string b = good;
-             put32(b, firstEntry + 12, static_cast<uint32_t>(b.size() - 10));
+             plat::writeLe32(&b[firstEntry + 12], static_cast<uint32_t>(b.size() - 10));
              return b;
          }},
         {"payload size wraps",
          [&] {
              std::string b = good;
-             put32(b, firstEntry + 16, 0xFFFFFFF0u);
+             plat::writeLe32(&b[firstEntry + 16], 0xFFFFFFF0u);
              return b;
          }},
         {"unknown type",
@@ -124,19 +120,19 @@ TEST(ResLibrary, RefusesCorruptContainers) {
         {"id above 16 bits",
          [&] {
              std::string b = good;
-             put32(b, firstEntry + 4, 70000);
+             plat::writeLe32(&b[firstEntry + 4], 70000);
              return b;
          }},
         {"duplicate or unsorted",
          [&] {
              std::string b = good;
-             put32(b, firstEntry + 24 + 4, 1000);
+             plat::writeLe32(&b[firstEntry + 24 + 4], 1000);
              return b;
          }},
         {"name offset past the end",
          [&] {
              std::string b = good;
-             put32(b, firstEntry + 2 * 24 + 8, static_cast<uint32_t>(b.size() + 4));
+             plat::writeLe32(&b[firstEntry + 2 * 24 + 8], static_cast<uint32_t>(b.size() + 4));
              return b;
          }},
         {"file cut inside the payloads", [&] { return good.substr(0, good.size() - 30); }},
@@ -160,13 +156,13 @@ TEST(ResLibrary, RefusesPicturesWhoseHeadersLie) {
         const char* what;
         std::function<void(std::string&)> spoil;
     } cases[] = {
-        {"huge width", [](std::string& b) { put32(b, 18, 0x7FFFFFFF); }},
-        {"huge height", [](std::string& b) { put32(b, 22, 100000); }},
-        {"most negative height", [](std::string& b) { put32(b, 22, 0x80000000u); }},
-        {"zero width", [](std::string& b) { put32(b, 18, 0); }},
-        {"rows past the payload", [](std::string& b) { put32(b, 18, 400); }},
-        {"pixels past the end", [](std::string& b) { put32(b, 10, 100000); }},
-        {"info header too large", [](std::string& b) { put32(b, 14, 5000); }},
+        {"huge width", [](std::string& b) { plat::writeLe32(&b[18], 0x7FFFFFFF); }},
+        {"huge height", [](std::string& b) { plat::writeLe32(&b[22], 100000); }},
+        {"most negative height", [](std::string& b) { plat::writeLe32(&b[22], 0x80000000u); }},
+        {"zero width", [](std::string& b) { plat::writeLe32(&b[18], 0); }},
+        {"rows past the payload", [](std::string& b) { plat::writeLe32(&b[18], 400); }},
+        {"pixels past the end", [](std::string& b) { plat::writeLe32(&b[10], 100000); }},
+        {"info header too large", [](std::string& b) { plat::writeLe32(&b[14], 5000); }},
         {"bad bit depth", [](std::string& b) { b[28] = 7; }},
         {"not BM", [](std::string& b) { b[0] = 'X'; }},
         {"truncated", [](std::string& b) { b.resize(30); }},

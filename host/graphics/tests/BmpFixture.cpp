@@ -1,17 +1,9 @@
 #include "BmpFixture.h"
 
-namespace {
+#include "plat/LittleEndian.h"
 
-void put16(std::string& s, uint16_t v) {
-    s.push_back(static_cast<char>(v & 0xFF));
-    s.push_back(static_cast<char>(v >> 8));
-}
-void put32(std::string& s, uint32_t v) {
-    put16(s, static_cast<uint16_t>(v));
-    put16(s, static_cast<uint16_t>(v >> 16));
-}
-
-} // namespace
+using plat::appendLe16;
+using plat::appendLe32;
 
 std::string MakeBmp(const BmpLayout& layout) {
     const int bytesPerPixel = layout.bitCount / 8 ? layout.bitCount / 8 : 1;
@@ -22,22 +14,22 @@ std::string MakeBmp(const BmpLayout& layout) {
         layout.paletteGapBytes >= 0 ? layout.paletteGapBytes : static_cast<int>(layout.palette.size()) * 4;
     const uint32_t offBits = 54 + static_cast<uint32_t>(gap);
     std::string s;
-    put16(s, layout.magic);
-    put32(s, offBits + static_cast<uint32_t>(stride * absH));
-    put16(s, 0);
-    put16(s, 0);
-    put32(s, offBits);
-    put32(s, 40);
-    put32(s, static_cast<uint32_t>(layout.width));
-    put32(s, static_cast<uint32_t>(layout.height));
-    put16(s, layout.planes);
-    put16(s, layout.bitCount);
-    put32(s, layout.compression);
-    put32(s, 0);
-    put32(s, 2834);
-    put32(s, 2834);
-    put32(s, 0);
-    put32(s, 0);
+    appendLe16(s, layout.magic);
+    appendLe32(s, offBits + static_cast<uint32_t>(stride * absH));
+    appendLe16(s, 0);
+    appendLe16(s, 0);
+    appendLe32(s, offBits);
+    appendLe32(s, 40);
+    appendLe32(s, static_cast<uint32_t>(layout.width));
+    appendLe32(s, static_cast<uint32_t>(layout.height));
+    appendLe16(s, layout.planes);
+    appendLe16(s, layout.bitCount);
+    appendLe32(s, layout.compression);
+    appendLe32(s, 0);
+    appendLe32(s, 2834);
+    appendLe32(s, 2834);
+    appendLe32(s, 0);
+    appendLe32(s, 0);
     std::string gapBytes(static_cast<size_t>(gap), '\0');
     for (size_t i = 0; i < layout.palette.size() && 4 * i + 3 < gapBytes.size(); ++i) {
         const uint32_t c = layout.palette[i];

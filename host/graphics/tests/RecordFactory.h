@@ -6,20 +6,15 @@
 #include <vector>
 
 #include "Graphic.h"
+#include "plat/LittleEndian.h"
 
 struct RecordBytesBuf {
     std::vector<uint8_t> bytes;
     GraphicRecord* rec() { return reinterpret_cast<GraphicRecord*>(bytes.data()); }
     const GraphicRecord* rec() const { return reinterpret_cast<const GraphicRecord*>(bytes.data()); }
     void u8(uint8_t v) { bytes.push_back(v); }
-    void u16(uint16_t v) {
-        bytes.push_back(static_cast<uint8_t>(v));
-        bytes.push_back(static_cast<uint8_t>(v >> 8));
-    }
-    void u32(uint32_t v) {
-        u16(static_cast<uint16_t>(v));
-        u16(static_cast<uint16_t>(v >> 16));
-    }
+    void u16(uint16_t v) { plat::appendLe16(bytes, v); }
+    void u32(uint32_t v) { plat::appendLe32(bytes, v); }
 };
 
 // A record of format id with w x h random pixels in RGB555 (ready to draw, not to convert).

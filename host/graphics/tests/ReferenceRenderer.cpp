@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "plat/LittleEndian.h"
+
 namespace ref {
 namespace {
 
 uint16_t Get16(const uint8_t* b, size_t off) {
-    return static_cast<uint16_t>(b[off] | (b[off + 1] << 8));
+    return plat::readLe16(b + off);
 }
 
 unsigned LevelOfRecordAlpha(unsigned a) {
@@ -76,7 +78,7 @@ std::vector<PixelOp> DecodeOps(const GraphicRecord* rec, uint8_t alpha) {
         break;
     case GF_PIC16_ALPHA:
     case GF_PIC8_ALPHA: {
-        const size_t off = b[6] | (b[7] << 8) | (b[8] << 16) | (static_cast<size_t>(b[9]) << 24);
+        const size_t off = plat::readLe32(b + 6);
         for (size_t i = 0; i < n; ++i) {
             const unsigned lv = withGlobal(LevelOfRecordAlpha(b[off + i]));
             const uint16_t c = id == GF_PIC16_ALPHA ? Get16(b, 10 + 2 * i) : Get16(b, 10 + 2 * b[522 + i]);

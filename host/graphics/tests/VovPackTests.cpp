@@ -19,6 +19,7 @@
 #include "graphics/RecordBytes.h"
 #include "graphics/ScreenBuffers.h"
 #include "graphics/VovPacks.h"
+#include "plat/LittleEndian.h"
 #include "plat/Text.h"
 
 using tilehall::test::TempDir;
@@ -26,19 +27,14 @@ using tilehall::test::writeFile;
 
 namespace {
 
-void put32(std::string& s, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        s.push_back(static_cast<char>(v >> (8 * i)));
-}
-
 // A package of the given entries, laid out as the format says.
 std::string Package(const std::vector<std::string>& entries) {
     std::string s;
     uint32_t offset = 4 * static_cast<uint32_t>(entries.size() + 1);
-    put32(s, offset);
+    plat::appendLe32(s, offset);
     for (const auto& e : entries) {
         offset += static_cast<uint32_t>(e.size());
-        put32(s, offset);
+        plat::appendLe32(s, offset);
     }
     for (const auto& e : entries)
         s += e;
@@ -68,7 +64,7 @@ TEST(PackFile, ReadTableChecks) {
     auto raw = [](std::vector<uint32_t> table, size_t totalSize) {
         std::string s;
         for (uint32_t v : table)
-            put32(s, v);
+            plat::appendLe32(s, v);
         s.resize(std::max(totalSize, s.size()), '\x01');
         return s;
     };
@@ -114,9 +110,9 @@ TEST(PackFile, ReadTableChecks) {
 TEST(PackFile, LargestTableIsAccepted) {
     TempDir dir;
     std::string s;
-    put32(s, 0x40000);
+    plat::appendLe32(s, 0x40000);
     for (int i = 1; i < 0x10000; ++i)
-        put32(s, 0x40000);
+        plat::appendLe32(s, 0x40000);
     writeFile(dir.file("big.vov"), s);
     EXPECT_EQ(PackFileEntryCount(dir.file("big.vov").c_str()), 65535);
 }

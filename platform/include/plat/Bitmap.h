@@ -4,6 +4,7 @@
 // only through these functions, so any library can delete a bitmap another made.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "plat/Export.h"
@@ -32,6 +33,11 @@ using HBITMAP_ = Bitmap*;
 // Zeroed pixels; nullptr for a bad size or no memory.
 PLAT_API Bitmap* createBitmap(int width, int height, int bitsPerPixel, bool topDown);
 PLAT_API void deleteBitmap(Bitmap* bitmap); // null allowed
+// A bitmap owned by one holder, deleted through deleteBitmap.
+struct BitmapDeleter {
+    void operator()(Bitmap* bitmap) const { deleteBitmap(bitmap); }
+};
+using BitmapPtr = std::unique_ptr<Bitmap, BitmapDeleter>;
 
 // BMP file bytes to a bitmap (what LoadImage does). Every header field is checked;
 // on refusal returns nullptr and, when error is given, says why.

@@ -15,6 +15,10 @@ inline uint32_t readLe32(const void* at) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
+inline uint64_t readLe64(const void* at) {
+    return static_cast<uint64_t>(readLe32(at)) |
+           static_cast<uint64_t>(readLe32(static_cast<const uint8_t*>(at) + 4)) << 32;
+}
 inline void writeLe16(void* at, uint16_t v) {
     auto* p = static_cast<uint8_t*>(at);
     p[0] = static_cast<uint8_t>(v);
@@ -36,6 +40,10 @@ template <class Bytes> void appendLe32(Bytes& out, uint32_t v) {
     using Byte = typename Bytes::value_type;
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<Byte>((v >> (8 * i)) & 0xFF));
+}
+template <class Bytes> void appendLe64(Bytes& out, uint64_t v) {
+    appendLe32(out, static_cast<uint32_t>(v));
+    appendLe32(out, static_cast<uint32_t>(v >> 32));
 }
 
 } // namespace plat

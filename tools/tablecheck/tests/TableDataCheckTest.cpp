@@ -8,6 +8,7 @@
 
 #include "TableDataCheck.h"
 #include "TestEnv.h"
+#include "plat/Bitmap.h"
 
 namespace fs = std::filesystem;
 
@@ -25,25 +26,11 @@ std::string readAll(const fs::path& file) {
 
 // A one-bit picture with its two-colour palette.
 std::string oneBitBmp(int w, int h) {
-    const int stride = ((w + 31) / 32) * 4;
-    std::string s(62, '\0');
-    auto put = [&s](size_t at, uint32_t v, int n) {
-        for (int i = 0; i < n; ++i)
-            s[at + i] = static_cast<char>(v >> (8 * i));
-    };
-    s[0] = 'B';
-    s[1] = 'M';
-    put(2, static_cast<uint32_t>(62 + stride * h), 4);
-    put(10, 62, 4);
-    put(14, 40, 4);
-    put(18, static_cast<uint32_t>(w), 4);
-    put(22, static_cast<uint32_t>(h), 4);
-    put(26, 1, 2);
-    put(28, 1, 2);
-    put(46, 2, 4);
-    put(58, 0xFFFFFF, 4);
-    s.append(static_cast<size_t>(stride) * h, '\x55');
-    return s;
+    plat::BitmapPtr bitmap(plat::createBitmap(w, h, 1, false));
+    bitmap->paletteCount = 2;
+    bitmap->palette[1] = 0xFFFFFF;
+    std::fill(bitmap->bits, bitmap->bits + static_cast<size_t>(bitmap->stride) * h, 0x55);
+    return plat::encodeBmp(*bitmap);
 }
 
 // The generated set, hard-linked into a temp folder; a file to break is replaced,
