@@ -10,17 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "MahJongOptionIds.h"
 #include "TableInput.h"
 #include "TableVisit.h"
 
 namespace e2e {
 
-// The claim dialog's buttons (IDC_MAHJONG_OPTION_...), as its script numbers them.
-constexpr int kClaimSequence = 2529;
-constexpr int kClaimTriplet = 2530;
-constexpr int kClaimQuadruplet = 2531;
-constexpr int kClaimWin = 2534;
-constexpr int kClaimPass = 2535;
+// The claim dialog's buttons, by its ids header.
+constexpr int kClaimSequence = IDC_MAHJONG_OPTION_SEQUENCE;
+constexpr int kClaimTriplet = IDC_MAHJONG_OPTION_TRIPLET;
+constexpr int kClaimQuadruplet = IDC_MAHJONG_OPTION_QUADRUPLET;
+constexpr int kClaimWin = IDC_MAHJONG_OPTION_WIN;
+constexpr int kClaimPass = IDC_MAHJONG_OPTION_PASS;
 
 // The allowed-action mask of an offer: option id n is bit 1 << n.
 bool Offers(long mask, int optionId);
