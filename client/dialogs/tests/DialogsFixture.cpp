@@ -92,7 +92,7 @@ void DialogsTest::Release(int id, int x, int y) {
 }
 
 void DialogsTest::ClickAt(int id, int x, int y) {
-    // Both points are taken before the press: the press may close the dialog.
+    // The point is taken before the press, which may close the dialog.
     const GUILPARAM point = ScreenPoint(id, x, y);
     client->GUIMessageCallback(GUIM_INPUTPUSH, 0, static_cast<int>(point));
     client->GUIMessageCallback(GUIM_INPUTRELEASE, 0, static_cast<int>(point));
@@ -101,10 +101,6 @@ void DialogsTest::ClickAt(int id, int x, int y) {
 void DialogsTest::Click(int id) {
     CGObject* item = Item(id);
     ClickAt(id, item ? item->GetWidth() / 2 : 0, item ? item->GetHeight() / 2 : 0);
-}
-
-void DialogsTest::KeyDown(int key) {
-    client->GUIMessageCallback(GUIM_KEYDOWN, key, 0);
 }
 
 void DialogsTest::Press(int key) {

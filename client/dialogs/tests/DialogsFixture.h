@@ -38,11 +38,10 @@ protected:
     void ClickAt(int id, int x, int y);
     void Push(int id, int x, int y);
     void Release(int id, int x, int y);
-    // A key pressed at the table: down, then up; or held down only.
+    // A key pressed at the table: down, then up.
     void Press(int key);
-    void KeyDown(int key);
-    // The control is there and shown (enabled); the dialog's own focus item's id
-    // (-1 for none).
+    // The control is there and shown, there and enabled, both; the id of the dialog's
+    // own focus item (-1 for none).
     bool Shown(int id) const;
     bool Enabled(int id) const;
     bool Usable(int id) const { return Shown(id) && Enabled(id); }
