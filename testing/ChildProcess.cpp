@@ -31,14 +31,16 @@ pid_t spawnProcess(const std::vector<std::string>& argv, const SpawnOptions& opt
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    // The output paths are opened after the change of folder: a relative one is the child's.
+    if (!options.workingDir.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, options.workingDir.c_str());
+    const int mode = O_WRONLY | O_CREAT | (options.appendOutput ? O_APPEND : O_TRUNC);
     if (!options.stdoutPath.empty())
-        posix_spawn_file_actions_addopen(&actions, 1, options.stdoutPath.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 1, options.stdoutPath.c_str(), mode, 0600);
     if (options.stderrPath == "=stdout")
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
     else if (!options.stderrPath.empty())
-        posix_spawn_file_actions_addopen(&actions, 2, options.stderrPath.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, options.stderrPath.c_str(), mode, 0600);
     pid_t pid = -1;
     int r = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(),
                         options.environment ? cenv.data() : environ);
@@ -46,7 +48,7 @@ pid_t spawnProcess(const std::vector<std::string>& argv, const SpawnOptions& opt
     return r == 0 ? pid : -1;
 }
 
-int waitProcess(pid_t pid, int timeoutMs) {
+int pollProcess(pid_t pid, int timeoutMs) {
     if (pid <= 0)
         return -1;
     for (int waited = 0;; waited += 10) {
@@ -54,9 +56,15 @@ int waitProcess(pid_t pid, int timeoutMs) {
         if (::waitpid(pid, &status, WNOHANG) == pid)
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         if (waited >= timeoutMs)
-            break;
+            return -1;
         ::usleep(10000);
     }
+}
+
+int waitProcess(pid_t pid, int timeoutMs) {
+    const int status = pollProcess(pid, timeoutMs);
+    if (status >= 0 || pid <= 0)
+        return status;
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
     return -1;

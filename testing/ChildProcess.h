@@ -13,6 +13,8 @@ struct SpawnOptions {
     std::string stdoutPath;                                // empty: inherit
     std::string stderrPath;                                // empty: inherit; "=stdout": with the output
     const std::vector<std::string>* environment = nullptr; // null: this process's
+    std::string workingDir;                                // empty: this process's
+    bool appendOutput = false;                             // add to the output files, not replace them
 };
 
 // argv[0] is the program's path. -1 when it cannot be started.
@@ -20,6 +22,8 @@ pid_t spawnProcess(const std::vector<std::string>& argv, const SpawnOptions& opt
 // The exit status (128 + signal for a killed child), or -1 when it did not end
 // within timeoutMs and was killed.
 int waitProcess(pid_t pid, int timeoutMs);
+// The same, but a child still running after timeoutMs is left running (-1).
+int pollProcess(pid_t pid, int timeoutMs);
 // SIGTERM, then waits for it; a child that ignores it is killed after timeoutMs.
 int stopProcess(pid_t pid, int timeoutMs = 5000);
 

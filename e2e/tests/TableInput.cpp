@@ -1,6 +1,7 @@
 #include "TableInput.h"
 
 #include <cstdio>
+#include <string>
 
 #include "HostGlobals.h"
 #include "TestEnv.h"
@@ -13,9 +14,6 @@
 namespace e2e {
 
 namespace {
-
-// The claim dialog's id, whose script the profile table names.
-constexpr int kClaimDialogId = 2527;
 
 // A script of the table's data folder, parsed as the table parses it.
 bool ReadScript(const std::string& path, RC& rc, std::string* problem) {
@@ -71,28 +69,17 @@ TableInput::TableInput(const std::string& tableDir) {
         if (ReadScript(data + name + "/" + name + ".txt", rc, &m_problem))
             m_ownHand[place] = BoxOf(*rc.GetItem(0));
     }
-    // The profile table names the dialog's script; its controls lie relative to the dialog.
+    // The profile table names each dialog's script.
+    m_data = data;
     RC profile(sink);
-    std::string claimScript;
     if (Ready() && ReadScript(data + "rc_profile_unicode.txt", profile, &m_problem)) {
         const ChildList& entries = profile.GetItem(0)->vChildren;
         for (int i = 0; i < entries.GetCount(); ++i)
-            if (entries.GetAt(i)->nId == kClaimDialogId)
-                claimScript = entries.GetAt(i)->szCaption;
-        if (claimScript.empty())
-            m_problem = "the profile table names no claim dialog";
+            m_profile.emplace(entries.GetAt(i)->nId, entries.GetAt(i)->szCaption);
     }
-    RC claim(sink);
-    if (Ready() && ReadScript(data + claimScript, claim, &m_problem)) {
-        const RCItem& dialog = *claim.GetItem(0);
-        for (int i = 0; i < dialog.vChildren.GetCount(); ++i) {
-            const RCItem& item = *dialog.vChildren.GetAt(i);
-            Box box = BoxOf(item);
-            box.x += dialog.nX;
-            box.y += dialog.nY;
-            m_claim[item.nId] = box;
-        }
-    }
+    // The claim dialog is read at once: a visit that cannot answer an offer does not start.
+    if (Ready() && !ReadDialog(kClaimDialogId) && m_problem.empty())
+        m_problem = "the profile table names no claim dialog";
     if (!Ready())
         m_problem += " " + rcLog;
     SetKeyboard(&m_keyboard);
@@ -106,9 +93,39 @@ const Box& TableInput::OwnTile(int place) const {
     return m_ownHand[place < 0 ? 0 : place > 16 ? 16 : place];
 }
 
-Box TableInput::ClaimButton(int id) const {
-    auto it = m_claim.find(id);
-    return it == m_claim.end() ? Box{} : it->second;
+bool TableInput::ReadDialog(int dialogId) {
+    if (m_dialogs.count(dialogId))
+        return true;
+    auto named = m_profile.find(dialogId);
+    if (named == m_profile.end() || named->second.empty()) {
+        m_problem = "the profile table names no dialog " + std::to_string(dialogId);
+        return false;
+    }
+    std::string rcLog;
+    RC script([&rcLog](const char* line) { rcLog += line ? line : ""; });
+    if (!ReadScript(m_data + named->second, script, &m_problem)) {
+        m_problem += " " + rcLog;
+        return false;
+    }
+    // The controls lie relative to the dialog.
+    const RCItem& dialog = *script.GetItem(0);
+    std::map<int, Box>& controls = m_dialogs[dialogId];
+    for (int i = 0; i < dialog.vChildren.GetCount(); ++i) {
+        const RCItem& item = *dialog.vChildren.GetAt(i);
+        Box box = BoxOf(item);
+        box.x += dialog.nX;
+        box.y += dialog.nY;
+        controls[item.nId] = box;
+    }
+    return true;
+}
+
+Box TableInput::Control(int dialogId, int id) {
+    if (!ReadDialog(dialogId))
+        return {};
+    const std::map<int, Box>& controls = m_dialogs[dialogId];
+    auto it = controls.find(id);
+    return it == controls.end() ? Box{} : it->second;
 }
 
 void TableInput::Click(const Box& box) {

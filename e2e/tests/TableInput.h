@@ -37,7 +37,8 @@ private:
 
 class TableInput {
 public:
-    // Reads the places of the own hand and the claim dialog from the table folder.
+    // Reads the places of the own hand, the profile table and the claim dialog from
+    // the table folder.
     explicit TableInput(const std::string& tableDir);
     ~TableInput();
     TableInput(const TableInput&) = delete;
@@ -45,8 +46,14 @@ public:
 
     // The own hand's tile button at place 0..16, in table coordinates.
     const Box& OwnTile(int place) const;
-    // A control of the claim dialog (IDC_MAHJONG_OPTION), in table coordinates.
-    Box ClaimButton(int id) const;
+    // Control `id` (an IDC_ of the dialog's ids header) of the dialog the profile table
+    // maps `dialogId` to, in table coordinates, from the dialog's script as the table
+    // builds it; an empty box when there is none (a dialog that cannot be read is
+    // noted as the problem).
+    Box Control(int dialogId, int id);
+    // A control of the claim dialog (IDC_MAHJONG_OPTION).
+    Box ClaimButton(int id) { return Control(kClaimDialogId, id); }
+    static constexpr int kClaimDialogId = 2527; // IDC_MAHJONG_OPTION
     bool Ready() const { return m_problem.empty(); }
     const std::string& Problem() const { return m_problem; }
 
@@ -69,8 +76,13 @@ private:
     };
     bool RunStep(InputStep& step);
 
+    // The controls of one dialog's script by id; false when it cannot be read.
+    bool ReadDialog(int dialogId);
+
     Box m_ownHand[17];
-    std::map<int, Box> m_claim;
+    std::string m_data;
+    std::map<int, std::string> m_profile; // dialog id -> script
+    std::map<int, std::map<int, Box>> m_dialogs;
     std::string m_problem;
     HeldKeys m_keyboard;
     std::deque<InputStep> m_steps;

@@ -47,7 +47,11 @@ std::vector<std::string> ChildEnvironment() {
 
 pid_t Spawn(std::vector<std::string> args, const std::string& out) {
     const std::vector<std::string> env = ChildEnvironment();
-    return tilehall::test::spawnProcess(args, {out, "=stdout", &env});
+    tilehall::test::SpawnOptions options;
+    options.stdoutPath = out;
+    options.stderrPath = "=stdout";
+    options.environment = &env;
+    return tilehall::test::spawnProcess(args, options);
 }
 
 // A stand-in that is stopped however the visit ends.

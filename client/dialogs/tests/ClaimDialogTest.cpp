@@ -1,6 +1,7 @@
 // The claim dialog built from its shipped script and opened by the table: which
 // choices an offer enables and focuses, the sequence and quadruplet panels, the
-// keys, and pass sent at once against every other choice posted.
+// keys, and pass sent at once against every other choice posted. Driven by its ids
+// header through the table's input entry, as the host sends a person's input.
 #include <vector>
 
 #include "CGDialog.h"
@@ -15,30 +16,36 @@
 namespace dialogs_test {
 namespace {
 
-constexpr int kMainChoices[] = {2529, 2530, 2531, 2532, 2533, 2534, 2535};
+constexpr int kMainChoices[] = {IDC_MAHJONG_OPTION_SEQUENCE,    IDC_MAHJONG_OPTION_TRIPLET,
+                                IDC_MAHJONG_OPTION_QUADRUPLET,  IDC_MAHJONG_OPTION_READY,
+                                IDC_MAHJONG_OPTION_READY_SHOWN, IDC_MAHJONG_OPTION_WIN,
+                                IDC_MAHJONG_OPTION_PASS};
+constexpr int kSequenceChoices[] = {IDC_MAHJONG_OPTION_SEQUENCE1, IDC_MAHJONG_OPTION_SEQUENCE2,
+                                    IDC_MAHJONG_OPTION_SEQUENCE3};
+constexpr int kQuadrupletChoices[] = {IDC_MAHJONG_OPTION_QUADRUPLET1, IDC_MAHJONG_OPTION_QUADRUPLET2,
+                                      IDC_MAHJONG_OPTION_QUADRUPLET3, IDC_MAHJONG_OPTION_QUADRUPLET4};
+constexpr int kQuadrupletTiles[] = {IDC_MAHJONG_OPTION_QUADRUPLET1_TILE, IDC_MAHJONG_OPTION_QUADRUPLET2_TILE,
+                                    IDC_MAHJONG_OPTION_QUADRUPLET3_TILE, IDC_MAHJONG_OPTION_QUADRUPLET4_TILE};
 constexpr GUIWPARAM kHandOver = IDC_MAHJONG_OPTION;
 
 class ClaimDialog : public DialogsTest {
 protected:
+    void SetUp() override {
+        DialogsTest::SetUp();
+        Drive(IDC_MAHJONG_OPTION);
+    }
+    // The table's opener with the offer of g_bClaimOption.
     CGObject* Open() {
         client->ActivateMahJongOption(g_bClaimOption);
-        return client->m_pMahJongOptionDlg;
+        return Dialog();
     }
-    CGObject* Item(int id) { return guiGetDlgItem(client->m_pMahJongOptionDlg, id); }
-    bool Usable(int id) {
-        CGObject* item = Item(id);
-        return item && item->IsVisible() && item->IsEnabled();
-    }
+    int Frame(int id) { return static_cast<int>(guiSendMessage(Item(id), GUIM_ANIMATION_GETFRAME, 0, 0)); }
     std::vector<int> EnabledMain() {
         std::vector<int> out;
         for (int id : kMainChoices)
             if (Usable(id))
                 out.push_back(id);
         return out;
-    }
-    int FocusId() {
-        auto* dialog = static_cast<CGDialog*>(client->m_pMahJongOptionDlg);
-        return dialog->GetFocus() ? dialog->GetFocus()->GetID() : -1;
     }
     void Sequences(int count) {
         g_bClaimOption[CLAIM_OPTION_SEQUENCE] = 1;
@@ -65,11 +72,23 @@ TEST_F(ClaimDialog, TheOfferDecidesTheEnabledChoicesAndTheFocus) {
         std::vector<int> enabled;
         int focus;
     };
+    enum : int {
+        SEQUENCE = IDC_MAHJONG_OPTION_SEQUENCE,
+        TRIPLET = IDC_MAHJONG_OPTION_TRIPLET,
+        QUADRUPLET = IDC_MAHJONG_OPTION_QUADRUPLET,
+        READY = IDC_MAHJONG_OPTION_READY,
+        READY_SHOWN = IDC_MAHJONG_OPTION_READY_SHOWN,
+        WIN = IDC_MAHJONG_OPTION_WIN,
+        PASS = IDC_MAHJONG_OPTION_PASS,
+    };
     const Case cases[] = {
-        {{5}, {2534, 2535}, 2534},          {{0, 1, 2}, {2529, 2530, 2531, 2535}, 2530},
-        {{0, 1}, {2529, 2530, 2535}, 2530}, {{0}, {2529, 2535}, 2529},
-        {{3}, {2531, 2535}, 2531},          {{6, 1}, {2530, 2532, 2535}, 2530},
-        {{7, 1}, {2530, 2533, 2535}, 2530},
+        {{5}, {WIN, PASS}, WIN},
+        {{0, 1, 2}, {SEQUENCE, TRIPLET, QUADRUPLET, PASS}, TRIPLET},
+        {{0, 1}, {SEQUENCE, TRIPLET, PASS}, TRIPLET},
+        {{0}, {SEQUENCE, PASS}, SEQUENCE},
+        {{3}, {QUADRUPLET, PASS}, QUADRUPLET},
+        {{6, 1}, {TRIPLET, READY, PASS}, TRIPLET},
+        {{7, 1}, {TRIPLET, READY_SHOWN, PASS}, TRIPLET},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.flags));
@@ -78,16 +97,17 @@ TEST_F(ClaimDialog, TheOfferDecidesTheEnabledChoicesAndTheFocus) {
             g_bClaimOption[flag] = 1;
         ASSERT_NE(Open(), nullptr);
         EXPECT_EQ(EnabledMain(), c.enabled);
-        EXPECT_EQ(FocusId(), c.focus);
-        EXPECT_FALSE(Item(2539)->IsVisible()) << "the panels start hidden";
-        EXPECT_FALSE(Item(2545)->IsVisible());
-        guiSendMessage(client->m_pMahJongOptionDlg, GUIM_CLOSE, 0, 0);
+        EXPECT_EQ(Focused(), c.focus);
+        EXPECT_FALSE(Shown(IDC_MAHJONG_OPTION_SEQUENCE1)) << "the panels start hidden";
+        EXPECT_FALSE(Shown(IDC_MAHJONG_OPTION_QUADRUPLET1));
+        guiSendMessage(Dialog(), GUIM_CLOSE, 0, 0);
     }
 }
 
 TEST_F(ClaimDialog, SpaceTakesTheFocusedWin) {
     g_bClaimOption[CLAIM_OPTION_WIN] = 1;
-    Key(Open(), KEY_SPACE);
+    ASSERT_NE(Open(), nullptr);
+    Press(KEY_SPACE);
     ExpectPostedChoice(CLAIM_WIN);
 }
 
@@ -104,16 +124,18 @@ TEST_F(ClaimDialog, TheDigitKeysPressTheMainChoicesInTheMainState) {
         toolkit_test::Inbox().clear();
         for (int flag : {1, 5, 6, 7})
             g_bClaimOption[flag] = 1;
-        CGObject* dialog = Open();
-        EXPECT_EQ(guiSendMessage(dialog, GUIM_KEYDOWN, KEY_0 + 9, 0), GUI_NOT_HANDLED);
-        Key(dialog, c.key);
+        ASSERT_NE(Open(), nullptr);
+        Press(KEY_0 + 9);
+        EXPECT_EQ(client->IsMahJongOptionShown(), 1) << "nine is no choice";
+        Press(c.key);
         ExpectPostedChoice(c.choice);
     }
 }
 
 TEST_F(ClaimDialog, OneSequenceIsHandedOverAtOnceWithItsKinds) {
     Sequences(1);
-    Click(Open()->FindChild(2529));
+    ASSERT_NE(Open(), nullptr);
+    Click(IDC_MAHJONG_OPTION_SEQUENCE);
     ExpectPostedChoice(CLAIM_SEQUENCE);
     EXPECT_EQ(g_nClaimSequenceKind1, 17);
     EXPECT_EQ(g_nClaimSequenceKind2, 18);
@@ -126,18 +148,18 @@ TEST_F(ClaimDialog, TheSequencePanelShowsEachSequenceAndItsKeysChooseThem) {
             toolkit_test::Inbox().clear();
             Sequences(count);
             g_bClaimOption[CLAIM_OPTION_TRIPLET] = 1;
-            CGObject* dialog = Open();
-            Key(dialog, KEY_0 + 1);
+            ASSERT_NE(Open(), nullptr);
+            Press(KEY_0 + 1);
             ASSERT_EQ(client->IsMahJongOptionShown(), 1) << "the panel opens and the dialog stays";
-            EXPECT_TRUE(Usable(2539));
-            EXPECT_TRUE(Usable(2542));
-            EXPECT_EQ(Usable(5002), count == 3);
-            EXPECT_FALSE(Item(2530)->IsVisible()) << "the main choices are gone";
-            EXPECT_EQ(FocusId(), 2539);
-            EXPECT_EQ(guiSendMessage(Item(2540), GUIM_ANIMATION_GETFRAME, 0, 0), 4) << "kind 19 is picture 4";
-            Key(dialog, KEY_0 + 4);
+            EXPECT_TRUE(Usable(kSequenceChoices[0]));
+            EXPECT_TRUE(Usable(kSequenceChoices[1]));
+            EXPECT_EQ(Usable(kSequenceChoices[2]), count == 3);
+            EXPECT_FALSE(Shown(IDC_MAHJONG_OPTION_TRIPLET)) << "the main choices are gone";
+            EXPECT_EQ(Focused(), IDC_MAHJONG_OPTION_SEQUENCE1);
+            EXPECT_EQ(Frame(IDC_MAHJONG_OPTION_SEQUENCE2_TILE1), 4) << "kind 19 is picture 4";
+            Press(KEY_0 + 4);
             EXPECT_EQ(client->IsMahJongOptionShown(), 1) << "the ready key reaches a hidden choice";
-            Key(dialog, KEY_0 + 1 + pick);
+            Press(KEY_0 + 1 + pick);
             ExpectPostedChoice(CLAIM_SEQUENCE);
             EXPECT_EQ(g_nClaimSequenceKind1, g_nSequenceOptionKind[pick][0]);
         }
@@ -175,16 +197,16 @@ TEST_F(ClaimDialog, TheQuadrupletPanelListsUpgradesFirstInAtMostFourSlots) {
                 g_nUpgradeOptionKind[i] = windKinds[i];
                 g_nConcealedOptionKind[i] = characterKinds[i];
             }
-            Key(Open(), KEY_0 + 3);
+            ASSERT_NE(Open(), nullptr);
+            Press(KEY_0 + 3);
             ASSERT_EQ(client->IsMahJongOptionShown(), 1);
             std::vector<int> frames;
             for (int k = 0; k < 4; ++k)
-                if (Usable(2545 + 2 * k))
-                    frames.push_back(
-                        static_cast<int>(guiSendMessage(Item(2544 + 2 * k), GUIM_ANIMATION_GETFRAME, 0, 0)));
+                if (Usable(kQuadrupletChoices[k]))
+                    frames.push_back(Frame(kQuadrupletTiles[k]));
             EXPECT_EQ(frames, c.kinds);
-            EXPECT_EQ(FocusId(), 2545);
-            Click(Item(2545 + 2 * static_cast<int>(pick)));
+            EXPECT_EQ(Focused(), IDC_MAHJONG_OPTION_QUADRUPLET1);
+            Click(kQuadrupletChoices[pick]);
             ExpectPostedChoice(c.choices[pick]);
         }
     }
@@ -194,31 +216,34 @@ TEST_F(ClaimDialog, ASingleQuadrupletCandidateIsHandedOverAtOnce) {
     g_bClaimOption[CLAIM_OPTION_CONCEALED_QUADRUPLET] = 1;
     g_nConcealedOptionCount = 1;
     g_nConcealedOptionKind[0] = 30;
-    Key(Open(), KEY_0 + 3);
+    ASSERT_NE(Open(), nullptr);
+    Press(KEY_0 + 3);
     ExpectPostedChoice(CLAIM_CONCEALED_QUADRUPLET);
     EXPECT_EQ(g_nClaimConcealedKind, 30);
 
     toolkit_test::Inbox().clear();
     std::fill(std::begin(g_bClaimOption), std::end(g_bClaimOption), 0);
     g_bClaimOption[CLAIM_OPTION_QUADRUPLET] = 1;
-    Click(Open()->FindChild(2531));
+    ASSERT_NE(Open(), nullptr);
+    Click(IDC_MAHJONG_OPTION_QUADRUPLET);
     ExpectPostedChoice(CLAIM_QUADRUPLET);
 }
 
 TEST_F(ClaimDialog, PassAndEscapeReachTheTableAtOnce) {
     g_bClaimOption[CLAIM_OPTION_TRIPLET] = 1;
-    Click(Open()->FindChild(2535));
+    ASSERT_NE(Open(), nullptr);
+    Click(IDC_MAHJONG_OPTION_PASS);
     EXPECT_EQ(TableCommands(), std::vector<int>{static_cast<int>(kHandOver)}) << "sent before any dispatch";
     EXPECT_EQ(g_nClaimChoice, CLAIM_PASS);
     EXPECT_EQ(client->IsMahJongOptionShown(), 0);
 
     toolkit_test::Inbox().clear();
-    CGObject* dialog = Open();
+    ASSERT_NE(Open(), nullptr);
     POLLINGKEY space;
     space.bActive = 1;
     space.nKey = KEY_SPACE;
-    client->m_vPollingKey.items.assign(1, space);
-    Key(dialog, KEY_ESCAPE);
+    client->PollingKeyPush(&space, 1);
+    Press(KEY_ESCAPE);
     EXPECT_EQ(TableCommands(), std::vector<int>{static_cast<int>(kHandOver)});
     EXPECT_EQ(g_nClaimChoice, CLAIM_PASS);
     for (const POLLINGKEY& entry : client->m_vPollingKey.items)
@@ -228,11 +253,13 @@ TEST_F(ClaimDialog, PassAndEscapeReachTheTableAtOnce) {
 
 TEST_F(ClaimDialog, AChoiceActsOnThePressInsideTheButtonIncludingItsEdges) {
     g_bClaimOption[CLAIM_OPTION_TRIPLET] = 1;
-    CGObject* triplet = Open()->FindChild(2530);
-    guiSendMessage(triplet, GUIM_INPUTPUSH, 0, guiMakePoint(triplet->GetWidth() + 1, 0));
+    ASSERT_NE(Open(), nullptr);
+    const int width = Item(IDC_MAHJONG_OPTION_TRIPLET)->GetWidth();
+    const int height = Item(IDC_MAHJONG_OPTION_TRIPLET)->GetHeight();
+    Push(IDC_MAHJONG_OPTION_TRIPLET, width + 1, 0);
     EXPECT_EQ(client->IsMahJongOptionShown(), 1) << "outside the button";
-    guiSendMessage(triplet, GUIM_INPUTRELEASE, 0, guiMakePoint(triplet->GetWidth() + 1, 0));
-    guiSendMessage(triplet, GUIM_INPUTPUSH, 0, guiMakePoint(triplet->GetWidth(), triplet->GetHeight()));
+    Release(IDC_MAHJONG_OPTION_TRIPLET, width + 1, 0);
+    Push(IDC_MAHJONG_OPTION_TRIPLET, width, height);
     EXPECT_EQ(client->IsMahJongOptionShown(), 0) << "the press on the edge hands over";
     guiDispatchMessages();
     EXPECT_EQ(g_nClaimChoice, CLAIM_TRIPLET);

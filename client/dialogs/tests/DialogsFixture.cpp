@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "CGDialog.h"
 #include "ClaimOption.h"
 #include "ClientPlaceholders.h"
+#include "GuiDialogStack.h"
+#include "GuiGeometry.h"
 #include "GuiSendPost.h"
+#include "LayerTable.h"
 #include "TestEnv.h"
 
 namespace dialogs_test {
@@ -45,19 +49,79 @@ std::vector<std::string> DialogsTest::SentLines() {
     }
 }
 
-void DialogsTest::Key(CGObject* object, int key) {
-    guiSendMessage(object, GUIM_KEYDOWN, static_cast<GUIWPARAM>(key), 0);
-    guiSendMessage(object, GUIM_KEYUP, static_cast<GUIWPARAM>(key), 0);
-}
-
-void DialogsTest::Click(CGObject* object, int x, int y) {
-    guiSendMessage(object, GUIM_INPUTPUSH, 0, guiMakePoint(x, y));
-    guiSendMessage(object, GUIM_INPUTRELEASE, 0, guiMakePoint(x, y));
-}
-
 int DialogsTest::PlaceholderCalls(const std::string& name) const {
     const auto& calls = ClientPlaceholderCalls();
     return static_cast<int>(std::count(calls.begin(), calls.end(), name));
+}
+
+CGObject* DialogsTest::Dialog() const {
+    if (driven_ == 0)
+        return nullptr;
+    if (CGObject* top = guiGetTopDialog(); top && top->GetID() == driven_)
+        return top;
+    // A modeless dialog is found where the table's input finds it: on a draw layer.
+    for (int layer = 0; layer < LAYER_COUNT; ++layer)
+        for (int list = 0; list < LAYER_LIST_COUNT; ++list)
+            for (CGObject* object : LayerList(layer, list))
+                if (object && object->GetID() == driven_ && dynamic_cast<CGDialog*>(object))
+                    return object;
+    return nullptr;
+}
+
+CGObject* DialogsTest::Item(int id) const {
+    CGObject* dialog = Dialog();
+    return dialog ? guiGetDlgItem(dialog, id) : nullptr;
+}
+
+GUILPARAM DialogsTest::ScreenPoint(int id, int x, int y) const {
+    CGObject* item = Item(id);
+    EXPECT_NE(item, nullptr) << "no control " << id << " in dialog " << driven_;
+    if (item)
+        guiClientToScreen(item, &x, &y);
+    return guiMakePoint(x, y);
+}
+
+void DialogsTest::Push(int id, int x, int y) {
+    const GUILPARAM point = ScreenPoint(id, x, y);
+    client->GUIMessageCallback(GUIM_INPUTPUSH, 0, static_cast<int>(point));
+}
+
+void DialogsTest::Release(int id, int x, int y) {
+    const GUILPARAM point = ScreenPoint(id, x, y);
+    client->GUIMessageCallback(GUIM_INPUTRELEASE, 0, static_cast<int>(point));
+}
+
+void DialogsTest::ClickAt(int id, int x, int y) {
+    // The point is taken before the press, which may close the dialog.
+    const GUILPARAM point = ScreenPoint(id, x, y);
+    client->GUIMessageCallback(GUIM_INPUTPUSH, 0, static_cast<int>(point));
+    client->GUIMessageCallback(GUIM_INPUTRELEASE, 0, static_cast<int>(point));
+}
+
+void DialogsTest::Click(int id) {
+    CGObject* item = Item(id);
+    ClickAt(id, item ? item->GetWidth() / 2 : 0, item ? item->GetHeight() / 2 : 0);
+}
+
+void DialogsTest::Press(int key) {
+    client->GUIMessageCallback(GUIM_KEYDOWN, key, 0);
+    client->GUIMessageCallback(GUIM_KEYUP, key, 0);
+}
+
+bool DialogsTest::Shown(int id) const {
+    CGObject* item = Item(id);
+    return item && item->IsVisible() == 1;
+}
+
+bool DialogsTest::Enabled(int id) const {
+    CGObject* item = Item(id);
+    return item && item->IsEnabled() == 1;
+}
+
+int DialogsTest::Focused() const {
+    auto* dialog = dynamic_cast<CGDialog*>(Dialog());
+    CGObject* focus = dialog ? dialog->GetFocus() : nullptr;
+    return focus ? focus->GetID() : -1;
 }
 
 } // namespace dialogs_test

@@ -2,6 +2,12 @@
 // The table's dialogs built by the real toolkit from the runtime tree's scripts
 // (the host's parser and BMP decoder behind the fake service), with the table
 // client as their parent. The client's procedure records what reaches it.
+//
+// A test drives one dialog by its ids header, as a person does: Drive(IDC_…) names
+// the dialog, Click(IDC_…) and Press(KEY_…) reach the table's input entry as the
+// host's window sends them (a screen point, a key down then up), so the table's
+// routing, the dialog's hit test and its focus all run; Shown, Enabled and Focused
+// read the dialog's controls by id.
 #include <string>
 #include <vector>
 
@@ -18,11 +24,33 @@ protected:
     std::vector<int> TableCommands() const;
     // Lines the client queued for the server.
     std::vector<std::string> SentLines();
-    // A key pressed on the object: down, then up.
-    void Key(CGObject* object, int key);
-    // A primary-button press (and release) at a point of the object.
-    void Click(CGObject* object, int x = 2, int y = 2);
     int PlaceholderCalls(const std::string& name) const;
+
+    // The dialog the next calls drive, by its id.
+    void Drive(int dialogId) { driven_ = dialogId; }
+    // The driven dialog while the table has it open (shown or hidden), else null.
+    CGObject* Dialog() const;
+    // The driven dialog's control `id`; null when the dialog or the control is missing.
+    CGObject* Item(int id) const;
+    // A primary-button press and release at the centre of the control, or at a
+    // point (x, y) of it, in the control's own coordinates.
+    void Click(int id);
+    void ClickAt(int id, int x, int y);
+    void Push(int id, int x, int y);
+    void Release(int id, int x, int y);
+    // A key pressed at the table: down, then up.
+    void Press(int key);
+    // The control is there and shown, there and enabled, both; the id of the dialog's
+    // own focus item (-1 for none).
+    bool Shown(int id) const;
+    bool Enabled(int id) const;
+    bool Usable(int id) const { return Shown(id) && Enabled(id); }
+    int Focused() const;
+
+private:
+    // The screen point of (x, y) in the control's coordinates, packed as the host packs it.
+    GUILPARAM ScreenPoint(int id, int x, int y) const;
+    int driven_ = 0;
 };
 
 } // namespace dialogs_test

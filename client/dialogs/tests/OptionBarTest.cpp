@@ -11,7 +11,6 @@
 #include "DialogsFixture.h"
 #include "GameProtocol.h"
 #include "GuiFocus.h"
-#include "GuiGeometry.h"
 #include "GuiSendPost.h"
 #include "KeyCode.h"
 #include "OptionIds.h"
@@ -28,8 +27,8 @@ protected:
         ASSERT_EQ(client->LoadOption(), 1);
         bar = client->m_pOptionDlg;
         ASSERT_NE(bar, nullptr);
+        Drive(IDC_OPTION);
     }
-    CGObject* Item(int id) { return guiGetDlgItem(bar, id); }
     // Typed into the chat box one CP950 byte at a time, as the host hands them in.
     void Type(const std::string& utf8) {
         guiSendMessage(bar, GUIM_NOTIFY, 100, 0);
@@ -48,15 +47,6 @@ protected:
         return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
             return line.rfind("CMJ16::ExecCommand: \"", 0) == 0;
         }));
-    }
-    // A primary click through the table's input routing, at the middle of the item.
-    void ClickAtTable(int id) {
-        CGObject* item = Item(id);
-        int x = item->GetWidth() / 2, y = item->GetHeight() / 2;
-        guiClientToScreen(item, &x, &y);
-        const int point = static_cast<int>(guiMakePoint(x, y));
-        client->GUIMessageCallback(GUIM_INPUTPUSH, 0, point);
-        client->GUIMessageCallback(GUIM_INPUTRELEASE, 0, point);
     }
     // Key downs that reached the table's root.
     int RootKeys(int key) const {
@@ -82,7 +72,7 @@ TEST_F(OptionBar, OpensWithTheTablesButtonsOffAndTheTempersLoaded) {
     client->EnableOptionButton_Pause(1);
     client->EnableOptionButton_ServerTakeOver(1);
     EXPECT_EQ(client->IsOptionButton_FunctionEnable(), 1);
-    Click(Item(IDC_PUSHBUTTON_OPTION_PAUSE));
+    Click(IDC_PUSHBUTTON_OPTION_PAUSE);
     EXPECT_EQ(guiSendMessage(Item(IDC_PUSHBUTTON_OPTION_PAUSE), GUIM_CHECKBOX_GETCHECK, 0, 0), 1);
 }
 
@@ -136,7 +126,7 @@ TEST_F(OptionBar, FunctionOpensTheClaimDialogForAClaimInTheOffer) {
     client->m_nAllowedActionMask = MahjongOptionBit(MJO_TRIPLET) | MahjongOptionBit(MJO_DISCARD);
     client->EnableOptionButton_Function(1);
     client->m_pfnKeyDownModule = &DiscardKeyModule;
-    Click(Item(IDC_PUSHBUTTON_OPTION_FUNCTION));
+    Click(IDC_PUSHBUTTON_OPTION_FUNCTION);
     ASSERT_EQ(client->IsMahJongOptionShown(), 1);
     EXPECT_TRUE(guiGetDlgItem(client->m_pMahJongOptionDlg, 2530)->IsEnabled());
     EXPECT_EQ(client->m_pfnKeyDownModule, &CMJ16::EmptyModule) << "discarding is switched off for the claim";
@@ -150,7 +140,7 @@ TEST_F(OptionBar, AClickOnTheHistoryArrowsLeavesTheHandKeysToTheNextTurn) {
     own->nHandCount = 17;
     for (int id : {IDC_PUSHBUTTON_HISTORY_UP, IDC_PUSHBUTTON_HISTORY_DOWN}) {
         SCOPED_TRACE(id);
-        ClickAtTable(id);
+        Click(id);
         ASSERT_EQ(guiGetFocus(), bar) << "the click focuses the bar";
         client->EnableDiscard(1);
         toolkit_test::Inbox().clear();
@@ -159,7 +149,7 @@ TEST_F(OptionBar, AClickOnTheHistoryArrowsLeavesTheHandKeysToTheNextTurn) {
         client->EnableDiscard(0);
     }
 
-    ClickAtTable(IDC_EDITBOX_CHAT);
+    Click(IDC_EDITBOX_CHAT);
     ASSERT_TRUE(client->ChatHasFocus());
     client->EnableDiscard(1);
     EXPECT_TRUE(client->ChatHasFocus()) << "the turn leaves the typing alone";
@@ -174,7 +164,7 @@ TEST_F(OptionBar, AClaimOfferAfterAClickOnTheArrowsTakesItsKeys) {
     client->QueryPlayer(0)->nHandCount = 16;
     std::fill(std::begin(g_bClaimOption), std::end(g_bClaimOption), 0);
     g_bClaimOption[CLAIM_OPTION_TRIPLET] = 1;
-    ClickAtTable(IDC_PUSHBUTTON_HISTORY_UP);
+    Click(IDC_PUSHBUTTON_HISTORY_UP);
     ASSERT_EQ(guiGetFocus(), bar);
     client->ActivateMahJongOption(g_bClaimOption);
     ASSERT_EQ(client->IsMahJongOptionShown(), 1);
@@ -185,7 +175,7 @@ TEST_F(OptionBar, AClaimOfferAfterAClickOnTheArrowsTakesItsKeys) {
     EXPECT_EQ(TableCommands(), std::vector<int>{IDC_MAHJONG_OPTION}) << "\"2\" takes the triplet";
     EXPECT_EQ(g_nClaimChoice, CLAIM_TRIPLET);
 
-    ClickAtTable(IDC_EDITBOX_CHAT);
+    Click(IDC_EDITBOX_CHAT);
     ASSERT_TRUE(client->ChatHasFocus());
     client->ActivateMahJongOption(g_bClaimOption);
     ASSERT_EQ(client->IsMahJongOptionShown(), 1);

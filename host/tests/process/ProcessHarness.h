@@ -2,13 +2,9 @@
 // What the host's process tests share: a temporary copy of the runtime tree with the
 // test client library in place of the table client, and spawned processes.
 #include <chrono>
-#include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -43,52 +39,38 @@ struct Process {
     pid_t pid = -1;
     int status = -1;
 
+    // Run in cwd with env added to this process's environment; its output and errors
+    // are added to the file output.
     Process(const std::vector<std::string>& args, const std::string& cwd, const std::vector<std::string>& env,
             const std::string& output) {
-        std::vector<std::string> envText;
+        std::vector<std::string> environment;
         for (char** e = environ; *e; ++e)
-            envText.emplace_back(*e);
-        envText.insert(envText.end(), env.begin(), env.end());
-        std::vector<char*> argv, envp;
-        std::vector<std::string> argsCopy = args;
-        for (std::string& a : argsCopy)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        for (std::string& e : envText)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-            pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
+            environment.emplace_back(*e);
+        environment.insert(environment.end(), env.begin(), env.end());
+        tilehall::test::SpawnOptions options;
+        options.stdoutPath = output;
+        options.stderrPath = "=stdout";
+        options.environment = &environment;
+        options.workingDir = cwd;
+        options.appendOutput = true;
+        pid = tilehall::test::spawnProcess(args, options);
     }
     ~Process() { stop(); }
     // The exit status, or -1 when it did not end in time.
     int wait(std::chrono::milliseconds limit) {
-        auto end = std::chrono::steady_clock::now() + limit;
-        while (pid > 0 && std::chrono::steady_clock::now() < end) {
-            int s = 0;
-            if (::waitpid(pid, &s, WNOHANG) == pid) {
-                pid = -1;
-                status = WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
-                return status;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (pid <= 0)
+            return status;
+        const int ended = tilehall::test::pollProcess(pid, static_cast<int>(limit.count()));
+        if (ended >= 0) {
+            pid = -1;
+            status = ended;
         }
-        return pid > 0 ? -1 : status;
+        return ended;
     }
     void stop() {
-        if (pid <= 0)
-            return;
-        ::kill(pid, SIGTERM);
-        if (wait(std::chrono::milliseconds(3000)) < 0) {
-            ::kill(pid, SIGKILL);
-            wait(std::chrono::milliseconds(3000));
-        }
+        if (pid > 0)
+            status = tilehall::test::stopProcess(pid, 3000);
+        pid = -1;
     }
 };
 
