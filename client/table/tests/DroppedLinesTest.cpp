@@ -41,14 +41,7 @@ class DroppedLines : public TableHarness {
 protected:
     void SetUp() override {
         TableHarness::SetUp();
-        StartJoined();
-        SeatFourPlayers();
-        client->m_nPlayerType = 0;
-        client->m_bSceneAnimationStopped = 1;
-        client->ShowStockpileTileGraphic();
-        client->SetStockpileIterator(0, 5);
-        CMJ16::ResetClaimOffer(true);
-        Pass();
+        SeatAtAStandingWall();
         // The own hand face up with all four 1 WAN, the others face down; seat 1 holds
         // a triplet of 5 TON; one discard lies in the area.
         std::vector<int> own{Wan(1, 0), Wan(1, 1), Wan(1, 2), Wan(1, 3)};

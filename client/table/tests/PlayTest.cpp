@@ -42,14 +42,7 @@ class Play : public TableHarness {
 protected:
     void SetUp() override {
         TableHarness::SetUp();
-        StartJoined();
-        SeatFourPlayers();
-        client->m_nPlayerType = 0;
-        client->m_bSceneAnimationStopped = 1;
-        client->ShowStockpileTileGraphic();
-        client->SetStockpileIterator(0, 5);
-        ResetClaimOffer();
-        Pass();
+        SeatAtAStandingWall();
         ClearSent();
     }
     static void ResetClaimOffer() { CMJ16::ResetClaimOffer(true); }

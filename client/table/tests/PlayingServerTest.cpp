@@ -214,6 +214,15 @@ protected:
         EXPECT_EQ(shown, expected) << when;
     }
 
+    // Whenever the table rests in a dealt hand, the client shows what the server holds.
+    void CompareAtRest(int* compared) {
+        if (game->inHand() && game->awaited(Mine()) != "deal" && client->m_bSceneAnimationStopped == 1 &&
+            !HasFailure()) {
+            ExpectTableMatchesServer("in the hand");
+            ++*compared;
+        }
+    }
+
     void ExpectNoFormatError() {
         for (const std::string& line : log.lines) {
             EXPECT_EQ(line.find("format error"), std::string::npos) << line;
@@ -252,14 +261,9 @@ int Count(const std::vector<std::string>& lines, const std::string& prefix) {
 TEST_F(PlayingServer, TheClientPlaysAWholeCycleOfItsSeat) {
     StartGame(2007);
     Connect();
-    // Whenever the table rests in a dealt hand, the client shows what the server holds.
     int compared = 0;
     StepUntil([&] {
-        if (game->inHand() && game->awaited(Mine()) != "deal" && client->m_bSceneAnimationStopped == 1 &&
-            !HasFailure()) {
-            ExpectTableMatchesServer("in the hand");
-            ++compared;
-        }
+        CompareAtRest(&compared);
         return false;
     });
     EXPECT_GT(compared, 100);
@@ -301,11 +305,7 @@ TEST_F(PlayingServer, TheClientFollowsTheTableAtADrawnSeat) {
         Connect();
         int compared = 0;
         StepUntil([&] {
-            if (game->inHand() && game->awaited(Mine()) != "deal" && client->m_bSceneAnimationStopped == 1 &&
-                !HasFailure()) {
-                ExpectTableMatchesServer("in the hand");
-                ++compared;
-            }
+            CompareAtRest(&compared);
             return game->handsPlayed() >= 2;
         });
         EXPECT_GT(compared, 20);

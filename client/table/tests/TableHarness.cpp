@@ -204,4 +204,15 @@ bool TableHarness::Logged(const std::string& line) const {
     return std::find(log.lines.begin(), log.lines.end(), line) != log.lines.end();
 }
 
+void TableHarness::SeatAtAStandingWall() {
+    StartJoined();
+    SeatFourPlayers();
+    client->m_nPlayerType = 0;
+    client->m_bSceneAnimationStopped = 1;
+    client->ShowStockpileTileGraphic();
+    client->SetStockpileIterator(0, 5);
+    CMJ16::ResetClaimOffer(true);
+    Pass();
+}
+
 } // namespace table_test

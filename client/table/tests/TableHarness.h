@@ -58,6 +58,9 @@ protected:
             Handle({"103 156 4 0 0 acct0 Nick0 acct1 Nick1 acct2 Nick2 acct3 Nick3"});
         Handle({"103 175 acct0 acct1 acct2 acct3"});
     }
+    // A joined table of the four players with the deal scene over, the wall standing
+    // and broken at seat 0, no offer open: where a hand's lines are played.
+    void SeatAtAStandingWall();
     const std::vector<HarnessClient::HistoryLine>& History() const { return m_client->history; }
     void ClearSent() { m_sent.clear(); }
     void ClearHistory() { m_client->history.clear(); }

@@ -30,14 +30,7 @@ class TurnLines : public TableHarness {
 protected:
     void SetUp() override {
         TableHarness::SetUp();
-        StartJoined();
-        SeatFourPlayers();
-        client->m_nPlayerType = 0;
-        client->m_bSceneAnimationStopped = 1;
-        client->ShowStockpileTileGraphic();
-        client->SetStockpileIterator(0, 5);
-        CMJ16::ResetClaimOffer(true);
-        Pass();
+        SeatAtAStandingWall();
         ClearSent();
     }
     void Hand(int seat, const std::vector<int>& codes) {
