@@ -33,19 +33,6 @@ protected:
                  fs::copy_options::recursive | fs::copy_options::create_hard_links);
         fs::current_path(dir.path());
     }
-    void Frame() {
-        Advance(40);
-        Pass();
-        client->UpdateGraphic();
-    }
-    bool FramesUntilSent(const std::string& line) {
-        for (int frame = 0; frame < 1500; ++frame) {
-            if (std::find(Sent().begin(), Sent().end(), line) != Sent().end())
-                return true;
-            Frame();
-        }
-        return false;
-    }
 
     tilehall::test::TempDir dir;
 };

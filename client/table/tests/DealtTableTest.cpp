@@ -21,20 +21,6 @@ protected:
             return 1;
         };
     }
-    void Frame() {
-        Advance(40);
-        Pass();
-        client->UpdateGraphic();
-    }
-    // Frames until the client sent the line (or a minute of table time ran out).
-    bool FramesUntilSent(const std::string& line) {
-        for (int frame = 0; frame < 1500; ++frame) {
-            if (std::find(Sent().begin(), Sent().end(), line) != Sent().end())
-                return true;
-            Frame();
-        }
-        return false;
-    }
     std::vector<std::string> MissingSpriteLines() const {
         std::vector<std::string> out;
         // The seat panels are not built yet, so the chief's throw has no panel to start from;

@@ -204,6 +204,15 @@ bool TableHarness::Logged(const std::string& line) const {
     return std::find(log.lines.begin(), log.lines.end(), line) != log.lines.end();
 }
 
+bool TableHarness::FramesUntilSent(const std::string& line) {
+    for (int frame = 0; frame < 1500; ++frame) {
+        if (std::find(Sent().begin(), Sent().end(), line) != Sent().end())
+            return true;
+        Frame();
+    }
+    return false;
+}
+
 void TableHarness::SeatAtAStandingWall() {
     StartJoined();
     SeatFourPlayers();

@@ -58,6 +58,14 @@ protected:
             Handle({"103 156 4 0 0 acct0 Nick0 acct1 Nick1 acct2 Nick2 acct3 Nick3"});
         Handle({"103 175 acct0 acct1 acct2 acct3"});
     }
+    // One drawn frame, 40 ms of table time on.
+    void Frame() {
+        Advance(40);
+        Pass();
+        client->UpdateGraphic();
+    }
+    // Frames until the client sent the line (or a minute of table time ran out).
+    bool FramesUntilSent(const std::string& line);
     // A joined table of the four players with the deal scene over, the wall standing
     // and broken at seat 0, no offer open: where a hand's lines are played.
     void SeatAtAStandingWall();
