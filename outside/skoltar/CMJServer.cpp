@@ -137,6 +137,11 @@ void CMJServer::Update() {
     if (fd_ >= 0)
         readIncoming();
     reportDropped();
+    noteLeaveSent();
+}
+
+// The leave has gone out once nothing queued before it is left.
+void CMJServer::noteLeaveSent() {
     if (leaveQueued_ && !leaveSent_ && outgoing_.empty()) {
         leaveSent_ = true;
         leaveSentAt_ = now();
@@ -255,25 +260,24 @@ int CMJServer::SendOutMessage(const char* buffer, int size) {
             static_cast<const void*>(buffer), size);
         return 0;
     }
-    if (isLeaveLine(text)) {
-        if (leaveQueued_) {
-            log("CMJServer::SendOutMessage the leave was sent already, not again");
-            return size;
-        }
-        leaveQueued_ = true;
-        leaveQueuedAt_ = now();
+    const bool leave = isLeaveLine(text);
+    if (leave && leaveQueued_) {
+        log("CMJServer::SendOutMessage the leave was sent already, not again");
+        return size;
     }
     if (outgoing_.size() + text.size() + 1 > kMaxQueuedSendBytes) {
         log("CMJServer::SendOutMessage(%p, %d) send queue full", static_cast<const void*>(buffer), size);
         return 0;
     }
+    // Only a leave that is queued counts: a refused one may be sent again.
+    if (leave) {
+        leaveQueued_ = true;
+        leaveQueuedAt_ = now();
+    }
     outgoing_.append(text);
     outgoing_.push_back('\n');
     flushOutgoing();
-    if (leaveQueued_ && !leaveSent_ && outgoing_.empty()) {
-        leaveSent_ = true;
-        leaveSentAt_ = now();
-    }
+    noteLeaveSent();
     return size;
 }
 

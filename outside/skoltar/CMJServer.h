@@ -49,6 +49,7 @@ private:
     void readIncoming();
     void reportDropped();
     uint64_t now() const;
+    void noteLeaveSent();
 
     int fd_ = -1;
     bool finished_ = false;
