@@ -17,6 +17,7 @@
 #include "CMJ16.h"
 #include "CMedalAnimation.h"
 #include "CServiceClientW32.h"
+#include "ClientFonts.h"
 #include "DialogBuilder.h"
 #include "GuiFocus.h"
 #include "GuiService.h"
@@ -45,7 +46,14 @@ struct Seat {
 };
 
 const Seat kSeats[] = {
-    {IDC_PERSONAL_INFO_MY_OWN, "小明", "雀士 連勝3場", "$50,000\n+1,200", 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 1, 101},
+    {IDC_PERSONAL_INFO_MY_OWN,
+     "小明",
+     "雀士 連勝3場",
+     "$50,000\n+1,200",
+     1,
+     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+     1,
+     101},
     {IDC_PERSONAL_INFO_IMMEDIATE_SUCCESSOR, "電腦乙", "雀俠", "$42,000\n-300", 2, {2, 5}, 2, 205},
     {IDC_PERSONAL_INFO_OPPOSITION, "電腦丙", "雀聖 (聽)", "$38,000\n0", 3, {3, 6, 9, 11}, 3, 299},
     {IDC_PERSONAL_INFO_PREDECESSOR, "電腦丁", "雀士", "$61,000\n+2,400", 0, {7}, 4, 112},
@@ -62,6 +70,10 @@ void Show(CGObject* panel, int id) {
 
 void SetText(CGObject* panel, int id, const char* utf8) {
     if (CGObject* item = guiGetDlgItem(panel, id)) {
+        // The panel's start gives its three lines the 12-point face.
+        if (id == IDC_TEXT_NICKNAME || id == IDC_TEXT_RANK || id == IDC_TEXT_MONEY)
+            if (tFont font = CreatePointFont_(120, "System"))
+                item->SetFont(font);
         Send(item, GUIM_SETTEXT, 0, guiPtrL(plat::cp950(utf8)));
         guiShowWindow(item, 1);
     }
