@@ -37,8 +37,8 @@ protected:
         service.rcStrings[77] = "System";
         service.rcStrings[252] = "%s talks too fast, muted %d s";
         // Four players and a watcher; acct1 speaks with the second voice (character 6).
-        Handle({"103 156 4 1 0 acct0 Nick0 acct1 Nick1 acct2 Nick2 acct3 Nick3 w W", "103 175 acct0 acct1 acct2 acct3",
-                "103 163 acct1 0 1 21 6"});
+        Handle({"103 156 4 1 0 acct0 Nick0 acct1 Nick1 acct2 Nick2 acct3 Nick3 w W",
+                "103 175 acct0 acct1 acct2 acct3", "103 163 acct1 0 1 21 6"});
         for (int seat = 0; seat < 4; ++seat)
             client->m_vPlayer[seat].pPersonalInfoDlg = MakeNoticeTarget("panel" + std::to_string(seat));
         // The clock well past its start, as at a table that has been open a while.
