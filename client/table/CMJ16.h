@@ -438,6 +438,10 @@ public:
     bool OnTone(MessageReader& reader);
     // A bubble's text to the seat's panel (code 9 the text; code 17 the value and the text).
     void NotifyPanelText(int seat, int code, intptr_t value, const std::string& text);
+    void TraceTalk(const std::string& line);
+    void TalkHistory(const std::string& prefix, const std::string& body, int red, int green, int blue);
+    void TalkSpeech(int voice, int tone, int index);
+    void TalkSound(int sound);
     // The RC text of a fixed speech entry; empty outside the voices and tones.
     std::string SpeechText(int voice, int tone, int entry);
     // The texts the seat panels were last handed, kept for the pointer they hold.

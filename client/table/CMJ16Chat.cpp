@@ -138,10 +138,39 @@ void CMJ16::NotifyPanelText(int seat, int code, intptr_t value, const std::strin
     std::string& kept = code == TN_PANEL_TEMPER ? m_strPanelTemper[seat] : m_strPanelChat[seat];
     kept = text;
     const auto pointer = reinterpret_cast<intptr_t>(kept.c_str());
-    if (code == TN_PANEL_TEMPER)
+    if (code == TN_PANEL_TEMPER) {
         NotifyObject(player->pPersonalInfoDlg, code, value, pointer);
-    else
+        TraceTalk("panel " + std::to_string(seat) + " temper " + std::to_string(value) + " " + kept);
+    } else {
         NotifyObject(player->pPersonalInfoDlg, code, pointer);
+        TraceTalk("panel " + std::to_string(seat) + " chat " + kept);
+    }
+}
+
+// What the talk shows and plays also goes to the trace, where an outside viewer
+// (and a test of two tables) can follow it.
+void CMJ16::TraceTalk(const std::string& line) {
+    if (m_pIService)
+        m_pIService->TraceMessage(line.c_str());
+}
+
+void CMJ16::TalkHistory(const std::string& prefix, const std::string& body, int red, int green, int blue) {
+    AddBracketedHistory(prefix, body, red, green, blue);
+    TraceTalk("history [" + prefix + "]:" + body);
+}
+
+void CMJ16::TalkSpeech(int voice, int tone, int index) {
+    if (!m_pIService)
+        return;
+    m_pIService->PlaySpeech(voice, tone, index);
+    TraceTalk("speech " + std::to_string(voice) + " " + std::to_string(tone) + " " + std::to_string(index));
+}
+
+void CMJ16::TalkSound(int sound) {
+    if (g_bSoundEffectOn != 1)
+        return;
+    PlayEffect(sound);
+    TraceTalk("sound " + std::to_string(sound));
 }
 
 std::string CMJ16::SpeechText(int voice, int tone, int entry) {
@@ -176,7 +205,7 @@ bool CMJ16::OnChat(MessageReader& reader) {
     const int seat = QuerySeat(account.c_str());
     if (seat >= 0 && g_bChatBubbleOn == 1)
         NotifyPanelText(seat, TN_PANEL_CHAT, 0, text);
-    AddBracketedHistory(user->szNickname, text, 255, 255, 255);
+    TalkHistory(user->szNickname, text, 255, 255, 255);
     return true;
 }
 
@@ -202,8 +231,8 @@ bool CMJ16::OnPhrase(MessageReader& reader) {
         const int tone = user->nTone >= 0 && user->nTone < kToneCount ? user->nTone : 0;
         if (g_bChatBubbleOn == 1)
             NotifyPanelText(seat, TN_PANEL_CHAT, 0, SpeechText(voice, tone, kSpeechFixedPhrase));
-        if (g_bSoundEffectOn == 1 && m_pIService)
-            m_pIService->PlaySpeech(voice, tone, kSpeechFixedPhrase);
+        if (g_bSoundEffectOn == 1)
+            TalkSpeech(voice, tone, kSpeechFixedPhrase);
         return true;
     }
     if (type != 0)
@@ -216,7 +245,7 @@ bool CMJ16::OnPhrase(MessageReader& reader) {
         ++player->nPhraseRepeat;
     if (player->nPhraseRepeat == 2) {
         player->dwLastPhraseTime += kMuteMs;
-        AddBracketedHistory(RCText(77), RCFormat(252, {user->szNickname, kMuteSeconds}), 255, 255, 255);
+        TalkHistory(RCText(77), RCFormat(252, {user->szNickname, kMuteSeconds}), 255, 255, 255);
     } else if (player->nPhraseRepeat < 2) {
         const int voice = packed >> 6;
         const int tone = (packed >> 4) & kPhraseFieldLimit;
@@ -228,8 +257,8 @@ bool CMJ16::OnPhrase(MessageReader& reader) {
             return true;
         if (g_bChatBubbleOn == 1)
             NotifyPanelText(seat, TN_PANEL_CHAT, 0, text);
-        if (g_bSpeechEffectOn == 1 && m_pIService)
-            m_pIService->PlaySpeech(voice, tone, kSpeechFirstPhrase + emotion * 4 + phrase);
+        if (g_bSpeechEffectOn == 1)
+            TalkSpeech(voice, tone, kSpeechFirstPhrase + emotion * 4 + phrase);
     }
     if (ClockDistance(player->dwLastPhraseTime, now) > 0)
         player->dwLastPhraseTime = now;
@@ -247,12 +276,14 @@ bool CMJ16::OnEvent(MessageReader& reader) {
     }
     if (user->bBlock == 1)
         return true;
-    if (g_bFunnyAnimationOn == 1)
+    if (g_bFunnyAnimationOn == 1 && player->pPersonalInfoDlg) {
         NotifyObject(player->pPersonalInfoDlg, TN_PANEL_EFFECT, effect);
+        TraceTalk("panel " + std::to_string(Sequence2Seat(sequence)) + " effect " + std::to_string(effect));
+    }
     if (effect >= 0 && effect <= 10)
-        PlayEffect(effect + 9);
+        TalkSound(effect + 9);
     else if (effect == 11)
-        PlayEffect(kSoundLastEffect);
+        TalkSound(kSoundLastEffect);
     return true;
 }
 
@@ -266,7 +297,7 @@ bool CMJ16::OnTemper(MessageReader& reader) {
     if (!user || user->bBlock == 1)
         return true;
     NotifyPanelText(Sequence2Seat(sequence), TN_PANEL_TEMPER, id, text);
-    PlayEffect(kSoundTemper);
+    TalkSound(kSoundTemper);
     return true;
 }
 
@@ -289,7 +320,7 @@ bool CMJ16::OnTone(MessageReader& reader) {
     const int seat = QuerySeat(account.c_str());
     if (g_bChatBubbleOn == 1 && seat >= 0)
         NotifyPanelText(seat, TN_PANEL_CHAT, 0, SpeechText(voice, tone, kSpeechGreeting));
-    if (g_bSoundEffectOn == 1 && m_pIService)
-        m_pIService->PlaySpeech(voice, tone, kSpeechGreeting);
+    if (g_bSoundEffectOn == 1)
+        TalkSpeech(voice, tone, kSpeechGreeting);
     return true;
 }

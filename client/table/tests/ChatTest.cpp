@@ -108,6 +108,9 @@ TEST_F(Chat, PackedPhraseGivesItsTextVoiceToneAndTheSendersTone) {
     EXPECT_EQ(Speech(), std::vector<std::string>{"1, 1, 48"});
     EXPECT_EQ(client->QueryUser("acct2")->nTone, 1);
     EXPECT_TRUE(History().empty()) << "a phrase is no history line";
+    EXPECT_EQ(service.calls.argsOf("TraceMessage"),
+              (std::vector<std::string>{"\"panel 2 chat RC163\"", "\"speech 1 1 48\""}))
+        << "the trace follows what is shown and played";
 }
 
 TEST_F(Chat, SwitchesAndBlockingDecideWhatAPhraseShows) {
