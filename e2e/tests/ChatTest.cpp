@@ -43,7 +43,8 @@ public:
         ::chmod(runtime, 0700);
         m_runtime = runtime;
         m_lobbyDir = m_temp.file("run2");
-        tilehall::test::mirrorFolder(TILEHALL_RUN_DIR, m_lobbyDir, {{"table", "log", "lobby.conf"}, {}, false});
+        tilehall::test::mirrorFolder(TILEHALL_RUN_DIR, m_lobbyDir,
+                                     {{"table", "log", "lobby.conf"}, {}, false});
         // The table program is copied: it finds its folder through its own path.
         tilehall::test::mirrorFolder(TILEHALL_TABLE_DIR, m_lobbyDir + "/table",
                                      {{"ErrMsg.TXT"}, {TABLEHOST_NAME}, false});
@@ -114,7 +115,9 @@ public:
            std::vector<std::string> awaited)
         : m_other(other), m_startOther(std::move(startOther)), m_awaited(std::move(awaited)) {}
 
-    void OnStart(const std::string& tableDir) override { m_input = std::make_unique<e2e::TableInput>(tableDir); }
+    void OnStart(const std::string& tableDir) override {
+        m_input = std::make_unique<e2e::TableInput>(tableDir);
+    }
 
     bool OnIdle(const e2e::ServerTraffic& traffic) override {
         m_input->Step();
@@ -169,9 +172,9 @@ private:
 TEST(Chat, ChatAndAPhraseFromOneTableAreShownAndSpokenAtTheOther) {
     e2e::Visit visit;
     e2e::VisitOptions options;
-    options.serverArgs = {"--play",       "--seed",        "5",    "--people",         "2",
-                          "--seats",      "fixed",         "--rounds", "1",            "--decision-timeout",
-                          "3600",         "--scene-timeout", "3600", "--computer-pause", "0"};
+    options.serverArgs = {"--play", "--seed",           "5", "--people",           "2",    "--seats",
+                          "fixed",  "--rounds",         "1", "--decision-timeout", "3600", "--scene-timeout",
+                          "3600",   "--computer-pause", "0"};
     // The second table stays connected after the first has left: the server is
     // stopped rather than waited for.
     options.serverExitMs = 3000;
@@ -190,13 +193,16 @@ TEST(Chat, ChatAndAPhraseFromOneTableAreShownAndSpokenAtTheOther) {
         if (other)
             other->Stop();
     };
-    auto talker = std::make_unique<Talker>(other, [&] { other->Start(port); }, awaited);
+    auto talker = std::make_unique<Talker>(
+        other, [&] { other->Start(port); }, awaited);
     e2e::RunVisit(options, *talker, &visit);
 
     ASSERT_NE(other, nullptr);
     const std::string trace = other->Trace();
     EXPECT_TRUE(talker->Problem().empty()) << talker->Problem();
-    EXPECT_FALSE(visit.gaveUp) << "stage " << talker->Stage() << "\n" << visit.traffic << "\ntrace:\n" << trace;
+    EXPECT_FALSE(visit.gaveUp) << "stage " << talker->Stage() << "\n"
+                               << visit.traffic << "\ntrace:\n"
+                               << trace;
     EXPECT_EQ(visit.result, 0);
     // The server relays to both tables; the second shows and speaks what it got.
     EXPECT_NE(visit.traffic.find("acct1 <- 103 171 acct0 hello table"), std::string::npos) << visit.traffic;
