@@ -20,6 +20,7 @@ const std::vector<RCFormatUse>& ClientUses() {
         {239, "d"},  // the deal's item offer: the table's token count
         {240, "d"},  // the deal's item offer: the money it takes
         {250, "ss"}, // SC_LIMITOUT: the nickname, the server's text
+        {252, "sd"}, // SC_PHRASE: the muted sender's nickname, the seconds
         {311, "s"},  // SC_SEATWIND: the own wind's name
     };
     return uses;

@@ -430,6 +430,24 @@ public:
     // Formats one line and queues it; a line that does not fit is not sent.
     void SendLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+    // Handlers of chat, phrases, effects and tempers (CMJ16Chat.cpp).
+    bool OnChat(MessageReader& reader);
+    bool OnPhrase(MessageReader& reader);
+    bool OnEvent(MessageReader& reader);
+    bool OnTemper(MessageReader& reader);
+    bool OnTone(MessageReader& reader);
+    // A bubble's text to the seat's panel (code 9 the text; code 17 the value and the text).
+    void NotifyPanelText(int seat, int code, intptr_t value, const std::string& text);
+    void TraceTalk(const std::string& line);
+    void TalkHistory(const std::string& prefix, const std::string& body, int red, int green, int blue);
+    void TalkSpeech(int voice, int tone, int index);
+    void TalkSound(int sound);
+    // The RC text of a fixed speech entry; empty outside the voices and tones.
+    std::string SpeechText(int voice, int tone, int entry);
+    // The texts the seat panels were last handed, kept for the pointer they hold.
+    std::string m_strPanelChat[4];
+    std::string m_strPanelTemper[4];
+
     // Handlers of users and records (CMJ16Users.cpp).
     bool OnPlayerList(MessageReader& reader);
     bool OnPlayerJoin(MessageReader& reader);

@@ -1,5 +1,4 @@
-// What the chat line and the function keys ask for: the chat line's focus, the
-// quick speech requests of F1..F8 and the chat-line commands. The commands stage
+// What the chat line asks for: its focus and the chat-line commands. The commands stage
 // the table's effects and fake server lines for trying the dialogs out, so only
 // debug builds carry them.
 #include <algorithm>
@@ -14,54 +13,11 @@
 #include "TableNotices.h"
 #include "USER.h"
 
-const int CharacterGender[CHARACTER_GENDER_COUNT] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1};
-
-namespace {
-
-// The record value that names the user's character.
-constexpr int kRecordCharacter = 21;
-// A packed phrase holds each of tone, emotion and phrase in two bits.
-constexpr int kPhraseFieldLimit = 3;
-
-bool InPhraseField(int value) {
-    return value >= 0 && value <= kPhraseFieldLimit;
-}
-
-} // namespace
-
 void CMJ16::StandByChat() {
     if (!m_pOptionDlg)
         return;
     guiSetFocus(m_pOptionDlg);
     NotifyObject(m_pOptionDlg, TN_OPTION_CHAT);
-}
-
-void CMJ16::QuickRequestToPlaySpeech(int emotion, int phrase) {
-    USER* user = QueryUser(m_szMyAccount.c_str());
-    if (!user) {
-        ClientLogPrintf("CMJ16::QuickRequestToPlaySpeech: QueryUser(%s) fail!", m_szMyAccount.c_str());
-        return;
-    }
-    RequestToPlaySpeech(user->nTone, emotion, phrase);
-}
-
-void CMJ16::RequestToPlaySpeech(int tone, int emotion, int phrase) {
-    USER* user = QueryUser(m_szMyAccount.c_str());
-    if (!user) {
-        ClientLogPrintf("CMJ16::RequestToPlaySpeech: QueryUser(%s) fail!", m_szMyAccount.c_str());
-        return;
-    }
-    if (user->vRecord.Size_() <= kRecordCharacter)
-        ClientLogPrintf("CMJ16::RequestToPlaySpeech: pUser->vRecord.Size_()=%d", user->vRecord.Size_());
-    // The tone comes from the server's tone line: a value beyond its two bits
-    // would reach into the voice of the packed phrase.
-    if (!InPhraseField(tone) || !InPhraseField(emotion) || !InPhraseField(phrase)) {
-        ClientLogPrintf("CMJ16::RequestToPlaySpeech(%d, %d, %d): outside 0..3, not sent", tone, emotion,
-                        phrase);
-        return;
-    }
-    const int voice = SpeechVoice(user) != 0 ? 1 : 0;
-    SendLine("%d %d %d", SESSION_DATA, CS_PLAYSPEECH, voice * 64 + tone * 16 + emotion * 4 + phrase);
 }
 
 #ifdef TILEHALL_DEBUG_COMMANDS

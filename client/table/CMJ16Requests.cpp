@@ -52,9 +52,6 @@ void CMJ16::NotifyServerCycleReportReaded() {
     ClientPlaceholder("IClient::NotifyServerCycleReportReaded");
 }
 
-void CMJ16::RequestToPlayEffect(int) {
-    ClientPlaceholder("IClient::RequestToPlayEffect");
-}
 void CMJ16::RequestUseItem(int) {
     ClientPlaceholder("IClient::RequestUseItem");
 }

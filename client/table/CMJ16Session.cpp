@@ -366,16 +366,6 @@ bool CMJ16::OnReadyCheck(MessageReader&) {
     return true;
 }
 
-bool CMJ16::OnAlert(MessageReader& reader) {
-    AddBracketedHistory(RCText(77), reader.Text(), 255, 0, 0);
-    return true;
-}
-
-bool CMJ16::OnNotice(MessageReader& reader) {
-    AddBracketedHistory(RCText(241), reader.Text(), 0, 220, 0);
-    return true;
-}
-
 bool CMJ16::OnLimitOut(MessageReader& reader) {
     std::string account = reader.RequireString("text");
     USER* user = QueryUser(account.c_str());

@@ -2,6 +2,7 @@
 // The small records and thin containers the table client is built from. The
 // containers never delete what their elements point to: GUI objects, users,
 // tasks and pictures belong to the handle table and the object lists.
+#include <cstdint>
 #include <list>
 #include <vector>
 
@@ -100,7 +101,7 @@ struct PLAYER {
     // 9 none; 0 drew, 1 drew a flower, 2 upgraded to a quadruplet, 3 concealed
     // quadruplet, 4 discarded, 5 showed a flower, 6/7/8 claimed a sequence, triplet, quadruplet.
     int nLastAction = 9;
-    int dwLastPhraseTime = 0;
+    uint32_t dwLastPhraseTime = 0; // the GUI clock, which wraps
     int nPhraseRepeat = 0;
 };
 

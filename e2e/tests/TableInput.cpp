@@ -141,6 +141,11 @@ void TableInput::Key(int virtualKey) {
     m_steps.push_back({InputStep::Kind::KeyUp, virtualKey, 0});
 }
 
+void TableInput::Type(const std::string& text) {
+    for (char c : text)
+        m_steps.push_back({InputStep::Kind::Char, static_cast<unsigned char>(c), 0});
+}
+
 void TableInput::Pause(uint32_t tableMs) {
     m_steps.push_back({InputStep::Kind::Pause, static_cast<int>(tableMs), 0});
 }
@@ -191,6 +196,9 @@ bool TableInput::RunStep(InputStep& step) {
         m_keyPosted = false;
         return true;
     }
+    case InputStep::Kind::Char:
+        plat::postMessage(window, plat::WM_CHAR, static_cast<uintptr_t>(step.a), 1);
+        return true;
     case InputStep::Kind::Pause:
         if (!m_pausing) {
             m_pauseUntil = plat::tickCount() + static_cast<uint32_t>(step.a);

@@ -61,6 +61,8 @@ public:
     void Click(const Box& box);
     // Held down until the host's key poll has passed it on, then let go likewise.
     void Key(int virtualKey);
+    // Typed characters, each a character message as a keyboard's would be (13 for Enter).
+    void Type(const std::string& text);
     // Nothing for this long on the table's clock.
     void Pause(uint32_t tableMs);
 
@@ -70,7 +72,7 @@ public:
 
 private:
     struct InputStep {
-        enum class Kind { Move, Press, Release, KeyDown, KeyUp, Pause } kind;
+        enum class Kind { Move, Press, Release, KeyDown, KeyUp, Char, Pause } kind;
         int a = 0;
         int b = 0;
     };

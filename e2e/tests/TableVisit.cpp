@@ -46,12 +46,7 @@ std::vector<std::string> ChildEnvironment() {
 }
 
 pid_t Spawn(std::vector<std::string> args, const std::string& out) {
-    const std::vector<std::string> env = ChildEnvironment();
-    tilehall::test::SpawnOptions options;
-    options.stdoutPath = out;
-    options.stderrPath = "=stdout";
-    options.environment = &env;
-    return tilehall::test::spawnProcess(args, options);
+    return SpawnVisitProgram(args, out);
 }
 
 // A stand-in that is stopped however the visit ends.
@@ -206,6 +201,20 @@ private:
 
 } // namespace
 
+pid_t SpawnVisitProgram(const std::vector<std::string>& args, const std::string& out,
+                        const std::vector<std::string>* environment) {
+    const std::vector<std::string> env = environment ? *environment : ChildEnvironment();
+    tilehall::test::SpawnOptions options;
+    options.stdoutPath = out;
+    options.stderrPath = "=stdout";
+    options.environment = &env;
+    return tilehall::test::spawnProcess(args, options);
+}
+
+std::vector<std::string> VisitProgramEnvironment() {
+    return ChildEnvironment();
+}
+
 void ServerTraffic::Poll() {
     std::string all = tilehall::test::readFile(m_path);
     // Only whole lines: the server may be halfway through one.
@@ -297,6 +306,8 @@ void RunVisit(const VisitOptions& options, VisitWatch& watch, Visit* visit) {
     while (!port.empty() && (port.back() == '\n' || port.back() == '\r'))
         port.pop_back();
     visit->port = port;
+    if (options.beforeHost)
+        options.beforeHost(port);
 
     const std::string lobbyOut = record + "/lobby.out";
     StandIn lobby{Spawn({LOBBY_EXE, "--account=acct0", "--nickname=Nick0", "--mode=join",
@@ -318,6 +329,8 @@ void RunVisit(const VisitOptions& options, VisitWatch& watch, Visit* visit) {
     visit->result = RunHost("");
     SetHostSeam(nullptr, nullptr);
     ASSERT_EQ(::chdir(oldCwd), 0);
+    if (options.afterHost)
+        options.afterHost();
 
     visit->serverExit = tilehall::test::waitProcess(server.pid, options.serverExitMs);
     server.pid = -1;

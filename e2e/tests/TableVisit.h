@@ -3,7 +3,10 @@
 // this process against the lobby and game server stand-ins as child processes, in
 // a private mirror of the runtime tree; a watch sees the server's traffic in each
 // idle pass of the host's loop and says when the visit is over.
+#include <sys/types.h>
+
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,7 +78,19 @@ struct VisitOptions {
     int giveUpSeconds = 900;
     // How long the server may take to end after the host has gone.
     int serverExitMs = 120000;
+    // Called with the server's port before the visit's own lobby starts (other
+    // programs of the visit, such as a second table, start here), and once the
+    // host has ended, before the server is waited for (they stop here).
+    std::function<void(const std::string& port)> beforeHost;
+    std::function<void()> afterHost;
 };
+
+// A program of the visit as the stand-ins run: on the real clock, its output to
+// `out`, with `environment` in place of this process's when given.
+pid_t SpawnVisitProgram(const std::vector<std::string>& args, const std::string& out,
+                        const std::vector<std::string>* environment = nullptr);
+// This process's environment as the visit's programs get it: without the fast clock.
+std::vector<std::string> VisitProgramEnvironment();
 
 // How long a scenario waits for each line of the table.
 constexpr int kScenarioWaitSeconds = 600;

@@ -1304,6 +1304,13 @@ void TableGame::receive(int seat, const std::string& line, uint64_t now) {
     case CS_TONE:
         toOthers(seat, Line(SC_TONE) << me.account << f[0]);
         break;
+    case CS_PLAYTEMPER: {
+        // The table reads a temper's text as one token: the first word goes on.
+        const std::string text = textAfter(3);
+        toAll(std::string(Line(SC_TEMPER) << static_cast<long>(seat) << f[0]) + " " +
+              text.substr(0, text.find(' ')));
+        break;
+    }
     case CS_SERVERTAKEOVER:
         me.autoPlay = !me.autoPlay;
         toAll(Line(SC_AUTO) << static_cast<long>(seat) << (me.autoPlay ? 1L : 0L));

@@ -47,7 +47,7 @@ TEST_F(FrameCycle, UpdateDataRunsItsStepsInOrder) {
     Recorder* recorder = MakeRecorder();
     ASSERT_EQ(client->TaskAdd(SendMessageTask(recorder, 1000)), 0);
     Passes(2); // new, ready: the task runs on the next pass
-    Feed("103 203 0 0");
+    Feed("103 215 0");
     guiPostMessage(recorder, 1001, 0, 0);
     guiSetTimer(recorder, 7, 10,
                 [](CGObject*, int, int, uint32_t) { Recorder::Events().push_back("timer"); });
@@ -97,13 +97,13 @@ TEST_F(FrameCycle, AStepThrowingMidCycleIsLoggedThrownOnAndTheNextPassRunsWhole)
 }
 
 TEST_F(FrameCycle, ReceivedLinesAreHandledInTheNextPassAndDeleted) {
-    EXPECT_EQ(Feed("103 203 0 0"), 0);
-    EXPECT_EQ(Feed("103 203 1 0"), 0);
+    EXPECT_EQ(Feed("103 215 0"), 0);
+    EXPECT_EQ(Feed("103 215 1"), 0);
     EXPECT_EQ(MessageEvents(), 0);
     Pass();
     EXPECT_EQ(MessageEvents(), 2);
     EXPECT_EQ(AllObjectCount(), 0) << "every package is deleted once handled";
-    EXPECT_TRUE(Logged("CMJ16::MessageEvent(SC_PHRASE): not built yet"));
+    EXPECT_TRUE(Logged("CMJ16::MessageEvent(SC_TOKENCOUNT): not built yet"));
 }
 
 TEST_F(FrameCycle, BadReceivedLinesThrowWithTheOperationsLine) {

@@ -99,9 +99,15 @@ CGObject* MakeNoticeTarget(const std::string& name) {
         if (message == GUIM_NOTIFY && lParam) {
             const auto* notify = guiParamPtr<const GUINOTIFY>(lParam);
             std::string entry = std::string(object->GetText()) + " " + std::to_string(notify->nCode);
-            if (notify->nCode == 11)
-                entry += std::string(" ") +
-                         (notify->nValue[0] ? reinterpret_cast<const char*>(notify->nValue[0]) : "");
+            auto text = [](intptr_t value) {
+                return std::string(" ") + (value ? reinterpret_cast<const char*>(value) : "");
+            };
+            if (notify->nCode == 11 || notify->nCode == 9)
+                entry += text(notify->nValue[0]);
+            else if (notify->nCode == 10)
+                entry += " " + std::to_string(notify->nValue[0]);
+            else if (notify->nCode == 17)
+                entry += " " + std::to_string(notify->nValue[0]) + text(notify->nValue[1]);
             Notices().push_back(entry);
         }
         return guiDefProc(object, message, wParam, lParam);

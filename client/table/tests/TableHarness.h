@@ -103,8 +103,9 @@ public:
 Recorder* MakeRecorder();
 
 // A factory-made object standing in for a seat panel or a dialog: each notice it
-// receives goes to Notices() as "<name> <code>", code 11 (a text for the wait-accept
-// dialog) as "<name> 11 <text>". The list starts empty in every test.
+// receives goes to Notices() as "<name> <code>"; the codes with texts and numbers
+// with them: 11 and 9 as "<name> 11 <text>", 10 as "<name> 10 <value>", 17 as
+// "<name> 17 <value> <text>". The list starts empty in every test.
 CGObject* MakeNoticeTarget(const std::string& name);
 std::vector<std::string>& Notices();
 

@@ -219,6 +219,33 @@ TEST_F(PersonTable, ChatIsRelayedAndAQuietPersonIsPlayedForAfterTheTimeout) {
     EXPECT_LT(game->handOf(0).size(), hand);
 }
 
+TEST_F(PersonTable, PhrasesEffectsTempersAndTonesReachTheOtherPeople) {
+    open(2, 12);
+    struct Row {
+        std::string said;
+        std::string heard; // by the other person
+        bool toSelf;
+    };
+    const std::string temper = std::to_string(SESSION_DATA) + " " + std::to_string(CS_PLAYTEMPER);
+    const Row rows[] = {
+        {cs(CS_PLAYSPEECH, {85}), cs(SC_PHRASE, {0, 0, 85}), true},
+        {cs(CS_PLAYEFFECT, {11}), cs(SC_EVENT, {0, 11}), true},
+        {temper + " 5 cheer", cs(SC_TEMPER, {0, 5}) + " cheer", true},
+        {temper + " 5 two words", cs(SC_TEMPER, {0, 5}) + " two", true},
+        {temper + " 5 ", cs(SC_TEMPER, {0, 5}) + " ", true},
+        {cs(CS_TONE, {2}), std::to_string(SESSION_DATA) + " " + std::to_string(SC_TONE) + " acct0 2", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.said);
+        const size_t own = sent[0].size();
+        say(0, row.said);
+        ASSERT_FALSE(sent[1].empty());
+        EXPECT_EQ(sent[1].back(), row.heard);
+        EXPECT_EQ(sent[0].size() > own && sent[0].back() == row.heard, row.toSelf);
+    }
+    EXPECT_FALSE(logged("refused"));
+}
+
 TEST_F(PersonTable, ConcealedKongTakesItsReplacementFromTheRear) {
     // The banker (the person) is dealt four east winds; the rear's tiles are known.
     const std::vector<int> rear = {164, 165, 166, 167, 160, 161, 162, 163};
