@@ -48,11 +48,13 @@ GUIRESULT InitDialog(CGObject* dialog, bool guild) {
             const int step = CYCLE_RESULT_WIND_STEP * w;
             PLAYER* player = table->QueryPlayerByWind(w);
             USER* user = table->QueryUser(player->strAccount.c_str());
-            SetText(dialog, IDC_CYCLE_RESULT_NICKNAME + step, user ? user->szNickname : player->strNickname.c_str());
+            SetText(dialog, IDC_CYCLE_RESULT_NICKNAME + step,
+                    user ? user->szNickname : player->strNickname.c_str());
             SetText(dialog, IDC_CYCLE_RESULT_VALUE + step, table->RCFormat(67, {g_nCycleResultValue[w]}));
             SetText(dialog, IDC_CYCLE_RESULT_OUTCOME + step, OutcomeText(table, g_nCycleResultOutcome[w]));
             if (guild)
-                SetText(dialog, IDC_CYCLE_RESULT_GUILD_VALUE + step, std::to_string(g_nCycleResultGuildValue[w]));
+                SetText(dialog, IDC_CYCLE_RESULT_GUILD_VALUE + step,
+                        std::to_string(g_nCycleResultGuildValue[w]));
         }
     SetCheck(dialog, IDC_CYCLE_RESULT_LEAVE, kChecked);
     SetCheck(dialog, IDC_CYCLE_RESULT_PLAY_ON, kClear);
@@ -167,6 +169,7 @@ GUIRESULT CycleResultGuildProc(CGObject* dialog, unsigned message, GUIWPARAM wPa
     return DialogFrame("CycleResultGuildProc", &HandleGuild, dialog, message, wParam, lParam);
 }
 
-[[maybe_unused]] const bool kRegistered = RegisterDialogProc(IDC_CYCLE_RESULT, "CycleResultProc", &CycleResultProc);
+[[maybe_unused]] const bool kRegistered =
+    RegisterDialogProc(IDC_CYCLE_RESULT, "CycleResultProc", &CycleResultProc);
 [[maybe_unused]] const bool kGuildRegistered =
     RegisterDialogProc(IDC_CYCLE_RESULT_GUILD, "CycleResultGuildProc", &CycleResultGuildProc);

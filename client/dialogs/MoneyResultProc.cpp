@@ -68,7 +68,8 @@ void SetText(CGObject* dialog, int id, const std::string& text) {
 // scoring item without a name.
 void ShowFrame(CGObject* dialog, int id, int frame) {
     CGObject* item = guiGetDlgItem(dialog, id);
-    const bool held = item && guiSendMessage(item, GUIM_ANIMATION_SETFRAME, static_cast<GUIWPARAM>(frame), 0) == 1;
+    const bool held =
+        item && guiSendMessage(item, GUIM_ANIMATION_SETFRAME, static_cast<GUIWPARAM>(frame), 0) == 1;
     ShowItem(dialog, id, held ? 1 : 0);
 }
 
@@ -122,8 +123,8 @@ bool ShowAvatar(CGObject* dialog, CMJ16* table) {
     if (!winner || !viewer)
         return false;
     ClearAvatar(dialog);
-    const int layers = winner->vAvatarLayer.Size_() < kMaxAvatarLayers ? winner->vAvatarLayer.Size_()
-                                                                        : kMaxAvatarLayers;
+    const int layers =
+        winner->vAvatarLayer.Size_() < kMaxAvatarLayers ? winner->vAvatarLayer.Size_() : kMaxAvatarLayers;
     for (int i = 0; i < layers; ++i) {
         PICTURE& layer = winner->vAvatarLayer[i];
         if (!IsValidHandle(layer.hGraphic) || !ShownLayer(i))
@@ -145,7 +146,8 @@ bool ShowAvatar(CGObject* dialog, CMJ16* table) {
         animation->Show(1);
         viewer->Attach(animation);
     }
-    guiSetTimer(dialog, MONEY_RESULT_AVATAR_TIMER, static_cast<uint32_t>(AvatarPauseMs(g_pfnRandom())), nullptr);
+    guiSetTimer(dialog, MONEY_RESULT_AVATAR_TIMER, static_cast<uint32_t>(AvatarPauseMs(g_pfnRandom())),
+                nullptr);
     guiSetTimer(dialog, MONEY_RESULT_AVATAR_TIMER2, AVATAR_STEP_MS, nullptr);
     return true;
 }
@@ -166,7 +168,8 @@ GUIRESULT InitDialog(CGObject* dialog) {
             const int step = MONEY_RESULT_WIND_STEP * w;
             PLAYER* player = table->QueryPlayerByWind(w);
             USER* user = player ? table->QueryUser(player->strAccount.c_str()) : nullptr;
-            SetText(dialog, IDC_MONEY_RESULT_NICKNAME + step, user ? user->szNickname : table->RCFormat(277, {w + 1}));
+            SetText(dialog, IDC_MONEY_RESULT_NICKNAME + step,
+                    user ? user->szNickname : table->RCFormat(277, {w + 1}));
             SetText(dialog, IDC_MONEY_RESULT_MONEY + step, "$:" + std::to_string(g_nMoneyDelta[w]));
             if (CGObject* note = guiGetDlgItem(dialog, IDC_MONEY_RESULT_NOTE + step); note && service)
                 note->SetColors(static_cast<uint16_t>(service->MakeColor(50, 0, 50)),
@@ -339,4 +342,5 @@ GUIRESULT MoneyResultProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, 
     return DialogFrame("MoneyResultProc", &Handle, dialog, message, wParam, lParam);
 }
 
-[[maybe_unused]] const bool kRegistered = RegisterDialogProc(IDC_MONEY_RESULT, "MoneyResultProc", &MoneyResultProc);
+[[maybe_unused]] const bool kRegistered =
+    RegisterDialogProc(IDC_MONEY_RESULT, "MoneyResultProc", &MoneyResultProc);

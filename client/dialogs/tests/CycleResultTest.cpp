@@ -33,7 +33,9 @@ protected:
         ASSERT_TRUE(IsOpen());
     }
     bool IsOpen() const { return Dialog() && Dialog()->IsVisible() == 1; }
-    int Check(int id) const { return static_cast<int>(guiSendMessage(Item(id), GUIM_CHECKBOX_GETCHECK, 0, 0)); }
+    int Check(int id) const {
+        return static_cast<int>(guiSendMessage(Item(id), GUIM_CHECKBOX_GETCHECK, 0, 0));
+    }
     int Posted(int dialog) {
         guiDispatchMessages();
         int count = 0;
@@ -72,7 +74,8 @@ TEST_F(CycleResult, ThePlayersGoByWindWithTheirValuesAndOutcomes) {
 }
 
 TEST_F(CycleResult, TheCountDownRunsTenOrTwentySecondsAndThenLeaves) {
-    for (const auto& [dialog, seconds] : {std::pair{IDC_CYCLE_RESULT, 10}, std::pair{IDC_CYCLE_RESULT_GUILD, 20}}) {
+    for (const auto& [dialog, seconds] :
+         {std::pair{IDC_CYCLE_RESULT, 10}, std::pair{IDC_CYCLE_RESULT_GUILD, 20}}) {
         SCOPED_TRACE(dialog);
         Open(dialog);
         for (int i = 0; i < seconds; ++i)
