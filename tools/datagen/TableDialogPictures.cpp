@@ -145,6 +145,13 @@ void bonusName(Canvas& c, const Cell& cell) {
         c.text(0, cell.y, cell.w, cell.h, names[frame], cell.h - 6, total ? Gold : Light);
 }
 
+// The note's light field, on which its dark text reads.
+void noteField(Canvas& c, const Cell& cell) {
+    c.fill(0, cell.y, cell.w, cell.h, Box);
+    c.frame(0, cell.y, cell.w, cell.h, Gold);
+    c.roundCorners(0, cell.y, cell.w, cell.h, 3);
+}
+
 // A digit 0..9 of the tai beside a bonus row.
 void bonusDigit(Canvas& c, const Cell& cell) {
     const char digit[2] = {static_cast<char>('0' + cell.row % 10), '\0'};
@@ -172,6 +179,7 @@ const LookEntry kLooks[] = {
     // and digits.
     {Shape::Graphic, "dlg_money_avatar_frame", goldFrame, false},
     {Shape::Graphic, "dlg_money_bonus_frame", goldFrame, false},
+    {Shape::Graphic, "dlg_money_note", noteField, false},
     {Shape::Frames, "dlg_money_bonus_names", bonusName, false},
     {Shape::Frames, "dlg_money_digits", bonusDigit, false},
 };
