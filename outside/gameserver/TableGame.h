@@ -226,6 +226,9 @@ private:
     Phase phase_ = Phase::Joining;
     uint64_t now_ = 0;
     std::array<bool, 4> waiting_{};
+    // The hand-over went on without the seat's ready line: the client's money result,
+    // closed by the next deal, still sends it then.
+    std::array<bool, 4> readyLate_{};
     uint64_t deadline_ = 0;
     uint64_t computerAt_ = 0;
     bool resumePending_ = false;

@@ -129,7 +129,8 @@ TEST_F(ResultsLifetime, ACycleOfResultsLeavesTheHandlesAndFontsAsTheyWere) {
         EXPECT_EQ(hostFonts, builtFonts);
     }
     // The table's release of the three dialogs.
-    for (CGObject** dialog : {&client->m_pMoneyResultDlg, &client->m_pCycleResultDlg, &client->m_pCycleResultGuildDlg}) {
+    for (CGObject** dialog :
+         {&client->m_pMoneyResultDlg, &client->m_pCycleResultDlg, &client->m_pCycleResultGuildDlg}) {
         ASSERT_NE(*dialog, nullptr);
         DeleteTree(*dialog);
         *dialog = nullptr;
