@@ -511,12 +511,13 @@ void TableGame::actForComputer(int seat) {
         answered(seat);
         return;
     case Phase::HandOver:
-        readyLate_[seat] = seats_[seat].person;
+        readyLate_[seat] = seats_[seat].person ? CS_READYTONEXTPLAY : 0;
         answered(seat);
         return;
     case Phase::CycleOver:
         // A person who does not answer the cycle's result leaves, as the client's dialog does.
         playOn_[seat] = !seats_[seat].person;
+        readyLate_[seat] = seats_[seat].person ? CS_READYTONEXTROUND : 0;
         answered(seat);
         return;
     default:
@@ -1318,8 +1319,8 @@ void TableGame::receive(int seat, const std::string& line, uint64_t now) {
                          : code == CS_READYTONEXTPLAY ? Phase::HandOver
                                                       : Phase::CycleOver;
         if (phase_ != expected || !waiting_[seat]) {
-            if (code == CS_READYTONEXTPLAY && readyLate_[seat]) {
-                readyLate_[seat] = false;
+            if (code == readyLate_[seat]) {
+                readyLate_[seat] = 0;
                 if (detail_)
                     detail_(seats_[seat].account + ": `" + readableLine(line) +
                             "` answers a hand-over that is over; dropped");
@@ -1328,8 +1329,8 @@ void TableGame::receive(int seat, const std::string& line, uint64_t now) {
             refuse(seat, line, "not asked for now");
             break;
         }
-        if (code == CS_READYTONEXTPLAY)
-            readyLate_[seat] = false;
+        if (code == readyLate_[seat])
+            readyLate_[seat] = 0;
         if (code == CS_READYTONEXTROUND)
             playOn_[seat] = true;
         answered(seat);
