@@ -19,8 +19,10 @@
 namespace {
 
 constexpr int kMatchMode = 3;
-constexpr int kChecked = 0;
-constexpr int kClear = 1;
+// The chosen box shows the toolkit's mark (state 1), so the box the player sees
+// marked is the one the dialog acts on.
+constexpr int kChecked = 1;
+constexpr int kClear = 0;
 
 int g_nCountDown = 0;
 
@@ -56,11 +58,15 @@ GUIRESULT InitDialog(CGObject* dialog, bool guild) {
                 SetText(dialog, IDC_CYCLE_RESULT_GUILD_VALUE + step,
                         std::to_string(g_nCycleResultGuildValue[w]));
         }
+    // A disabled box keeps its state: the marks are set with both enabled.
+    EnableItem(dialog, IDC_CYCLE_RESULT_PLAY_ON, 1);
+    EnableItem(dialog, IDC_CYCLE_RESULT_LEAVE, 1);
     SetCheck(dialog, IDC_CYCLE_RESULT_LEAVE, kChecked);
     SetCheck(dialog, IDC_CYCLE_RESULT_PLAY_ON, kClear);
-    const int choose = bCycleLeaveForced == 1 ? 0 : 1;
-    EnableItem(dialog, IDC_CYCLE_RESULT_PLAY_ON, choose);
-    EnableItem(dialog, IDC_CYCLE_RESULT_LEAVE, choose);
+    if (bCycleLeaveForced == 1) {
+        EnableItem(dialog, IDC_CYCLE_RESULT_PLAY_ON, 0);
+        EnableItem(dialog, IDC_CYCLE_RESULT_LEAVE, 0);
+    }
     if (table && table->GetExecuteMode() == kMatchMode) {
         EnableItem(dialog, IDC_CYCLE_RESULT_PLAY_ON, 1);
         EnableItem(dialog, IDC_CYCLE_RESULT_LEAVE, 1);

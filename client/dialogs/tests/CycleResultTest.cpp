@@ -68,8 +68,8 @@ TEST_F(CycleResult, ThePlayersGoByWindWithTheirValuesAndOutcomes) {
         EXPECT_EQ(Text(IDC_CYCLE_RESULT_OUTCOME + step), shown[w]);
         EXPECT_EQ(Text(IDC_CYCLE_RESULT_GUILD_VALUE + step), std::to_string(10 * w));
     }
-    EXPECT_EQ(Check(IDC_CYCLE_RESULT_LEAVE), 0) << "leave is marked";
-    EXPECT_EQ(Check(IDC_CYCLE_RESULT_PLAY_ON), 1);
+    EXPECT_EQ(Check(IDC_CYCLE_RESULT_LEAVE), 1) << "leave is marked";
+    EXPECT_EQ(Check(IDC_CYCLE_RESULT_PLAY_ON), 0);
     EXPECT_EQ(Text(IDC_CYCLE_RESULT_COUNTDOWN), "20 s");
 }
 
@@ -130,6 +130,8 @@ TEST_F(CycleResult, TheEndingFollowsTheTableTheChoiceAndTheLevelUp) {
         Open(IDC_CYCLE_RESULT);
         EXPECT_EQ(Enabled(IDC_CYCLE_RESULT_PLAY_ON), c.choicesEnabled);
         EXPECT_EQ(Enabled(IDC_CYCLE_RESULT_LEAVE), c.choicesEnabled);
+        EXPECT_EQ(Check(IDC_CYCLE_RESULT_LEAVE), 1) << "leave is marked at every showing";
+        EXPECT_EQ(Check(IDC_CYCLE_RESULT_PLAY_ON), 0);
         if (c.click == PlayOn)
             Click(IDC_CYCLE_RESULT_PLAY_ON);
         if (c.click == Leave)
@@ -153,12 +155,15 @@ TEST_F(CycleResult, AMatchedTableOffersAnotherMatch) {
     client->ExecuteMode(3);
     Open(IDC_CYCLE_RESULT);
     EXPECT_EQ(Text(IDC_CYCLE_RESULT_PLAY_ON), "again");
-    Click(IDC_CYCLE_RESULT_PLAY_ON);
+    // The chosen box shows the mark, clicked once or twice.
+    for (int clicks = 1; clicks <= 2; ++clicks) {
+        Click(IDC_CYCLE_RESULT_PLAY_ON);
+        EXPECT_EQ(Check(IDC_CYCLE_RESULT_PLAY_ON), 1) << clicks;
+        EXPECT_EQ(Check(IDC_CYCLE_RESULT_LEAVE), 0) << clicks;
+    }
+    Click(IDC_CYCLE_RESULT_LEAVE);
     EXPECT_EQ(Check(IDC_CYCLE_RESULT_PLAY_ON), 0);
     EXPECT_EQ(Check(IDC_CYCLE_RESULT_LEAVE), 1);
-    Click(IDC_CYCLE_RESULT_LEAVE);
-    EXPECT_EQ(Check(IDC_CYCLE_RESULT_PLAY_ON), 1);
-    EXPECT_EQ(Check(IDC_CYCLE_RESULT_LEAVE), 0);
 }
 
 TEST_F(CycleResult, TheDealClosesEitherDialogAndThePlayerStays) {
