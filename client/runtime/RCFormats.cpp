@@ -11,8 +11,11 @@ namespace {
 const std::vector<RCFormatUse>& ClientUses() {
     // One line a text: {id, argument letters}.
     static const std::vector<RCFormatUse> uses = {
+        {46, "sss"}, // the money result: the prevailing wind, the banker's, the drawing start's
         {47, "ss"},  // SC_HUPAI: the winner's nickname, the giver's
         {48, "s"},   // SC_HUPAI: the self-drawn winner's nickname
+        {49, "d"},   // the result dialogs' countdown: seconds left
+        {67, "d"},   // the cycle result: a player's value
         {74, "d"},   // SC_RESULT: the winning streak
         {75, "d"},   // SC_RESULT: the losing streak
         {76, "s"},   // SC_PLAYERLEAVE: the nickname
@@ -21,6 +24,7 @@ const std::vector<RCFormatUse>& ClientUses() {
         {240, "d"},  // the deal's item offer: the money it takes
         {250, "ss"}, // SC_LIMITOUT: the nickname, the server's text
         {252, "sd"}, // SC_PHRASE: the muted sender's nickname, the seconds
+        {277, "d"},  // the money result: the wind 1..4 of a seat without a user
         {311, "s"},  // SC_SEATWIND: the own wind's name
     };
     return uses;

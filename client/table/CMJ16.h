@@ -465,6 +465,8 @@ public:
     void DeactivateWaitJoining();
     void DeactivateCycleResult();
     void DeactivateCycleResultGuild();
+    // The deal's closing of the hand's and the cycle's results: the player stays.
+    void CloseResultDialogsForDeal();
     void DeactivateLicense();
     void DeactivateLuckyTile();
     void UpdatePrivateGameAcceptCandidate();

@@ -187,15 +187,23 @@ void CMJ16::DeactivateMahJongOption() {
 }
 
 int CMJ16::LoadMoneyResult() {
-    return ClientPlaceholder("CMJ16::LoadMoneyResult", 0);
+    m_pMoneyResultDlg = OpenTableDialog(IDC_MONEY_RESULT, this, DialogOpening::Modeless);
+    if (!m_pMoneyResultDlg)
+        ClientLogPrintf("CMJ16::LoadMoneyResult: guiCreateDialog(IDC_MONEY_RESULT) fail!");
+    guiShowWindow(m_pMoneyResultDlg, 0);
+    return 1;
 }
 
 void CMJ16::ActivateMoneyResult() {
-    ClientPlaceholder("CMJ16::ActivateMoneyResult");
+    m_pMoneyResultDlg = OpenTableDialog(IDC_MONEY_RESULT, this, DialogOpening::Modeless);
+    guiShowWindow(m_pMoneyResultDlg, 1);
+    if (m_pMoneyResultDlg && !ChatHasFocus())
+        guiSetFocus(m_pMoneyResultDlg);
 }
 
 void CMJ16::DeactivateMoneyResult() {
-    if (m_pMoneyResultDlg)
+    // A closed dialog has already sent its ready line; closing it again sends none.
+    if (m_pMoneyResultDlg && m_pMoneyResultDlg->IsVisible())
         guiSendMessage(m_pMoneyResultDlg, GUIM_CLOSE, 0, 0);
 }
 
@@ -212,7 +220,10 @@ void CMJ16::DeactivatePrivateGameAccept() {
 }
 
 void CMJ16::ActivateCycleResult() {
-    ClientPlaceholder("CMJ16::ActivateCycleResult");
+    m_pCycleResultDlg = OpenTableDialog(IDC_CYCLE_RESULT, this, DialogOpening::Modeless);
+    guiShowWindow(m_pCycleResultDlg, 1);
+    if (m_pCycleResultDlg && !ChatHasFocus())
+        guiSetFocus(m_pCycleResultDlg);
 }
 
 void CMJ16::DeactivateCycleResult() {
@@ -220,11 +231,25 @@ void CMJ16::DeactivateCycleResult() {
 }
 
 void CMJ16::ActivateCycleResultGuild() {
-    ClientPlaceholder("CMJ16::ActivateCycleResultGuild");
+    m_pCycleResultGuildDlg = OpenTableDialog(IDC_CYCLE_RESULT_GUILD, this, DialogOpening::Modeless);
+    guiShowWindow(m_pCycleResultGuildDlg, 1);
+    if (m_pCycleResultGuildDlg && !ChatHasFocus())
+        guiSetFocus(m_pCycleResultGuildDlg);
 }
 
 void CMJ16::DeactivateCycleResultGuild() {
     EndIfMade(m_pCycleResultGuildDlg);
+}
+
+void CMJ16::CloseResultDialogsForDeal() {
+    DeactivateMoneyResult();
+    // The cycle result's mark starts at leave, and only the player may choose that:
+    // a deal closing it keeps the player at the table.
+    if ((m_pCycleResultDlg && m_pCycleResultDlg->IsVisible()) ||
+        (m_pCycleResultGuildDlg && m_pCycleResultGuildDlg->IsVisible()))
+        bCycleLeave = 0;
+    DeactivateCycleResult();
+    DeactivateCycleResultGuild();
 }
 
 int CMJ16::LoadQuitButton() {

@@ -193,9 +193,7 @@ bool CMJ16::OnDealTile(MessageReader& reader) {
         reader.CheckCopies(codes, own, "hand");
     }
     DeactivateMahJongOption();
-    DeactivateMoneyResult();
-    DeactivateCycleResult();
-    DeactivateCycleResultGuild();
+    CloseResultDialogsForDeal();
     for (int seat = 0; seat < kSeats; ++seat) {
         const int n = seat == bankerSeat ? 17 : 16;
         ResetHandTiles(seat);

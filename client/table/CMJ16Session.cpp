@@ -124,6 +124,8 @@ bool CMJ16::OnJoinSuccess(MessageReader& reader) {
         return false;
     }
     reader.String();
+    // A forced leave belongs to the table it came from.
+    bCycleLeaveForced = 0;
     // The encoded nickname goes back as the host handed it over, cut to what the
     // line holds so the join always goes out.
     const std::string prefix = std::to_string(SESSION_DATA) + " " + std::to_string(CS_JOINACK) + " 0 ";

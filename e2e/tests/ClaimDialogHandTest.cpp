@@ -32,7 +32,7 @@ TEST_P(ClaimDialogHand, PlaysThroughTheDialogAndTheScenarioPasses) {
     int dropped = 0;
     const std::string scenario =
         e2e::ScenarioWithout(c.scenario, e2e::kUnbuiltDialogLines, temp.path(), &dropped);
-    EXPECT_EQ(dropped, 3);
+    EXPECT_EQ(dropped, 1) << "the leave";
 
     e2e::TablePerson person;
     // Sort order of the own hand: suits, then honours, then flowers, so the

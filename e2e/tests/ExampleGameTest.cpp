@@ -102,7 +102,7 @@ TEST(ExampleGame, TheSampleGameDiscardsByKeysClaimsByClicksAndPasses) {
     // dots); the second hand's is the one before the last: the 6 of dots before
     // the south wind.
     PlayByKeys("sample-game.txt", 3, &game);
-    EXPECT_EQ(game.dropped, 4) << "two hands' money, one cycle, leaving";
+    EXPECT_EQ(game.dropped, 1) << "the leave";
     EXPECT_EQ(game.turns, 3);
     ExpectThePersonPlayedAndTheScenarioPassed(game);
     e2e::ExpectInOrder(game.visit.traffic,
@@ -117,7 +117,7 @@ TEST(ExampleGame, TheSampleGameDiscardsByKeysClaimsByClicksAndPasses) {
 TEST(ExampleGame, AHandWithFlowerMeldsKongAndReadyHandPlayedByKeysAndClicks) {
     KeyedGame game;
     PlayByKeys("hand-melds-ready.txt", -1, &game);
-    EXPECT_EQ(game.dropped, 3);
+    EXPECT_EQ(game.dropped, 1);
     EXPECT_EQ(game.turns, 4);
     ExpectThePersonPlayedAndTheScenarioPassed(game);
     e2e::ExpectInOrder(

@@ -2,7 +2,8 @@
 // computer players and the person, whose every move is a click on the table (the
 // server's decision time is far longer than the visit, so it never moves for
 // the person). The hands' ends, their money, the cycle's result and the person's
-// own requests are checked in the server's traffic.
+// own requests, each money result and the cycle's result answered by a click,
+// are checked in the server's traffic.
 #include <gtest/gtest.h>
 
 #include "GameProtocol.h"
@@ -29,11 +30,14 @@ void Play(long seed, bool wholeCycle, PlayedGame* game) {
     // The server waits for the person far longer than any visit takes.
     options.serverArgs.insert(options.serverArgs.end(), {"--decision-timeout", "3600", "--scene-timeout",
                                                          "3600", "--computer-pause", "0"});
+    // The person answers each hand's money result and the cycle's result: the
+    // server, which would wait an hour for them, goes on at once.
+    // The visit ends as the second cycle starts, the person having played on.
     if (wholeCycle) {
-        // The money dialog, which would end each hand's wait, is not built yet:
-        // the server waits it out on its own clock.
-        options.serverArgs.insert(options.serverArgs.end(), {"--hand-over-timeout", "3", "--cycles", "1"});
-        person.EndAfter("<- 103 199");
+        options.serverArgs.insert(options.serverArgs.end(), {"--cycles", "2"});
+        person.EndAfter("<- 103 200");
+    } else {
+        person.EndAfter("-> 103 134");
     }
     e2e::RunVisit(options, person, &game->visit);
     game->repeats = person.Repeats();
@@ -69,6 +73,7 @@ int ExpectHandsPlayedByTheRules(const PlayedGame& game) {
     int discards = 0;
     int endings = 0;
     int hands = 0;
+    int readies = 0;
     for (const TrafficLine& line : game.own) {
         const int code = line.Code();
         if (!line.sent && code != CS_ALIVEMESSAGE)
@@ -96,6 +101,13 @@ int ExpectHandsPlayedByTheRules(const PlayedGame& game) {
         }
         if (line.sent && (code == SC_HUPAI || code == SC_LIUJU))
             ++endings;
+        if (!line.sent && code == CS_READYTONEXTPLAY) {
+            ++readies;
+            EXPECT_EQ(readies, hands) << "one ready line after each hand's money";
+        }
+        if (line.sent && code == SC_DEALTILE) {
+            EXPECT_EQ(readies, hands) << "the next deal comes after the ready line";
+        }
         if (line.sent && code == SC_MONEY) {
             ++hands;
             EXPECT_EQ(endings, hands) << "one end line before each hand's money";
@@ -105,6 +117,8 @@ int ExpectHandsPlayedByTheRules(const PlayedGame& game) {
         }
     }
     EXPECT_GT(discards, 0) << visit.traffic;
+    EXPECT_EQ(readies, hands) << "every hand's money result answered";
+    EXPECT_EQ(visit.traffic.find("no answer in time"), std::string::npos) << "the server waited in vain";
     return hands;
 }
 
@@ -112,12 +126,11 @@ TEST(PlayedHand, EveryDiscardIsTheDrawnTileClickedAndTheHandEndsWithItsMoney) {
     PlayedGame game;
     Play(7, false, &game);
     EXPECT_EQ(ExpectHandsPlayedByTheRules(game), 1);
-    EXPECT_EQ(game.visit.traffic.find("no answer in time"), std::string::npos) << "the server waited in vain";
     // The cycle's result comes only after its last hand, past this visit.
     e2e::ExpectOnlyExpectedErrors(game.visit, e2e::kSeatPanelLines);
 }
 
-TEST(PlayedHand, ACycleOfHandsEndsWithTheResult) {
+TEST(PlayedHand, ACycleOfHandsEndsWithTheResultAndThePersonPlaysOn) {
     PlayedGame game;
     Play(5, true, &game);
     EXPECT_GE(ExpectHandsPlayedByTheRules(game), 4) << "the deal goes round the four seats";
@@ -126,6 +139,12 @@ TEST(PlayedHand, ACycleOfHandsEndsWithTheResult) {
         if (line.sent && line.Code() == SC_RESULT)
             result = &line;
     ASSERT_NE(result, nullptr) << game.visit.traffic;
+    // The person played on, and the table goes on with the next cycle.
+    std::vector<int> after;
+    for (const TrafficLine* line = result + 1; line != game.own.data() + game.own.size(); ++line)
+        if (line->Code() != CS_ALIVEMESSAGE)
+            after.push_back(line->Code());
+    EXPECT_EQ(after, (std::vector<int>{CS_READYTONEXTROUND, SC_NEXTGAME}));
     // SC_RESULT: the cycle's money by seat, the outcomes (3 won, 4 lost, 5 even)
     // and the wins of each seat.
     ASSERT_EQ(result->tokens.size(), 14u);

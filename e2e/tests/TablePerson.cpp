@@ -1,8 +1,14 @@
 #include "TablePerson.h"
 
+#include "DialogIds.h"
 #include "GameProtocol.h"
 
 namespace e2e {
+
+namespace {
+// The money result's shift while the winner's avatar shows beside it.
+constexpr int kMoneyResultAvatarShift = 50;
+} // namespace
 
 bool Offers(long mask, int optionId) {
     return (mask & (1L << optionId)) != 0;
@@ -60,7 +66,7 @@ bool TablePerson::OnIdle(const ServerTraffic& traffic) {
             m_answeredAt = now;
         } else if (now - m_answeredAt > m_repeatAfter) {
             ++m_repeats;
-            m_answer(*m_input, m_offer);
+            Respond(m_offer);
             m_answered = false;
         }
     }
@@ -76,14 +82,38 @@ void TablePerson::Take(const TrafficLine& line) {
             m_open = false;
         return;
     }
-    if (line.Code() != SC_MAHJONGOPTION || m_ending)
+    if (line.Code() == SC_HUPAI)
+        m_handWon = true;
+    if (line.Code() == SC_DEALTILE)
+        m_handWon = false;
+    const bool result = line.Code() == SC_MONEY || line.Code() == SC_RESULT;
+    if ((line.Code() != SC_MAHJONGOPTION && !(result && m_answerResults)) || m_ending)
         return;
     m_input->Pause(m_settleMs);
-    if (!m_answer(*m_input, line))
+    if (!Respond(line))
         return;
     m_offer = line;
     m_open = true;
     m_answered = false;
+}
+
+bool TablePerson::Respond(const TrafficLine& line) {
+    if (line.Code() == SC_MONEY) {
+        Box ok = m_input->Control(IDC_MONEY_RESULT, IDC_MONEY_RESULT_OK);
+        if (m_handWon)
+            ok.x += kMoneyResultAvatarShift;
+        m_input->Click(ok);
+        return true;
+    }
+    if (line.Code() == SC_RESULT) {
+        // The guild block (a fourth) picks the guild twin.
+        const int dialog = line.tokens.size() > 14 ? IDC_CYCLE_RESULT_GUILD : IDC_CYCLE_RESULT;
+        m_input->Click(m_input->Control(dialog, IDC_CYCLE_RESULT_PLAY_ON));
+        m_input->Pause(500);
+        m_input->Click(m_input->Control(dialog, IDC_CYCLE_RESULT_OK));
+        return true;
+    }
+    return m_answer(*m_input, line);
 }
 
 } // namespace e2e

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "CycleResultIds.h"
 #include "MahJongOptionIds.h"
+#include "MoneyResultIds.h"
 #include "TableInput.h"
 #include "TableVisit.h"
 
@@ -36,6 +38,10 @@ public:
     // The answer to every later SC_MAHJONGOPTION; the default plays the hand
     // (see PlayTheDrawnTile).
     void SetAnswer(Answer answer) { m_answer = std::move(answer); }
+    // Whether the person answers the hand's money result (OK) and the cycle's result
+    // (play on, then OK) once they show; on unless told otherwise. Off, the dialogs
+    // end by their countdowns.
+    void AnswerResults(bool answer) { m_answerResults = answer; }
     // Ends the visit once the own seat's traffic has a line starting so: "<- 103 198"
     // sent by the server, "-> 103 120" sent by the client.
     void EndAfter(std::string line) { m_endAfter = std::move(line); }
@@ -55,6 +61,8 @@ public:
 
 private:
     void Take(const TrafficLine& line);
+    // The input that answers the line: an offer, or a result dialog; false when none.
+    bool Respond(const TrafficLine& line);
 
     std::string m_account;
     std::unique_ptr<TableInput> m_input;
@@ -69,6 +77,9 @@ private:
     uint32_t m_settleMs = 2000;
     std::chrono::steady_clock::duration m_repeatAfter = std::chrono::seconds(30);
     size_t m_seen = 0;
+    bool m_answerResults = true;
+    // The hand has a winner: the money result stands 50 to the right, beside the avatar.
+    bool m_handWon = false;
     bool m_ending = false;
     // The offer waiting for the own seat's answer, and when its input went out.
     bool m_open = false;

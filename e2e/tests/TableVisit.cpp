@@ -251,7 +251,7 @@ bool ParseTraffic(const std::string& line, TrafficLine* out) {
     return true;
 }
 
-const std::vector<std::string> kUnbuiltDialogLines = {"C> 103 134", "C> 103 135", "C> 105"};
+const std::vector<std::string> kUnbuiltDialogLines = {"C> 105"};
 
 const std::vector<std::string> kSeatPanelLines = {
     "CMJ16::MessageEvent: SC_ASSIGNSEAT seat 0 has no panel, the seat ceremony starts at once",

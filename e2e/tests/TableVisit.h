@@ -117,9 +117,8 @@ void RunVisit(const VisitOptions& options, VisitWatch& watch, Visit* visit);
 // A scenario visit closed once the server's traffic holds `awaited`.
 void RunVisit(const std::string& scenario, const std::string& awaited, Visit* visit);
 
-// The money and cycle result dialogs and the quit button are not built yet, and
-// they are what sends CS_READYTONEXTPLAY, CS_READYTONEXTROUND and QUIT_REQUEST:
-// scenarios are played without expecting those lines.
+// The quit button is not built yet, and it is what sends QUIT_REQUEST: scenarios
+// are played without expecting that line.
 extern const std::vector<std::string> kUnbuiltDialogLines;
 // A copy of the scenario in `dir` without its expected lines that start with one
 // of `dropped` (a whole token each); *count tells how many went. Its path.

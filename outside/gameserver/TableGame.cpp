@@ -516,9 +516,14 @@ void TableGame::actForComputer(int seat) {
         answers_[seat] = ClaimKind::Win;
         answered(seat);
         return;
+    case Phase::HandOver:
+        readyLate_[seat] = seats_[seat].person ? CS_READYTONEXTPLAY : 0;
+        answered(seat);
+        return;
     case Phase::CycleOver:
         // A person who does not answer the cycle's result leaves, as the client's dialog does.
         playOn_[seat] = !seats_[seat].person;
+        readyLate_[seat] = seats_[seat].person ? CS_READYTONEXTROUND : 0;
         answered(seat);
         return;
     default:
@@ -1332,9 +1337,18 @@ void TableGame::receive(int seat, const std::string& line, uint64_t now) {
                          : code == CS_READYTONEXTPLAY ? Phase::HandOver
                                                       : Phase::CycleOver;
         if (phase_ != expected || !waiting_[seat]) {
+            if (code == readyLate_[seat]) {
+                readyLate_[seat] = 0;
+                if (detail_)
+                    detail_(seats_[seat].account + ": `" + readableLine(line) +
+                            "` answers a hand-over that is over; dropped");
+                break;
+            }
             refuse(seat, line, "not asked for now");
             break;
         }
+        if (code == readyLate_[seat])
+            readyLate_[seat] = 0;
         if (code == CS_READYTONEXTROUND)
             playOn_[seat] = true;
         answered(seat);

@@ -226,6 +226,10 @@ private:
     Phase phase_ = Phase::Joining;
     uint64_t now_ = 0;
     std::array<bool, 4> waiting_{};
+    // The hand-over or the cycle's end went on without the seat's ready line (its
+    // code here, else 0): the client's result dialog, closed by the table's next
+    // line, still sends it then.
+    std::array<int, 4> readyLate_{};
     uint64_t deadline_ = 0;
     uint64_t computerAt_ = 0;
     bool resumePending_ = false;

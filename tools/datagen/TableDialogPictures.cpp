@@ -1,6 +1,7 @@
 // The looks of the table's own dialogs, the option bar (2400) and the claim dialog
 // (2527), and the defaults a new dialog's pictures take: their sizes, rows and
 // captions come from the items of the dialog scripts (DialogPictures.cpp).
+#include <iterator>
 #include <string>
 
 #include "DialogCanvas.h"
@@ -122,6 +123,41 @@ void tileFace(Canvas& c, const Cell& cell) {
     }
 }
 
+// The scoring items' names by frame of the money result's bonus rows: items 0..51,
+// then 54..57 (52 and 53 mark the list's sections and have none), then the total,
+// the zero total and the drawn hand.
+void bonusName(Canvas& c, const Cell& cell) {
+    static const char* const names[] = {
+        "莊家",     "連莊",     "拉莊",     "自摸",     "門清",     "門清自摸", "天胡",     "地胡",
+        "人胡",     "大四喜",   "小四喜",   "大三元",   "小三元",   "五暗刻",   "四暗刻",   "三暗刻",
+        "字一色",   "清一色",   "混一色",   "碰碰胡",   "平胡",     "全求人",   "槓上開花", "海底撈月",
+        "河底撈魚", "八仙過海", "七搶一",   "花槓",     "搶槓",     "三元牌",   "花牌",     "圈風",
+        "門風",     "見花見台", "見風見台", "無字無花", "槓牌",     "暗槓",     "邊張",     "中洞",
+        "單騎",     "喊聽",     "喊聽先牌", "清老頭",   "混老頭",   "純全帶么", "混全帶么", "斷么九",
+        "一氣通貫", "三色同順", "三色同刻", "幸運牌",   "一路歸西", "四風連打", "九么九和", "四槓和牌",
+        "合計",     "合計零台", "流局",
+    };
+    const int frame = cell.row;
+    const bool total = frame >= 56;
+    c.fill(0, cell.y, cell.w, cell.h, Field, 200);
+    c.fill(0, cell.y + cell.h - 1, cell.w, 1, FieldEdge);
+    if (frame < static_cast<int>(std::size(names)))
+        c.text(0, cell.y, cell.w, cell.h, names[frame], cell.h - 6, total ? Gold : Light);
+}
+
+// The note's light field, on which its dark text reads.
+void noteField(Canvas& c, const Cell& cell) {
+    c.fill(0, cell.y, cell.w, cell.h, Box);
+    c.frame(0, cell.y, cell.w, cell.h, Gold);
+    c.roundCorners(0, cell.y, cell.w, cell.h, 3);
+}
+
+// A digit 0..9 of the tai beside a bonus row.
+void bonusDigit(Canvas& c, const Cell& cell) {
+    const char digit[2] = {static_cast<char>('0' + cell.row % 10), '\0'};
+    c.text(0, cell.y, cell.w, cell.h, digit, cell.h - 4, Gold);
+}
+
 const LookEntry kLooks[] = {
     {Shape::Graphic, nullptr, panel, false},
     {Shape::Button, nullptr, labelledButton, true},
@@ -139,6 +175,13 @@ const LookEntry kLooks[] = {
     {Shape::Graphic, "dlg_claim_inner_frame", goldFrame, false},
     {Shape::Graphic, "dlg_claim_sub_panel", subPanel, false},
     {Shape::Frames, "dlg_claim_tiles", tileFace, false},
+    // The money result: the frames of its avatar and scoring items, the rows' names
+    // and digits.
+    {Shape::Graphic, "dlg_money_avatar_frame", goldFrame, false},
+    {Shape::Graphic, "dlg_money_bonus_frame", goldFrame, false},
+    {Shape::Graphic, "dlg_money_note", noteField, false},
+    {Shape::Frames, "dlg_money_bonus_names", bonusName, false},
+    {Shape::Frames, "dlg_money_digits", bonusDigit, false},
 };
 DIALOG_LOOKS(table, kLooks);
 

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "CGDialog.h"
+#include "CycleResultIds.h"
 #include "DialogIds.h"
 #include "DlgTestButtons.h"
 #include "DlgTestInputs.h"
@@ -14,6 +15,7 @@
 #include "GameSettingInfoIds.h"
 #include "HostBridge.h"
 #include "MahJongOptionIds.h"
+#include "MoneyResultIds.h"
 #include "OptionIds.h"
 #include "PersonalInfoIds.h"
 #include "RealScripts.h"
@@ -135,6 +137,9 @@ TEST_F(ShippedDialogs, TheIdHeadersMatchTheScripts) {
         {IDD_TEST_VIEWER, list(kDlgTestViewerItems)},
         {IDC_OPTION, list(kOptionItems)},
         {IDC_MAHJONG_OPTION, list(kMahJongOptionItems)},
+        {IDC_MONEY_RESULT, list(kMoneyResultItems)},
+        {IDC_CYCLE_RESULT, list(kCycleResultItems)},
+        {IDC_CYCLE_RESULT_GUILD, list(kCycleResultGuildItems)},
         {IDC_GAME_SETTING_INFO, list(kGameSettingInfoItems)},
         {IDC_PERSONAL_INFO_PREDECESSOR, list(kPersonalInfoItems)},
         {IDC_PERSONAL_INFO_OPPOSITION, list(kPersonalInfoItems)},

@@ -81,6 +81,9 @@ TEST_F(ClientCatchLines, EachDialogProcedureWritesItsLineOnceAndTheExceptionGoes
     const std::vector<DialogCatchRow> rows = {
         {IDC_OPTION, "OptionProc(%p, %d, %d, %d)"},
         {IDC_MAHJONG_OPTION, "MahJongOptionProc(%p, %d, %d, %d)"},
+        {IDC_MONEY_RESULT, "MoneyResultProc(%p, %d, %d, %d)"},
+        {IDC_CYCLE_RESULT, "CycleResultProc(%p, %d, %d, %d)"},
+        {IDC_CYCLE_RESULT_GUILD, "CycleResultGuildProc(%p, %d, %d, %d)"},
     };
     for (const DialogProcEntry& entry : RegisteredDialogProcs())
         EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),

@@ -174,7 +174,8 @@ TEST_F(HandEnd, MoneyAddsToRecordsAndKeepsANoteOnlyWhenItSaysMore) {
     EXPECT_STREQ(g_strMoneyText[1].c_str(), "bonus");
     EXPECT_STREQ(g_strMoneyText[2].c_str(), "");
     EXPECT_STREQ(g_strMoneyText[3].c_str(), "x");
-    EXPECT_EQ(Calls("CMJ16::ActivateMoneyResult"), 1);
+    ASSERT_NE(client->m_pMoneyResultDlg, nullptr);
+    EXPECT_EQ(client->m_pMoneyResultDlg->IsVisible(), 1) << "the money result opens";
     EXPECT_EQ(Calls("CMJ16::UpdatePersonalMoney"), 4);
     EXPECT_EQ(client->IsRedrawRequested(), 1);
 }
@@ -225,12 +226,14 @@ TEST_F(HandEnd, ResultsCountStreaksOnThePanelsAndPickTheGuildDialogByTheFourthBl
         if (event.rfind("settext ", 0) == 0)
             texts.push_back(event);
     EXPECT_EQ(texts, std::vector<std::string>{"settext Rank0 wins 2"});
-    EXPECT_EQ(Calls("CMJ16::ActivateCycleResult"), 2);
-    EXPECT_EQ(Calls("CMJ16::ActivateCycleResultGuild"), 0);
+    ASSERT_NE(client->m_pCycleResultDlg, nullptr);
+    EXPECT_EQ(client->m_pCycleResultDlg->IsVisible(), 1);
+    EXPECT_EQ(client->m_pCycleResultGuildDlg, nullptr);
 
     Handle({"103 199 1 2 3 4 0 0 0 0 0 0 0 0 9 8 7 6"});
     EXPECT_EQ(g_nCycleResultGuildValue[3], 6);
-    EXPECT_EQ(Calls("CMJ16::ActivateCycleResultGuild"), 1);
+    ASSERT_NE(client->m_pCycleResultGuildDlg, nullptr);
+    EXPECT_EQ(client->m_pCycleResultGuildDlg->IsVisible(), 1) << "the fourth block picks the guild dialog";
 }
 
 } // namespace

@@ -639,3 +639,31 @@ TEST_F(PersonTable, FourKongsOfTwoSeatsAndThreeWinsOnOneTileDrawTheHand) {
         }
     }
 }
+
+// A money result still open when the hand-over's wait ran out is closed by the next
+// deal and sends its ready line then: that one line is dropped as late, a second one
+// is refused, and a ready line in time leaves nothing late behind.
+TEST_F(PersonTable, AReadyLineAfterTheHandOverRanOutIsDroppedOnce) {
+    open(1, 3);
+    ASSERT_TRUE(playUntil([&] { return game->awaited(0) == "hand"; }, 1));
+    const size_t dealt = linesOf(0, SC_DEALTILE).size();
+    wait(30000); // the scene time runs out: the computer answers for the seat
+    ASSERT_EQ(linesOf(0, SC_DEALTILE).size(), dealt + 1) << "the next hand is dealt";
+    ASSERT_NE(game->awaited(0), "hand");
+    const size_t before = log.size();
+    say(0, cs(CS_READYTONEXTPLAY));
+    EXPECT_EQ(log.size(), before) << "late, not refused";
+    EXPECT_TRUE(std::any_of(detail.begin(), detail.end(), [](const std::string& d) {
+        return d.find("answers a hand-over that is over; dropped") != std::string::npos;
+    }));
+    say(0, cs(CS_READYTONEXTPLAY));
+    ASSERT_EQ(log.size(), before + 1);
+    EXPECT_NE(log.back().find("acct0: refused `"), std::string::npos) << log.back();
+
+    ASSERT_TRUE(playUntil([&] { return game->awaited(0) == "hand"; }, 1));
+    say(0, cs(CS_READYTONEXTPLAY));
+    ASSERT_NE(game->awaited(0), "hand");
+    const size_t later = log.size();
+    say(0, cs(CS_READYTONEXTPLAY));
+    EXPECT_EQ(log.size(), later + 1) << "answered in time: a second line is refused";
+}

@@ -1,0 +1,181 @@
+// The cycle result: each player's value and outcome by seat wind, and the choice
+// between playing on and leaving. The leave mark starts at leave, so a player who
+// does not answer leaves; the table's own closing sets it to stay first.
+#include "CycleResultProc.h"
+
+#include <string>
+
+#include "CMJ16.h"
+#include "CycleResultIds.h"
+#include "CGDialog.h"
+#include "DialogIds.h"
+#include "DialogKit.h"
+#include "GuiDialogStack.h"
+#include "GuiSendPost.h"
+#include "GuiTimers.h"
+#include "HandResult.h"
+#include "USER.h"
+
+namespace {
+
+constexpr int kMatchMode = 3;
+// The chosen box shows the toolkit's mark (state 1), so the box the player sees
+// marked is the one the dialog acts on.
+constexpr int kChecked = 1;
+constexpr int kClear = 0;
+
+int g_nCountDown = 0;
+
+void SetText(CGObject* dialog, int id, const std::string& text) {
+    guiSendDlgItemMessage(dialog, id, GUIM_SETTEXT, 0, guiPtrL(text.c_str()));
+}
+
+void SetCheck(CGObject* dialog, int id, int state) {
+    guiSendDlgItemMessage(dialog, id, GUIM_CHECKBOX_SETCHECK, static_cast<GUIWPARAM>(state), 0);
+}
+
+void ShowCountDown(CGObject* dialog, CMJ16* table) {
+    SetText(dialog, IDC_CYCLE_RESULT_COUNTDOWN, table ? table->RCFormat(49, {g_nCountDown}) : "");
+}
+
+std::string OutcomeText(CMJ16* table, int outcome) {
+    return outcome >= 3 && outcome <= 5 ? table->RCText(68 + outcome) : "";
+}
+
+GUIRESULT InitDialog(CGObject* dialog, bool guild) {
+    CMJ16* table = TableOf(dialog);
+    bCycleLeave = 1;
+    if (table)
+        for (int w = 0; w < 4; ++w) {
+            const int step = CYCLE_RESULT_WIND_STEP * w;
+            PLAYER* player = table->QueryPlayerByWind(w);
+            USER* user = table->QueryUser(player->strAccount.c_str());
+            SetText(dialog, IDC_CYCLE_RESULT_NICKNAME + step,
+                    user ? user->szNickname : player->strNickname.c_str());
+            SetText(dialog, IDC_CYCLE_RESULT_VALUE + step, table->RCFormat(67, {g_nCycleResultValue[w]}));
+            SetText(dialog, IDC_CYCLE_RESULT_OUTCOME + step, OutcomeText(table, g_nCycleResultOutcome[w]));
+            if (guild)
+                SetText(dialog, IDC_CYCLE_RESULT_GUILD_VALUE + step,
+                        std::to_string(g_nCycleResultGuildValue[w]));
+        }
+    // A disabled box keeps its state: the marks are set with both enabled.
+    EnableItem(dialog, IDC_CYCLE_RESULT_PLAY_ON, 1);
+    EnableItem(dialog, IDC_CYCLE_RESULT_LEAVE, 1);
+    SetCheck(dialog, IDC_CYCLE_RESULT_LEAVE, kChecked);
+    SetCheck(dialog, IDC_CYCLE_RESULT_PLAY_ON, kClear);
+    if (bCycleLeaveForced == 1) {
+        EnableItem(dialog, IDC_CYCLE_RESULT_PLAY_ON, 0);
+        EnableItem(dialog, IDC_CYCLE_RESULT_LEAVE, 0);
+    }
+    if (table && table->GetExecuteMode() == kMatchMode) {
+        EnableItem(dialog, IDC_CYCLE_RESULT_PLAY_ON, 1);
+        EnableItem(dialog, IDC_CYCLE_RESULT_LEAVE, 1);
+        SetText(dialog, IDC_CYCLE_RESULT_PLAY_ON, table->RCText(346));
+    }
+    g_nCountDown = guild ? CYCLE_RESULT_GUILD_SECONDS : CYCLE_RESULT_SECONDS;
+    ShowCountDown(dialog, table);
+    guiSetTimer(dialog, CYCLE_RESULT_COUNTDOWN_TIMER, 1000, nullptr);
+    return 1;
+}
+
+GUIRESULT Command(CGObject* dialog, GUIWPARAM wParam) {
+    if (guiCommandCode(wParam) != GUIN_CLICKED)
+        return 0;
+    CMJ16* table = TableOf(dialog);
+    switch (guiCommandId(wParam)) {
+    case IDC_CYCLE_RESULT_OK:
+        guiEndDialog(dialog);
+        return 0;
+    case IDC_CYCLE_RESULT_PLAY_ON:
+        SetCheck(dialog, IDC_CYCLE_RESULT_PLAY_ON, kChecked);
+        SetCheck(dialog, IDC_CYCLE_RESULT_LEAVE, kClear);
+        // At a matched table playing on is another match: this table is left.
+        if (table && table->GetExecuteMode() == kMatchMode) {
+            bCycleLeave = 1;
+            table->SetMatchAgain();
+        } else {
+            bCycleLeave = 0;
+        }
+        return 0;
+    case IDC_CYCLE_RESULT_LEAVE:
+        bCycleLeave = 1;
+        SetCheck(dialog, IDC_CYCLE_RESULT_LEAVE, kChecked);
+        SetCheck(dialog, IDC_CYCLE_RESULT_PLAY_ON, kClear);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void EndDialog(CGObject* dialog, bool guild) {
+    for (int w = 0; w < 4; ++w) {
+        g_nCycleResultValue[w] = 0;
+        if (guild)
+            g_nCycleResultGuildValue[w] = 0;
+    }
+    guiKillTimer(dialog, CYCLE_RESULT_COUNTDOWN_TIMER);
+    CMJ16* table = TableOf(dialog);
+    if (!table)
+        return;
+    if (bCycleLeave != 1) {
+        guiPostMessage(table, GUIM_COMMAND, guiMakeCommand(dialog->GetID(), 0), guiPtrL(dialog));
+    } else if (table->IsLicenseLevelUp() == 1) {
+        table->DropCurtain();
+        table->ActivateLicense();
+        table->DisconnectGame();
+    } else {
+        table->QuitGame();
+    }
+}
+
+GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, bool guild) {
+    switch (message) {
+    case GUIM_INITDIALOG:
+        return InitDialog(dialog, guild);
+    case GUIM_COMMAND:
+        return Command(dialog, wParam);
+    case GUIM_TIMER:
+        if (static_cast<int>(wParam) != CYCLE_RESULT_COUNTDOWN_TIMER)
+            return 0;
+        if (--g_nCountDown < 0) {
+            g_nCountDown = 0;
+            guiKillTimer(dialog, CYCLE_RESULT_COUNTDOWN_TIMER);
+            guiEndDialog(dialog);
+            return 0;
+        }
+        ShowCountDown(dialog, TableOf(dialog));
+        return 0;
+    case GUIM_ENDDIALOG:
+        EndDialog(dialog, guild);
+        return 0;
+    default:
+        return GUI_NOT_HANDLED;
+    }
+}
+
+GUIRESULT HandlePlain(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM) {
+    return Handle(dialog, message, wParam, false);
+}
+
+GUIRESULT HandleGuild(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM) {
+    return Handle(dialog, message, wParam, true);
+}
+
+} // namespace
+
+int CycleResultCountDown() {
+    return g_nCountDown;
+}
+
+GUIRESULT CycleResultProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
+    return DialogFrame("CycleResultProc", &HandlePlain, dialog, message, wParam, lParam);
+}
+
+GUIRESULT CycleResultGuildProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
+    return DialogFrame("CycleResultGuildProc", &HandleGuild, dialog, message, wParam, lParam);
+}
+
+[[maybe_unused]] const bool kRegistered =
+    RegisterDialogProc(IDC_CYCLE_RESULT, "CycleResultProc", &CycleResultProc);
+[[maybe_unused]] const bool kGuildRegistered =
+    RegisterDialogProc(IDC_CYCLE_RESULT_GUILD, "CycleResultGuildProc", &CycleResultGuildProc);

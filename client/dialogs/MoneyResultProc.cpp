@@ -1,0 +1,346 @@
+// The money result: the four players by seat wind with their money change and
+// note, the winds of the hand, the end text, the scoring items five rows a page
+// with the total line after the last, and the winner's avatar beside the dialog.
+#include "MoneyResultProc.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "AvatarSequence.h"
+#include "CGAnimation.h"
+#include "CGViewer.h"
+#include "CMJ16.h"
+#include "ClientLog.h"
+#include "CGDialog.h"
+#include "DialogIds.h"
+#include "DialogKit.h"
+#include "GuiDialogStack.h"
+#include "GuiSendPost.h"
+#include "GuiTimers.h"
+#include "HandResult.h"
+#include "HandleTable.h"
+#include "IServiceClient.h"
+#include "KeyCode.h"
+#include "MoneyResultIds.h"
+#include "ObjectFactory.h"
+#include "ObjectKinds.h"
+#include "USER.h"
+
+namespace {
+
+constexpr int kCountdownSeconds = 10;
+constexpr int kAvatarShift = 50;
+constexpr int kMaxAvatarLayers = 100;
+constexpr int kTotalFrame = 56;
+constexpr int kZeroTotalFrame = 57;
+constexpr int kDrawnFrame = 58;
+// The avatar's layers this dialog shows; the others belong to the panels.
+constexpr int kShownLayers[] = {15, 20, 30, 40, 45, 50, 55, 60, 61, 62, 65, 70, 75, 76};
+
+int g_nBonusPage = 0;
+int g_nCountDown = 0;
+int g_nOffset = 0;
+// Set while a showing is open, so that one ending sends one ready line.
+bool g_bOpen = false;
+
+unsigned CRandom() {
+    return static_cast<unsigned>(std::rand());
+}
+unsigned (*g_pfnRandom)() = &CRandom;
+
+// The list holds what SC_BONUS wrote; a count beyond it pages nothing more.
+int BonusCount() {
+    return g_nBonusCount < 0 ? 0 : g_nBonusCount > BONUS_ITEM_COUNT ? BONUS_ITEM_COUNT : g_nBonusCount;
+}
+
+bool ShownLayer(int layer) {
+    for (int shown : kShownLayers)
+        if (shown == layer)
+            return true;
+    return false;
+}
+
+void SetText(CGObject* dialog, int id, const std::string& text) {
+    guiSendDlgItemMessage(dialog, id, GUIM_SETTEXT, 0, guiPtrL(text.c_str()));
+}
+
+// A frame the picture does not have hides it: a digit of a count past 99, a
+// scoring item without a name.
+void ShowFrame(CGObject* dialog, int id, int frame) {
+    CGObject* item = guiGetDlgItem(dialog, id);
+    const bool held =
+        item && guiSendMessage(item, GUIM_ANIMATION_SETFRAME, static_cast<GUIWPARAM>(frame), 0) == 1;
+    ShowItem(dialog, id, held ? 1 : 0);
+}
+
+void ShowTotal(CGObject* dialog, int row) {
+    const int name = IDC_MONEY_RESULT_BONUS_NAME + 3 * row;
+    ShowFrame(dialog, name, kTotalFrame);
+    if (g_nBonusTotal / 10 >= 1)
+        ShowFrame(dialog, name + 1, g_nBonusTotal / 10);
+    ShowFrame(dialog, name + 2, g_nBonusTotal % 10);
+}
+
+std::string WindName(CMJ16* table, int wind) {
+    if (wind < 0 || wind > 3)
+        return "Unknow";
+    return table->RCText(50 + wind);
+}
+
+void SetCountDownText(CGObject* dialog, CMJ16* table) {
+    SetText(dialog, IDC_MONEY_RESULT_COUNTDOWN, table ? table->RCFormat(49, {g_nCountDown}) : "");
+}
+
+CGViewer* AvatarViewer(CGObject* dialog) {
+    return dynamic_cast<CGViewer*>(guiGetDlgItem(dialog, IDC_MONEY_RESULT_AVATAR));
+}
+
+void ClearAvatar(CGObject* dialog) {
+    CGViewer* viewer = AvatarViewer(dialog);
+    if (!viewer)
+        return;
+    while (viewer->GetCount() > 0) {
+        CGObject* layer = viewer->GetItem(viewer->GetCount() - 1);
+        // Deleting a layer takes it off the viewer.
+        const int before = viewer->GetCount();
+        DeleteGraphicObject(layer);
+        if (viewer->GetCount() == before)
+            break;
+    }
+    viewer->DetachAll();
+}
+
+USER* WinnerUser(CMJ16* table) {
+    if (!table || g_nWinnerSeat < 0 || g_nWinnerSeat > 3)
+        return nullptr;
+    return table->QueryUser(table->QueryPlayer(g_nWinnerSeat)->strAccount.c_str());
+}
+
+// The winner's layers on the viewer; true when the avatar shows.
+bool ShowAvatar(CGObject* dialog, CMJ16* table) {
+    USER* winner = WinnerUser(table);
+    CGViewer* viewer = AvatarViewer(dialog);
+    if (!winner || !viewer)
+        return false;
+    ClearAvatar(dialog);
+    const int layers =
+        winner->vAvatarLayer.Size_() < kMaxAvatarLayers ? winner->vAvatarLayer.Size_() : kMaxAvatarLayers;
+    for (int i = 0; i < layers; ++i) {
+        PICTURE& layer = winner->vAvatarLayer[i];
+        if (!IsValidHandle(layer.hGraphic) || !ShownLayer(i))
+            continue;
+        auto* animation = static_cast<CGAnimation*>(static_cast<CGObject*>(CreateObject(OBJ_ANIMATION)));
+        if (!animation) {
+            ClientLogPrintf("Memory allocate fail!");
+            continue;
+        }
+        AddReference(layer.hGraphic);
+        animation->SetGraphic(layer.hGraphic);
+        animation->SetID(i);
+        animation->SetText("Avatar layer");
+        animation->SetPosition(layer.nX, layer.nY, 0);
+        animation->SetWidth(layer.nWidth);
+        animation->SetHeight(layer.nHeight);
+        animation->SetFrameCount(layer.nFrameCount > 0 ? layer.nFrameCount : 1);
+        animation->SetInterval(1);
+        animation->Show(1);
+        viewer->Attach(animation);
+    }
+    guiSetTimer(dialog, MONEY_RESULT_AVATAR_TIMER, static_cast<uint32_t>(AvatarPauseMs(g_pfnRandom())),
+                nullptr);
+    guiSetTimer(dialog, MONEY_RESULT_AVATAR_TIMER2, AVATAR_STEP_MS, nullptr);
+    return true;
+}
+
+void MoveBy(CGObject* dialog, int dx) {
+    dialog->SetPosition(dialog->GetX() + dx, dialog->GetY(), dialog->GetZ());
+}
+
+GUIRESULT InitDialog(CGObject* dialog) {
+    CMJ16* table = TableOf(dialog);
+    MoveBy(dialog, -g_nOffset);
+    g_nOffset = 0;
+    g_nBonusPage = 0;
+    UpdateMoneyResultBonus(dialog);
+    if (table) {
+        IServiceClient* service = table->m_pIService;
+        for (int w = 0; w < 4; ++w) {
+            const int step = MONEY_RESULT_WIND_STEP * w;
+            PLAYER* player = table->QueryPlayerByWind(w);
+            USER* user = player ? table->QueryUser(player->strAccount.c_str()) : nullptr;
+            SetText(dialog, IDC_MONEY_RESULT_NICKNAME + step,
+                    user ? user->szNickname : table->RCFormat(277, {w + 1}));
+            SetText(dialog, IDC_MONEY_RESULT_MONEY + step, "$:" + std::to_string(g_nMoneyDelta[w]));
+            if (CGObject* note = guiGetDlgItem(dialog, IDC_MONEY_RESULT_NOTE + step); note && service)
+                note->SetColors(static_cast<uint16_t>(service->MakeColor(50, 0, 50)),
+                                static_cast<uint16_t>(service->MakeColor(0, 255, 0)));
+            const bool noted = !g_strMoneyText[w].IsEmpty();
+            if (noted)
+                SetText(dialog, IDC_MONEY_RESULT_NOTE + step, g_strMoneyText[w].c_str());
+            ShowItem(dialog, IDC_MONEY_RESULT_NOTE + step, noted ? 1 : 0);
+            ShowItem(dialog, IDC_MONEY_RESULT_NOTE_BACK + step, noted ? 1 : 0);
+        }
+        SetText(dialog, IDC_MONEY_RESULT_WINDS,
+                table->RCFormat(46, {WindName(table, table->GetRoundWind()).c_str(),
+                                     WindName(table, table->GetBankerSequence()).c_str(),
+                                     WindName(table, table->GetSequenceToBeginDrawFromStockpile()).c_str()}));
+    }
+    SetText(dialog, IDC_MONEY_RESULT_END_TEXT, g_strResultText.c_str());
+    guiKillTimer(dialog, MONEY_RESULT_AVATAR_TIMER);
+    guiKillTimer(dialog, MONEY_RESULT_AVATAR_TIMER2);
+    const bool avatar = ShowAvatar(dialog, table);
+    ShowItem(dialog, IDC_MONEY_RESULT_AVATAR_FRAME, avatar ? 1 : 0);
+    ShowItem(dialog, IDC_MONEY_RESULT_AVATAR, avatar ? 1 : 0);
+    if (avatar) {
+        g_nOffset = kAvatarShift;
+        MoveBy(dialog, kAvatarShift);
+    }
+    g_nCountDown = kCountdownSeconds;
+    SetCountDownText(dialog, table);
+    guiSetTimer(dialog, MONEY_RESULT_COUNTDOWN_TIMER, 1000, nullptr);
+    g_bOpen = true;
+    return 1;
+}
+
+GUIRESULT Command(CGObject* dialog, GUIWPARAM wParam) {
+    if (guiCommandCode(wParam) != GUIN_CLICKED)
+        return 0;
+    switch (guiCommandId(wParam)) {
+    case IDC_MONEY_RESULT_PREVIOUS:
+        if (g_nBonusPage - MONEY_RESULT_BONUS_ROWS >= 0) {
+            g_nBonusPage -= MONEY_RESULT_BONUS_ROWS;
+            UpdateMoneyResultBonus(dialog);
+        }
+        return 0;
+    case IDC_MONEY_RESULT_NEXT:
+        // The total line takes a page of its own after a full one.
+        if (g_nBonusPage + MONEY_RESULT_BONUS_ROWS < BonusCount() + 1) {
+            g_nBonusPage += MONEY_RESULT_BONUS_ROWS;
+            UpdateMoneyResultBonus(dialog);
+        }
+        return 0;
+    case IDC_MONEY_RESULT_OK:
+        guiEndDialog(dialog);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+GUIRESULT Timer(CGObject* dialog, int id) {
+    CMJ16* table = TableOf(dialog);
+    if (id == MONEY_RESULT_COUNTDOWN_TIMER) {
+        if (--g_nCountDown < 0) {
+            g_nCountDown = 0;
+            guiKillTimer(dialog, MONEY_RESULT_COUNTDOWN_TIMER);
+            guiEndDialog(dialog);
+        }
+        SetCountDownText(dialog, table);
+        return 0;
+    }
+    if (id == MONEY_RESULT_AVATAR_TIMER && g_nWinnerSeat != -1) {
+        USER* winner = WinnerUser(table);
+        if (!winner)
+            return 0;
+        const int period = StepAvatarViewer(AvatarViewer(dialog), winner->vAvatarLayer, g_pfnRandom);
+        if (period > 0)
+            guiSetTimer(dialog, MONEY_RESULT_AVATAR_TIMER, static_cast<uint32_t>(period), nullptr);
+    }
+    return 0;
+}
+
+void EndDialog(CGObject* dialog) {
+    for (int w = 0; w < 4; ++w) {
+        g_nMoneyDelta[w] = 0;
+        g_strMoneyText[w] = "";
+    }
+    g_strResultText = "";
+    g_nBonusCount = 0;
+    g_nBonusTotal = 0;
+    ClearAvatar(dialog);
+    g_nWinnerSeat = -1;
+    guiKillTimer(dialog, MONEY_RESULT_COUNTDOWN_TIMER);
+    guiKillTimer(dialog, MONEY_RESULT_AVATAR_TIMER);
+    guiKillTimer(dialog, MONEY_RESULT_AVATAR_TIMER2);
+    if (!g_bOpen)
+        return;
+    g_bOpen = false;
+    if (CMJ16* table = TableOf(dialog))
+        table->NotifyServerReadyToNextPlay();
+}
+
+GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM) {
+    switch (message) {
+    case GUIM_INITDIALOG:
+        return InitDialog(dialog);
+    case GUIM_COMMAND:
+        return Command(dialog, wParam);
+    case GUIM_TIMER:
+        return Timer(dialog, static_cast<int>(wParam));
+    case GUIM_KEYUP:
+        if (static_cast<int>(wParam) != KEY_ESCAPE)
+            return GUI_NOT_HANDLED;
+        PressItem(dialog, IDC_MONEY_RESULT_OK);
+        return 0;
+    case GUIM_CLOSE:
+        guiEndDialog(dialog);
+        return 0;
+    case GUIM_ENDDIALOG:
+        EndDialog(dialog);
+        return 0;
+    default:
+        return GUI_NOT_HANDLED;
+    }
+}
+
+} // namespace
+
+void UpdateMoneyResultBonus(CGObject* dialog) {
+    for (int row = 0; row < MONEY_RESULT_BONUS_ROWS; ++row)
+        for (int part = 0; part < 3; ++part)
+            ShowItem(dialog, IDC_MONEY_RESULT_BONUS_NAME + 3 * row + part, 0);
+    const int count = BonusCount();
+    const int page = g_nBonusPage < 0 ? 0 : g_nBonusPage;
+    const int left = count - page;
+    if (left == 0) {
+        const int name = IDC_MONEY_RESULT_BONUS_NAME;
+        if (g_nWinKind == 0) {
+            ShowFrame(dialog, name, kDrawnFrame);
+        } else if (g_nWinKind == 1 || g_nWinKind == 2) {
+            if (g_nBonusTotal < 1)
+                ShowFrame(dialog, name, kZeroTotalFrame);
+            else
+                ShowTotal(dialog, 0);
+        }
+    } else if (left >= 1 && left <= 4) {
+        ShowTotal(dialog, left);
+    }
+    for (int row = 0; row < MONEY_RESULT_BONUS_ROWS && page + row < count; ++row) {
+        const BONUS& bonus = g_BonusList[page + row];
+        const int name = IDC_MONEY_RESULT_BONUS_NAME + 3 * row;
+        ShowFrame(dialog, name, bonus.nFrame);
+        if (bonus.nCount / 10 > 0)
+            ShowFrame(dialog, name + 1, bonus.nCount / 10);
+        if (bonus.nCount % 10 >= 0)
+            ShowFrame(dialog, name + 2, bonus.nCount % 10);
+    }
+}
+
+void SetMoneyResultRandom(unsigned (*random)()) {
+    g_pfnRandom = random ? random : &CRandom;
+}
+
+int MoneyResultBonusPage() {
+    return g_nBonusPage;
+}
+
+int MoneyResultOffset() {
+    return g_nOffset;
+}
+
+GUIRESULT MoneyResultProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
+    return DialogFrame("MoneyResultProc", &Handle, dialog, message, wParam, lParam);
+}
+
+[[maybe_unused]] const bool kRegistered =
+    RegisterDialogProc(IDC_MONEY_RESULT, "MoneyResultProc", &MoneyResultProc);
