@@ -12,6 +12,7 @@ const std::vector<RCFormatUse>& ClientUses() {
     // One line a text: {id, argument letters}.
     static const std::vector<RCFormatUse> uses = {
         {47, "ss"},  // SC_HUPAI: the winner's nickname, the giver's
+        {22, "ss"},  // the seat panel's money line: two amounts
         {48, "s"},   // SC_HUPAI: the self-drawn winner's nickname
         {74, "d"},   // SC_RESULT: the winning streak
         {75, "d"},   // SC_RESULT: the losing streak

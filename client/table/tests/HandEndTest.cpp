@@ -175,7 +175,8 @@ TEST_F(HandEnd, MoneyAddsToRecordsAndKeepsANoteOnlyWhenItSaysMore) {
     EXPECT_STREQ(g_strMoneyText[2].c_str(), "");
     EXPECT_STREQ(g_strMoneyText[3].c_str(), "x");
     EXPECT_EQ(Calls("CMJ16::ActivateMoneyResult"), 1);
-    EXPECT_EQ(Calls("CMJ16::UpdatePersonalMoney"), 4);
+    for (int seat = 0; seat < 4; ++seat)
+        EXPECT_EQ(client->m_nPersonalInfoItem[seat][2], 1) << "seat " << seat << "'s money line is refreshed";
     EXPECT_EQ(client->IsRedrawRequested(), 1);
 }
 
