@@ -34,6 +34,14 @@ enum Ink : uint8_t {
     TileBlue,
     TileGreen,
     TileInk,
+    Cream,
+    Crimson,
+    Jade,
+    Plum,
+    Orange,
+    Sky,
+    Silver,
+    Bronze,
 };
 
 inline datagen::Palette palette() {
@@ -60,6 +68,14 @@ inline datagen::Palette palette() {
     p[TileBlue] = 0x2850B0;
     p[TileGreen] = 0x207040;
     p[TileInk] = 0x202020;
+    p[Cream] = 0xFFF6D8;
+    p[Crimson] = 0xB02030;
+    p[Jade] = 0x2A9D6A;
+    p[Plum] = 0x7A3C8C;
+    p[Orange] = 0xE07020;
+    p[Sky] = 0x5AB0E8;
+    p[Silver] = 0xC8CCD4;
+    p[Bronze] = 0xB07038;
     return p;
 }
 

@@ -189,7 +189,7 @@ Canvas drawPicture(const ScriptPicture& picture) {
                                  " have different ones: give each its own picture");
     Canvas c(picture.w, picture.h * picture.rows);
     for (int row = 0; row < picture.rows; ++row)
-        look->look(c, Cell{row * picture.h, picture.w, picture.h, row, picture.caption});
+        look->look(c, Cell{row * picture.h, picture.w, picture.h, row, picture.caption, picture.rows});
     return c;
 }
 

@@ -30,6 +30,7 @@ enum class Shape {
 struct Cell {
     int y, w, h, row;
     const std::string& caption; // UTF-8, the first naming item's
+    int rows = 1;               // of the whole picture
 };
 using Look = void (*)(Canvas&, const Cell&);
 
