@@ -106,7 +106,8 @@ void InitDialog(CGObject* panel, CMJ16* table, int seat) {
                 item->SetColors(text, back);
     }
     if (table)
-        std::fill(std::begin(table->m_nPersonalInfoItem[seat]), std::end(table->m_nPersonalInfoItem[seat]), 0);
+        std::fill(std::begin(table->m_nPersonalInfoItem[seat]), std::end(table->m_nPersonalInfoItem[seat]),
+                  0);
     // Made and freed through the client's list, so the table's release frees each once.
     for (int id : {IDC_TEXT_NICKNAME, IDC_TEXT_RANK, IDC_TEXT_MONEY}) {
         CGObject* item = guiGetDlgItem(panel, id);
@@ -163,7 +164,8 @@ void Open(CGObject* panel, CMJ16* table, int seat) {
 
 void Close(CGObject* panel, CMJ16* table, int seat) {
     if (table) {
-        std::fill(std::begin(table->m_nPersonalInfoItem[seat]), std::end(table->m_nPersonalInfoItem[seat]), 0);
+        std::fill(std::begin(table->m_nPersonalInfoItem[seat]), std::end(table->m_nPersonalInfoItem[seat]),
+                  0);
         table->UpdatePersonalInfoItem(panel, seat);
     }
     CGAnimation* fold = Animation(panel, IDC_ANIMATION_PANEL);
@@ -217,7 +219,8 @@ GUIRESULT ToolTip(CMJ16* table, int seat, GUINOTIFY* notify) {
     } else if (tool >= IDC_STATIC_MEDAL1 && tool <= IDC_STATIC_MEDAL4) {
         PLAYER* player = table->QueryPlayer(seat);
         const int slot = tool - IDC_STATIC_MEDAL1;
-        CMedalAnimation* medal = slot < player->vMedalAnimation.Size_() ? player->vMedalAnimation[slot] : nullptr;
+        CMedalAnimation* medal =
+            slot < player->vMedalAnimation.Size_() ? player->vMedalAnimation[slot] : nullptr;
         tip = medal ? medal->GetText() : "";
     } else {
         return GUI_NOT_HANDLED;
@@ -291,7 +294,8 @@ void TableNotice(CGObject* panel, CMJ16* table, int seat, const GUINOTIFY& notif
         break;
     case TN_PANEL_WIND_STILL:
         guiKillTimer(panel, PIT_WIND_BLINK);
-        ShowItem(panel, IDC_ANIMATION_WIND, table && table->m_nPersonalInfoItem[seat][kWordWind] == 1 ? 1 : 0);
+        ShowItem(panel, IDC_ANIMATION_WIND,
+                 table && table->m_nPersonalInfoItem[seat][kWordWind] == 1 ? 1 : 0);
         break;
     case TN_PANEL_LEVEL_UP:
         LevelUp(panel);
@@ -358,13 +362,15 @@ void Timer(CGObject* panel, CMJ16* table, int seat, int id) {
     }
 }
 
-template <int Seat> GUIRESULT SeatHandler(CGObject* panel, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
+template <int Seat>
+GUIRESULT SeatHandler(CGObject* panel, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
     return PersonalInfoSeatProc(panel, message, wParam, lParam, Seat);
 }
 
 } // namespace
 
-GUIRESULT PersonalInfoSeatProc(CGObject* panel, unsigned message, GUIWPARAM wParam, GUILPARAM lParam, int seat) {
+GUIRESULT PersonalInfoSeatProc(CGObject* panel, unsigned message, GUIWPARAM wParam, GUILPARAM lParam,
+                               int seat) {
     if (!panel || seat < 0 || seat > 3)
         return GUI_NOT_HANDLED;
     CMJ16* table = TableOf(panel);
@@ -376,7 +382,8 @@ GUIRESULT PersonalInfoSeatProc(CGObject* panel, unsigned message, GUIWPARAM wPar
         const int id = guiCommandId(wParam);
         if (guiCommandCode(wParam) == GUIN_CLICKED &&
             (id == IDC_PUSHBUTTON_MEDAL_LEFT || id == IDC_PUSHBUTTON_MEDAL_RIGHT) && panel->GetParent())
-            guiPostMessage(panel->GetParent(), GUIM_COMMAND, guiMakeCommand(panel->GetID(), id), guiPtrL(panel));
+            guiPostMessage(panel->GetParent(), GUIM_COMMAND, guiMakeCommand(panel->GetID(), id),
+                           guiPtrL(panel));
         return 1;
     }
     case GUIM_NOTIFY:
@@ -413,8 +420,10 @@ namespace {
     RegisterDialogProc(IDC_PERSONAL_INFO_MY_OWN, "PersonalInfoMyOwnProc", &PersonalInfoMyOwnProc),
     RegisterDialogProc(IDC_PERSONAL_INFO_IMMEDIATE_SUCCESSOR, "PersonalInfoImmediateSuccessorProc",
                        &PersonalInfoImmediateSuccessorProc),
-    RegisterDialogProc(IDC_PERSONAL_INFO_OPPOSITION, "PersonalInfoOppositionProc", &PersonalInfoOppositionProc),
-    RegisterDialogProc(IDC_PERSONAL_INFO_PREDECESSOR, "PersonalInfoPredecessorProc", &PersonalInfoPredecessorProc),
+    RegisterDialogProc(IDC_PERSONAL_INFO_OPPOSITION, "PersonalInfoOppositionProc",
+                       &PersonalInfoOppositionProc),
+    RegisterDialogProc(IDC_PERSONAL_INFO_PREDECESSOR, "PersonalInfoPredecessorProc",
+                       &PersonalInfoPredecessorProc),
 };
 
 } // namespace

@@ -5,7 +5,8 @@
 // items the table's notices ask for, answers its tooltip and steps the avatar.
 #include "GuiMessage.h"
 
-GUIRESULT PersonalInfoSeatProc(CGObject* panel, unsigned message, GUIWPARAM wParam, GUILPARAM lParam, int seat);
+GUIRESULT PersonalInfoSeatProc(CGObject* panel, unsigned message, GUIWPARAM wParam, GUILPARAM lParam,
+                               int seat);
 
 GUIRESULT PersonalInfoMyOwnProc(CGObject* panel, unsigned message, GUIWPARAM wParam, GUILPARAM lParam);
 GUIRESULT PersonalInfoImmediateSuccessorProc(CGObject* panel, unsigned message, GUIWPARAM wParam,

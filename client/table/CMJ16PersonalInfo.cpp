@@ -388,10 +388,11 @@ void CMJ16::UpdatePersonalMedal(int seat) {
         name[sizeof name - 1] = '\0';
         if (!name[0])
             continue;
-        Handle__ held = HoldHostPicture(m_pIService, &IServiceClient::CreateMedalGraphic, id,
-                                        {"CMJ16::UpdatePresonalMedal: CreateHandle fail!",
-                                         "CMJ16::UpdatePersonalMedal: CMJService::CreateMedalGraphic(%d) fail!",
-                                         "CMJ16::UpdatePersonalMedal: SetHandleData fail!"});
+        Handle__ held =
+            HoldHostPicture(m_pIService, &IServiceClient::CreateMedalGraphic, id,
+                            {"CMJ16::UpdatePresonalMedal: CreateHandle fail!",
+                             "CMJ16::UpdatePersonalMedal: CMJService::CreateMedalGraphic(%d) fail!",
+                             "CMJ16::UpdatePersonalMedal: SetHandleData fail!"});
         if (!IsValidHandle(held))
             continue;
         GiveGraphic(medal, held);
@@ -477,7 +478,8 @@ void CMJ16::UpdatePersonalMedalArrow(int seat) {
     }
     const long medals = static_cast<long>(user->vMedal.items.size());
     m_nPersonalInfoItem[seat][W_MEDAL_LEFT] = player->nMedalPage > 0 ? 1 : 0;
-    m_nPersonalInfoItem[seat][W_MEDAL_RIGHT] = medals - 1 >= static_cast<long>(player->nMedalPage) + 4 ? 1 : 0;
+    m_nPersonalInfoItem[seat][W_MEDAL_RIGHT] =
+        medals - 1 >= static_cast<long>(player->nMedalPage) + 4 ? 1 : 0;
 }
 
 void CMJ16::UpdatePersonalGuild(int seat) {
@@ -493,10 +495,11 @@ void CMJ16::UpdatePersonalGuild(int seat) {
     const int guild = RecordValue(user, kKeyGuild);
     if (user->vRecord.Size_() == 0 || guild == 0 || !m_pIService)
         return;
-    Handle__ held = HoldHostPicture(m_pIService, &IServiceClient::CreateGuildMarkGraphic, guild,
-                                    {"CMJ16::UpdatePersonalGuild: CreateHandle fail!",
-                                     "CMJ16::UpdatePersonalGuild: CMJService::CreateGuildMarkGraphic(%d) fail!",
-                                     "CMJ16::UpdatePersonalGuild: SetHandleData fail!"});
+    Handle__ held =
+        HoldHostPicture(m_pIService, &IServiceClient::CreateGuildMarkGraphic, guild,
+                        {"CMJ16::UpdatePersonalGuild: CreateHandle fail!",
+                         "CMJ16::UpdatePersonalGuild: CMJService::CreateGuildMarkGraphic(%d) fail!",
+                         "CMJ16::UpdatePersonalGuild: SetHandleData fail!"});
     if (!IsValidHandle(held))
         return;
     GiveGraphic(item, held);

@@ -167,10 +167,10 @@ void effect(Canvas& c, const Cell& cell) {
         uint8_t face, ink;
     };
     static const Badge badges[16] = {
-        {"讚", Sky, Light},     {"賀", Crimson, Gold}, {"愛", Red, Light},     {"酒", Bronze, Cream},
-        {"花", Plum, Light},    {"怒", Red, Gold},     {"哭", Sky, Edge},      {"笑", Gold, Crimson},
-        {"睡", Silver, Plum},   {"炸", Orange, Edge},  {"雷", Plum, Gold},     {"吃", Jade, Light},
-        {"碰", Face, Light},    {"槓", Orange, Light}, {"聽", Plum, Gold},     {"胡", Crimson, Gold},
+        {"讚", Sky, Light},   {"賀", Crimson, Gold}, {"愛", Red, Light}, {"酒", Bronze, Cream},
+        {"花", Plum, Light},  {"怒", Red, Gold},     {"哭", Sky, Edge},  {"笑", Gold, Crimson},
+        {"睡", Silver, Plum}, {"炸", Orange, Edge},  {"雷", Plum, Gold}, {"吃", Jade, Light},
+        {"碰", Face, Light},  {"槓", Orange, Light}, {"聽", Plum, Gold}, {"胡", Crimson, Gold},
     };
     const Badge& b = badges[std::clamp(cell.row, 0, 15)];
     const double m = cell.w / 2.0, cy = cell.y + cell.h / 2.0;
