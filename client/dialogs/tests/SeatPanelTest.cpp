@@ -106,7 +106,8 @@ protected:
         return reinterpret_cast<const char*>(notify.nValue[0]);
     }
     int Logged(const std::string& line) const {
-        return static_cast<int>(std::count(toolkit_test::TestLog().lines.begin(), toolkit_test::TestLog().lines.end(), line));
+        return static_cast<int>(
+            std::count(toolkit_test::TestLog().lines.begin(), toolkit_test::TestLog().lines.end(), line));
     }
 
     std::set<tFont> liveFonts;
@@ -317,7 +318,8 @@ TEST_F(SeatPanel, AMedalArrowsClickIsPostedToTheTableWithThePanel) {
     Click(IDC_PUSHBUTTON_MEDAL_RIGHT);
     EXPECT_EQ(TableCommands(), std::vector<int>{}) << "posted, not sent";
     guiDispatchMessages();
-    const int expected = static_cast<int>(guiMakeCommand(IDC_PERSONAL_INFO_MY_OWN, IDC_PUSHBUTTON_MEDAL_RIGHT));
+    const int expected =
+        static_cast<int>(guiMakeCommand(IDC_PERSONAL_INFO_MY_OWN, IDC_PUSHBUTTON_MEDAL_RIGHT));
     EXPECT_EQ(TableCommands(), std::vector<int>{expected});
     for (const toolkit_test::Received& r : toolkit_test::Inbox())
         if (r.message == GUIM_COMMAND) {

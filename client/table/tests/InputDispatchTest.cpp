@@ -380,7 +380,8 @@ TEST_F(InputDispatch, TheChatLineRunsCommandsOnlyInADebugBuild) {
             const auto traces = service.calls.argsOf("TraceMessage");
             const int traced =
                 static_cast<int>(std::count_if(traces.begin(), traces.end(), [&](const std::string& t) {
-                    return t.rfind(c.placeholder + "(", 0) == 0 && t.find(" begin") != std::string::npos;
+                    return t.find(c.placeholder + "(") != std::string::npos &&
+                           t.find(" begin") != std::string::npos;
                 }));
             EXPECT_EQ(Calls(c.placeholder) + traced, kDebug ? 1 : 0);
         }
