@@ -2,6 +2,7 @@
 // for what, which bitmaps become pictures, the trophy table and the medal parser.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "FakeServiceClient.h"
@@ -12,6 +13,7 @@
 #include "graphics/PictureBuilders.h"
 #include "graphics/ScreenBuffers.h"
 #include "plat/Bitmap.h"
+#include "plat/Library.h"
 
 namespace {
 
@@ -253,3 +255,81 @@ TEST(MedalDescription, GetMedalInfoWritesOnlyWhatItRead) {
 }
 
 } // namespace
+
+// The libraries the data generator writes, through the real broker as the host
+// binds it: every medal the panels may show has a name, a picture of whole
+// frames and steps that name only those frames; the guilds have marks and names.
+struct ShippedBroker {
+    plat::HMODULE_ module = plat::loadLibraryFrom(TILEHALL_RUN_DIR "/table", "..\\QorRes.dll");
+    QorResBinding binding;
+    ShippedBroker() {
+        if (!module)
+            return;
+        binding.module = module;
+#define TILEHALL_BIND_EXPORT(name)                                                                           \
+    binding.name = reinterpret_cast<name##Fn>(plat::getProcAddress(module, #name));
+        TILEHALL_QORRES_EXPORTS(TILEHALL_BIND_EXPORT)
+#undef TILEHALL_BIND_EXPORT
+        if (binding.resSetResPath)
+            binding.resSetResPath(TILEHALL_RUN_DIR);
+    }
+}* g_shipped = nullptr;
+
+const QorResBinding& ShippedBinding() {
+    return g_shipped->binding;
+}
+
+TEST(ShippedLibraries, MedalsAnimateWholeFramesAndGuildsHaveMarksAndNames) {
+    static ShippedBroker broker;
+    ASSERT_TRUE(broker.module) << plat::lastLibraryError();
+    ASSERT_TRUE(broker.binding.resGetMedalList && broker.binding.resSetResPath);
+    g_shipped = &broker;
+    tilehall::test::FakeServiceClient service;
+    PlayerPictures pictures{service, nullptr};
+    pictures.SetBroker(ShippedBinding);
+
+    int ids[256] = {};
+    const int medals = broker.binding.resGetMedalList(ids, "di16");
+    ASSERT_GE(medals, 9) << "a page and a half of medals, so the panels page";
+    int animated = 0;
+    for (int i = 0; i < std::min(medals, 256); ++i) {
+        const int medal = ids[i];
+        SCOPED_TRACE("medal " + std::to_string(medal));
+        char name[64] = "";
+        EXPECT_GT(pictures.GetMedalName(medal, name, sizeof name), 0);
+        int frameW = 0, frameH = 0, count = 0;
+        int steps[2 * 256] = {};
+        const int hasSteps = pictures.GetMedalInfo(medal, &frameW, &frameH, steps, &count);
+        tGraphic picture = pictures.CreateMedalGraphic(medal);
+        ASSERT_NE(picture, nullptr);
+        const int width = GraphicWidthOf(picture), height = GraphicHeightOf(picture);
+        FreeGraphicHandle(picture);
+        // The seat panels' slots are 20 x 20; the frames lie side by side.
+        EXPECT_EQ(frameW, 20);
+        EXPECT_EQ(frameH, 20);
+        EXPECT_EQ(height, frameH);
+        ASSERT_GT(frameW, 0);
+        EXPECT_EQ(width % frameW, 0);
+        if (!hasSteps)
+            continue;
+        ++animated;
+        EXPECT_GE(count, 2);
+        for (int s = 0; s < count; ++s) {
+            EXPECT_GE(steps[2 * s], 0);
+            EXPECT_LT(steps[2 * s], width / frameW) << "step " << s;
+            EXPECT_GT(steps[2 * s + 1], 0) << "step " << s;
+        }
+    }
+    EXPECT_GE(animated, 9);
+
+    for (int guild = 1; guild <= 8; ++guild) {
+        SCOPED_TRACE("guild " + std::to_string(guild));
+        char name[64] = "";
+        EXPECT_GT(pictures.GetGuildName(guild, name, sizeof name), 0);
+        tGraphic mark = pictures.CreateGuildMarkGraphic(guild);
+        ASSERT_NE(mark, nullptr);
+        EXPECT_EQ(GraphicWidthOf(mark), 32);
+        EXPECT_EQ(GraphicHeightOf(mark), 32);
+        FreeGraphicHandle(mark);
+    }
+}

@@ -47,6 +47,12 @@ int optionBit(int id) {
 
 const char* const kComputerNames[] = {"電腦甲", "電腦乙", "電腦丙", "電腦丁"};
 
+// What each seat's record shows on its panel: the medals (the person's fill
+// three pages of four), the guild (key 23) and its trophy (key 33).
+const std::vector<int> kSeatMedals[4] = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {2, 5}, {3, 6, 9, 11, 12}, {7}};
+const int kSeatGuilds[4] = {1, 2, 3, 4};
+const int kSeatTrophies[4] = {101, 205, 299, 112};
+
 } // namespace
 
 int TableGame::Meld::kind() const {
@@ -1275,10 +1281,15 @@ void TableGame::receive(int seat, const std::string& line, uint64_t now) {
             refuse(seat, line, "no such account at the table");
             break;
         }
-        to(seat, Line(SC_USERRECORD) << seats_[s].account << 0L << 4L << 1L
+        // The medals go first: the record refreshes the seat's panel, medals included.
+        to(seat, Line(SC_USERMEDAL) << seats_[s].account << 0L << static_cast<long>(kSeatMedals[s].size())
+                                    << kSeatMedals[s]);
+        to(seat, Line(SC_USERRECORD) << seats_[s].account << 0L << 6L << 1L
                                      << static_cast<long>(options_.startMoney) + seats_[s].tableMoney << 21L
                                      << static_cast<long>(s * 4 + 1) << 22L << static_cast<long>(1001 + s)
-                                     << 32L << std::string(plat::cp950("雀士")));
+                                     << 23L << static_cast<long>(kSeatGuilds[s]) << 33L
+                                     << static_cast<long>(kSeatTrophies[s]) << 32L
+                                     << std::string(plat::cp950("雀士")));
         break;
     }
     case CS_CHAT:

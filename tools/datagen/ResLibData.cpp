@@ -1,6 +1,8 @@
 // The resource libraries of the lobby's folder: guild marks, medals, both
 // character sets, clothing and the icon library, drawn here from the names and
 // lists in data/reslib/ and written as containers.
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -85,6 +87,39 @@ void guilds(const datagen::Context& ctx) {
     write(ctx, w, "guild", "di16Guild");
 }
 
+// A medal on its ribbon: the ribbon in the medal's colour, the disc in gold,
+// silver or bronze by the medal's tier, a star on it, and a glint that sweeps
+// across the disc over the frames (frame 0 rests).
+void medalFrame(Picture& p, int x0, int w, int h, int medal, int frame, int frames) {
+    static const uint32_t metals[] = {0xE0B030, 0xC8CCD4, 0xC07838};
+    const uint32_t metal = metals[static_cast<unsigned>(medal) % 3];
+    const uint32_t ribbon = hue(medal);
+    const int cx = x0 + w / 2, r = std::max(3, std::min(w, h) * 7 / 20), cy = h - r - 1;
+    for (int y = 0; y < cy; ++y) {
+        p.fillRect(x0 + w / 2 - 5 + y / 3, y, 4, 1, ribbon);
+        p.fillRect(x0 + w / 2 + 1 - y / 3, y, 4, 1, ribbon == 0x606060 ? 0x909090 : 0xF0F0F0);
+    }
+    p.fillCircle(cx, cy, r, 0x403020);
+    p.fillCircle(cx, cy, r - 1, metal);
+    p.fillCircle(cx, cy, r - 3, ribbon);
+    // A five-pointed star in the middle, one dot wide per ray.
+    for (int k = 0; k < 5; ++k) {
+        const double a = -1.5707963 + k * 1.2566371;
+        for (double d = 0; d <= r - 3; d += 0.5)
+            p.set(cx + static_cast<int>(std::lround(d * std::cos(a))),
+                  cy + static_cast<int>(std::lround(d * std::sin(a))), 0xFFF6D8);
+    }
+    if (frame == 0 || frames < 2)
+        return;
+    const int sweep = -r + 2 * r * frame / (frames - 1);
+    for (int y = -r; y <= r; ++y)
+        for (int dx = 0; dx < 2; ++dx) {
+            const int x = sweep + dx - y / 2;
+            if (x * x + y * y < (r - 1) * (r - 1))
+                p.set(cx + x, cy + y, 0xFFFFFF);
+        }
+}
+
 void medals(const datagen::Context& ctx) {
     ResLibWriter w;
     for (const auto& row : readTable(ctx.source / "reslib" / "medals.txt", '|')) {
@@ -102,13 +137,8 @@ void medals(const datagen::Context& ctx) {
                 frames = std::max(frames, frame + 1);
         }
         Picture p(frameW * frames, frameH, kKey);
-        for (int f = 0; f < frames; ++f) {
-            int cx = f * frameW + frameW / 2;
-            p.fillCircle(cx, frameH / 2, frameW / 2 - 2, 0xC89632);
-            p.fillCircle(cx, frameH / 2, frameW / 2 - 6, hue(m));
-            int r = 3 + (f % 4);
-            p.fillCircle(cx - frameW / 6 + (f * 3) % (frameW / 3), frameH / 2 - 4, r, 0xFFFFF0);
-        }
+        for (int f = 0; f < frames; ++f)
+            medalFrame(p, f * frameW, frameW, frameH, m, f, frames);
         add(w, ResLibWriter::Bitmap, 1000 + m, p);
         addText(w, 1000 + m, row[1]);
         addText(w, 21000 + m, desc);

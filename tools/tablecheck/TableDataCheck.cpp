@@ -119,6 +119,12 @@ private:
     // type, with frames frames at least (ANIMATION) and its picture in the folder.
     std::optional<std::vector<Item>> Scene(const char* script, int count, bool exactly, int type, int frames);
     void SceneScripts();
+    // The seat panels the profile table names: the items the panel code needs, their
+    // pictures, and the panels on the table.
+    void SeatPanels();
+    void SeatPanel(int dialogId, int seat, int tempers);
+    // A dialog script: the dialog and its items; none when it is not one dialog.
+    std::optional<std::pair<Item, std::vector<Item>>> Dialog(const std::string& rel, int id);
     void Backgrounds();
     void Packages();
     // No place under the option bar, none of one group over one of another.
@@ -154,6 +160,37 @@ std::optional<std::vector<Item>> Checker::Script(const std::string& rel) {
                          it->nParam6, it->dwStyle, it->szFile});
     }
     return items;
+}
+
+std::optional<std::pair<Item, std::vector<Item>>> Checker::Dialog(const std::string& rel, int id) {
+    if (!Exists(rel))
+        return std::nullopt;
+    std::ifstream in(m_root / rel, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    RC rc([](const char*) {});
+    int opened = 0;
+    try {
+        opened = rc.OpenBytes(bytes, rel.c_str());
+    } catch (...) {
+    }
+    if (!opened) {
+        Problem(rel, "rejected by the script parser: " + plat::cp950ToUtf8(rc.GetFailReason()));
+        return std::nullopt;
+    }
+    const RCItem* dialog = rc.GetItemCount() == 1 ? rc.GetItem(0) : nullptr;
+    if (!dialog || dialog->nKind != RCK_DIALOG || dialog->nId != id) {
+        Problem(rel, "must hold DIALOG " + std::to_string(id) + " alone");
+        return std::nullopt;
+    }
+    auto item = [](const RCItem* it) {
+        return Item{it->nKind,   it->nId,     it->nX,      it->nY,      it->nWidth,
+                    it->nHeight, it->nParam5, it->nParam6, it->dwStyle, it->szFile};
+    };
+    std::vector<Item> children;
+    for (int i = 0; i < dialog->vChildren.GetCount(); ++i)
+        if (const RCItem* child = dialog->vChildren.GetAt(i))
+            children.push_back(item(child));
+    return std::make_pair(item(dialog), children);
 }
 
 std::string Checker::DialogScript(int id) {
@@ -570,6 +607,93 @@ void Checker::SceneScripts() {
     }
 }
 
+// What the panel code reads of each panel item: its kind, the frames it shows
+// (0: any count) and whether it shows only for a moment (a bubble, the effect,
+// the level-up show), lying over the table then.
+struct PanelItemRule {
+    int id, kind, frames;
+    bool brief;
+};
+constexpr int kTemperFrames = -1; // one frame per temper id, 0 included
+const PanelItemRule kPanelItems[] = {
+    {2001, RCK_ANIMATION, 0, false},  {2002, RCK_VIEWER, 0, false},
+    {2003, RCK_TEXT, 0, false},       {2004, RCK_ANIMATION, 3, false},
+    {2005, RCK_TEXT, 0, false},       {2006, RCK_TEXT, 0, false},
+    {2007, RCK_TEXT, 0, false},       {2008, RCK_GRAPHIC, 0, false},
+    {2009, RCK_ANIMATION, 4, false},  {2010, RCK_GRAPHIC, 0, false},
+    {2011, RCK_GRAPHIC, 0, false},    {2012, RCK_TEXT, 0, false},
+    {2013, RCK_PUSHBUTTON, 0, false}, {2014, RCK_STATIC, 0, false},
+    {2015, RCK_STATIC, 0, false},     {2016, RCK_STATIC, 0, false},
+    {2017, RCK_STATIC, 0, false},     {2018, RCK_PUSHBUTTON, 0, false},
+    {2020, RCK_GRAPHIC, 0, false},    {2021, RCK_ANIMATION, 16, true},
+    {2022, RCK_GRAPHIC, 0, true},     {2023, RCK_TEXT, 0, true},
+    {2742, RCK_GRAPHIC, 0, true},     {2743, RCK_ANIMATION, kTemperFrames, true},
+    {2744, RCK_TEXT, 0, true},        {2780, RCK_GRAPHIC, 0, false},
+    {2804, RCK_ANIMATION, 0, true},   {2805, RCK_ANIMATION, 0, true},
+    {2840, RCK_ANIMATION, 0, true},
+};
+
+void Checker::SeatPanels() {
+    // The temper icon shows the frame of the temper id.
+    int tempers = 0;
+    if (auto table = Script("Data/Regular/temper_ex_data_unicode.txt"))
+        for (const Item& temper : *table)
+            tempers = std::max(tempers, temper.nId + 1);
+    const std::pair<int, int> panels[] = {{2000, 3}, {2100, 2}, {2200, 1}, {2300, 0}};
+    for (auto [id, seat] : panels)
+        SeatPanel(id, seat, tempers);
+}
+
+void Checker::SeatPanel(int dialogId, int seat, int tempers) {
+    const std::string script = DialogScript(dialogId);
+    if (script.empty())
+        return; // not shipped yet
+    const std::string rel = "Data/Regular/" + script;
+    const auto dialog = Dialog(rel, dialogId);
+    if (!dialog)
+        return;
+    const auto& [panel, items] = *dialog;
+    for (const PanelItemRule& rule : kPanelItems) {
+        const std::string name = "item " + std::to_string(rule.id);
+        auto it = std::find_if(items.begin(), items.end(), [&](const Item& i) { return i.nId == rule.id; });
+        if (it == items.end()) {
+            Problem(rel, name + " is missing");
+            continue;
+        }
+        if (it->nKind != rule.kind) {
+            Problem(rel, name + " is " + typeName(it->nKind) + ", " + typeName(rule.kind) + " expected");
+            continue;
+        }
+        if (rule.frames > 0 && it->nParam5 != rule.frames)
+            Problem(rel, name + " has " + std::to_string(it->nParam5) + " frames, " +
+                             std::to_string(rule.frames) + " expected");
+        // Opening plays the panel from its first frame to its last; the temper
+        // icon shows the frame of the temper's id.
+        const int least = rule.id == 2001 ? 2 : rule.frames == kTemperFrames ? tempers : 0;
+        if (rule.kind == RCK_ANIMATION && it->nParam5 < least)
+            Problem(rel, name + " has " + std::to_string(it->nParam5) + " frames, at least " +
+                             std::to_string(least) + " expected");
+        Item onTable = *it;
+        onTable.nX += panel.nX;
+        onTable.nY += panel.nY;
+        if (!InsideScreen(rel, rule.id, onTable))
+            continue;
+        if (!rule.brief)
+            m_spots.push_back({rel, rule.id, "seat " + std::to_string(seat) + "'s panel", onTable});
+        if (it->szFile.empty())
+            continue; // the table gives it its picture
+        const int rows = rule.kind == RCK_ANIMATION    ? it->nParam5
+                         : rule.kind == RCK_PUSHBUTTON ? it->nParam6
+                                                       : 1;
+        const std::string picture = "Data/Regular/" + it->szFile;
+        const auto size = Picture(picture);
+        if (size && (size->w < it->nW || size->h < it->nH * std::max(rows, 1)))
+            Problem(picture, "smaller than the " + std::to_string(std::max(rows, 1)) + " rows of " + name +
+                                 " of " + rel);
+        ScenePicture(picture, size);
+    }
+}
+
 void Checker::Backgrounds() {
     for (const char* name : {"opening.bmp", "backfree.bmp", "backp.bmp", "backguild.bmp", "backgamble.bmp",
                              "backgrand.bmp", "backrisestake.bmp", "backtoken.bmp", "celebrity.bmp",
@@ -588,13 +712,16 @@ void Checker::Packages() {
     }
 }
 
-// The icons leave their place while the lucky-tile dialog shows.
-bool NeverTogether(const std::string& a, const std::string& b) {
+// The icons leave their place while the lucky-tile dialog shows; a seat panel may
+// lie over the wall (the right seat has no room beside it).
+bool MayOverlap(const std::string& a, const std::string& b) {
     const std::string icons = "the setting icons";
     auto pair = [&](const std::string& x, const std::string& y) {
         return (a == x && b == y) || (a == y && b == x);
     };
-    return pair(icons, "the lucky-tile dialog") || pair(icons, icons + " at a lucky-tile table");
+    auto panel = [](const std::string& g) { return g.ends_with("'s panel"); };
+    return pair(icons, "the lucky-tile dialog") || pair(icons, icons + " at a lucky-tile table") ||
+           (panel(a) && b == "the wall") || (panel(b) && a == "the wall");
 }
 
 void Checker::Layout() {
@@ -615,7 +742,7 @@ void Checker::Layout() {
         for (size_t j = i + 1; j < m_spots.size(); ++j) {
             const Spot& a = m_spots[i];
             const Spot& b = m_spots[j];
-            if (a.szGroup == b.szGroup || !Overlap(a.item, b.item) || NeverTogether(a.szGroup, b.szGroup))
+            if (a.szGroup == b.szGroup || !Overlap(a.item, b.item) || MayOverlap(a.szGroup, b.szGroup))
                 continue;
             const auto pair = std::make_pair(a.szGroup, b.szGroup);
             if (std::find(reported.begin(), reported.end(), pair) != reported.end())
@@ -637,6 +764,7 @@ std::vector<TableDataProblem> Checker::Run() {
     m_group.clear();
     LoadingBar();
     SceneScripts();
+    SeatPanels();
     Backgrounds();
     Packages();
     Layout();

@@ -145,6 +145,29 @@ TEST_F(PersonTable, JoiningSeatsThePersonWithThreeComputers) {
                "32 33");
     ASSERT_TRUE(startsWith(sent[0].back(), SC_USERRECORD));
     EXPECT_EQ(splitAtBlanks(sent[0].back())[2], "cpu2");
+    // Each record comes after the player's medals, which its panel shows with the
+    // record's guild (key 23) and trophy (key 33); the person's medals fill three pages.
+    for (const std::string account : {"cpu2", "acct0"}) {
+        say(0, std::to_string(SESSION_DATA) + " " + std::to_string(CS_QUERYRECORD) + " " + account + " 1 1");
+        ASSERT_GE(sent[0].size(), 2u);
+        const auto medals = splitAtBlanks(sent[0][sent[0].size() - 2]);
+        const auto record = splitAtBlanks(sent[0].back());
+        ASSERT_TRUE(startsWith(sent[0][sent[0].size() - 2], SC_USERMEDAL)) << account;
+        ASSERT_GE(medals.size(), 5u);
+        EXPECT_EQ(medals[2], account);
+        EXPECT_EQ(medals[3], "0");
+        EXPECT_EQ(std::stoul(medals[4]), medals.size() - 5) << "the count names the ids that follow";
+        if (account == "acct0") {
+            EXPECT_GE(medals.size() - 5, 9u);
+        }
+        std::map<std::string, std::string> keys;
+        for (size_t i = 5; i + 1 < record.size(); i += 2)
+            keys[record[i]] = record[i + 1];
+        EXPECT_EQ(std::stoul(record[4]) * 2 + 5, record.size()) << "the count names the pairs that follow";
+        EXPECT_NE(keys["23"], "0") << account;
+        EXPECT_FALSE(keys["23"].empty()) << account;
+        EXPECT_FALSE(keys["33"].empty()) << account;
+    }
     // The same account cannot sit twice; a stranger finds the table full.
     EXPECT_EQ(game->join("acct0", "Nick0", now), -1);
     EXPECT_EQ(game->join("other", "Other", now), -1);

@@ -233,3 +233,66 @@ TEST(TableDataCheck, TheSettingIconsUnderTheLuckyTileDialogKeepClearToo) {
 }
 
 } // namespace
+
+TEST(TableDataCheck, SeatPanelsHoldWhatTheirCodeReadsWhereTheirSeatSits) {
+    const std::string source = readAll(fs::path(TILEHALL_SOURCE_DIR) /
+                                       "data/scripts/Data/Regular/dlg_2300_personal_info_my_own_unicode.txt");
+    ASSERT_FALSE(source.empty());
+    auto with = [&](const std::string& start, const std::string& line) {
+        std::string script = source;
+        const size_t at = script.find(start);
+        EXPECT_NE(at, std::string::npos) << start;
+        return script.replace(at, script.find('\n', at) - at, line);
+    };
+    const std::string rel = "Data/Regular/dlg_2300_personal_info_my_own_unicode.txt";
+    const struct {
+        std::string script;
+        std::string problem;
+    } cases[] = {
+        {with("    ANIMATION \"\", 2009",
+              "    ANIMATION \"\", 2009, 76, 4, 20, 20, 3, \"dlg_seat_wind.bmp\""),
+         rel + ": item 2009 has 3 frames, 4 expected"},
+        {with("    ANIMATION \"\", 2021",
+              "    ANIMATION \"\", 2021, 16, 16, 48, 48, 15, \"dlg_seat_effect.bmp\", NOT GS_VISIBLE"),
+         rel + ": item 2021 has 15 frames, 16 expected"},
+        {with("    ANIMATION \"\", 2743",
+              "    ANIMATION \"\", 2743, 260, -36, 24, 24, 8, \"dlg_seat_temper_icons.bmp\", NOT GS_VISIBLE"),
+         rel + ": item 2743 has 8 frames, at least 9 expected"},
+        {with("    ANIMATION \"\", 2001", "    ANIMATION \"\", 2001, 8, 4, 64, 72, 1, \"dlg_seat_card.bmp\""),
+         rel + ": item 2001 has 1 frames, at least 2 expected"},
+        {with("    STATIC \"\", 2015", "    GRAPHIC \"\", 2015, 396, 50, 20, 20, \"\", NOT GS_VISIBLE"),
+         rel + ": item 2015 is GRAPHIC, STATIC expected"},
+        {with("    VIEWER \"\", 2002", ""), rel + ": item 2002 is missing"},
+        // A bigger wind mark than its picture's frames.
+        {with("    ANIMATION \"\", 2009",
+              "    ANIMATION \"\", 2009, 76, 4, 24, 24, 4, \"dlg_seat_wind.bmp\""),
+         "Data/Regular/dlg_seat_wind.bmp: smaller than the 4 rows of item 2009 of " + rel},
+        // The medals moved down onto the own hand; a bubble may lie over the table, not off it.
+        {with("    STATIC \"\", 2016", "    STATIC \"\", 2016, 418, 82, 20, 20, NOT GS_VISIBLE"),
+         "Data/Regular/myown_PrivateHand12/myown_PrivateHand12.txt: item 0 (seat 0's hand) overlaps item "
+         "2016 "
+         "of " +
+             rel + " (seat 0's panel)"},
+        {with("    GRAPHIC \"\", 2022",
+              "    GRAPHIC \"\", 2022, 110, -460, 140, 48, \"dlg_seat_chat_down.bmp\", NOT GS_VISIBLE"),
+         rel + ": item 2022 lies outside the 800 x 600 screen"},
+    };
+    SetCopy set;
+    for (const auto& c : cases) {
+        set.replace(rel, c.script);
+        const auto problems = set.problems();
+        EXPECT_NE(std::find(problems.begin(), problems.end(), c.problem), problems.end())
+            << c.problem << "\nfirst: " << (problems.empty() ? "none" : problems[0]);
+    }
+    // The right seat's panel lies over the wall's upper end, which is allowed; the
+    // own panel moved onto it overlaps that panel.
+    set.replace(rel, with("DIALOG 2300", "DIALOG 2300, 530, 98, 470, 78"));
+    const auto moved = set.problems();
+    EXPECT_TRUE(std::any_of(moved.begin(), moved.end(), [](const std::string& line) {
+        return line.find("overlaps") != std::string::npos &&
+               line.find("(seat 0's panel)") != std::string::npos &&
+               line.find("(seat 1's panel)") != std::string::npos;
+    })) << (moved.empty() ? "none" : moved[0]);
+    for (const std::string& line : moved)
+        EXPECT_EQ(line.find("(the wall)"), std::string::npos) << line;
+}
