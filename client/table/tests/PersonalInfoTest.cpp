@@ -46,8 +46,8 @@ CGObject* MakePanel(int id, CGObject* parent, GUIPROC proc) {
     panel->SetProc(proc);
     parent->AddChild(panel);
     const std::map<int, int> animations = {
-        {IDC_ANIMATION_PANEL, 6},    {IDC_ANIMATION_TOKEN, 3},     {IDC_ANIMATION_WIND, 4},
-        {IDC_ANIMATION_EFFECT, 16},  {IDC_ANIMATION_TEMPER, 9},    {IDC_ANIMATION_LEVELUP1, 8},
+        {IDC_ANIMATION_PANEL, 6},    {IDC_ANIMATION_TOKEN, 3},    {IDC_ANIMATION_WIND, 4},
+        {IDC_ANIMATION_EFFECT, 16},  {IDC_ANIMATION_TEMPER, 9},   {IDC_ANIMATION_LEVELUP1, 8},
         {IDC_ANIMATION_LEVELUP2, 8}, {IDC_ANIMATION_LEVELUP3, 6},
     };
     for (int item : kPersonalInfoItems) {
@@ -107,12 +107,16 @@ protected:
         };
         service.onGraphicWidth = [this](tGraphic g) { return widths.count(g) ? widths[g].first : 0; };
         service.onGraphicHeight = [this](tGraphic g) { return widths.count(g) ? widths[g].second : 0; };
-        service.onCreateGuildMarkGraphic = [this](int guild) { return guild == 5 ? Picture(32, 32) : nullptr; };
+        service.onCreateGuildMarkGraphic = [this](int guild) {
+            return guild == 5 ? Picture(32, 32) : nullptr;
+        };
         service.onGetGuildName = [](int guild, char* buffer, int length) {
             std::snprintf(buffer, static_cast<size_t>(length), "Guild%d", guild);
             return 1;
         };
-        service.onCreateGuildTrophyGraphic = [this](int trophy) { return trophy == 9 ? Picture(32, 32) : nullptr; };
+        service.onCreateGuildTrophyGraphic = [this](int trophy) {
+            return trophy == 9 ? Picture(32, 32) : nullptr;
+        };
         service.onGetGuildTrophyName = [](int trophy, char* buffer, int length) {
             std::snprintf(buffer, static_cast<size_t>(length), "Trophy%d", trophy);
             return 1;
@@ -209,8 +213,8 @@ TEST_F(PersonalInfo, NineMedalsPageByFourThroughTheTablesRoute) {
             EXPECT_GT(medalNameCalls, namesBefore) << "every click refreshes the slots, even one that stays";
         }
         // A page holds at most its own medals' pictures.
-        const int shown =
-            static_cast<int>(std::count_if(s.slots.begin(), s.slots.end(), [](auto& t) { return !t.empty(); }));
+        const int shown = static_cast<int>(
+            std::count_if(s.slots.begin(), s.slots.end(), [](auto& t) { return !t.empty(); }));
         if (s.arrow == 0)
             handles = LiveHandles() - shown;
         EXPECT_EQ(LiveHandles(), handles + shown);
@@ -229,10 +233,10 @@ TEST_F(PersonalInfo, TheHostsMedalDescriptionIsKeptWithinItsRoom) {
         int width, frames;
     };
     const Case cases[] = {
-        {40, 20, 2, 20, 2},         // two frames side by side
-        {40, 0, 0, 40, 1},          // no frame width: the whole picture, one step
-        {40, 50, 3, 50, 1},         // a frame wider than the picture still has one frame
-        {60, 10, 100000, 10, 6},    // a step count past the room the host was given
+        {40, 20, 2, 20, 2},      // two frames side by side
+        {40, 0, 0, 40, 1},       // no frame width: the whole picture, one step
+        {40, 50, 3, 50, 1},      // a frame wider than the picture still has one frame
+        {60, 10, 100000, 10, 6}, // a step count past the room the host was given
         {60, 10, -5, 10, 6},
     };
     Medals(0, 1);
@@ -279,8 +283,8 @@ TEST_F(PersonalInfo, TheRankLineJoinsRankStreakAndReadyHand) {
         std::string line;
     };
     const Case cases[] = {
-        {false, 0, 0, 0, "Rank "},     {true, 0, 0, 0, "Rank "},      {true, 3, 0, 0, "Rank W3"},
-        {true, 1, 2, 0, "Rank L2"},    {true, 2, 5, 0, "Rank W2"},    {true, 0, 0, 1, "Rank (ready)"},
+        {false, 0, 0, 0, "Rank "},         {true, 0, 0, 0, "Rank "},   {true, 3, 0, 0, "Rank W3"},
+        {true, 1, 2, 0, "Rank L2"},        {true, 2, 5, 0, "Rank W2"}, {true, 0, 0, 1, "Rank (ready)"},
         {true, 2, 0, 2, "Rank W2(shown)"}, {true, 0, 0, 3, "Rank "},
     };
     for (const Case& c : cases) {
@@ -471,12 +475,24 @@ TEST_F(PersonalInfo, TheSeatOfANicknameIsTheLowestShowingIt) {
 }
 
 TEST_F(PersonalInfo, EachVisibilityWordShowsItsOwnItemOnly) {
-    const int items[18] = {IDC_TEXT_RANK,         IDC_TEXT_NICKNAME,          IDC_TEXT_MONEY,
-                           IDC_VIEWER_AVATAR,     IDC_STATIC_BANKER,          IDC_STATIC_CHIEF,
-                           IDC_PUSHBUTTON_MEDAL_LEFT, IDC_PUSHBUTTON_MEDAL_RIGHT, IDC_ANIMATION_WIND,
-                           IDC_TEXT_BANKER_COUNT, 0,                          0,
-                           0,                     0,                          IDC_TEXT_TOKEN_COUNT,
-                           IDC_STATIC_PAUSE,      IDC_STATIC_GUILD,           IDC_STATIC_GUILD_TROPHY};
+    const int items[18] = {IDC_TEXT_RANK,
+                           IDC_TEXT_NICKNAME,
+                           IDC_TEXT_MONEY,
+                           IDC_VIEWER_AVATAR,
+                           IDC_STATIC_BANKER,
+                           IDC_STATIC_CHIEF,
+                           IDC_PUSHBUTTON_MEDAL_LEFT,
+                           IDC_PUSHBUTTON_MEDAL_RIGHT,
+                           IDC_ANIMATION_WIND,
+                           IDC_TEXT_BANKER_COUNT,
+                           0,
+                           0,
+                           0,
+                           0,
+                           IDC_TEXT_TOKEN_COUNT,
+                           IDC_STATIC_PAUSE,
+                           IDC_STATIC_GUILD,
+                           IDC_STATIC_GUILD_TROPHY};
     PLAYER* player = client->QueryPlayer(1);
     for (int word = 0; word < 18; ++word) {
         SCOPED_TRACE(word);
