@@ -44,8 +44,10 @@ protected:
             return font;
         };
         service.onDeleteFont_ = [this, remove](tFont font) {
-            if (liveFonts.erase(font) == 0)
+            if (liveFonts.erase(font) == 0) {
                 ++fontsFreedTwice;
+                return 0;
+            }
             return remove(font);
         };
         handlesBefore = LiveHandles();
