@@ -383,8 +383,9 @@ void CMJ16::UpdatePersonalMedal(int seat) {
         CMedalAnimation* medal = player->vMedalAnimation[j];
         const int id = medals[static_cast<size_t>(index)];
         char name[kNameSize] = "";
-        if (!medal || !m_pIService || m_pIService->GetMedalName(id, name, sizeof name) <= 0)
+        if (!medal || !m_pIService)
             continue;
+        m_pIService->GetMedalName(id, name, sizeof name);
         name[sizeof name - 1] = '\0';
         if (!name[0])
             continue;
