@@ -99,7 +99,7 @@ enum class Tail { Left, Right, Up, Down };
 
 // A rounded bubble with its tail toward the seat that speaks.
 void bubble(Canvas& c, const Cell& cell, Tail tail, uint8_t face) {
-    const int t = 6;
+    const int t = 7;
     int x = 0, y = cell.y, w = cell.w, h = cell.h;
     if (tail == Tail::Left)
         x += t, w -= t;
@@ -109,7 +109,7 @@ void bubble(Canvas& c, const Cell& cell, Tail tail, uint8_t face) {
         y += t, h -= t;
     if (tail == Tail::Down)
         h -= t;
-    c.fill(x, y, w, h, face, 235);
+    c.fill(x, y, w, h, face, 250);
     c.frame(x, y, w, h, Edge);
     c.roundCorners(x, y, w, h, 4);
     // The tail narrows away from the body: one column (or row) a step, its two ends outlined.
@@ -119,16 +119,16 @@ void bubble(Canvas& c, const Cell& cell, Tail tail, uint8_t face) {
             const uint8_t ink = k == -half || k == half - 1 ? static_cast<uint8_t>(Edge) : face;
             switch (tail) {
             case Tail::Left:
-                c.dot(x - 1 - d, y + 16 + k, ink, 235);
+                c.dot(x - 1 - d, y + 16 + k, ink, 250);
                 break;
             case Tail::Right:
-                c.dot(x + w + d, y + 16 + k, ink, 235);
+                c.dot(x + w + d, y + 16 + k, ink, 250);
                 break;
             case Tail::Up:
-                c.dot(x + 20 + k, y - 1 - d, ink, 235);
+                c.dot(x + 20 + k, y - 1 - d, ink, 250);
                 break;
             case Tail::Down:
-                c.dot(x + 20 + k, y + h + d, ink, 235);
+                c.dot(x + 20 + k, y + h + d, ink, 250);
                 break;
             }
         }

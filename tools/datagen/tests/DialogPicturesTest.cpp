@@ -177,3 +177,35 @@ TEST(DialogPictures, RefusesWhatItCannotDraw) {
                   .find("Data/Regular/dlg_t.txt:2: CAPTION needs exactly one field"),
               std::string::npos);
 }
+
+// The seat panel's card unrolls over its frames, whatever their count: frame 0 is a
+// bar that hides little of the table, the last frame the whole card, and each
+// frame reaches further down than the one before.
+TEST(DialogPictures, TheSeatCardUnrollsOverItsFrames) {
+    const std::string file = "Data/Regular/dlg_2300_personal_info_my_own_unicode.txt";
+    for (int frames : {6, 4, 9}) {
+        SCOPED_TRACE(frames);
+        std::string script = shipped(file);
+        const std::string from = "64, 72, 6, \"dlg_seat_card.bmp\"";
+        const size_t at = script.find(from);
+        ASSERT_NE(at, std::string::npos);
+        script.replace(at, from.size(), "64, 72, " + std::to_string(frames) + ", \"dlg_seat_card.bmp\"");
+        const auto pictures = picturesOf(script, file);
+        const auto* card = find(pictures, "dlg_seat_card");
+        ASSERT_NE(card, nullptr);
+        const dlgart::Canvas canvas = dlgart::drawPicture(*card);
+        ASSERT_EQ(canvas.h, 72 * frames);
+        // The lowest row of a frame that shows anything in the card's middle column.
+        auto reach = [&](int frame) {
+            int lowest = -1;
+            for (int y = 0; y < 72; ++y)
+                if (canvas.alpha[static_cast<size_t>(72 * frame + y) * 64 + 32] != 0)
+                    lowest = y;
+            return lowest;
+        };
+        EXPECT_LT(reach(0), 8);
+        EXPECT_EQ(reach(frames - 1), 71);
+        for (int f = 1; f < frames; ++f)
+            EXPECT_GT(reach(f), reach(f - 1)) << "frame " << f;
+    }
+}
