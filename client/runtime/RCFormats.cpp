@@ -13,6 +13,7 @@ const std::vector<RCFormatUse>& ClientUses() {
     static const std::vector<RCFormatUse> uses = {
         {46, "sss"}, // the money result: the prevailing wind, the banker's, the drawing start's
         {47, "ss"},  // SC_HUPAI: the winner's nickname, the giver's
+        {22, "ss"},  // the seat panel's money line: two amounts
         {48, "s"},   // SC_HUPAI: the self-drawn winner's nickname
         {49, "d"},   // the result dialogs' countdown: seconds left
         {67, "d"},   // the cycle result: a player's value

@@ -335,7 +335,7 @@ public:
     // Offers a tile to the hand shuffle while its dialog is shown.
     void TileToShuffleClicked(int code);
     void AbandonPrivateHandToShuffleByCode(int code);
-    // The stage effects and the seat panels' medal pages (placeholders until built).
+    // The stage effects (placeholders until built) and the seat panels' medal pages.
     void DropCurtain();
     void RiseCurtain();
     void ReleaseColoredRibbon();
@@ -482,6 +482,15 @@ public:
     void UpdatePersonalInfoItem(CGObject* panel, int seat);
     void UpdatePersonalMedal(int seat);
     void UpdatePersonalMedalArrow(int seat);
+    // The rest of a seat panel's items (CMJ16PersonalInfo.cpp).
+    void UpdatePersonalNickName(int seat);
+    void UpdatePersonalChiefMark(int seat);
+    void UpdatePersonalWindMark(int seat);
+    void UpdatePersonalGuild(int seat);
+    void UpdatePersonalGuildTrophy(int seat);
+    // The seat's money line in one display form: 1 the total, 0 the table's wins;
+    // empty for the total of a seat without a user.
+    std::string PersonalMoneyLine(int seat, int total);
 
     // The option bar, the message history, the draw button and the tempers
     // (CMJ16Option.cpp).

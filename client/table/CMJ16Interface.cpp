@@ -335,7 +335,11 @@ void CMJ16::OnInputMoving(int x, int y) {
 int CMJ16::AllPanelsFolded() {
     for (int seat = 0; seat < 4; ++seat) {
         CGObject* panel = QueryPlayer(seat)->pPersonalInfoDlg;
-        if (!panel || guiSendDlgItemMessage(panel, IDC_ANIMATION_PANEL, GUIM_ANIMATION_GETFRAME, 0, 0) != 0)
+        if (!panel)
+            return 0;
+        // A panel without its fold opens and closes at once.
+        if (guiGetDlgItem(panel, IDC_ANIMATION_PANEL) &&
+            guiSendDlgItemMessage(panel, IDC_ANIMATION_PANEL, GUIM_ANIMATION_GETFRAME, 0, 0) != 0)
             return 0;
     }
     return 1;

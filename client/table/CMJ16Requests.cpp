@@ -56,38 +56,8 @@ void CMJ16::RequestUseItem(int) {
     ClientPlaceholder("IClient::RequestUseItem");
 }
 
-void CMJ16::UpdatePersonalInformation(int) {
-    ClientPlaceholder("CMJ16::UpdatePersonalInformation");
-}
-void CMJ16::UpdatePersonalAvatar(int) {
-    ClientPlaceholder("CMJ16::UpdatePersonalAvatar");
-}
-void CMJ16::UpdatePersonalMoney(int) {
-    ClientPlaceholder("CMJ16::UpdatePersonalMoney");
-}
-void CMJ16::UpdatePersonalRank(int) {
-    ClientPlaceholder("CMJ16::UpdatePersonalRank");
-}
-void CMJ16::UpdatePersonalBankerMark(int) {
-    ClientPlaceholder("CMJ16::UpdatePersonalBankerMark");
-}
-void CMJ16::UpdatePersonalInfoItem(CGObject*, int) {
-    ClientPlaceholder("CMJ16::UpdatePersonalInfoItem");
-}
-void CMJ16::UpdatePersonalMedal(int) {
-    ClientPlaceholder("CMJ16::UpdatePersonalMedal");
-}
-void CMJ16::UpdatePersonalMedalArrow(int) {
-    ClientPlaceholder("CMJ16::UpdatePersonalMedalArrow");
-}
 int CMJ16::LoadCurtain() {
     return ClientPlaceholder("CMJ16::LoadCurtain", 0);
-}
-int CMJ16::LoadPersonalInformation() {
-    return ClientPlaceholder("CMJ16::LoadPersonalInformation", 0);
-}
-int CMJ16::QuerySeatOnPersonalInfo(const char*) {
-    return ClientPlaceholder("CMJ16::QuerySeatOnPersonalInfo", -1);
 }
 void CMJ16::TileToShuffleClicked(int code) {
     if (m_pShufflePrivateHandDlg && m_pShufflePrivateHandDlg->IsVisible() == 1)
@@ -105,10 +75,4 @@ void CMJ16::RiseCurtain() {
 }
 void CMJ16::ReleaseColoredRibbon() {
     ClientPlaceholder("CMJ16::ReleaseColoredRibbon");
-}
-void CMJ16::MedalPageLeft(int) {
-    ClientPlaceholder("CMJ16::MedalPageLeft");
-}
-void CMJ16::MedalPageRight(int) {
-    ClientPlaceholder("CMJ16::MedalPageRight");
 }

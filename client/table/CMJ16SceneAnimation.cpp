@@ -431,7 +431,11 @@ void CMJ16::RunSceneStep(int step, int bSkip) {
         if (AllSeatPanels()) {
             for (int seat = 0; seat < 4; ++seat)
                 NotifyObject(QueryPlayer(seat)->pPersonalInfoDlg, TN_PANEL_CLOSE);
-            ScenePark(14);
+            // Panels already folded send no notice: nothing would wake the scene.
+            if (AllPanelsFolded())
+                SceneNext(14);
+            else
+                ScenePark(14);
         } else {
             ClientLogPrintf("CMJ16::UpdateSceneAnimation: seat %d has no panel, the fold is passed over",
                             FirstSeatWithoutPanel());

@@ -282,6 +282,9 @@ void CMJ16::ExecuteTask(CTask* task, JOBHEADER* job) {
                         task->NextStatus();
                         return;
                     }
+                    // A panel without its fold opens at once.
+                    if (!guiGetDlgItem(panel, IDC_ANIMATION_PANEL))
+                        continue;
                     GUIRESULT frame =
                         guiSendDlgItemMessage(panel, IDC_ANIMATION_PANEL, GUIM_ANIMATION_GETFRAME, 0, 0);
                     GUIRESULT count =

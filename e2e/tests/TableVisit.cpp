@@ -285,7 +285,12 @@ void RunVisit(const VisitOptions& options, VisitWatch& watch, Visit* visit) {
     visit->record = record;
     const std::string lobbyDir = temp.file("run");
     const std::string tableDir = lobbyDir + "/table";
-    tilehall::test::mirrorFolder(TILEHALL_RUN_DIR, lobbyDir, {{"table", "log", "lobby.conf"}, {}, false});
+    // The broker opens its libraries without following links: they are copied.
+    tilehall::test::mirrorFolder(
+        TILEHALL_RUN_DIR, lobbyDir,
+        {{"table", "log", "lobby.conf"},
+         {"MjChar.qrl", "MjCharM.qrl", "MjClothM.qrl", "QorIcon.qrl", "di16Guild.qrl", "di16Medal.qrl"},
+         false});
     tilehall::test::mirrorFolder(TILEHALL_TABLE_DIR, tableDir, {{"ErrMsg.TXT"}, {}, false});
     visit->tableDir = tableDir;
 

@@ -13,8 +13,10 @@
 
 #include "ClientOps.h"
 #include "DialogRegistry.h"
+#include "GuiService.h"
 #include "GameOption.h"
 #include "SysError.h"
+#include "PersonalInfoIds.h"
 #include "TableDialogs.h"
 #include "TableHarness.h"
 #include "tests/FrameFault.h"
@@ -84,6 +86,10 @@ TEST_F(ClientCatchLines, EachDialogProcedureWritesItsLineOnceAndTheExceptionGoes
         {IDC_MONEY_RESULT, "MoneyResultProc(%p, %d, %d, %d)"},
         {IDC_CYCLE_RESULT, "CycleResultProc(%p, %d, %d, %d)"},
         {IDC_CYCLE_RESULT_GUILD, "CycleResultGuildProc(%p, %d, %d, %d)"},
+        {IDC_PERSONAL_INFO_MY_OWN, "PersonalInfoMyOwnProc(%p, %d, %d, %d)"},
+        {IDC_PERSONAL_INFO_IMMEDIATE_SUCCESSOR, "PersonalInfoImmediateSuccessorProc(%p, %d, %d, %d)"},
+        {IDC_PERSONAL_INFO_OPPOSITION, "PersonalInfoOppositionProc(%p, %d, %d, %d)"},
+        {IDC_PERSONAL_INFO_PREDECESSOR, "PersonalInfoPredecessorProc(%p, %d, %d, %d)"},
     };
     for (const DialogProcEntry& entry : RegisteredDialogProcs())
         EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
@@ -94,7 +100,10 @@ TEST_F(ClientCatchLines, EachDialogProcedureWritesItsLineOnceAndTheExceptionGoes
         SCOPED_TRACE(row.where);
         const DialogProcEntry* entry = FindDialogProc(row.id);
         ASSERT_NE(entry, nullptr);
-        CGObject* dialog = OpenTableDialog(row.id, client.get(), DialogOpening::Modeless);
+        // The seat panels are made by their own loader, not as dialogs of the table.
+        CGObject* dialog = TableDialogProc(row.id)
+                               ? OpenTableDialog(row.id, client.get(), DialogOpening::Modeless)
+                               : guiCreateDialog(row.id, client.get(), entry->pfnProc);
         ASSERT_NE(dialog, nullptr);
         log.lines.clear();
         {

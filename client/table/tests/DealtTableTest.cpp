@@ -23,7 +23,7 @@ protected:
     }
     std::vector<std::string> MissingSpriteLines() const {
         std::vector<std::string> out;
-        // The seat panels are not built yet, so the chief's throw has no panel to start from;
+        // The harness's plain panels show no nickname, so the chief's throw has no panel to start from;
         // the harness's plain dialogs have no option bar buttons.
         for (const std::string& line : log.lines)
             if ((line.find("missing") != std::string::npos || line.find(" fail") != std::string::npos) &&

@@ -176,7 +176,8 @@ TEST_F(HandEnd, MoneyAddsToRecordsAndKeepsANoteOnlyWhenItSaysMore) {
     EXPECT_STREQ(g_strMoneyText[3].c_str(), "x");
     ASSERT_NE(client->m_pMoneyResultDlg, nullptr);
     EXPECT_EQ(client->m_pMoneyResultDlg->IsVisible(), 1) << "the money result opens";
-    EXPECT_EQ(Calls("CMJ16::UpdatePersonalMoney"), 4);
+    for (int seat = 0; seat < 4; ++seat)
+        EXPECT_EQ(client->m_nPersonalInfoItem[seat][2], 1) << "seat " << seat << "'s money line is refreshed";
     EXPECT_EQ(client->IsRedrawRequested(), 1);
 }
 

@@ -370,12 +370,20 @@ TEST_F(InputDispatch, TheChatLineRunsCommandsOnlyInADebugBuild) {
         SCOPED_TRACE(c.typed);
         ResetClientPlaceholders();
         log.lines.clear();
+        service.calls.clear();
         Type(c.typed);
         Pass();
         EXPECT_EQ(Sent(), c.sent);
         ClearSent();
         if (!c.placeholder.empty()) {
-            EXPECT_EQ(Calls(c.placeholder), kDebug ? 1 : 0);
+            // A built operation shows by its trace line, one not built yet by its placeholder.
+            const auto traces = service.calls.argsOf("TraceMessage");
+            const int traced =
+                static_cast<int>(std::count_if(traces.begin(), traces.end(), [&](const std::string& t) {
+                    return t.find(c.placeholder + "(") != std::string::npos &&
+                           t.find(" begin") != std::string::npos;
+                }));
+            EXPECT_EQ(Calls(c.placeholder) + traced, kDebug ? 1 : 0);
         }
         const bool command = c.typed.size() > 1 && c.typed[0] == '/' && c.typed[1] != '/';
         if (command && !kDebug) {
@@ -436,8 +444,9 @@ TEST_F(InputDispatch, TheRootsCommandsReachTheirOperationsAndAnswerAsTheTableSay
         std::string placeholder;
     };
     const Case cases[] = {
-        {2000, 2013, 0, {}, "CMJ16::MedalPageLeft"},
-        {2300, 2018, 0, {}, "CMJ16::MedalPageRight"},
+        // The medal pages' own test pages them through this route.
+        {2000, 2013, 0, {}, ""},
+        {2300, 2018, 0, {}, ""},
         {2100, 5, 0, {}, ""},
         {2510, GUIN_CLICKED, 0, {}, ""},
         {2526, 5, 0, {}, ""},
@@ -538,9 +547,10 @@ TEST_F(InputDispatch, TheEndOfACycleStartsAPrivateTableOnlyWhenEveryoneAccepted)
     EXPECT_EQ(Command(IDC_CYCLE_RESULT, 0), 0);
     Pass();
     EXPECT_EQ(Sent(), (std::vector<std::string>{"103 135", "103 108"}));
-    EXPECT_EQ(Calls("CMJ16::UpdatePersonalMoney"), 4);
-    for (int seat = 0; seat < 4; ++seat)
+    for (int seat = 0; seat < 4; ++seat) {
         EXPECT_EQ(client->QueryPlayer(seat)->nScore + client->QueryPlayer(seat)->nMoneyWon, 0);
+        EXPECT_EQ(client->m_nPersonalInfoItem[seat][2], 1) << "seat " << seat << "'s money line is refreshed";
+    }
     ClearSent();
 
     // One who has not accepted yet (or has no record): the chief asks again.

@@ -13,6 +13,7 @@
 #include "GuiDialogStack.h"
 #include "GuiFocus.h"
 #include "GuiSendPost.h"
+#include "PersonalInfoIds.h"
 #include "TableDialogs.h"
 #include "TableHarness.h"
 
@@ -58,6 +59,10 @@ TEST_F(TableDialogs, EveryDialogOpensByIdWithItsRegisteredProcedureOrAStandInTha
     // The dialogs that exist are found through their own registrations.
     EXPECT_NE(FindDialogProc(IDC_OPTION), nullptr);
     EXPECT_NE(FindDialogProc(IDC_MAHJONG_OPTION), nullptr);
+    // The seat panels are made by their own loader.
+    for (int panel : {IDC_PERSONAL_INFO_PREDECESSOR, IDC_PERSONAL_INFO_OPPOSITION,
+                      IDC_PERSONAL_INFO_IMMEDIATE_SUCCESSOR, IDC_PERSONAL_INFO_MY_OWN})
+        ids.insert(panel);
     for (const DialogProcEntry& entry : RegisteredDialogProcs())
         EXPECT_EQ(ids.count(entry.nId), 1u) << entry.szName << " is no dialog of the table";
     // An id that is no dialog of the table opens nothing.

@@ -107,8 +107,10 @@ TEST_F(TurnLines, TheReadyHandLineMarksTheTurnSeatAndAnnouncesIt) {
     for (const Row row : {Row{1, 1, 1, true}, Row{0, 2, 2, true}, Row{2, 3, 0, true}, Row{3, 1, 1, false}}) {
         SCOPED_TRACE(std::to_string(row.seat) + " mode " + std::to_string(row.mode));
         Panels();
-        for (int seat = 0; seat < 4; ++seat)
+        for (int seat = 0; seat < 4; ++seat) {
             client->QueryPlayer(seat)->nReadyHand = 0;
+            client->m_nPersonalInfoItem[seat][0] = 0;
+        }
         if (!row.user)
             client->QueryPlayer(row.seat)->strAccount = "gone";
         service.onPlayBGM = [](int n) { return Handle__{1, static_cast<uint32_t>(n), 7}; };
@@ -118,7 +120,7 @@ TEST_F(TurnLines, TheReadyHandLineMarksTheTurnSeatAndAnnouncesIt) {
         client->m_nTurnSeat = row.seat;
         Handle({"103 190 " + std::to_string(row.mode)});
         EXPECT_EQ(client->QueryPlayer(row.seat)->nReadyHand, row.ready);
-        EXPECT_EQ(std::count(Placeholders().begin(), Placeholders().end(), "CMJ16::UpdatePersonalRank"), 1);
+        EXPECT_EQ(client->m_nPersonalInfoItem[row.seat][0], row.user ? 1 : 0) << "the rank line is refreshed";
         // The ready-hand music replaces what played.
         EXPECT_EQ(service.calls.count("ReleaseSound"), 1);
         EXPECT_EQ(service.calls.argsOf("PlayBGM"), std::vector<std::string>{"2"});
