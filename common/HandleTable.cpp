@@ -10,6 +10,13 @@ namespace {
 // The runtime's own lines go to this module's error-log writer.
 } // namespace
 
+int HandleTable::LiveCount() const {
+    int live = 0;
+    for (const HandleRecord& record : m_vRecords)
+        live += record.state != HANDLE_STATE_FREE;
+    return live;
+}
+
 const HandleRecord* HandleTable::Slot(int index) const {
     if (index < 0 || index >= SlotCount())
         return nullptr;

@@ -39,6 +39,8 @@ public:
 
     int SlotCount() const { return static_cast<int>(m_vRecords.size()); }
     const HandleRecord* Slot(int index) const;
+    // How many slots hold a handle now: what a leak check compares.
+    int LiveCount() const;
     // Tests: the key the next handle gets is counter + 1.
     void SetKeyCounter(uint32_t counter) { m_dwKeyCounter = counter; }
     void Reset();

@@ -186,7 +186,7 @@ public:
     // One seat panel's medals and tooltip; a panel lacking a control is logged and
     // left as it is, so the table still starts.
     void SetUpSeatPanel(int seat, CGObject* panel);
-    // The table's own loaders of other parts of the table (placeholders until built).
+    // The table's own loaders of other parts of the table (some are placeholders until built).
     int LoadTurnArrow();
     int LoadLicenseLevelUp();
     int LoadGameSettingInfo();
@@ -214,7 +214,7 @@ public:
     void ContinueSceneAnimation();
     // The panel animation of all four seat panels stands on frame 0.
     int AllPanelsFolded();
-    // What the scene calls in other parts of the table (placeholders until built).
+    // What the scene calls in other parts of the table (some are placeholders until built).
     int QuerySeatOnPersonalInfo(const char* nickname);
     void SortPrivateHand(int seat);
     void ActivateBuyToken();
@@ -457,7 +457,7 @@ public:
     bool OnQuestInfo(MessageReader& reader);
     void QueryRecordFromServer(const char* account);
 
-    // Dialogs, panels and scene steps these handlers drive (placeholders until built).
+    // Dialogs, panels and scene steps these handlers drive (some are placeholders until built).
     void ActivatePrivateGameAccept();
     void ActivateWaitAccept();
     void DeactivateWaitAccept();

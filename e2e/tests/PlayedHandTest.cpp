@@ -127,7 +127,7 @@ TEST(PlayedHand, EveryDiscardIsTheDrawnTileClickedAndTheHandEndsWithItsMoney) {
     Play(7, false, &game);
     EXPECT_EQ(ExpectHandsPlayedByTheRules(game), 1);
     // The cycle's result comes only after its last hand, past this visit.
-    e2e::ExpectOnlyExpectedErrors(game.visit, e2e::kSeatPanelLines);
+    e2e::ExpectOnlyExpectedErrors(game.visit, {});
 }
 
 TEST(PlayedHand, ACycleOfHandsEndsWithTheResultAndThePersonPlaysOn) {
@@ -153,7 +153,7 @@ TEST(PlayedHand, ACycleOfHandsEndsWithTheResultAndThePersonPlaysOn) {
         const long money = result->Int(2 + seat);
         EXPECT_EQ(result->Int(6 + seat), money > 0 ? 3 : money < 0 ? 4 : 5) << seat;
     }
-    e2e::ExpectOnlyExpectedErrors(game.visit, e2e::kSeatPanelLines);
+    e2e::ExpectOnlyExpectedErrors(game.visit, {});
 }
 
 } // namespace

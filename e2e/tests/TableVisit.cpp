@@ -253,11 +253,6 @@ bool ParseTraffic(const std::string& line, TrafficLine* out) {
 
 const std::vector<std::string> kUnbuiltDialogLines = {"C> 105"};
 
-const std::vector<std::string> kSeatPanelLines = {
-    "CMJ16::MessageEvent: SC_ASSIGNSEAT seat 0 has no panel, the seat ceremony starts at once",
-    "CMJ16::UpdateSceneAnimation(False) QuerySeatOnPersonalInfo(Nick0) fail",
-    "CMJ16::UpdateSceneAnimation: seat 0 has no panel, the fold is passed over"};
-
 std::string ScenarioWithout(const std::string& name, const std::vector<std::string>& dropped,
                             const std::string& dir, int* count) {
     std::string out;
@@ -407,9 +402,7 @@ void ExpectScenarioPassed(const Visit& visit) {
     EXPECT_NE(visit.serverOutput.find("scenario passed"), std::string::npos) << visit.serverOutput;
     EXPECT_EQ(visit.serverExit, 0) << visit.serverOutput;
     // A server that ended its run first is told to the player as a lost connection.
-    std::vector<std::string> allowed = kSeatPanelLines;
-    allowed.push_back("CMJEntry::Update: the connection to the game server is lost");
-    ExpectOnlyExpectedErrors(visit, allowed, true);
+    ExpectOnlyExpectedErrors(visit, {"CMJEntry::Update: the connection to the game server is lost"}, true);
 }
 
 void ExpectInOrder(const std::string& traffic, const std::vector<std::string>& expected) {

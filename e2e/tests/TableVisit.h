@@ -125,9 +125,6 @@ extern const std::vector<std::string> kUnbuiltDialogLines;
 std::string ScenarioWithout(const std::string& name, const std::vector<std::string>& dropped,
                             const std::string& dir, int* count);
 
-// The seat panels are not built yet: the seat ceremony starts without them.
-extern const std::vector<std::string> kSeatPanelLines;
-
 // The error log: the run header, the lines of what is not built yet, the network
 // component's own notice of its connection, and the lines a test allows.
 // With `closedByServer`, the server's end of the connection too: its notice and

@@ -36,7 +36,7 @@ TEST(TableVisit, JoinsTheTableIsDealtTheFirstHandAndSaysItIsReady) {
     EXPECT_EQ(visit.serverExit, 0) << traffic;
     // The seat panels are not built yet: the ceremony starts without them and the
     // chief's throw has no panel to start from.
-    e2e::ExpectOnlyExpectedErrors(visit, e2e::kSeatPanelLines, true);
+    e2e::ExpectOnlyExpectedErrors(visit, {}, true);
 }
 
 } // namespace

@@ -22,12 +22,7 @@ namespace dialogs_test {
 namespace {
 
 int LiveHandles() {
-    const HandleTable& table = ModuleHandleTable();
-    int live = 0;
-    for (int i = 0; i < table.SlotCount(); ++i)
-        if (const HandleRecord* slot = table.Slot(i); slot && slot->state != HANDLE_STATE_FREE)
-            ++live;
-    return live;
+    return ModuleHandleTable().LiveCount();
 }
 
 // Frees a dialog and its items as the table's release frees every object: each

@@ -23,11 +23,7 @@ namespace dialogs_test {
 namespace {
 
 int LiveHandles() {
-    const HandleTable& table = ModuleHandleTable();
-    int live = 0;
-    for (int i = 0; i < table.SlotCount(); ++i)
-        live += table.Slot(i)->state != HANDLE_STATE_FREE;
-    return live;
+    return ModuleHandleTable().LiveCount();
 }
 
 class SeatPanel : public DialogsTest {

@@ -29,11 +29,7 @@ namespace table_test {
 namespace {
 
 int LiveHandles() {
-    const HandleTable& table = ModuleHandleTable();
-    int live = 0;
-    for (int i = 0; i < table.SlotCount(); ++i)
-        live += table.Slot(i)->state != HANDLE_STATE_FREE;
-    return live;
+    return ModuleHandleTable().LiveCount();
 }
 
 // A panel with every item of the seat panels' scripts: the animations, the viewer and

@@ -29,12 +29,7 @@ void TableScene::TearDown() {
 }
 
 int TableScene::LiveHandles() {
-    const HandleTable& table = ModuleHandleTable();
-    int live = 0;
-    for (int i = 0; i < table.SlotCount(); ++i)
-        if (table.Slot(i)->state != HANDLE_STATE_FREE)
-            ++live;
-    return live;
+    return ModuleHandleTable().LiveCount();
 }
 
 bool TableScene::LoadScene() {
