@@ -11,6 +11,7 @@ namespace {
 const std::vector<RCFormatUse>& ClientUses() {
     // One line a text: {id, argument letters}.
     static const std::vector<RCFormatUse> uses = {
+        {0, "dd"},   // the game setting: the base and the per-tai amount
         {46, "sss"}, // the money result: the prevailing wind, the banker's, the drawing start's
         {47, "ss"},  // SC_HUPAI: the winner's nickname, the giver's
         {22, "ss"},  // the seat panel's money line: two amounts

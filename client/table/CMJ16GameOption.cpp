@@ -72,6 +72,35 @@ void WireToField11(int code, int16_t* a, int16_t* b) {
     *b = kPairs[i][1];
 }
 
+std::string CleanTableName(const char* name, int maxChars) {
+    std::string out;
+    if (!name)
+        return out;
+    int chars = 0;
+    for (size_t i = 0; name[i] != '\0' && chars < maxChars;) {
+        const auto b = static_cast<uint8_t>(name[i]);
+        if (b <= 0x20 || b == 0x7F) {
+            ++i;
+            continue;
+        }
+        if (plat::isBig5Lead(b)) {
+            const auto trail = static_cast<uint8_t>(name[i + 1]);
+            if (trail != 0 && plat::isBig5Trail(trail)) {
+                out.append(name + i, 2);
+                ++chars;
+                i += 2;
+            } else {
+                ++i;
+            }
+            continue;
+        }
+        out.push_back(static_cast<char>(b));
+        ++chars;
+        ++i;
+    }
+    return out;
+}
+
 void ResetGameRecords() {
     FreeLists(g_GameOption);
     g_GameOption = GAME_OPTION{};

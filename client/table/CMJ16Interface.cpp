@@ -36,15 +36,16 @@ constexpr int kScoreDetailReadOnly[] = {1081, 1032, 1036, 1040, 1044, 1048, 1052
 // Account and nickname travel as single tokens of the join line.
 constexpr size_t kIdentityMaxBytes = 255;
 
-// The start dialogs of modes 1 and 4 are built with the dialogs themselves; until
-// their scripts ship, a start without one is logged as a placeholder (its missing
-// script already named by the builder) and the table goes on without it.
+// The start dialogs of modes 1 and 4: a start without its script is logged (its
+// missing script already named by the builder), as a placeholder while the dialog
+// is not built yet (null once it is), and the table goes on without it.
 CGObject* OpenStartDialog(int id, CGObject* parent, const char* placeholder) {
     try {
         return OpenTableDialog(id, parent, DialogOpening::Modal);
     } catch (const SysError& e) {
         ClientLogPrintf("%s", e.Text());
-        ClientPlaceholder(placeholder);
+        if (placeholder)
+            ClientPlaceholder(placeholder);
         return nullptr;
     }
 }
@@ -174,7 +175,7 @@ int CMJ16::OnInitial() {
             case 1:
                 makeScreen(TABLE_WIDTH, TABLE_HEIGHT);
                 LoadBackground("opening.bmp");
-                m_pGameSettingDlg = OpenStartDialog(IDC_GAME_SETTING, this, "dialog 1027");
+                m_pGameSettingDlg = OpenStartDialog(IDC_GAME_SETTING, this, nullptr);
                 service->ShowMainWindow(1);
                 break;
             case 2:

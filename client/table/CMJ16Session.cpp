@@ -47,12 +47,7 @@ size_t FindCp950(const std::string& text, const std::string& needle, size_t from
 // The table name goes out as one token: blanks and control characters would
 // shift the fields after it as the server reads them.
 std::string TableNameToken(const char* name) {
-    std::string token = name ? name : "";
-    for (char& c : token) {
-        auto b = static_cast<unsigned char>(c);
-        if (b <= 0x20 || b == 0x7F)
-            c = '_';
-    }
+    std::string token = CleanTableName(name);
     if (token.empty())
         token = kDefaultTableName;
     return token;

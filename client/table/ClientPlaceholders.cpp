@@ -19,7 +19,6 @@ const std::vector<ClientPlaceholderEntry> kTable = {
     {"IClient::NotifyServerCycleReportReaded", "item token messages"},
     {"IClient::RequestUseItem", "item token messages"},
     {"SCORE_DETAIL", "score detail dialog"},
-    {"dialog 1027", "game setting dialog"},
     {"dialog 1028", "score detail dialog"},
     {"CMJ16::LoadGameSettingInfo", "game setting information dialog"},
     {"CMJ16::ActivateSystemSettingDlg", "system setting dialog"},

@@ -4,6 +4,7 @@
 // which the creator edits, the client sends and the server's information
 // overwrites for every player. Both are client-wide.
 #include <cstdint>
+#include <string>
 
 #include "CString_.h"
 #include "GameOption.h"
@@ -44,6 +45,14 @@ inline int16_t LowShort(int value) {
 // code stands for. The two tables do not mirror each other; the server reads them so.
 int Field11ToWire(int a, int b);
 void WireToField11(int code, int16_t* a, int16_t* b);
+
+// The most characters of a table name; a Big5 character counts as one.
+inline constexpr int TABLE_NAME_MAX_CHARS = 20;
+
+// The table name as it may stand in a blank-separated request line: every blank and
+// control byte (NUL, tab, CR, LF, ... and DEL) removed, a Big5 lead without its
+// trail dropped, and at most `maxChars` characters, never half of one.
+std::string CleanTableName(const char* name, int maxChars = TABLE_NAME_MAX_CHARS);
 
 // Empties the option record's lists and sets both records to their start values.
 void ResetGameRecords();

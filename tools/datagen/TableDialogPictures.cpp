@@ -158,6 +158,14 @@ void bonusDigit(Canvas& c, const Cell& cell) {
     c.text(0, cell.y, cell.w, cell.h, digit, cell.h - 4, Gold);
 }
 
+// The game setting's boxes, whose first state is the marked one: marked, clear,
+// and the third look of the three-state boxes.
+void settingBox(Canvas& c, const Cell& cell) {
+    Cell drawn = cell;
+    drawn.row = cell.row == 0 ? 1 : cell.row == 1 ? 0 : cell.row;
+    checkBox(c, drawn);
+}
+
 const LookEntry kLooks[] = {
     {Shape::Graphic, nullptr, panel, false},
     {Shape::Button, nullptr, labelledButton, true},
@@ -182,6 +190,9 @@ const LookEntry kLooks[] = {
     {Shape::Graphic, "dlg_money_note", noteField, false},
     {Shape::Frames, "dlg_money_bonus_names", bonusName, false},
     {Shape::Frames, "dlg_money_digits", bonusDigit, false},
+    // The game setting: its boxes show the marked state first.
+    {Shape::CheckBox, "dlg_setting_choice", settingBox, false},
+    {Shape::CheckBox, "dlg_setting_check3", settingBox, false},
 };
 DIALOG_LOOKS(table, kLooks);
 

@@ -13,6 +13,7 @@
 #include "DlgTestInputs.h"
 #include "DlgTestViewer.h"
 #include "GameSettingInfoIds.h"
+#include "GameSettingIds.h"
 #include "HostBridge.h"
 #include "MahJongOptionIds.h"
 #include "MoneyResultIds.h"
@@ -138,6 +139,7 @@ TEST_F(ShippedDialogs, TheIdHeadersMatchTheScripts) {
         {IDC_OPTION, list(kOptionItems)},
         {IDC_MAHJONG_OPTION, list(kMahJongOptionItems)},
         {IDC_MONEY_RESULT, list(kMoneyResultItems)},
+        {IDC_GAME_SETTING, list(kGameSettingItems)},
         {IDC_CYCLE_RESULT, list(kCycleResultItems)},
         {IDC_CYCLE_RESULT_GUILD, list(kCycleResultGuildItems)},
         {IDC_GAME_SETTING_INFO, list(kGameSettingInfoItems)},

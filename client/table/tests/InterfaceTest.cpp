@@ -179,8 +179,9 @@ TEST_F(ClientInterface, CreateModeOpensTheGameSettingDialog) {
     EXPECT_EQ(client->m_pGameSettingDlg->GetID(), 1027);
     EXPECT_EQ(guiGetTopDialog(), client->m_pGameSettingDlg);
     EXPECT_EQ(service.calls.argsOf("MakeVov8").at(0).rfind("\".\\Data\\ChineseTrad\\opening.bmp", 0), 0u);
-    EXPECT_NE(std::find(Placeholders().begin(), Placeholders().end(), "GameSettingProc"),
-              Placeholders().end());
+    EXPECT_EQ(std::find(Placeholders().begin(), Placeholders().end(), "GameSettingProc"),
+              Placeholders().end())
+        << "the dialog runs its own procedure";
 }
 
 TEST_F(ClientInterface, DetailModeSizesTheWindowToTheScoreDialog) {
@@ -205,8 +206,7 @@ TEST_F(ClientInterface, AStartDialogWithoutItsScriptIsAPlaceholderAndTheTableGoe
     ASSERT_EQ(client->OnInitial(), 1);
     EXPECT_EQ(client->m_pGameSettingDlg, nullptr);
     EXPECT_EQ(service.calls.count("ShowMainWindow"), 1);
-    EXPECT_NE(std::find(Placeholders().begin(), Placeholders().end(), "dialog 1027"), Placeholders().end());
-    EXPECT_TRUE(Logged("dialog 1027: not built yet"));
+    EXPECT_EQ(std::find(Placeholders().begin(), Placeholders().end(), "dialog 1027"), Placeholders().end());
 
     client->ExecuteMode(4);
     ASSERT_EQ(client->OnInitial(), 1);

@@ -116,7 +116,7 @@ TEST_F(Session, TheTableSettingCarriesTheWireCodesAndOneTokenName) {
     g_GameSetting.strTableName = "";
     client->SendTableSetting();
     Pass();
-    EXPECT_EQ(Sent(), (std::vector<std::string>{"103 105 0 0 0 1 0 8 3 0 my_table_1 0 3 0 0 0 0",
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"103 105 0 0 0 1 0 8 3 0 mytable1 0 3 0 0 0 0",
                                                 "103 105 0 0 0 1 0 8 3 1 Table 0 3 0 0 0 0"}));
 }
 
