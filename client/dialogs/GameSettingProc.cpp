@@ -31,9 +31,8 @@ constexpr int kCountDownLimit = 2;
 constexpr SPINACCEL kCountDownAccel[] = {{1, 1}, {1, 10}, {1, 15}, {1, 20}, {1, 25}};
 
 // The score detail's controls that a kind-3 template keeps from being changed.
-constexpr int kDetailReadOnly[] = {1032, 1036, 1040, 1044, 1048, 1052, 1056, 1060, 1064, 1033,
-                                   1037, 1041, 1045, 1049, 1053, 1057, 1061, 1065, 1081, 1082,
-                                   1};
+constexpr int kDetailReadOnly[] = {1032, 1036, 1040, 1044, 1048, 1052, 1056, 1060, 1064, 1033, 1037,
+                                   1041, 1045, 1049, 1053, 1057, 1061, 1065, 1081, 1082, 1};
 
 // Check states: 0 marked, 1 clear, 2 the third look.
 constexpr int kMarked = 0;
@@ -339,7 +338,8 @@ GUIRESULT InitDialog(CGObject* dialog) {
     const ChoiceGroup* privateGroup = &Groups()[0];
     if (g.nPrivateGame == 0 || g.nPrivateGame == 1)
         MarkGroup(dialog, *privateGroup);
-    guiSendDlgItemMessage(dialog, IDC_GAME_SETTING_TABLE_NAME, GUIM_EDITBOX_SETLIMIT, kTableNameLimitBytes, 0);
+    guiSendDlgItemMessage(dialog, IDC_GAME_SETTING_TABLE_NAME, GUIM_EDITBOX_SETLIMIT, kTableNameLimitBytes,
+                          0);
     SetText(dialog, IDC_GAME_SETTING_TABLE_NAME, g.strTableName.c_str());
     ShowPair(dialog);
     MarkGroup(dialog, Groups()[1]);
@@ -349,8 +349,8 @@ GUIRESULT InitDialog(CGObject* dialog) {
     MarkTemplates(dialog);
     guiSendDlgItemMessage(dialog, IDC_GAME_SETTING_COUNTDOWN, GUIM_EDITBOX_SETLIMIT, kCountDownLimit, 0);
     SetCountDownText(dialog);
-    guiSendDlgItemMessage(dialog, IDC_GAME_SETTING_COUNTDOWN_SPIN, GUIM_SPIN_SETACCEL, std::size(kCountDownAccel),
-                          guiPtrL(kCountDownAccel));
+    guiSendDlgItemMessage(dialog, IDC_GAME_SETTING_COUNTDOWN_SPIN, GUIM_SPIN_SETACCEL,
+                          std::size(kCountDownAccel), guiPtrL(kCountDownAccel));
     MarkGroup(dialog, Groups()[2]);
     MarkGroup(dialog, Groups()[3]);
     SetCheck(dialog, IDC_GAME_SETTING_FIELD14, g.nTableSettingField14 == 1 ? kMarked : kClear);
@@ -438,8 +438,9 @@ GUIRESULT EditChanged(CGObject* dialog, int id) {
         if (text.empty())
             return 0;
         const long typed = ParseCountDown(text);
-        const int value =
-            ClampCountDown(typed < INT32_MIN ? INT32_MIN : typed > INT32_MAX ? INT32_MAX : static_cast<int>(typed));
+        const int value = ClampCountDown(typed < INT32_MIN   ? INT32_MIN
+                                         : typed > INT32_MAX ? INT32_MAX
+                                                             : static_cast<int>(typed));
         Block().nCountDown = LowShort(value);
         if (value != typed)
             SetCountDownText(dialog);
@@ -568,7 +569,8 @@ void ClaimAvaibleDefaultGameOption(GAME_SETTING* setting) {
     const int kind = g.nScoreTemplateKind;
     const int scores = o.vScoreDefault.Size_();
     if (kind >= 0 && kind <= 3) {
-        const SCORE_TEMPLATE& source = ScoreTemplateTable[static_cast<size_t>(DefaultScoreTemplateChoice(kind))];
+        const SCORE_TEMPLATE& source =
+            ScoreTemplateTable[static_cast<size_t>(DefaultScoreTemplateChoice(kind))];
         for (int i = 0; i < SCORE_TEMPLATE_VALUES; ++i)
             g.nScoreTemplate[i] = source.nValue[i];
     } else if (kind != 4) {
@@ -583,4 +585,5 @@ GUIRESULT GameSettingProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, 
     return DialogFrame("GameSettingProc", &Handle, dialog, message, wParam, lParam);
 }
 
-[[maybe_unused]] const bool kRegistered = RegisterDialogProc(IDC_GAME_SETTING, "GameSettingProc", &GameSettingProc);
+[[maybe_unused]] const bool kRegistered =
+    RegisterDialogProc(IDC_GAME_SETTING, "GameSettingProc", &GameSettingProc);

@@ -310,10 +310,18 @@ void RunVisit(const VisitOptions& options, VisitWatch& watch, Visit* visit) {
         options.beforeHost(port);
 
     const std::string lobbyOut = record + "/lobby.out";
-    StandIn lobby{Spawn({LOBBY_EXE, "--account=acct0", "--nickname=Nick0", "--mode=join",
-                         "--game_ip=127.0.0.1", "--game_port=" + port, "--start_on=12", "--launch=0",
-                         "--folder=" + lobbyDir, "--log=" + record + "/lobby.log"},
-                        lobbyOut)};
+    std::vector<std::string> lobbyArgs = {LOBBY_EXE,
+                                          "--account=acct0",
+                                          "--nickname=Nick0",
+                                          "--mode=join",
+                                          "--game_ip=127.0.0.1",
+                                          "--game_port=" + port,
+                                          "--start_on=12",
+                                          "--launch=0",
+                                          "--folder=" + lobbyDir,
+                                          "--log=" + record + "/lobby.log"};
+    lobbyArgs.insert(lobbyArgs.end(), options.lobbyArgs.begin(), options.lobbyArgs.end());
+    StandIn lobby{Spawn(lobbyArgs, lobbyOut)};
     ASSERT_GT(lobby.pid, 0);
     plat::WindowHandle lobbyWindow = nullptr;
     WaitFor(lobby.pid, [&] { return (lobbyWindow = plat::findWindow("VEDIZudu", "QORZone")) != nullptr; });

@@ -74,6 +74,9 @@ struct VisitOptions {
     std::string scenario;
     // After the program, "-v --port 0 --port-file F" (and the scenario): --play and its options.
     std::vector<std::string> serverArgs;
+    // The lobby's options after the visit's own (a later option wins): a created
+    // table's "--mode=create" and "--option_text=...".
+    std::vector<std::string> lobbyArgs;
     // The whole visit, on the real clock; past it the visit is closed and marked.
     int giveUpSeconds = 900;
     // How long the server may take to end after the host has gone.

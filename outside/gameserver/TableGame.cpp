@@ -1217,6 +1217,35 @@ void TableGame::refuse(int seat, const std::string& line, const std::string& why
     log_(seats_[seat].account + ": refused `" + readableLine(line) + "`: " + why);
 }
 
+void TableGame::onRulesLine(int seat, int code, const std::vector<std::string>& tokens,
+                            const std::string& line) {
+    if (seat != chief_) {
+        refuse(seat, line, "only the chief sets the table's rules");
+        return;
+    }
+    const std::vector<std::string> fields(tokens.begin() + 2, tokens.end());
+    std::string problem;
+    if (code == CS_TABLESETTING) {
+        TableSettingBlock block;
+        problem = ReadTableSetting(fields, &block);
+        if (problem.empty()) {
+            tableSetting_ = block;
+            hasTableSetting_ = true;
+        }
+    } else {
+        ScoreTemplateBlock block;
+        problem = ReadScoreTemplate(fields, &block);
+        if (problem.empty()) {
+            scoreTemplate_ = block;
+            hasScoreTemplate_ = true;
+        }
+    }
+    if (!problem.empty())
+        refuse(seat, line, problem);
+    else if (detail_)
+        detail_(seats_[seat].account + ": the table's rules `" + readableLine(line) + "` taken");
+}
+
 // The client's claim dialog sends its pass when it closes, also when the table's
 // next line closed it after the offer was settled: such a pass, or a choice
 // clicked too late, belongs to an offer of this hand that is over.
@@ -1272,6 +1301,10 @@ void TableGame::receive(int seat, const std::string& line, uint64_t now) {
         return at == 0 || at > line.size() ? std::string() : line.substr(at);
     };
     switch (code) {
+    case CS_TABLESETTING:
+    case CS_SCORETEMPLATE:
+        onRulesLine(seat, code, tokens, line);
+        break;
     case CS_ALIVEMESSAGE:
     case CS_ACK:
     case CS_JOINACK:

@@ -15,6 +15,7 @@
 
 #include "ComputerPlayer.h"
 #include "HandRules.h"
+#include "RulesBlock.h"
 #include "Scoring.h"
 #include "TableRules.h"
 #include "Wall.h"
@@ -76,6 +77,11 @@ public:
 
     const std::string& account(int seat) const { return seats_[seat].account; }
     int chiefSeat() const { return chief_; }
+    // The rules the chief sent after the join, once a sound block came.
+    bool HasTableSetting() const { return hasTableSetting_; }
+    const TableSettingBlock& TableSetting() const { return tableSetting_; }
+    bool HasScoreTemplate() const { return hasScoreTemplate_; }
+    const ScoreTemplateBlock& ScoreTemplate() const { return scoreTemplate_; }
     const std::array<int, 3>& seatDice() const { return seatDice_; }
     bool connected(int seat) const { return seats_[seat].connected; }
     int handsPlayed() const { return handsPlayed_; }
@@ -203,6 +209,8 @@ private:
     void onTurnLine(int seat, int code, const std::vector<long>& f, const std::string& line);
     void onClaimLine(int seat, int code, const std::vector<long>& f, const std::string& line);
     void refuse(int seat, const std::string& line, const std::string& why);
+    // CS_TABLESETTING and CS_SCORETEMPLATE: the chief's, checked whole.
+    void onRulesLine(int seat, int code, const std::vector<std::string>& tokens, const std::string& line);
     // A pass or a claim for an offer to the seat that is over: true when the line is one (noted, dropped).
     bool lateAnswer(int seat, int code, const std::vector<long>& f, const std::string& line);
 
@@ -238,6 +246,10 @@ private:
     DealState deal_;
     bool tableSeated_ = false;
     int chief_ = 0;
+    TableSettingBlock tableSetting_;
+    ScoreTemplateBlock scoreTemplate_;
+    bool hasTableSetting_ = false;
+    bool hasScoreTemplate_ = false;
     std::array<int, 3> seatDice_{};
     int handNo_ = -1; // hand of the table, 0 first
     int handsPlayed_ = 0, cyclesPlayed_ = 0, drawnHands_ = 0;

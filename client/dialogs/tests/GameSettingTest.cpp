@@ -172,7 +172,8 @@ TEST_F(GameSettingDialog, AChoiceIsTakenWhenAllowedAndTheGroupShowsTheField) {
     ASSERT_NE(Open(), nullptr);
     Click(IDC_GAME_SETTING_FIELD8_NO);
     EXPECT_EQ(g_GameSetting.nTableSettingField8, 1);
-    EXPECT_EQ(Checks({IDC_GAME_SETTING_FIELD8_YES, IDC_GAME_SETTING_FIELD8_NO}), (std::vector{kMarked, kClear}));
+    EXPECT_EQ(Checks({IDC_GAME_SETTING_FIELD8_YES, IDC_GAME_SETTING_FIELD8_NO}),
+              (std::vector{kMarked, kClear}));
     Click(IDC_GAME_SETTING_PRIVATE);
     EXPECT_EQ(g_GameSetting.nPrivateGame, 1);
     EXPECT_EQ(Checks({IDC_GAME_SETTING_PUBLIC, IDC_GAME_SETTING_PRIVATE}), (std::vector{kClear, kMarked}));
@@ -216,11 +217,33 @@ TEST_F(GameSettingDialog, TheThreeStateBoxesFollowTheirAllowedListsAndCouple) {
         {"10 refused 1 steps to 2", {0, 2}, {0}, {0}, 0, 0, 0, 1010, 2, 0, 0, {kThird, kClear, kClear}},
         {"10 empty keeps 0", {}, {0}, {0}, 0, 0, 0, 1010, 0, 0, 0, {kClear, kClear, kClear}},
         {"11A takes 1", {0}, {0, 1, 2}, {0, 2}, 0, 0, 0, 1011, 0, 1, 0, {kClear, kMarked, kClear}},
-        {"11A takes 2 and so does 11B", {0}, {0, 1, 2}, {0}, 0, 1, 0, 1011, 0, 2, 2, {kClear, kThird, kThird}},
+        {"11A takes 2 and so does 11B",
+         {0},
+         {0, 1, 2},
+         {0},
+         0,
+         1,
+         0,
+         1011,
+         0,
+         2,
+         2,
+         {kClear, kThird, kThird}},
         {"11A refused 2 steps to 0", {0}, {0, 1}, {0}, 0, 1, 0, 1011, 0, 0, 0, {kClear, kClear, kClear}},
         {"11A refused 1 steps to 2", {0}, {0, 2}, {0, 2}, 0, 0, 0, 1011, 0, 2, 2, {kClear, kThird, kThird}},
         {"11A refused 0 steps to 1", {0}, {1, 2}, {0}, 0, 2, 0, 1011, 0, 1, 0, {kClear, kMarked, kClear}},
-        {"11B takes 1 and so does 11A", {0}, {0}, {0, 1, 2}, 0, 0, 0, 1012, 0, 1, 1, {kClear, kMarked, kMarked}},
+        {"11B takes 1 and so does 11A",
+         {0},
+         {0},
+         {0, 1, 2},
+         0,
+         0,
+         0,
+         1012,
+         0,
+         1,
+         1,
+         {kClear, kMarked, kMarked}},
         {"11B takes 2 alone", {0}, {0}, {0, 1, 2}, 0, 0, 1, 1012, 0, 0, 2, {kClear, kClear, kThird}},
         {"11B refused 1 steps to 2", {0}, {0}, {0, 2}, 0, 0, 0, 1012, 0, 0, 2, {kClear, kClear, kThird}},
         {"11B refused 0 steps to 1", {0}, {0}, {1, 2}, 0, 0, 2, 1012, 0, 1, 1, {kClear, kMarked, kMarked}},
@@ -398,8 +421,9 @@ TEST_F(GameSettingDialog, TheDefaultsFillTheScoresByTheDefaultKind) {
         setting.nLuckyTile = 1;
         g_GameOption.nScoreTemplateKindDefault = static_cast<int16_t>(c.kind);
         ClaimAvaibleDefaultGameOption(&setting);
-        EXPECT_EQ(std::vector<int16_t>(setting.nScoreTemplate, setting.nScoreTemplate + SCORE_TEMPLATE_VALUES),
-                  c.scores);
+        EXPECT_EQ(
+            std::vector<int16_t>(setting.nScoreTemplate, setting.nScoreTemplate + SCORE_TEMPLATE_VALUES),
+            c.scores);
         EXPECT_EQ(std::vector<int16_t>(setting.nScoreTemplate + SCORE_TEMPLATE_VALUES,
                                        setting.nScoreTemplate + SCORE_TEMPLATE_COUNT),
                   (std::vector<int16_t>{152, 153, 154, 155, 156, 157}))
