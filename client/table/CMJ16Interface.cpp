@@ -21,6 +21,7 @@
 #include "ObjectFactory.h"
 #include "ObjectKinds.h"
 #include "PersonalInfoIds.h"
+#include "ScoreTemplates.h"
 #include "SysError.h"
 #include "TableDialogs.h"
 #include "plat/Text.h"
@@ -61,6 +62,24 @@ bool IsLineToken(const char* text) {
             return false;
     }
     return true;
+}
+
+// The viewing mode's record: the loaded values as value and range alike, listed by
+// the kind's template, and OK changing only the drawn-game conditions.
+void FillScoreView(int kind, const int* values, int count) {
+    g_ScoreDetail = SCORE_DETAIL{};
+    g_ScoreDetail.nDetailKind = kind;
+    g_ScoreDetail.bViewOnly = 1;
+    const int loaded = count < 0 ? 0 : count > SCORE_ITEM_COUNT ? SCORE_ITEM_COUNT : count;
+    for (int j = 0; j < SCORE_END_CONDITIONS; ++j)
+        g_ScoreDetail.bEndCondition[j] = values[SCORE_END_CONDITION_FIRST + j] == 1 ? 1 : 0;
+    if (const int choice = ViewedScoreTemplateChoice(kind); choice >= 0)
+        for (int i = 0; i < SCORE_TEMPLATE_VALUES && i < loaded; ++i)
+            g_ScoreDetail.bItemEnabled[i] = ScoreTemplateTable[static_cast<size_t>(choice)].bEnabled[i];
+    for (int i = 0; i < loaded; ++i) {
+        const int16_t value = LowShort(values[i]);
+        g_ScoreDetail.nItemMin[i] = g_ScoreDetail.nItemMax[i] = g_ScoreDetail.nItemValue[i] = value;
+    }
 }
 
 void RelayMove(CGToolTip* tip, CGObject* frame, int x, int y) {
@@ -197,8 +216,8 @@ int CMJ16::OnInitial() {
                     kind = 0;
                     count = 0;
                 }
-                ClientPlaceholder("SCORE_DETAIL");
-                CGObject* dialog = OpenStartDialog(IDC_SCORE_DETAIL, this, "dialog 1028");
+                FillScoreView(kind, values, count);
+                CGObject* dialog = OpenStartDialog(IDC_SCORE_DETAIL, this, nullptr);
                 // Without the dialog the window keeps the table's size.
                 int width = TABLE_WIDTH;
                 int height = TABLE_HEIGHT;

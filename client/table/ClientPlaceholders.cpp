@@ -18,8 +18,6 @@ const std::vector<ClientPlaceholderEntry> kTable = {
     {"IClient::NotifyServerShufflePrivateHandDone", "private-hand shuffle actions"},
     {"IClient::NotifyServerCycleReportReaded", "item token messages"},
     {"IClient::RequestUseItem", "item token messages"},
-    {"SCORE_DETAIL", "score detail dialog"},
-    {"dialog 1028", "score detail dialog"},
     {"CMJ16::LoadGameSettingInfo", "game setting information dialog"},
     {"CMJ16::ActivateSystemSettingDlg", "system setting dialog"},
     {"CMJ16::LoadQuitButton", "quit dialog"},

@@ -166,6 +166,35 @@ void settingBox(Canvas& c, const Cell& cell) {
     checkBox(c, drawn);
 }
 
+// The score detail's kinds by frame: the four templates and the viewing mode.
+void scoreKind(Canvas& c, const Cell& cell) {
+    static const char* const kinds[] = {"台灣玩法", "字花玩法", "自訂玩法", "底限玩法", "本桌台數"};
+    c.fill(0, cell.y, cell.w, cell.h, FacePushed);
+    c.frame(0, cell.y, cell.w, cell.h, Gold);
+    c.roundCorners(0, cell.y, cell.w, cell.h, 4);
+    if (cell.row < static_cast<int>(std::size(kinds)))
+        c.text(0, cell.y, cell.w, cell.h, kinds[cell.row], cell.h - 12, Gold);
+}
+
+// The score detail's item names by frame = item number 0..57; 52 and 53 mark the
+// sections of the list and show a blank row.
+void scoreItemName(Canvas& c, const Cell& cell) {
+    static const char* const names[] = {
+        "莊家",     "連莊",     "拉莊",     "自摸",     "門清",   "門清自摸", "天胡",     "地胡",
+        "人胡",     "大四喜",   "小四喜",   "大三元",   "小三元", "五暗刻",   "四暗刻",   "三暗刻",
+        "字一色",   "清一色",   "混一色",   "碰碰胡",   "平胡",   "全求人",   "槓上開花", "海底撈月",
+        "河底撈魚", "八仙過海", "七搶一",   "花槓",     "搶槓",   "三元牌",   "花牌",     "圈風",
+        "門風",     "見花見台", "見風見台", "無字無花", "槓牌",   "暗槓",     "邊張",     "中洞",
+        "單騎",     "喊聽",     "喊聽先牌", "清老頭",   "混老頭", "純全帶么", "混全帶么", "斷么九",
+        "一氣通貫", "三色同順", "三色同刻", "幸運牌",   "",       "",         "一路歸西", "四風連打",
+        "九么九和", "四槓和牌",
+    };
+    c.fill(0, cell.y, cell.w, cell.h, Field, 200);
+    c.fill(0, cell.y + cell.h - 1, cell.w, 1, FieldEdge);
+    if (cell.row < static_cast<int>(std::size(names)) && names[cell.row][0] != '\0')
+        c.text(0, cell.y, cell.w, cell.h, names[cell.row], cell.h - 6, Light);
+}
+
 const LookEntry kLooks[] = {
     {Shape::Graphic, nullptr, panel, false},
     {Shape::Button, nullptr, labelledButton, true},
@@ -193,6 +222,10 @@ const LookEntry kLooks[] = {
     // The game setting: its boxes show the marked state first.
     {Shape::CheckBox, "dlg_setting_choice", settingBox, false},
     {Shape::CheckBox, "dlg_setting_check3", settingBox, false},
+    // The score detail: its kinds and its items' names.
+    {Shape::Graphic, "dlg_score_frame", goldFrame, false},
+    {Shape::Frames, "dlg_score_kinds", scoreKind, false},
+    {Shape::Frames, "dlg_score_items", scoreItemName, false},
 };
 DIALOG_LOOKS(table, kLooks);
 

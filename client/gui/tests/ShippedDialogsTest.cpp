@@ -17,6 +17,7 @@
 #include "HostBridge.h"
 #include "MahJongOptionIds.h"
 #include "MoneyResultIds.h"
+#include "ScoreDetailIds.h"
 #include "OptionIds.h"
 #include "PersonalInfoIds.h"
 #include "RealScripts.h"
@@ -140,6 +141,7 @@ TEST_F(ShippedDialogs, TheIdHeadersMatchTheScripts) {
         {IDC_MAHJONG_OPTION, list(kMahJongOptionItems)},
         {IDC_MONEY_RESULT, list(kMoneyResultItems)},
         {IDC_GAME_SETTING, list(kGameSettingItems)},
+        {IDC_SCORE_DETAIL, list(kScoreDetailItems)},
         {IDC_CYCLE_RESULT, list(kCycleResultItems)},
         {IDC_CYCLE_RESULT_GUILD, list(kCycleResultGuildItems)},
         {IDC_GAME_SETTING_INFO, list(kGameSettingInfoItems)},

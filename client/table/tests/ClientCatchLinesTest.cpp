@@ -85,6 +85,7 @@ TEST_F(ClientCatchLines, EachDialogProcedureWritesItsLineOnceAndTheExceptionGoes
         {IDC_MAHJONG_OPTION, "MahJongOptionProc(%p, %d, %d, %d)"},
         {IDC_MONEY_RESULT, "MoneyResultProc(%p, %d, %d, %d)"},
         {IDC_GAME_SETTING, "GameSettingProc(%p, %d, %d, %d)"},
+        {IDC_SCORE_DETAIL, "ScoreDetailProc(%p, %d, %d, %d)"},
         {IDC_CYCLE_RESULT, "CycleResultProc(%p, %d, %d, %d)"},
         {IDC_CYCLE_RESULT_GUILD, "CycleResultGuildProc(%p, %d, %d, %d)"},
         {IDC_PERSONAL_INFO_MY_OWN, "PersonalInfoMyOwnProc(%p, %d, %d, %d)"},

@@ -20,6 +20,7 @@
 #include "ObjectFactory.h"
 #include "ObjectKinds.h"
 #include "ResourceRegistry.h"
+#include "ScoreTemplates.h"
 #include "TableDialogs.h"
 #include "TableHarness.h"
 #include "plat/Library.h"
@@ -197,7 +198,35 @@ TEST_F(ClientInterface, DetailModeSizesTheWindowToTheScoreDialog) {
         EXPECT_EQ(guiGetDlgItem(dialog, id)->IsEnabled(), 0) << id;
     EXPECT_EQ(service.calls.count("LoadActiveGameScore"), 1);
     EXPECT_EQ(service.calls.argsOf("MakeVov8").at(0).rfind("\".\\Data\\ChineseTrad\\opening.bmp", 0), 0u);
-    EXPECT_EQ(Placeholders()[0], "SCORE_DETAIL");
+    EXPECT_TRUE(Placeholders().empty());
+}
+
+TEST_F(ClientInterface, DetailModeFillsTheScoreRecordFromTheActiveGameScore) {
+    // Kind 1 lists the chars-and-flowers items; each value is its own range.
+    service.onLoadActiveGameScore = [](int* kind, int* values, int* count) {
+        *kind = 1;
+        for (int i = 0; i < 58; ++i)
+            values[i] = i == 54 || i == 56 ? 1 : i == 55 || i == 57 ? 2 : i % 7;
+        *count = 58;
+        return 1;
+    };
+    g_ScoreDetail.nTemplateChoice = SCORE_CHOICE_CUSTOMIZE2;
+    client->ExecuteMode(4);
+    ASSERT_EQ(client->OnInitial(), 1);
+    EXPECT_EQ(g_ScoreDetail.nDetailKind, 1);
+    EXPECT_EQ(g_ScoreDetail.bViewOnly, 1);
+    EXPECT_EQ(g_ScoreDetail.nTemplateChoice, -1);
+    const int conditions[] = {g_ScoreDetail.bEndCondition[0], g_ScoreDetail.bEndCondition[1],
+                              g_ScoreDetail.bEndCondition[2], g_ScoreDetail.bEndCondition[3]};
+    EXPECT_EQ(std::vector<int>(std::begin(conditions), std::end(conditions)), (std::vector<int>{1, 0, 1, 0}));
+    for (int i = 0; i < 58; ++i) {
+        const int value = i == 54 || i == 56 ? 1 : i == 55 || i == 57 ? 2 : i % 7;
+        EXPECT_EQ(g_ScoreDetail.nItemValue[i], value) << i;
+        EXPECT_EQ(g_ScoreDetail.nItemMin[i], value) << i;
+        EXPECT_EQ(g_ScoreDetail.nItemMax[i], value) << i;
+        const int listed = i < 52 ? ShippedScoreTemplate(SCORE_CHOICE_CHAR_FLOWER).bEnabled[i] : 0;
+        EXPECT_EQ(g_ScoreDetail.bItemEnabled[i], listed) << i;
+    }
 }
 
 TEST_F(ClientInterface, AStartDialogWithoutItsScriptIsAPlaceholderAndTheTableGoesOn) {
@@ -210,7 +239,7 @@ TEST_F(ClientInterface, AStartDialogWithoutItsScriptIsAPlaceholderAndTheTableGoe
 
     client->ExecuteMode(4);
     ASSERT_EQ(client->OnInitial(), 1);
-    EXPECT_NE(std::find(Placeholders().begin(), Placeholders().end(), "dialog 1028"), Placeholders().end());
+    EXPECT_EQ(std::find(Placeholders().begin(), Placeholders().end(), "dialog 1028"), Placeholders().end());
     EXPECT_EQ(service.calls.argsOf("CreateScreenBuffer").back(), "800, 600, 992");
     EXPECT_EQ(service.calls.argsOf("MoveMainWindow"), (std::vector<std::string>{"112, 84, 800, 600"}));
 }
