@@ -18,8 +18,9 @@ namespace {
 // Sixteen groups: each setting's list, the pairs 100/20 and 300/50, the countdown
 // 5..30 (10), the default name, four template kinds and 58 score ranges 0..30.
 std::string OptionText() {
-    std::string text = "1 2 0 1  1 2 100 20 300 50  1 4 1 2 3 4  0 -  1 5 30 10  1 4 0 1 2 3  1 2 1 0  "
-                       "0 Lobby1  1 3 0 1 2  1 6 0 1 2 3 4 5  0 1  0 0  0 0  1 2 0 1  1 2 0 1  1 4 0 1 2 3 58";
+    std::string text =
+        "1 2 0 1  1 2 100 20 300 50  1 4 1 2 3 4  0 -  1 5 30 10  1 4 0 1 2 3  1 2 1 0  "
+        "0 Lobby1  1 3 0 1 2  1 6 0 1 2 3 4 5  0 1  0 0  0 0  1 2 0 1  1 2 0 1  1 4 0 1 2 3 58";
     for (int i = 0; i < 58; ++i)
         text += " 0 30";
     return text;
@@ -27,7 +28,9 @@ std::string OptionText() {
 
 class RulesCreator : public e2e::VisitWatch {
 public:
-    void OnStart(const std::string& tableDir) override { m_input = std::make_unique<e2e::TableInput>(tableDir); }
+    void OnStart(const std::string& tableDir) override {
+        m_input = std::make_unique<e2e::TableInput>(tableDir);
+    }
     bool OnIdle(const e2e::ServerTraffic& traffic) override {
         if (!m_input->Ready()) {
             m_problem = m_input->Problem();

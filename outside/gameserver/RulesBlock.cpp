@@ -57,13 +57,20 @@ std::string ReadTableSetting(const std::vector<std::string>& fields, TableSettin
     TableSettingBlock b;
     int zero = 0;
     const Field numbers[] = {
-        {"private", 0, 1, &b.privateGame},  {"pair first", 0, 1000000, &b.pairFirst},
-        {"pair second", 0, 1000000, &b.pairSecond}, {"field 4", 1, 4, &b.field4},
-        {"the zero", 0, 0, &zero},         {"countdown", 1, 99, &b.countDown},
-        {"field 7", 0, 3, &b.field7},       {"field 8", 0, 1, &b.field8},
-        {nullptr, 0, 0, nullptr},          {"field 10", 0, 2, &b.field10},
-        {"field 11", 0, 5, &b.field11Code}, {"field 12", 0, 3, &b.field12},
-        {"field 13", 0, 3, &b.field13},     {"field 14", 0, 1, &b.field14},
+        {"private", 0, 1, &b.privateGame},
+        {"pair first", 0, 1000000, &b.pairFirst},
+        {"pair second", 0, 1000000, &b.pairSecond},
+        {"field 4", 1, 4, &b.field4},
+        {"the zero", 0, 0, &zero},
+        {"countdown", 1, 99, &b.countDown},
+        {"field 7", 0, 3, &b.field7},
+        {"field 8", 0, 1, &b.field8},
+        {nullptr, 0, 0, nullptr},
+        {"field 10", 0, 2, &b.field10},
+        {"field 11", 0, 5, &b.field11Code},
+        {"field 12", 0, 3, &b.field12},
+        {"field 13", 0, 3, &b.field13},
+        {"field 14", 0, 1, &b.field14},
         {"lucky tile", 0, 1, &b.luckyTile},
     };
     for (size_t i = 0; i < kTableSettingFields; ++i) {

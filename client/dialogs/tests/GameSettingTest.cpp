@@ -458,7 +458,18 @@ TEST_F(GameSettingDialog, DetailButtonsFillTheRecordAndKindThreeOnlyConfirms) {
     CGObject* detail = guiGetTopDialog();
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->GetID(), IDC_SCORE_DETAIL);
-    guiEndDialog(detail);
+    // An edit confirmed there goes back into the form that opened it, and only there.
+    const int16_t firstForm = ScoreTemplateTable[SCORE_CHOICE_CUSTOMIZE].nValue[0];
+    Drive(IDC_SCORE_DETAIL);
+    Type(1032, "7");
+    Click(0);
+    EXPECT_EQ(ScoreTemplateTable[SCORE_CHOICE_CUSTOMIZE2].nValue[0], 7);
+    EXPECT_EQ(ScoreTemplateTable[SCORE_CHOICE_CUSTOMIZE].nValue[0], firstForm);
+    EXPECT_EQ(g_GameSetting.nScoreTemplate[0], 7);
+    Drive(IDC_GAME_SETTING);
+    Click(IDC_GAME_SETTING_DETAIL2B);
+    EXPECT_EQ(g_ScoreDetail.nItemValue[0], 7) << "a second opening shows the edit";
+    guiEndDialog(guiGetTopDialog());
 
     Drive(IDC_GAME_SETTING);
     Click(IDC_GAME_SETTING_DETAIL3);

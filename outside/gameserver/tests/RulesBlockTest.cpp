@@ -46,7 +46,9 @@ TEST(RulesBlock, ATableSettingIsReadWholeOrRefusedWithItsReason) {
         {"0 300 50 3 0 10 3 1 Lobby1 0 6 1 0 0 1", "field 11"},
         {"0 300 x 3 0 10 3 1 Lobby1 0 0 1 0 0 1", "pair second"},
         {"0 300 50 3 0 10 3 1 " + name20 + "x 0 0 1 0 0 1", "table name"},
-        {"0 300 50 3 0 10 3 1 ab\x01" "c 0 0 1 0 0 1", "table name"},
+        {"0 300 50 3 0 10 3 1 ab\x01"
+         "c 0 0 1 0 0 1",
+         "table name"},
         {"0 300 50 3 0 10 3 1 ab\xB3 0 0 1 0 0 1", "table name"},
     };
     for (const Case& c : cases) {
@@ -84,7 +86,8 @@ TEST(RulesBlock, TheTableTakesTheChiefsSoundBlockOnly) {
     std::vector<std::string> log;
     TableOptions options;
     options.people = 2;
-    TableGame game(options, [](int, const std::string&) {}, [&](const std::string& t) { log.push_back(t); });
+    TableGame game(
+        options, [](int, const std::string&) {}, [&](const std::string& t) { log.push_back(t); });
     ASSERT_EQ(game.join("acct0", "Nick0", 0), 0);
     ASSERT_EQ(game.join("acct1", "Nick1", 0), 1);
     const std::string setting = "103 " + std::to_string(CS_TABLESETTING) + " ";
@@ -92,8 +95,8 @@ TEST(RulesBlock, TheTableTakesTheChiefsSoundBlockOnly) {
     EXPECT_FALSE(game.HasTableSetting()) << "a guest's block";
     game.receive(0, setting + "0 300 50 9 0 10 3 1 Lobby1 0 0 1 0 0 1", 0);
     EXPECT_FALSE(game.HasTableSetting()) << "field 4 out of range";
-    const auto refused = std::count_if(log.begin(), log.end(),
-                                       [](const std::string& l) { return l.find("refused") != std::string::npos; });
+    const auto refused = std::count_if(
+        log.begin(), log.end(), [](const std::string& l) { return l.find("refused") != std::string::npos; });
     EXPECT_EQ(refused, 2);
     EXPECT_NE(log.back().find("field 4"), std::string::npos) << log.back();
     game.receive(0, setting + "0 300 50 3 0 10 3 1 Lobby1 0 0 1 0 0 1", 0);
