@@ -102,8 +102,8 @@ void SetTextFont(CGObject* dialog, int id, int tenths, const char* failure) {
 
 GUIRESULT InitDialog(CGObject* dialog) {
     const int kind = DetailKind();
-    guiSendDlgItemMessage(dialog, IDC_SCORE_DETAIL_KIND, GUIM_ANIMATION_SETFRAME, static_cast<GUIWPARAM>(kind),
-                          0);
+    guiSendDlgItemMessage(dialog, IDC_SCORE_DETAIL_KIND, GUIM_ANIMATION_SETFRAME,
+                          static_cast<GUIWPARAM>(kind), 0);
     std::string description;
     if (IsTemplateKind(kind))
         if (CMJ16* table = TableOf(dialog))
@@ -200,7 +200,8 @@ int ConditionOf(int id, bool* yes) {
 // The row of an item control of kind `first` (its row-0 id), -1 for another id.
 int RowOf(int id, int first) {
     const int offset = id - first;
-    return offset >= 0 && offset % SCORE_DETAIL_ROW_STEP == 0 && offset / SCORE_DETAIL_ROW_STEP < SCORE_DETAIL_ROWS
+    return offset >= 0 && offset % SCORE_DETAIL_ROW_STEP == 0 &&
+                   offset / SCORE_DETAIL_ROW_STEP < SCORE_DETAIL_ROWS
                ? offset / SCORE_DETAIL_ROW_STEP
                : -1;
 }
@@ -257,7 +258,8 @@ GUIRESULT Notify(CGObject* dialog, GUILPARAM lParam) {
     const int row = RowOf(notify->nSenderId, IDC_SCORE_DETAIL_ITEM_SPIN);
     if (row < 0)
         return GUI_NOT_HANDLED;
-    UpdateBonusEditBoxOnSpinNotify(dialog, notify, IDC_SCORE_DETAIL_ITEM_EDIT + SCORE_DETAIL_ROW_STEP * row, row);
+    UpdateBonusEditBoxOnSpinNotify(dialog, notify, IDC_SCORE_DETAIL_ITEM_EDIT + SCORE_DETAIL_ROW_STEP * row,
+                                   row);
     return 1;
 }
 
@@ -318,7 +320,8 @@ void UpdateBonusEditBoxOnSpinNotify(CGObject* dialog, const GUINOTIFY* notify, i
     const int item = RowItem(row);
     if (!notify || notify->nCode != GUIN_SPIN_DELTAPOS || item < 0)
         return;
-    const long stepped = static_cast<long>(g_ScoreDetail.nItemValue[item]) + static_cast<long>(notify->nValue[1]);
+    const long stepped =
+        static_cast<long>(g_ScoreDetail.nItemValue[item]) + static_cast<long>(notify->nValue[1]);
     const int16_t value = ClampToItem(item, stepped);
     if (value != g_ScoreDetail.nItemValue[item])
         StoreValue(dialog, item, value, editId);
@@ -385,4 +388,5 @@ GUIRESULT ScoreDetailProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, 
     return DialogFrame("ScoreDetailProc", &Handle, dialog, message, wParam, lParam);
 }
 
-[[maybe_unused]] const bool kRegistered = RegisterDialogProc(IDC_SCORE_DETAIL, "ScoreDetailProc", &ScoreDetailProc);
+[[maybe_unused]] const bool kRegistered =
+    RegisterDialogProc(IDC_SCORE_DETAIL, "ScoreDetailProc", &ScoreDetailProc);

@@ -69,16 +69,18 @@ protected:
     }
     int Frame(int id) const {
         CGObject* item = Item(id);
-        return item && item->IsVisible() == 1 ? static_cast<int>(guiSendMessage(item, GUIM_ANIMATION_GETFRAME, 0, 0))
-                                              : -1;
+        return item && item->IsVisible() == 1
+                   ? static_cast<int>(guiSendMessage(item, GUIM_ANIMATION_GETFRAME, 0, 0))
+                   : -1;
     }
     // The nine rows as "item:value", "-" for a row not in use.
     std::string Rows() const {
         std::string out;
         for (int row = 0; row < SCORE_DETAIL_ROWS; ++row) {
             const int item = Frame(IDC_SCORE_DETAIL_ITEM_NAME + SCORE_DETAIL_ROW_STEP * row);
-            out += (row ? " " : "") + (item < 0 ? std::string("-") : std::to_string(item) + ":" +
-                                                                         Text(IDC_TEXT_BONUS_UNIT1 + row));
+            out +=
+                (row ? " " : "") +
+                (item < 0 ? std::string("-") : std::to_string(item) + ":" + Text(IDC_TEXT_BONUS_UNIT1 + row));
         }
         return out;
     }
@@ -90,14 +92,16 @@ protected:
     }
     void SpinUp(int row) { ClickAt(Spin(row), 8, 3); }
     void SpinDown(int row) { ClickAt(Spin(row), 8, 18); }
-    int Check(int id) const { return static_cast<int>(guiSendMessage(Item(id), GUIM_CHECKBOX_GETCHECK, 0, 0)); }
+    int Check(int id) const {
+        return static_cast<int>(guiSendMessage(Item(id), GUIM_CHECKBOX_GETCHECK, 0, 0));
+    }
     std::vector<int> Conditions() const {
-        return {g_ScoreDetail.bEndCondition[0], g_ScoreDetail.bEndCondition[1], g_ScoreDetail.bEndCondition[2],
-                g_ScoreDetail.bEndCondition[3]};
+        return {g_ScoreDetail.bEndCondition[0], g_ScoreDetail.bEndCondition[1],
+                g_ScoreDetail.bEndCondition[2], g_ScoreDetail.bEndCondition[3]};
     }
     std::vector<int> BlockConditions() const {
-        return {g_GameSetting.nScoreTemplate[54], g_GameSetting.nScoreTemplate[55], g_GameSetting.nScoreTemplate[56],
-                g_GameSetting.nScoreTemplate[57]};
+        return {g_GameSetting.nScoreTemplate[54], g_GameSetting.nScoreTemplate[55],
+                g_GameSetting.nScoreTemplate[56], g_GameSetting.nScoreTemplate[57]};
     }
 };
 
@@ -129,8 +133,8 @@ TEST_F(ScoreDetail, PagesFollowTheListLength) {
         std::vector<int> firsts; // after next, next, next, previous, previous, previous
     };
     const std::vector<Case> cases = {
-        {0, {0, 0, 0, 0, 0, 0}},      {5, {0, 0, 0, 0, 0, 0}},     {9, {0, 0, 0, 0, 0, 0}},
-        {10, {1, 1, 1, 0, 0, 0}},     {18, {9, 9, 9, 0, 0, 0}},    {20, {9, 11, 11, 2, 0, 0}},
+        {0, {0, 0, 0, 0, 0, 0}},     {5, {0, 0, 0, 0, 0, 0}},  {9, {0, 0, 0, 0, 0, 0}},
+        {10, {1, 1, 1, 0, 0, 0}},    {18, {9, 9, 9, 0, 0, 0}}, {20, {9, 11, 11, 2, 0, 0}},
         {58, {9, 18, 27, 18, 9, 0}},
     };
     for (const Case& c : cases) {
@@ -196,8 +200,8 @@ TEST_F(ScoreDetail, AChangedItemZeroesOnlyTheItemsItsRuleNames) {
         std::vector<int> zeroed;
     };
     const std::vector<Case> cases = {
-        {33, "2", {30}}, {33, "0", {33}},       {30, "3", {33}}, {31, "2", {34}},
-        {32, "2", {34}}, {34, "2", {31, 32}},   {20, "5", {}},
+        {33, "2", {30}}, {33, "0", {33}},     {30, "3", {33}}, {31, "2", {34}},
+        {32, "2", {34}}, {34, "2", {31, 32}}, {20, "5", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
@@ -374,10 +378,12 @@ TEST_F(ScoreDetail, OkWritesTheBlockAndTheOpeningChoicesTemplate) {
                 EXPECT_EQ(now.nValue[0], 9) << t;
                 EXPECT_EQ(now.nValue[51], 40) << t;
             } else {
-                EXPECT_TRUE(std::equal(std::begin(now.nValue), std::end(now.nValue), std::begin(shipped.nValue)))
+                EXPECT_TRUE(
+                    std::equal(std::begin(now.nValue), std::end(now.nValue), std::begin(shipped.nValue)))
                     << "template " << t << " changed";
             }
-            EXPECT_TRUE(std::equal(std::begin(now.bEnabled), std::end(now.bEnabled), std::begin(shipped.bEnabled)));
+            EXPECT_TRUE(
+                std::equal(std::begin(now.bEnabled), std::end(now.bEnabled), std::begin(shipped.bEnabled)));
         }
     }
 }
@@ -420,7 +426,9 @@ TEST_F(ScoreDetail, AFontFailureNamesItsText) {
         };
         std::string thrown;
         try {
-            ScoreDetailProc(Dialog() ? Dialog() : OpenTableDialog(IDC_SCORE_DETAIL, client.get(), DialogOpening::Modeless),
+            ScoreDetailProc(Dialog()
+                                ? Dialog()
+                                : OpenTableDialog(IDC_SCORE_DETAIL, client.get(), DialogOpening::Modeless),
                             GUIM_INITDIALOG, 0, 0);
         } catch (const SysError& e) {
             thrown = e.Text();
@@ -447,7 +455,8 @@ TEST_F(ScoreDetail, TheViewingModeChangesOnlyTheConditions) {
     ASSERT_NE(Dialog(), nullptr);
     EXPECT_EQ(Frame(IDC_SCORE_DETAIL_KIND), 4);
     EXPECT_EQ(Rows().substr(0, 8), "0:3 1:3 ");
-    for (int id : std::vector<int>{IDC_SCORE_DETAIL_LOAD, IDC_SCORE_DETAIL_SAVE, IDC_SCORE_DETAIL_CANCEL, Edit(0), Spin(8)})
+    for (int id : std::vector<int>{IDC_SCORE_DETAIL_LOAD, IDC_SCORE_DETAIL_SAVE, IDC_SCORE_DETAIL_CANCEL,
+                                   Edit(0), Spin(8)})
         EXPECT_FALSE(Enabled(id)) << id;
     EXPECT_TRUE(Usable(IDC_SCORE_DETAIL_OK));
     Press(KEY_ESCAPE);
