@@ -13,6 +13,7 @@
 #include "DlgTestInputs.h"
 #include "DlgTestViewer.h"
 #include "GameSettingInfoIds.h"
+#include "RiseStakeIds.h"
 #include "HostBridge.h"
 #include "MahJongOptionIds.h"
 #include "MoneyResultIds.h"
@@ -141,6 +142,7 @@ TEST_F(ShippedDialogs, TheIdHeadersMatchTheScripts) {
         {IDC_CYCLE_RESULT, list(kCycleResultItems)},
         {IDC_CYCLE_RESULT_GUILD, list(kCycleResultGuildItems)},
         {IDC_GAME_SETTING_INFO, list(kGameSettingInfoItems)},
+        {IDC_RISE_STAKE, list(kRiseStakeItems)},
         {IDC_PERSONAL_INFO_PREDECESSOR, list(kPersonalInfoItems)},
         {IDC_PERSONAL_INFO_OPPOSITION, list(kPersonalInfoItems)},
         {IDC_PERSONAL_INFO_IMMEDIATE_SUCCESSOR, list(kPersonalInfoItems)},
