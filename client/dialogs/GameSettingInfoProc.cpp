@@ -114,10 +114,10 @@ void SetAlpha(CGObject* dialog, int id, uint8_t alpha) {
 GUIRESULT InitDialog(CGObject* dialog) {
     SetFrame(dialog, IDC_ANIMATION_COUNTDOWN_ONES, 0);
     SetFrame(dialog, IDC_ANIMATION_COUNTDOWN_TENS, 0);
-    guiSendDlgItemMessage(dialog, IDC_ANIMATION_COUNTDOWN_ONES, GUIM_ANIMATION_SETINTERVAL, kFrameIntervalOnes,
-                          0);
-    guiSendDlgItemMessage(dialog, IDC_ANIMATION_COUNTDOWN_TENS, GUIM_ANIMATION_SETINTERVAL, kFrameIntervalTens,
-                          0);
+    guiSendDlgItemMessage(dialog, IDC_ANIMATION_COUNTDOWN_ONES, GUIM_ANIMATION_SETINTERVAL,
+                          kFrameIntervalOnes, 0);
+    guiSendDlgItemMessage(dialog, IDC_ANIMATION_COUNTDOWN_TENS, GUIM_ANIMATION_SETINTERVAL,
+                          kFrameIntervalTens, 0);
     SetFrame(dialog, IDC_ROUND_WIND, 0);
     SetAlpha(dialog, IDC_STATIC_SETTING_BACKGROUND, 0);
     SetAlpha(dialog, IDC_PUSHBUTTON_SETTING_CLOSE, 0);
