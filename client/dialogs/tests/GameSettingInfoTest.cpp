@@ -68,13 +68,13 @@ TEST_F(GameSettingInfo, TheRulesLineNamesItsTextsAndAdditions) {
         const char* line;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, 0, "30[41|]"},          {1, 0, 0, 0, 0, "30[39|]"},
-        {0, 1, 0, 0, 0, "30[40|]"},          {2, 1, 0, 0, 0, "30[40|]"},
-        {2, 0, 0, 0, 0, "30[42|]"},          {0, 2, 0, 0, 0, "30[43|]"},
-        {1, 2, 1, 0, 0, "30[44|45]"},        {2, 2, 0, 0, 0, "30[|]"},
-        {0, 0, 1, 0, 0, "30[|45]"},          {0, 0, 2, 0, 0, "30[|]"},
-        {1, 0, 2, 0, 0, "30[39|]"},          {0, 0, 0, 1, 0, "30[41|],268"},
-        {0, 0, 0, 0, 1, "30[41|],314"},      {1, 0, 1, 1, 1, "30[39|45],268,314"},
+        {0, 0, 0, 0, 0, "30[41|]"},     {1, 0, 0, 0, 0, "30[39|]"},
+        {0, 1, 0, 0, 0, "30[40|]"},     {2, 1, 0, 0, 0, "30[40|]"},
+        {2, 0, 0, 0, 0, "30[42|]"},     {0, 2, 0, 0, 0, "30[43|]"},
+        {1, 2, 1, 0, 0, "30[44|45]"},   {2, 2, 0, 0, 0, "30[|]"},
+        {0, 0, 1, 0, 0, "30[|45]"},     {0, 0, 2, 0, 0, "30[|]"},
+        {1, 0, 2, 0, 0, "30[39|]"},     {0, 0, 0, 1, 0, "30[41|],268"},
+        {0, 0, 0, 0, 1, "30[41|],314"}, {1, 0, 1, 1, 1, "30[39|45],268,314"},
         {0, 1, 0, 2, 2, "30[40|]"},
     };
     for (const Case& c : cases) {
@@ -167,7 +167,8 @@ TEST_F(GameSettingInfo, TheCountdownRunsDownAndWarnsOnTheOwnTurnOnly) {
                                                    "0 3", "0 2", "0 1", "0 0", "0 0", "0 0"}));
         EXPECT_EQ(Warnings(), c.warnings);
         if (c.warnings) {
-            EXPECT_EQ(warnedAt, (std::vector<int>{10, 11, 12, 13})) << "the final 0 warns, then the timer stops";
+            EXPECT_EQ(warnedAt, (std::vector<int>{10, 11, 12, 13}))
+                << "the final 0 warns, then the timer stops";
         }
         for (const std::string& args : service.calls.argsOf("PlaySoundEffect"))
             EXPECT_EQ(args, std::to_string(GAME_SETTING_INFO_WARNING_SOUND));

@@ -51,8 +51,8 @@ TEST_F(RiseStake, TheIndexChoosesWhatShows) {
         int index, frame; // -1: the rise hidden
         bool base;
     };
-    const Case cases[] = {{0, 0, false}, {5, 5, false}, {6, -1, true}, {7, -1, true}, {2, 2, false},
-                          {7, 2, false}};
+    const Case cases[] = {{0, 0, false}, {5, 5, false}, {6, -1, true},
+                          {7, -1, true}, {2, 2, false}, {7, 2, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
         g_nRiseStakeIndex = c.index;
