@@ -192,20 +192,20 @@ void infoStake(Canvas& c, const Cell& cell) {
 }
 
 // The rise-stake announcement: the rise by frame, the stake back to its base.
-void announcement(Canvas& c, const Cell& cell, const char* line, uint8_t back) {
+void announcement(Canvas& c, const Cell& cell, const char* heading, const char* line, uint8_t back) {
     c.fill(0, cell.y, cell.w, cell.h, back, 232);
     c.frame(0, cell.y, cell.w, cell.h, Gold);
     c.frame(3, cell.y + 3, cell.w - 6, cell.h - 6, Gold);
     c.roundCorners(0, cell.y, cell.w, cell.h, 6);
-    c.text(0, cell.y + 10, cell.w, cell.h / 2 - 10, "底台加碼", cell.h / 2 - 24, Light);
+    c.text(0, cell.y + 10, cell.w, cell.h / 2 - 10, heading, cell.h / 2 - 24, Light);
     c.text(0, cell.y + cell.h / 2, cell.w, cell.h / 2 - 10, line, cell.h / 2 - 18, Gold);
 }
 void riseStake(Canvas& c, const Cell& cell) {
     static const char* const rises[] = {"1.5 倍", "2 倍", "3 倍", "4 倍", "6 倍", "10 倍"};
-    announcement(c, cell, rises[cell.row % 6], Crimson);
+    announcement(c, cell, "底台加碼", rises[cell.row % 6], Crimson);
 }
 void riseStakeBase(Canvas& c, const Cell& cell) {
-    announcement(c, cell, "恢復原底", Panel);
+    announcement(c, cell, "加碼結束", "恢復原底台", Panel);
 }
 
 const LookEntry kLooks[] = {
