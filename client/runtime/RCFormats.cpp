@@ -28,6 +28,16 @@ const std::vector<RCFormatUse>& ClientUses() {
         {252, "sd"}, // SC_PHRASE: the muted sender's nickname, the seconds
         {277, "d"},  // the money result: the wind 1..4 of a seat without a user
         {311, "s"},  // SC_SEATWIND: the own wind's name
+        // The table-information panel's list lines.
+        {218, "s"}, // the zone
+        {23, "s"},  // the table kind's text
+        {24, "s"},  // the table's name
+        {25, "dd"}, // the pair chosen together
+        {26, "d"},  // the choice 1..4
+        {27, "s"},  // the score template's name
+        {28, "d"},  // the thinking time in seconds
+        {29, "s"},  // the yes/no setting's text
+        {30, "ss"}, // the ready-hand gates' text, the three-state choice's
     };
     return uses;
 }

@@ -133,7 +133,11 @@ CGObject* OpenTableDialog(int id, CGObject* parent, DialogOpening how) {
 }
 
 int CMJ16::LoadGameSettingInfo() {
-    return ClientPlaceholder("CMJ16::LoadGameSettingInfo", 0);
+    // Left as built: the table shows it once its data is loaded.
+    m_pGameSettingInfoDlg = OpenTableDialog(IDC_GAME_SETTING_INFO, this, DialogOpening::Modeless);
+    if (!m_pGameSettingInfoDlg)
+        ClientLogPrintf("CMJ16::LoadGameSettingInfo: guiCreateDialog(IDC_GAME_SETTING_INFO) fail!");
+    return 1;
 }
 
 int CMJ16::LoadMahJongOption() {
@@ -309,7 +313,8 @@ void CMJ16::DeactivateBuyFail() {
 }
 
 void CMJ16::ActivateRiseStake() {
-    ClientPlaceholder("CMJ16::ActivateRiseStake");
+    // Its own timer ends it.
+    OpenModal(IDC_RISE_STAKE, this);
 }
 
 void CMJ16::ActivateLuckyTile() {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "TableVisit.h"
+#include "TestEnv.h"
 
 namespace {
 
@@ -36,6 +37,37 @@ TEST(TableVisit, JoinsTheTableIsDealtTheFirstHandAndSaysItIsReady) {
     EXPECT_EQ(visit.serverExit, 0) << traffic;
     // The seat panels are not built yet: the ceremony starts without them and the
     // chief's throw has no panel to start from.
+    e2e::ExpectOnlyExpectedErrors(visit, {}, true);
+}
+
+// A risen stake: the deal announces it modal for four seconds, which end by
+// themselves, and goes on to its ready line with nothing logged.
+TEST(TableVisit, ADealWithARisenStakeAnnouncesItAndStillSaysItIsReady) {
+    tilehall::test::TempDir temp;
+    std::string scenario;
+    int risen = 0;
+    for (const std::string& line :
+         e2e::Lines(tilehall::test::readFile(e2e::ScenarioPath("join-to-start.txt")))) {
+        scenario += line + "\n";
+        if (e2e::StartsWith(line, "S> 103 177 0")) {
+            scenario += "S> 103 208 2.0\n";
+            ++risen;
+        }
+    }
+    ASSERT_EQ(risen, 1) << "SC_BREAKWALL, before the deal";
+    const std::string path = temp.path() + "/rise-stake.txt";
+    tilehall::test::writeFile(path, scenario);
+    e2e::AwaitLine watch("acct0 -> 103 120");
+    e2e::VisitOptions options;
+    options.scenario = path;
+    Visit visit;
+    e2e::RunVisit(options, watch, &visit);
+    e2e::ExpectVisitEndedInOrder(visit);
+    e2e::ExpectInOrder(visit.traffic,
+                       {"acct0 <- 103 208 2.0", "acct0 -> 103 119", "acct0 <- 103 179 ", "acct0 -> 103 120"});
+    EXPECT_EQ(visit.serverExit, 0) << visit.traffic;
+    EXPECT_EQ(visit.errors.find("RiseStakeProc"), std::string::npos) << visit.errors;
+    EXPECT_EQ(visit.errors.find("GameSettingInfoProc"), std::string::npos) << visit.errors;
     e2e::ExpectOnlyExpectedErrors(visit, {}, true);
 }
 

@@ -195,6 +195,56 @@ void scoreItemName(Canvas& c, const Cell& cell) {
         c.text(0, cell.y, cell.w, cell.h, names[cell.row], cell.h - 6, Light);
 }
 
+// The table-information panel: the list's field, the strip under the thinking
+// time, its digits, the round wind, the stake rise in force and the arrows that open
+// and close the list.
+void infoList(Canvas& c, const Cell& cell) {
+    c.fill(0, cell.y, cell.w, cell.h, Panel, 224);
+    c.frame(0, cell.y, cell.w, cell.h, Gold);
+    c.frame(1, cell.y + 1, cell.w - 2, cell.h - 2, PanelEdge);
+    c.roundCorners(0, cell.y, cell.w, cell.h, 4);
+}
+
+void infoDigit(Canvas& c, const Cell& cell) {
+    const char digit[2] = {static_cast<char>('0' + cell.row % 10), '\0'};
+    c.fill(0, cell.y, cell.w, cell.h, Field);
+    c.text(0, cell.y, cell.w, cell.h, digit, cell.h - 2, Gold);
+}
+
+void infoWind(Canvas& c, const Cell& cell) {
+    static const char* const winds[] = {"東", "南", "西", "北"};
+    c.fill(0, cell.y, cell.w, cell.h, Cream);
+    c.frame(0, cell.y, cell.w, cell.h, Edge);
+    c.roundCorners(0, cell.y, cell.w, cell.h, 2);
+    c.text(0, cell.y, cell.w, cell.h, winds[cell.row % 4], cell.h - 4, TileInk);
+}
+
+// Frames 0..5: the rises 1.5, 2, 3, 4, 6 and 10 times the stake.
+void infoStake(Canvas& c, const Cell& cell) {
+    static const char* const rises[] = {"加碼x1.5", "加碼x2", "加碼x3", "加碼x4", "加碼x6", "加碼x10"};
+    c.fill(0, cell.y, cell.w, cell.h, Crimson);
+    c.frame(0, cell.y, cell.w, cell.h, Gold);
+    c.roundCorners(0, cell.y, cell.w, cell.h, 3);
+    c.text(0, cell.y, cell.w, cell.h, rises[cell.row % 6], cell.h - 6, Gold);
+}
+
+// The rise-stake announcement: the rise by frame, the stake back to its base.
+void announcement(Canvas& c, const Cell& cell, const char* heading, const char* line, uint8_t back) {
+    c.fill(0, cell.y, cell.w, cell.h, back, 232);
+    c.frame(0, cell.y, cell.w, cell.h, Gold);
+    c.frame(3, cell.y + 3, cell.w - 6, cell.h - 6, Gold);
+    c.roundCorners(0, cell.y, cell.w, cell.h, 6);
+    c.text(0, cell.y + 10, cell.w, cell.h / 2 - 10, heading, cell.h / 2 - 24, Light);
+    c.text(0, cell.y + cell.h / 2, cell.w, cell.h / 2 - 10, line, cell.h / 2 - 18, Gold);
+}
+void riseStake(Canvas& c, const Cell& cell) {
+    static const char* const rises[] = {"1.5 倍", "2 倍", "3 倍", "4 倍", "6 倍", "10 倍"};
+    announcement(c, cell, "底台加碼", rises[cell.row % 6], Crimson);
+}
+void riseStakeBase(Canvas& c, const Cell& cell) {
+    announcement(c, cell, "加碼結束", "恢復原底台", Panel);
+}
+
 const LookEntry kLooks[] = {
     {Shape::Graphic, nullptr, panel, false},
     {Shape::Button, nullptr, labelledButton, true},
@@ -226,6 +276,16 @@ const LookEntry kLooks[] = {
     {Shape::Graphic, "dlg_score_frame", goldFrame, false},
     {Shape::Frames, "dlg_score_kinds", scoreKind, false},
     {Shape::Frames, "dlg_score_items", scoreItemName, false},
+    // The table-information panel and the rise-stake announcement.
+    {Shape::Graphic, "dlg_info_list", infoList, false},
+    {Shape::Graphic, "dlg_info_strip", infoList, false},
+    {Shape::Frames, "dlg_info_digits", infoDigit, false},
+    {Shape::Frames, "dlg_info_wind", infoWind, false},
+    {Shape::Frames, "dlg_info_stake", infoStake, false},
+    {Shape::Button, "dlg_info_open", upArrow, false},
+    {Shape::Button, "dlg_info_close", downArrow, false},
+    {Shape::Graphic, "dlg_rise_base", riseStakeBase, false},
+    {Shape::Frames, "dlg_rise_stake", riseStake, false},
 };
 DIALOG_LOOKS(table, kLooks);
 

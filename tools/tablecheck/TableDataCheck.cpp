@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "DialogIds.h"
+#include "GameSettingInfoIds.h"
 #include "SysError.h"
 #include "graphics/BmpReader.h"
 #include "graphics/GraphicOps.h"
@@ -123,6 +124,10 @@ private:
     // pictures, and the panels on the table.
     void SeatPanels();
     void SeatPanel(int dialogId, int seat, int tempers);
+    // The table-information panel: what it always shows on the table, and its whole
+    // place kept off the own hand.
+    void InfoPanel();
+    std::optional<std::pair<std::string, Item>> m_infoPanel;
     // A dialog script: the dialog and its items; none when it is not one dialog.
     std::optional<std::pair<Item, std::vector<Item>>> Dialog(const std::string& rel, int id);
     void Backgrounds();
@@ -694,6 +699,36 @@ void Checker::SeatPanel(int dialogId, int seat, int tempers) {
     }
 }
 
+// The panel's list shows on request and lies over the table's corner while it is
+// open, outside the panel's place; the rest stays on the table inside it. A shown
+// dialog takes the clicks inside its place, so none of it may lie over the own hand.
+void Checker::InfoPanel() {
+    const std::string script = DialogScript(IDC_GAME_SETTING_INFO);
+    if (script.empty())
+        return; // not shipped yet
+    const std::string rel = "Data/Regular/" + script;
+    const auto dialog = Dialog(rel, IDC_GAME_SETTING_INFO);
+    if (!dialog || !InsideScreen(rel, 0, dialog->first))
+        return;
+    const auto& [panel, items] = *dialog;
+    m_infoPanel = std::make_pair(rel, panel);
+    for (const Item& item : items) {
+        Item onTable = item;
+        onTable.nX += panel.nX;
+        onTable.nY += panel.nY;
+        if (item.nId >= IDC_STATIC_SETTING_BACKGROUND && item.nId <= IDC_TEXT_SETTING_LINE9) {
+            InsideScreen(rel, item.nId, onTable);
+            continue;
+        }
+        if (item.nX < 0 || item.nY < 0 || item.nX + item.nW > panel.nW || item.nY + item.nH > panel.nH) {
+            Problem(rel, "item " + std::to_string(item.nId) +
+                             " lies outside its dialog, where no click reaches it");
+            continue;
+        }
+        m_spots.push_back({rel, item.nId, "the information panel", onTable});
+    }
+}
+
 void Checker::Backgrounds() {
     for (const char* name : {"opening.bmp", "backfree.bmp", "backp.bmp", "backguild.bmp", "backgamble.bmp",
                              "backgrand.bmp", "backrisestake.bmp", "backtoken.bmp", "celebrity.bmp",
@@ -736,6 +771,14 @@ void Checker::Layout() {
             if (Overlap(spot.item, (*bar)[0]))
                 Problem(spot.szFile, "item " + std::to_string(spot.nIndex) + " lies under the option bar");
     }
+    if (m_infoPanel)
+        for (const Spot& spot : m_spots)
+            if (spot.szGroup == "seat 0's hand" && Overlap(spot.item, m_infoPanel->second)) {
+                Problem(m_infoPanel->first, "the dialog lies over item " + std::to_string(spot.nIndex) +
+                                                " of " + spot.szFile +
+                                                " (seat 0's hand), whose clicks it would take");
+                break;
+            }
     // One line per pair of groups is enough to find the fault.
     std::vector<std::pair<std::string, std::string>> reported;
     for (size_t i = 0; i < m_spots.size(); ++i)
@@ -765,6 +808,7 @@ std::vector<TableDataProblem> Checker::Run() {
     LoadingBar();
     SceneScripts();
     SeatPanels();
+    InfoPanel();
     Backgrounds();
     Packages();
     Layout();

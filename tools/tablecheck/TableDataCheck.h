@@ -5,7 +5,8 @@
 // item counts, types, kind order and ids, equal-size alpha pictures, 8-bit pictures
 // and places inside the 800 x 600 screen, none under the option bar and none of
 // one layout group (a seat's hand, its flowers, the wall, the discard area, the
-// setting icons, a seat's panel) over another; the seat panels' scripts hold the
+// setting icons, a seat's panel, the table-information panel) over another, and the
+// information panel's dialog off the own hand; the seat panels' scripts hold the
 // items, kinds and frame counts their code reads.
 #include <filesystem>
 #include <string>

@@ -14,6 +14,7 @@
 #include "DlgTestViewer.h"
 #include "GameSettingInfoIds.h"
 #include "GameSettingIds.h"
+#include "RiseStakeIds.h"
 #include "HostBridge.h"
 #include "MahJongOptionIds.h"
 #include "MoneyResultIds.h"
@@ -145,6 +146,7 @@ TEST_F(ShippedDialogs, TheIdHeadersMatchTheScripts) {
         {IDC_CYCLE_RESULT, list(kCycleResultItems)},
         {IDC_CYCLE_RESULT_GUILD, list(kCycleResultGuildItems)},
         {IDC_GAME_SETTING_INFO, list(kGameSettingInfoItems)},
+        {IDC_RISE_STAKE, list(kRiseStakeItems)},
         {IDC_PERSONAL_INFO_PREDECESSOR, list(kPersonalInfoItems)},
         {IDC_PERSONAL_INFO_OPPOSITION, list(kPersonalInfoItems)},
         {IDC_PERSONAL_INFO_IMMEDIATE_SUCCESSOR, list(kPersonalInfoItems)},

@@ -296,3 +296,40 @@ TEST(TableDataCheck, SeatPanelsHoldWhatTheirCodeReadsWhereTheirSeatSits) {
     for (const std::string& line : moved)
         EXPECT_EQ(line.find("(the wall)"), std::string::npos) << line;
 }
+
+// The information panel's strip stays clear of the table and inside its dialog; its
+// list, shown on request, only within the screen; and the dialog, which takes the
+// clicks inside its place, never over the own hand.
+TEST(TableDataCheck, TheInformationPanelKeepsOffTheTableAndTheOwnHandsClicks) {
+    const std::string rel = "Data/Regular/dlg_2552_game_setting_info_unicode.txt";
+    const std::string strip = "GRAPHIC \"\", -1, 0, 0, 90, 20, \"dlg_info_strip.bmp\"\r\n";
+    struct Case {
+        const char* what;
+        std::string script;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"over the own hand", "DIALOG 2552, 604, 540, 192, 24\r\nBEGIN\r\n" + strip + "END\r\n",
+         rel + ": the dialog lies over item 0 of "},
+        {"a button beyond the dialog",
+         "DIALOG 2552, 604, 575, 192, 24\r\nBEGIN\r\n" + strip +
+             "PUSHBUTTON \"\", 2558, 200, 2, 24, 20, 4, \"dlg_info_open.bmp\"\r\nEND\r\n",
+         rel + ": item 2558 lies outside its dialog, where no click reaches it"},
+        {"the list off the screen",
+         "DIALOG 2552, 604, 575, 192, 24\r\nBEGIN\r\n" + strip +
+             "GRAPHIC \"\", 2559, -90, -600, 282, 232, \"dlg_info_list.bmp\"\r\nEND\r\n",
+         rel + ": item 2559 lies outside the 800 x 600 screen"},
+        {"the strip on the draw button", "DIALOG 2552, 700, 530, 90, 24\r\nBEGIN\r\n" + strip + "END\r\n",
+         "Data/Regular/active_draw.txt: item 0 (the draw button) overlaps item -1 of " + rel +
+             " (the information panel)"},
+    };
+    SetCopy set;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        set.replace(rel, c.script);
+        const auto problems = set.problems();
+        EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [&](const std::string& line) {
+            return line.starts_with(c.expected);
+        })) << ::testing::PrintToString(problems);
+    }
+}
