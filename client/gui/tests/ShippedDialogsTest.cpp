@@ -18,8 +18,10 @@
 #include "MoneyResultIds.h"
 #include "OptionIds.h"
 #include "PersonalInfoIds.h"
+#include "PrivateGameAcceptIds.h"
 #include "RealScripts.h"
 #include "TestEnv.h"
+#include "WaitAcceptIds.h"
 
 using namespace widget_test;
 
@@ -140,6 +142,8 @@ TEST_F(ShippedDialogs, TheIdHeadersMatchTheScripts) {
         {IDC_MONEY_RESULT, list(kMoneyResultItems)},
         {IDC_CYCLE_RESULT, list(kCycleResultItems)},
         {IDC_CYCLE_RESULT_GUILD, list(kCycleResultGuildItems)},
+        {IDC_PRIVATE_GAME_ACCEPT, list(kPrivateGameAcceptItems)},
+        {IDC_WAIT_ACCEPT, list(kWaitAcceptItems)},
         {IDC_GAME_SETTING_INFO, list(kGameSettingInfoItems)},
         {IDC_PERSONAL_INFO_PREDECESSOR, list(kPersonalInfoItems)},
         {IDC_PERSONAL_INFO_OPPOSITION, list(kPersonalInfoItems)},

@@ -86,6 +86,8 @@ TEST_F(ClientCatchLines, EachDialogProcedureWritesItsLineOnceAndTheExceptionGoes
         {IDC_MONEY_RESULT, "MoneyResultProc(%p, %d, %d, %d)"},
         {IDC_CYCLE_RESULT, "CycleResultProc(%p, %d, %d, %d)"},
         {IDC_CYCLE_RESULT_GUILD, "CycleResultGuildProc(%p, %d, %d, %d)"},
+        {IDC_PRIVATE_GAME_ACCEPT, "PrivateGameAcceptProc(%p, %d, %d, %d)"},
+        {IDC_WAIT_ACCEPT, "WaitAcceptProc(%p, %d, %d, %d)"},
         {IDC_PERSONAL_INFO_MY_OWN, "PersonalInfoMyOwnProc(%p, %d, %d, %d)"},
         {IDC_PERSONAL_INFO_IMMEDIATE_SUCCESSOR, "PersonalInfoImmediateSuccessorProc(%p, %d, %d, %d)"},
         {IDC_PERSONAL_INFO_OPPOSITION, "PersonalInfoOppositionProc(%p, %d, %d, %d)"},
