@@ -165,7 +165,8 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
 void UpdatePrivateGameAcceptRecord(CGObject* dialog, const USER* user) {
     CMJ16* table = TableOf(dialog);
     if (!user || !table) {
-        for (int id = IDC_PRIVATE_GAME_ACCEPT_RECORD_NICKNAME; id <= IDC_PRIVATE_GAME_ACCEPT_RECORD_GUILD; ++id)
+        for (int id = IDC_PRIVATE_GAME_ACCEPT_RECORD_NICKNAME; id <= IDC_PRIVATE_GAME_ACCEPT_RECORD_GUILD;
+             ++id)
             SetText(dialog, id, "");
         return;
     }

@@ -65,9 +65,10 @@ RecordText RecordTextOf(CMJ16& table, const USER& user) {
     text.title = table.RCText(RecordVoice(key(RECORD_KEY_CHARACTER)) == 1 ? 60 : 59);
     text.time = RecordTimeText(table, key(RECORD_KEY_MINUTES));
     text.money = table.RCFormat(67, {key(RECORD_KEY_MONEY)});
-    const int64_t others = static_cast<int64_t>(key(RECORD_KEY_GAMES)) - key(RECORD_KEY_FIRST) - key(RECORD_KEY_SECOND);
-    text.games = table.RCFormat(61, {key(RECORD_KEY_FIRST), key(RECORD_KEY_SECOND), static_cast<int>(others),
-                                     key(RECORD_KEY_WINS)});
+    const int64_t others =
+        static_cast<int64_t>(key(RECORD_KEY_GAMES)) - key(RECORD_KEY_FIRST) - key(RECORD_KEY_SECOND);
+    text.games = table.RCFormat(
+        61, {key(RECORD_KEY_FIRST), key(RECORD_KEY_SECOND), static_cast<int>(others), key(RECORD_KEY_WINS)});
     text.value13 = std::to_string(key(RECORD_KEY_VALUE13));
     text.value19 = std::to_string(key(RECORD_KEY_VALUE19));
     text.rank = user.strRank.c_str();

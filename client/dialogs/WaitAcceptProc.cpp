@@ -91,4 +91,5 @@ GUIRESULT WaitAcceptProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, G
     return DialogFrame("WaitAcceptProc", &Handle, dialog, message, wParam, lParam);
 }
 
-[[maybe_unused]] const bool kRegistered = RegisterDialogProc(IDC_WAIT_ACCEPT, "WaitAcceptProc", &WaitAcceptProc);
+[[maybe_unused]] const bool kRegistered =
+    RegisterDialogProc(IDC_WAIT_ACCEPT, "WaitAcceptProc", &WaitAcceptProc);

@@ -11,4 +11,5 @@ enum WaitAcceptControlId : int {
 inline constexpr int WAIT_ACCEPT_DOTS = 4;
 
 // The items the dialog's script must hold.
-inline constexpr int kWaitAcceptItems[] = {IDC_WAIT_ACCEPT_GIVE_UP, IDC_WAIT_ACCEPT_TEXT, 2714, 2715, 2716, 2717};
+inline constexpr int kWaitAcceptItems[] = {
+    IDC_WAIT_ACCEPT_GIVE_UP, IDC_WAIT_ACCEPT_TEXT, 2714, 2715, 2716, 2717};

@@ -29,10 +29,9 @@ protected:
     void SetUp() override {
         ResultsTest::SetUp();
         const std::pair<int, const char*> texts[] = {
-            {59, "T59"},      {60, "T60"},      {61, "G[%d|%d|%d|%d]"}, {62, "S62[%d]"},
-            {63, "W[%d]"},    {64, "D[%d]"},    {65, "H[%d]"},          {66, "M[%d]"},
-            {68, "S68[%d]"},  {69, "S69[%d]"},  {70, "S70[%d]"},        {235, "accepted"},
-            {236, "rejected"},
+            {59, "T59"},     {60, "T60"},       {61, "G[%d|%d|%d|%d]"}, {62, "S62[%d]"}, {63, "W[%d]"},
+            {64, "D[%d]"},   {65, "H[%d]"},     {66, "M[%d]"},          {68, "S68[%d]"}, {69, "S69[%d]"},
+            {70, "S70[%d]"}, {235, "accepted"}, {236, "rejected"},
         };
         for (const auto& [id, text] : texts)
             service.rcStrings[id] = text;
@@ -75,7 +74,8 @@ protected:
     }
     std::vector<std::string> RecordLines() const {
         std::vector<std::string> lines;
-        for (int id = IDC_PRIVATE_GAME_ACCEPT_RECORD_NICKNAME; id <= IDC_PRIVATE_GAME_ACCEPT_RECORD_GUILD; ++id)
+        for (int id = IDC_PRIVATE_GAME_ACCEPT_RECORD_NICKNAME; id <= IDC_PRIVATE_GAME_ACCEPT_RECORD_GUILD;
+             ++id)
             lines.push_back(Text(id));
         return lines;
     }
@@ -93,15 +93,62 @@ TEST_F(PrivateAccept, TheRecordLinesReadShortRecordsAsZeroAndClampTimeRateAndCha
         {"no record", 0, 5, 125, 6, 10, 1, 2, 3, 5, {"T59", "M[0]", "G[0|0|0|0]", "W[0]", "S68[0]", ""}},
         // Keys 0..7 only: the time, the character and the guild lie beyond it.
         {"short record", 8, 3, 125, 6, 10, 2, 3, 4, 5, {"T59", "M[0]", "G[2|3|5|4]", "W[40]", "S62[3]", ""}},
-        {"125 minutes", 24, 1, 125, 6, 10, 2, 3, 4, 5, {"T60", "H[2]M[5]", "G[2|3|5|4]", "W[40]", "S69[1]", "Guild5"}},
+        {"125 minutes",
+         24,
+         1,
+         125,
+         6,
+         10,
+         2,
+         3,
+         4,
+         5,
+         {"T60", "H[2]M[5]", "G[2|3|5|4]", "W[40]", "S69[1]", "Guild5"}},
         {"0 minutes", 24, 0, 0, 18, 10, 2, 3, 4, 0, {"T60", "M[0]", "G[2|3|5|4]", "W[40]", "0", ""}},
-        {"a day", 24, -2, 1440, 5, 3, 0, 0, 5, 7, {"T59", "D[1]", "G[0|0|3|5]", "W[100]", "S70[-2]", "Guild7"}},
-        {"a day, an hour, 2 minutes", 24, 2, 1502, 99, 10, 0, 0, -5, 0,
+        {"a day",
+         24,
+         -2,
+         1440,
+         5,
+         3,
+         0,
+         0,
+         5,
+         7,
+         {"T59", "D[1]", "G[0|0|3|5]", "W[100]", "S70[-2]", "Guild7"}},
+        {"a day, an hour, 2 minutes",
+         24,
+         2,
+         1502,
+         99,
+         10,
+         0,
+         0,
+         -5,
+         0,
          {"T59", "D[1]H[1]M[2]", "G[0|0|10|-5]", "W[0]", "S62[2]", ""}},
-        {"negative time, no character", 24, 0, -30, 0, 0, 0, 0, 0, 0,
+        {"negative time, no character",
+         24,
+         0,
+         -30,
+         0,
+         0,
+         0,
+         0,
+         0,
+         0,
          {"T59", "M[0]", "G[0|0|0|0]", "W[0]", "0", ""}},
         // wins x 100 overflows 32 bits.
-        {"large counts", 24, 0, 0, -1, 2000000000, 0, 0, 1999999999, 0,
+        {"large counts",
+         24,
+         0,
+         0,
+         -1,
+         2000000000,
+         0,
+         0,
+         1999999999,
+         0,
          {"T59", "M[0]", "G[0|0|2000000000|1999999999]", "W[99]", "0", ""}},
     };
     OpenAsChief();
@@ -113,15 +160,24 @@ TEST_F(PrivateAccept, TheRecordLinesReadShortRecordsAsZeroAndClampTimeRateAndCha
             user->vRecord.Free_();
         else
             GiveRecord("acct1", c.size,
-                       {{1, 900}, {2, c.games}, {3, c.first}, {4, c.second}, {6, c.wins}, {7, c.streak},
-                        {11, c.minutes}, {13, 13}, {19, 19}, {21, c.character}, {23, c.guild}});
+                       {{1, 900},
+                        {2, c.games},
+                        {3, c.first},
+                        {4, c.second},
+                        {6, c.wins},
+                        {7, c.streak},
+                        {11, c.minutes},
+                        {13, 13},
+                        {19, 19},
+                        {21, c.character},
+                        {23, c.guild}});
         Select(0);
         const std::string money = c.size == 0 ? "$0" : "$900";
         const std::string value13 = c.size >= 14 ? "13" : "0";
         const std::string value19 = c.size >= 20 ? "19" : "0";
-        EXPECT_EQ(RecordLines(), (std::vector<std::string>{"Nick1", c.lines[0], c.lines[1], money, c.lines[2],
-                                                           value13, value19, "Rank1", c.lines[3], c.lines[4],
-                                                           c.lines[5]}));
+        EXPECT_EQ(RecordLines(),
+                  (std::vector<std::string>{"Nick1", c.lines[0], c.lines[1], money, c.lines[2], value13,
+                                            value19, "Rank1", c.lines[3], c.lines[4], c.lines[5]}));
     }
 }
 
