@@ -96,9 +96,9 @@ TEST(PrivateTable, TheChiefAcceptsOneCandidateRejectsAnotherAndTheGameStarts) {
     };
     Chief chief(steps);
     e2e::VisitOptions options;
-    options.serverArgs = {"--play",   "--seed", "3",    "--people",           "1",    "--seats",
-                          "fixed",    "--rounds", "1",  "--decision-timeout", "3600", "--scene-timeout",
-                          "3600",     "--private"};
+    options.serverArgs = {"--play",  "--seed",          "3",        "--people", "1",
+                          "--seats", "fixed",           "--rounds", "1",        "--decision-timeout",
+                          "3600",    "--scene-timeout", "3600",     "--private"};
     e2e::Visit visit;
     e2e::RunVisit(options, chief, &visit);
 
