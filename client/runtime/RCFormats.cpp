@@ -18,6 +18,17 @@ const std::vector<RCFormatUse>& ClientUses() {
         {48, "s"},   // SC_HUPAI: the self-drawn winner's nickname
         {49, "d"},   // the result dialogs' countdown: seconds left
         {67, "d"},   // the cycle result: a player's value
+        // A candidate's record: the games (keys 3, 4, the rest, 6), the streak and its
+        // variants, the win rate, the playing time's days, hours and minutes.
+        {61, "dddd"},
+        {62, "d"},
+        {63, "d"},
+        {64, "d"},
+        {65, "d"},
+        {66, "d"},
+        {68, "d"},
+        {69, "d"},
+        {70, "d"},
         {74, "d"},   // SC_RESULT: the winning streak
         {75, "d"},   // SC_RESULT: the losing streak
         {76, "s"},   // SC_PLAYERLEAVE: the nickname

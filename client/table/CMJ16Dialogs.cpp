@@ -216,7 +216,10 @@ void CMJ16::ActivateSystemSettingDlg() {
 }
 
 void CMJ16::ActivatePrivateGameAccept() {
-    ClientPlaceholder("CMJ16::ActivatePrivateGameAccept");
+    m_pPrivateGameAcceptDlg = OpenTableDialog(IDC_PRIVATE_GAME_ACCEPT, this, DialogOpening::Modeless);
+    guiShowWindow(m_pPrivateGameAcceptDlg, 1);
+    if (m_pPrivateGameAcceptDlg && !ChatHasFocus())
+        guiSetFocus(m_pPrivateGameAcceptDlg);
 }
 
 void CMJ16::DeactivatePrivateGameAccept() {
@@ -289,7 +292,10 @@ void CMJ16::DeactivateSpeech() {
 }
 
 void CMJ16::ActivateWaitAccept() {
-    ClientPlaceholder("CMJ16::ActivateWaitAccept");
+    m_pWaitAcceptDlg = OpenTableDialog(IDC_WAIT_ACCEPT, this, DialogOpening::Modeless);
+    guiShowWindow(m_pWaitAcceptDlg, 1);
+    if (m_pWaitAcceptDlg && !ChatHasFocus())
+        guiSetFocus(m_pWaitAcceptDlg);
 }
 
 void CMJ16::DeactivateWaitAccept() {

@@ -34,8 +34,6 @@ const std::vector<ClientPlaceholderEntry> kTable = {
     {"CMJ16::DropCurtain", "curtain and coloured ribbon"},
     {"CMJ16::RiseCurtain", "curtain and coloured ribbon"},
     {"CMJ16::ReleaseColoredRibbon", "curtain and coloured ribbon"},
-    {"CMJ16::ActivatePrivateGameAccept", "dialogs of the table"},
-    {"CMJ16::ActivateWaitAccept", "dialogs of the table"},
     {"CMJ16::ActivateWaitJoining", "dialogs of the table"},
     {"CMJ16::MessageEvent(SC_SHOWTOKEN)", "item token messages"},
     {"CMJ16::MessageEvent(SC_ITEMLIST)", "item token messages"},

@@ -15,6 +15,8 @@ namespace gameserver {
 namespace {
 
 constexpr int kFullHand = 16;
+// How long a private table waits for its chief to accept everyone (about 24 days).
+constexpr int kPrivateStartWaitMs = 2000000000;
 
 // A server line: "103 <code>" and its fields, one blank apart.
 class Line {
@@ -179,7 +181,7 @@ void TableGame::playerList(int onlySeat) {
 
 void TableGame::joinLines(int seat) {
     to(seat, std::to_string(JOIN_SUCCESS) + " " + PROTOCOL_TAG + " x");
-    to(seat, Line(SC_SERVERINFO) << 0L << 0L << 0L << 1L << 0L
+    to(seat, Line(SC_SERVERINFO) << (options_.privateTable ? 1L : 0L) << 0L << 0L << 1L << 0L
                                  << static_cast<long>(options_.decisionMs / 1000) << 3L << 1L << 0L
                                  << std::string("Table1") << std::string("Demo") << 0L << 0L << 0L << 0L << 0L
                                  << 0L);
@@ -1189,7 +1191,8 @@ int TableGame::join(const std::string& account, const std::string& nickname, uin
             phase_ = Phase::WaitStart;
             std::array<bool, 4> chief{};
             chief[chief_] = seats_[chief_].connected;
-            await(chief, options_.sceneMs);
+            // A private table starts when its chief has accepted everyone, however long that takes.
+            await(chief, options_.privateTable ? kPrivateStartWaitMs : options_.sceneMs);
         }
         return s;
     }
@@ -1353,8 +1356,15 @@ void TableGame::receive(int seat, const std::string& line, uint64_t now) {
         me.autoPlay = !me.autoPlay;
         toAll(Line(SC_AUTO) << static_cast<long>(seat) << (me.autoPlay ? 1L : 0L));
         break;
+    case CS_ACCEPTUSER:
+    case CS_REJECTUSER:
+    case CS_KICKUSER:
+        onCandidateLine(seat, code, tokens[2], line);
+        break;
     case CS_STARTPLAYING:
-        if (phase_ == Phase::WaitStart && waiting_[seat])
+        if (phase_ == Phase::WaitStart && waiting_[seat] && !tableSeated_ && !everyoneAccepted())
+            refuse(seat, line, "the chief has not accepted every candidate");
+        else if (phase_ == Phase::WaitStart && waiting_[seat])
             answered(seat);
         else if (phase_ != Phase::WaitStart)
             break; // the client's start rule asks again on every record; the game runs already
@@ -1426,6 +1436,62 @@ void TableGame::receive(int seat, const std::string& line, uint64_t now) {
         break;
     }
     tick(now);
+}
+
+// ---- a private table's candidates ----
+
+bool TableGame::everyoneAccepted() const {
+    if (!options_.privateTable)
+        return true;
+    for (int s = 0; s < 4; ++s)
+        if (s != chief_ && (!seats_[s].joined || !seats_[s].accepted))
+            return false;
+    return true;
+}
+
+void TableGame::onCandidateLine(int seat, int code, const std::string& account, const std::string& line) {
+    if (!options_.privateTable || seat != chief_) {
+        refuse(seat, line, "only the chief of a private table answers candidates");
+        return;
+    }
+    if (tableSeated_ || (phase_ != Phase::Joining && phase_ != Phase::WaitStart)) {
+        refuse(seat, line, "the game has started");
+        return;
+    }
+    int s = -1;
+    for (int i = 0; i < 4; ++i)
+        if (i != chief_ && seats_[i].joined && seats_[i].account == account)
+            s = i;
+    if (s < 0) {
+        // The kick that follows a reject names a candidate who has gone already.
+        if (code == CS_KICKUSER) {
+            if (detail_)
+                detail_(account + ": kicked after the reject; already gone");
+            return;
+        }
+        refuse(seat, line, "no such candidate at the table");
+        return;
+    }
+    Seat& candidate = seats_[s];
+    if (code == CS_ACCEPTUSER) {
+        candidate.accepted = true;
+        log_(account + " is accepted by the chief");
+        to(s, Line(SC_ACCEPT));
+        return;
+    }
+    // A reject or a kick: the candidate leaves and a computer candidate takes the seat.
+    log_(account + (code == CS_REJECTUSER ? " is rejected by the chief" : " is kicked by the chief"));
+    if (code == CS_REJECTUSER)
+        to(s, Line(SC_REJECT));
+    toAll(Line(SC_PLAYERLEAVE) << account);
+    static const char* const kCandidateNames[] = {"候補甲", "候補乙", "候補丙", "候補丁"};
+    const int n = candidatesSeated_++;
+    candidate = Seat{};
+    candidate.account = "cpu" + std::to_string(4 + n);
+    candidate.nickname = plat::utf8ToCp950(kCandidateNames[n % 4]) + (n >= 4 ? std::to_string(n / 4) : "");
+    candidate.joined = true;
+    log_(candidate.account + " asks to sit at seat " + std::to_string(s));
+    toAll(Line(SC_PLAYERJOIN) << candidate.account << candidate.nickname << 0L);
 }
 
 void TableGame::onTurnLine(int seat, int code, const std::vector<long>& f, const std::string& line) {

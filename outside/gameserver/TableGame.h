@@ -45,6 +45,9 @@ struct TableOptions {
     int base = 300;         // money of a won hand before its points
     int perTai = 100;       // money per point
     int startMoney = 50000; // each account's money when it sits down
+    // A private table: the chief accepts or rejects the candidates in the other seats
+    // before the game; a rejected computer candidate's seat goes to the next one.
+    bool privateTable = false;
     // Tests: fixed tiles for hand n (0 first) before the deal; seats by sequence ("0".."3").
     std::function<void(Wall&, int hand)> arrangeWall;
 };
@@ -145,6 +148,7 @@ private:
         bool tookTurn = false;
         long cycleMoney = 0, cycleScore = 0, tableMoney = 0;
         int cycleWins = 0;
+        bool accepted = false; // by the chief of a private table
     };
     struct TurnOffer {
         bool win = false;
@@ -211,6 +215,9 @@ private:
     void refuse(int seat, const std::string& line, const std::string& why);
     // CS_TABLESETTING and CS_SCORETEMPLATE: the chief's, checked whole.
     void onRulesLine(int seat, int code, const std::vector<std::string>& tokens, const std::string& line);
+    // A private table's chief answering a candidate; false when the line was refused.
+    void onCandidateLine(int seat, int code, const std::string& account, const std::string& line);
+    bool everyoneAccepted() const;
     // A pass or a claim for an offer to the seat that is over: true when the line is one (noted, dropped).
     bool lateAnswer(int seat, int code, const std::vector<long>& f, const std::string& line);
 
@@ -275,6 +282,7 @@ private:
     // Discards of the hand each seat was offered a claim on; the kind of a win it let go (0 none).
     std::array<std::vector<int>, 4> offeredOn_{};
     std::array<int, 4> passedWinKind_{};
+    int candidatesSeated_ = 0; // computer candidates sent in after a reject
 };
 
 } // namespace gameserver

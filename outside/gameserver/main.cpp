@@ -4,7 +4,7 @@
 //            [--cycles N] [--decision-timeout SECONDS] [--scene-timeout SECONDS]
 //            [--hand-over-timeout SECONDS] [--computer-pause MS] [--seats drawn|fixed]
 //            [--flower-win on|off] [--passed-win on|off] [--drawn-reasons on|off]
-//            [--special-draws on|off] [--score-template FILE]
+//            [--special-draws on|off] [--score-template FILE] [--private]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +29,7 @@ int usage() {
                  "                  [--scene-timeout SECONDS] [--hand-over-timeout SECONDS]\n"
                  "                  [--computer-pause MS] [--seats drawn|fixed]\n"
                  "                  [--flower-win on|off] [--passed-win on|off] [--drawn-reasons on|off]\n"
-                 "                  [--special-draws on|off] [--score-template FILE]\n");
+                 "                  [--special-draws on|off] [--score-template FILE] [--private]\n");
     return 2;
 }
 
@@ -106,6 +106,8 @@ int main(int argc, char** argv) {
              : a == "--rounds" ? table.rounds
              : a == "--cycles" ? table.cycles
                                : table.computerMs) = n;
+        } else if (a == "--private") {
+            table.privateTable = true;
         } else if (a == "--seats") {
             const char* v = value();
             std::string t = v ? v : "";

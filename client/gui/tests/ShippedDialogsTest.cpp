@@ -21,8 +21,10 @@
 #include "ScoreDetailIds.h"
 #include "OptionIds.h"
 #include "PersonalInfoIds.h"
+#include "PrivateGameAcceptIds.h"
 #include "RealScripts.h"
 #include "TestEnv.h"
+#include "WaitAcceptIds.h"
 
 using namespace widget_test;
 
@@ -145,6 +147,8 @@ TEST_F(ShippedDialogs, TheIdHeadersMatchTheScripts) {
         {IDC_SCORE_DETAIL, list(kScoreDetailItems)},
         {IDC_CYCLE_RESULT, list(kCycleResultItems)},
         {IDC_CYCLE_RESULT_GUILD, list(kCycleResultGuildItems)},
+        {IDC_PRIVATE_GAME_ACCEPT, list(kPrivateGameAcceptItems)},
+        {IDC_WAIT_ACCEPT, list(kWaitAcceptItems)},
         {IDC_GAME_SETTING_INFO, list(kGameSettingInfoItems)},
         {IDC_RISE_STAKE, list(kRiseStakeItems)},
         {IDC_PERSONAL_INFO_PREDECESSOR, list(kPersonalInfoItems)},

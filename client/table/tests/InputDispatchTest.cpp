@@ -559,7 +559,8 @@ TEST_F(InputDispatch, TheEndOfACycleStartsAPrivateTableOnlyWhenEveryoneAccepted)
     EXPECT_EQ(Command(IDC_CYCLE_RESULT_GUILD, 0), 0);
     Pass();
     EXPECT_EQ(Sent(), std::vector<std::string>{"103 135"});
-    EXPECT_EQ(Calls("CMJ16::ActivatePrivateGameAccept"), 1);
+    ASSERT_NE(client->m_pPrivateGameAcceptDlg, nullptr);
+    EXPECT_EQ(client->m_pPrivateGameAcceptDlg->IsVisible(), 1) << "the chief is asked again";
     EXPECT_EQ(
         (std::vector<std::string>{strCandidate[0].c_str(), strCandidate[1].c_str(), strCandidate[2].c_str()}),
         (std::vector<std::string>{"acct1", "acct2", "acct3"}));

@@ -57,9 +57,8 @@ TEST_F(Session, JoinSuccessAnswersByExecuteMode) {
         g_GameSetting.nPrivateGame = static_cast<int16_t>(c.privateGame);
         Handle({"107 2007 x"});
         EXPECT_EQ(Sent(), c.sent) << c.mode << " " << c.privateGame;
-        EXPECT_EQ(
-            std::count(Placeholders().begin(), Placeholders().end(), "CMJ16::ActivatePrivateGameAccept"),
-            c.accept ? 1 : 0);
+        CGObject* accept = client->m_pPrivateGameAcceptDlg;
+        EXPECT_EQ(accept && accept->IsVisible() == 1, c.accept) << c.mode << " " << c.privateGame;
     }
     EXPECT_EQ(client->IsQuitGame(), 0);
 }
@@ -143,8 +142,8 @@ TEST_F(Session, ServerInformationFillsTheGameSetting) {
     EXPECT_EQ(g.nTableSettingField13, 3);
     EXPECT_EQ(g.nTableSettingField14, 1);
     EXPECT_EQ(g.nLuckyTile, 1);
-    EXPECT_EQ(std::count(Placeholders().begin(), Placeholders().end(), "CMJ16::ActivateWaitAccept"), 1)
-        << "a guest at a private table waits for the chief";
+    ASSERT_NE(client->m_pWaitAcceptDlg, nullptr) << "a guest at a private table waits for the chief";
+    EXPECT_EQ(client->m_pWaitAcceptDlg->IsVisible(), 1);
 
     struct Room {
         const char* name;
@@ -433,7 +432,7 @@ TEST_F(Session, ThePrivateTablesChiefRebuildsTheCandidatesFromTheOccupiedSeats) 
     Handle({"103 161 0", "103 162 acct0"});
     SeatFour();
     g_GameSetting.nPrivateGame = 1;
-    client->m_pPrivateGameAcceptDlg = MakeNoticeTarget("accept");
+    CGObject* target = MakeNoticeTarget("accept");
     auto candidates = [] {
         return std::vector<std::string>{strCandidate[0].c_str(), strCandidate[1].c_str(),
                                         strCandidate[2].c_str()};
@@ -455,10 +454,15 @@ TEST_F(Session, ThePrivateTablesChiefRebuildsTheCandidatesFromTheOccupiedSeats) 
         for (CString_& candidate : strCandidate)
             candidate = "stale";
         Notices().clear();
+        client->m_pPrivateGameAcceptDlg = target;
         Handle({row.line});
         if (row.candidates.empty()) {
             EXPECT_EQ(candidates(), (std::vector<std::string>{"stale", "stale", "stale"}));
             EXPECT_TRUE(Notices().empty());
+        } else if (row.line == "103 162 acct0") {
+            // The chief's line opens the dialog, which the refresh then reaches.
+            EXPECT_EQ(candidates(), row.candidates);
+            EXPECT_NE(client->m_pPrivateGameAcceptDlg, target);
         } else {
             EXPECT_EQ(candidates(), row.candidates);
             EXPECT_EQ(Notices(), std::vector<std::string>{"accept 7"});

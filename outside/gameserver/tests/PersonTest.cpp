@@ -667,3 +667,38 @@ TEST_F(PersonTable, AReadyLineAfterTheHandOverRanOutIsDroppedOnce) {
     say(0, cs(CS_READYTONEXTPLAY));
     EXPECT_EQ(log.size(), later + 1) << "answered in time: a second line is refused";
 }
+
+TEST_F(PersonTable, APrivateTableStartsOnceTheChiefAcceptedEveryCandidate) {
+    rules.privateTable = true;
+    open(2, 7);
+    auto answerLine = [](int code, const std::string& account) {
+        return std::to_string(SESSION_DATA) + " " + std::to_string(code) + " " + account;
+    };
+    ASSERT_EQ(linesOf(1, SC_SERVERINFO).size(), 1u);
+    EXPECT_EQ(splitAtBlanks(linesOf(1, SC_SERVERINFO)[0])[2], "1") << "the table says it is private";
+    EXPECT_EQ(game->awaited(0), "start");
+    wait(3600 * 1000);
+    EXPECT_TRUE(linesOf(0, SC_STARTGAME).empty()) << "no start without the chief";
+    say(0, cs(CS_STARTPLAYING));
+    EXPECT_TRUE(logged("has not accepted every candidate"));
+    EXPECT_TRUE(linesOf(0, SC_STARTGAME).empty());
+    say(1, answerLine(CS_ACCEPTUSER, "cpu2"));
+    EXPECT_TRUE(logged("only the chief of a private table answers candidates"));
+
+    say(0, answerLine(CS_ACCEPTUSER, "acct1"));
+    EXPECT_EQ(linesOf(1, SC_ACCEPT).size(), 1u) << "the candidate hears of it";
+    say(0, answerLine(CS_REJECTUSER, "cpu2"));
+    say(0, answerLine(CS_KICKUSER, "cpu2"));
+    EXPECT_EQ(linesOf(0, SC_PLAYERLEAVE), std::vector<std::string>{answerLine(SC_PLAYERLEAVE, "cpu2")});
+    ASSERT_EQ(linesOf(1, SC_PLAYERJOIN).size(), 1u);
+    EXPECT_EQ(splitAtBlanks(linesOf(1, SC_PLAYERJOIN)[0])[2], "cpu4") << "the next candidate asks to sit";
+    EXPECT_EQ(game->account(2), "cpu4");
+    say(0, answerLine(CS_ACCEPTUSER, "cpu3"));
+    say(0, cs(CS_STARTPLAYING));
+    EXPECT_TRUE(linesOf(0, SC_STARTGAME).empty()) << "the new candidate is not accepted yet";
+    say(0, answerLine(CS_ACCEPTUSER, "cpu4"));
+    say(0, cs(CS_STARTPLAYING));
+    EXPECT_EQ(linesOf(1, SC_STARTGAME).size(), 1u);
+    say(0, answerLine(CS_REJECTUSER, "cpu3"));
+    EXPECT_TRUE(logged("the game has started"));
+}

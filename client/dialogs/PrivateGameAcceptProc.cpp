@@ -1,0 +1,230 @@
+// The private table's acceptance. The slots show the table's candidate list; a
+// refresh from the table re-reads it. Whether everyone is accepted is read from
+// the users' accepted marks and their seats, never from the pictures.
+#include "PrivateGameAcceptProc.h"
+
+#include <string>
+
+#include "CGDialog.h"
+#include "CMJ16.h"
+#include "ClientLog.h"
+#include "DialogIds.h"
+#include "DialogKit.h"
+#include "GuiDialogStack.h"
+#include "GuiSendPost.h"
+#include "PrivateGameAcceptIds.h"
+#include "RecordText.h"
+#include "TableNotices.h"
+#include "USER.h"
+
+CString_ strSelectedCandidate;
+
+namespace {
+
+constexpr int kWaitingFrame = 0;
+constexpr int kAcceptedFrame = 1;
+
+int SlotId(int base, int slot) {
+    return base + PRIVATE_GAME_ACCEPT_SLOT_STEP * slot;
+}
+
+void SetText(CGObject* dialog, int id, const std::string& text) {
+    guiSendDlgItemMessage(dialog, id, GUIM_SETTEXT, 0, guiPtrL(text.c_str()));
+}
+
+void SetMark(CGObject* dialog, int slot, int frame) {
+    guiSendDlgItemMessage(dialog, SlotId(IDC_PRIVATE_GAME_ACCEPT_MARK, slot), GUIM_ANIMATION_SETFRAME,
+                          static_cast<GUIWPARAM>(frame), 0);
+}
+
+// The slot holding the account, or -1; accounts compare byte for byte.
+int SlotOf(const char* account) {
+    if (!account || !*account)
+        return -1;
+    for (int slot = 0; slot < PRIVATE_GAME_ACCEPT_SLOTS; ++slot)
+        if (strCandidate[slot] == account)
+            return slot;
+    return -1;
+}
+
+USER* CandidateUser(CMJ16* table, int slot) {
+    if (!table || strCandidate[slot] == "")
+        return nullptr;
+    return table->QueryUser(strCandidate[slot].c_str());
+}
+
+void EnableChoice(CGObject* dialog, int enable) {
+    EnableItem(dialog, IDC_PRIVATE_GAME_ACCEPT_ACCEPT, enable);
+    EnableItem(dialog, IDC_PRIVATE_GAME_ACCEPT_REJECT, enable);
+}
+
+void EmptySlot(CGObject* dialog, int slot, int selectable) {
+    SetText(dialog, SlotId(IDC_PRIVATE_GAME_ACCEPT_NICKNAME, slot), "");
+    SetMark(dialog, slot, kWaitingFrame);
+    EnableItem(dialog, SlotId(IDC_PRIVATE_GAME_ACCEPT_SELECT, slot), selectable);
+}
+
+GUIRESULT InitDialog(CGObject* dialog) {
+    for (int slot = 0; slot < PRIVATE_GAME_ACCEPT_SLOTS; ++slot)
+        EmptySlot(dialog, slot, 0);
+    strSelectedCandidate = "";
+    UpdatePrivateGameAcceptRecord(dialog, nullptr);
+    EnableChoice(dialog, 0);
+    return 1;
+}
+
+void Refresh(CGObject* dialog) {
+    CMJ16* table = TableOf(dialog);
+    for (int slot = 0; slot < PRIVATE_GAME_ACCEPT_SLOTS; ++slot) {
+        USER* user = CandidateUser(table, slot);
+        if (user && table->QuerySeat(strCandidate[slot].c_str()) != -1) {
+            SetMark(dialog, slot, user->bAccepted == 1 ? kAcceptedFrame : kWaitingFrame);
+            SetText(dialog, SlotId(IDC_PRIVATE_GAME_ACCEPT_NICKNAME, slot), user->szNickname);
+            EnableItem(dialog, SlotId(IDC_PRIVATE_GAME_ACCEPT_SELECT, slot), 1);
+        } else {
+            EmptySlot(dialog, slot, 0);
+        }
+    }
+    UpdatePrivateGameAcceptRecord(dialog, nullptr);
+}
+
+void Select(CGObject* dialog, int slot) {
+    if (USER* user = CandidateUser(TableOf(dialog), slot)) {
+        strSelectedCandidate = strCandidate[slot].c_str();
+        UpdatePrivateGameAcceptRecord(dialog, user);
+        EnableChoice(dialog, 1);
+    } else {
+        strSelectedCandidate = "";
+        EnableChoice(dialog, 0);
+    }
+}
+
+void Accept(CGObject* dialog) {
+    CMJ16* table = TableOf(dialog);
+    if (!table || strSelectedCandidate == "")
+        return;
+    // A copy: the slots may change under the calls below.
+    const std::string account = strSelectedCandidate.c_str();
+    AcceptCandidate(dialog, account.c_str());
+    table->AcceptUser(account.c_str());
+    if (IsAllCandidateAccepted(dialog) == 1) {
+        table->NotifyServerStartPlaying();
+        guiEndDialog(dialog);
+    }
+}
+
+// The selection and the two buttons stay as they were.
+void Reject(CGObject* dialog) {
+    CMJ16* table = TableOf(dialog);
+    if (!table || strSelectedCandidate == "")
+        return;
+    const std::string account = strSelectedCandidate.c_str();
+    RejectCandidate(dialog, account.c_str());
+    table->RejectUser(account.c_str());
+}
+
+GUIRESULT Command(CGObject* dialog, GUIWPARAM wParam) {
+    if (guiCommandCode(wParam) != GUIN_CLICKED)
+        return 0;
+    const int id = guiCommandId(wParam);
+    for (int slot = 0; slot < PRIVATE_GAME_ACCEPT_SLOTS; ++slot)
+        if (id == SlotId(IDC_PRIVATE_GAME_ACCEPT_SELECT, slot)) {
+            Select(dialog, slot);
+            return 0;
+        }
+    if (id == IDC_PRIVATE_GAME_ACCEPT_ACCEPT)
+        Accept(dialog);
+    else if (id == IDC_PRIVATE_GAME_ACCEPT_REJECT)
+        Reject(dialog);
+    return 0;
+}
+
+GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
+    switch (message) {
+    case GUIM_INITDIALOG:
+        return InitDialog(dialog);
+    case GUIM_COMMAND:
+        return Command(dialog, wParam);
+    case GUIM_NOTIFY: {
+        const auto* notify = guiParamPtr<const GUINOTIFY>(lParam);
+        if (notify && notify->nSenderId == TABLE_ROOT_ID && notify->nCode == TN_PRIVATE_ACCEPT_REFRESH)
+            Refresh(dialog);
+        return 0;
+    }
+    case GUIM_ENDDIALOG:
+        for (CString_& candidate : strCandidate)
+            candidate = "";
+        return 0;
+    default:
+        return GUI_NOT_HANDLED;
+    }
+}
+
+} // namespace
+
+void UpdatePrivateGameAcceptRecord(CGObject* dialog, const USER* user) {
+    CMJ16* table = TableOf(dialog);
+    if (!user || !table) {
+        for (int id = IDC_PRIVATE_GAME_ACCEPT_RECORD_NICKNAME; id <= IDC_PRIVATE_GAME_ACCEPT_RECORD_GUILD;
+             ++id)
+            SetText(dialog, id, "");
+        return;
+    }
+    if (!HasRecord(*user))
+        ClientLogPrintf("UpdatePrivateGameAcceptRecord: pUser->vRecord.Size_()=%d", user->vRecord.Size_());
+    const RecordText text = RecordTextOf(*table, *user);
+    SetText(dialog, IDC_PRIVATE_GAME_ACCEPT_RECORD_NICKNAME, text.nickname);
+    SetText(dialog, IDC_PRIVATE_GAME_ACCEPT_RECORD_TITLE, text.title);
+    SetText(dialog, IDC_PRIVATE_GAME_ACCEPT_RECORD_TIME, text.time);
+    SetText(dialog, IDC_PRIVATE_GAME_ACCEPT_RECORD_MONEY, text.money);
+    SetText(dialog, IDC_PRIVATE_GAME_ACCEPT_RECORD_GAMES, text.games);
+    SetText(dialog, IDC_PRIVATE_GAME_ACCEPT_RECORD_VALUE13, text.value13);
+    SetText(dialog, IDC_PRIVATE_GAME_ACCEPT_RECORD_VALUE19, text.value19);
+    SetText(dialog, IDC_PRIVATE_GAME_ACCEPT_RECORD_RANK, text.rank);
+    SetText(dialog, IDC_PRIVATE_GAME_ACCEPT_RECORD_WIN_RATE, text.winRate);
+    SetText(dialog, IDC_PRIVATE_GAME_ACCEPT_RECORD_STREAK, PrivateGameAcceptStreakText(*table, *user));
+    SetText(dialog, IDC_PRIVATE_GAME_ACCEPT_RECORD_GUILD, text.guild);
+}
+
+void AcceptCandidate(CGObject* dialog, const char* account) {
+    CMJ16* table = TableOf(dialog);
+    USER* user = table && account ? table->QueryUser(account) : nullptr;
+    if (!user) {
+        ClientLogPrintf("AcceptCandidate: CMJ16::QueryUser fail!");
+        return;
+    }
+    user->bAccepted = 1;
+    const int slot = SlotOf(account);
+    if (slot < 0)
+        return;
+    SetMark(dialog, slot, kAcceptedFrame);
+    EnableItem(dialog, SlotId(IDC_PRIVATE_GAME_ACCEPT_SELECT, slot), 0);
+}
+
+void RejectCandidate(CGObject* dialog, const char* account) {
+    UpdatePrivateGameAcceptRecord(dialog, nullptr);
+    const int slot = SlotOf(account);
+    if (slot < 0)
+        return;
+    strCandidate[slot] = "";
+    EmptySlot(dialog, slot, 1);
+}
+
+int IsAllCandidateAccepted(CGObject* dialog) {
+    CMJ16* table = TableOf(dialog);
+    if (!table)
+        return 0;
+    for (int slot = 0; slot < PRIVATE_GAME_ACCEPT_SLOTS; ++slot) {
+        USER* user = CandidateUser(table, slot);
+        if (!user || user->bAccepted != 1 || table->QuerySeat(strCandidate[slot].c_str()) == -1)
+            return 0;
+    }
+    return 1;
+}
+
+GUIRESULT PrivateGameAcceptProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
+    return DialogFrame("PrivateGameAcceptProc", &Handle, dialog, message, wParam, lParam);
+}
+
+[[maybe_unused]] const bool kRegistered =
+    RegisterDialogProc(IDC_PRIVATE_GAME_ACCEPT, "PrivateGameAcceptProc", &PrivateGameAcceptProc);
