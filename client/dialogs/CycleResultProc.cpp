@@ -26,16 +26,12 @@ constexpr int kClear = 0;
 
 int g_nCountDown = 0;
 
-void SetText(CGObject* dialog, int id, const std::string& text) {
-    guiSendDlgItemMessage(dialog, id, GUIM_SETTEXT, 0, guiPtrL(text.c_str()));
-}
-
 void SetCheck(CGObject* dialog, int id, int state) {
     guiSendDlgItemMessage(dialog, id, GUIM_CHECKBOX_SETCHECK, static_cast<GUIWPARAM>(state), 0);
 }
 
 void ShowCountDown(CGObject* dialog, CMJ16* table) {
-    SetText(dialog, IDC_CYCLE_RESULT_COUNTDOWN, table ? table->RCFormat(49, {g_nCountDown}) : "");
+    SetItemText(dialog, IDC_CYCLE_RESULT_COUNTDOWN, table ? table->RCFormat(49, {g_nCountDown}) : "");
 }
 
 std::string OutcomeText(CMJ16* table, int outcome) {
@@ -50,13 +46,14 @@ GUIRESULT InitDialog(CGObject* dialog, bool guild) {
             const int step = CYCLE_RESULT_WIND_STEP * w;
             PLAYER* player = table->QueryPlayerByWind(w);
             USER* user = table->QueryUser(player->strAccount.c_str());
-            SetText(dialog, IDC_CYCLE_RESULT_NICKNAME + step,
-                    user ? user->szNickname : player->strNickname.c_str());
-            SetText(dialog, IDC_CYCLE_RESULT_VALUE + step, table->RCFormat(67, {g_nCycleResultValue[w]}));
-            SetText(dialog, IDC_CYCLE_RESULT_OUTCOME + step, OutcomeText(table, g_nCycleResultOutcome[w]));
+            SetItemText(dialog, IDC_CYCLE_RESULT_NICKNAME + step,
+                        user ? user->szNickname : player->strNickname.c_str());
+            SetItemText(dialog, IDC_CYCLE_RESULT_VALUE + step, table->RCFormat(67, {g_nCycleResultValue[w]}));
+            SetItemText(dialog, IDC_CYCLE_RESULT_OUTCOME + step,
+                        OutcomeText(table, g_nCycleResultOutcome[w]));
             if (guild)
-                SetText(dialog, IDC_CYCLE_RESULT_GUILD_VALUE + step,
-                        std::to_string(g_nCycleResultGuildValue[w]));
+                SetItemText(dialog, IDC_CYCLE_RESULT_GUILD_VALUE + step,
+                            std::to_string(g_nCycleResultGuildValue[w]));
         }
     // A disabled box keeps its state: the marks are set with both enabled.
     EnableItem(dialog, IDC_CYCLE_RESULT_PLAY_ON, 1);
@@ -70,7 +67,7 @@ GUIRESULT InitDialog(CGObject* dialog, bool guild) {
     if (table && table->GetExecuteMode() == kMatchMode) {
         EnableItem(dialog, IDC_CYCLE_RESULT_PLAY_ON, 1);
         EnableItem(dialog, IDC_CYCLE_RESULT_LEAVE, 1);
-        SetText(dialog, IDC_CYCLE_RESULT_PLAY_ON, table->RCText(346));
+        SetItemText(dialog, IDC_CYCLE_RESULT_PLAY_ON, table->RCText(346));
     }
     g_nCountDown = guild ? CYCLE_RESULT_GUILD_SECONDS : CYCLE_RESULT_SECONDS;
     ShowCountDown(dialog, table);

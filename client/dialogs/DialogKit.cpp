@@ -18,6 +18,10 @@ GUIRESULT DialogFrame(const char* name, GUIPROC handle, CGObject* dialog, unsign
         static_cast<int>(lParam));
 }
 
+void SetItemText(CGObject* dialog, int id, const char* text) {
+    guiSendDlgItemMessage(dialog, id, GUIM_SETTEXT, 0, guiPtrL(text ? text : ""));
+}
+
 void ShowItem(CGObject* dialog, int id, int show) {
     guiShowWindow(guiGetDlgItem(dialog, id), show);
 }

@@ -11,6 +11,8 @@
 //
 // No procedure catches by hand (scripts/lint refuses it): the frame writes the one
 // catch line of the client's catch-log rule and throws on.
+#include <string>
+
 #include "DialogRegistry.h"
 #include "GuiMessage.h"
 
@@ -22,6 +24,11 @@ class CMJ16;
 GUIRESULT DialogFrame(const char* name, GUIPROC handle, CGObject* dialog, unsigned message, GUIWPARAM wParam,
                       GUILPARAM lParam);
 
+// The dialog's item `id` given `text` (copied by the item).
+void SetItemText(CGObject* dialog, int id, const char* text);
+inline void SetItemText(CGObject* dialog, int id, const std::string& text) {
+    SetItemText(dialog, id, text.c_str());
+}
 // The dialog's item `id` shown (1) or hidden (0), enabled (1) or disabled (0).
 void ShowItem(CGObject* dialog, int id, int show);
 void EnableItem(CGObject* dialog, int id, int enable);

@@ -93,10 +93,6 @@ int GetCheck(CGObject* dialog, int id) {
     return static_cast<int>(guiSendDlgItemMessage(dialog, id, GUIM_CHECKBOX_GETCHECK, 0, 0));
 }
 
-void SetText(CGObject* dialog, int id, const std::string& text) {
-    guiSendDlgItemMessage(dialog, id, GUIM_SETTEXT, 0, guiPtrL(text.c_str()));
-}
-
 std::string GetText(CGObject* dialog, int id) {
     CGObject* item = guiGetDlgItem(dialog, id);
     if (!item)
@@ -185,8 +181,8 @@ void ShowPair(CGObject* dialog) {
     CMJ16* table = TableOf(dialog);
     if (!table || table->RCText(kPairRC).empty())
         return;
-    SetText(dialog, IDC_GAME_SETTING_PAIR_TEXT,
-            table->RCFormat(kPairRC, {Block().nTableSettingField2, Block().nTableSettingField3}));
+    SetItemText(dialog, IDC_GAME_SETTING_PAIR_TEXT,
+                table->RCFormat(kPairRC, {Block().nTableSettingField2, Block().nTableSettingField3}));
 }
 
 // The template choices in their order, with the kind each stands for.
@@ -332,7 +328,7 @@ void ClickYesNo(CGObject* dialog, int id, int setting, int16_t* field) {
 }
 
 void SetCountDownText(CGObject* dialog) {
-    SetText(dialog, IDC_GAME_SETTING_COUNTDOWN, std::to_string(Block().nCountDown));
+    SetItemText(dialog, IDC_GAME_SETTING_COUNTDOWN, std::to_string(Block().nCountDown));
 }
 
 GUIRESULT InitDialog(CGObject* dialog) {
@@ -343,7 +339,7 @@ GUIRESULT InitDialog(CGObject* dialog) {
         MarkGroup(dialog, *privateGroup);
     guiSendDlgItemMessage(dialog, IDC_GAME_SETTING_TABLE_NAME, GUIM_EDITBOX_SETLIMIT, kTableNameLimitBytes,
                           0);
-    SetText(dialog, IDC_GAME_SETTING_TABLE_NAME, g.strTableName.c_str());
+    SetItemText(dialog, IDC_GAME_SETTING_TABLE_NAME, g.strTableName.c_str());
     ShowPair(dialog);
     MarkGroup(dialog, Groups()[1]);
     SetCheck(dialog, IDC_GAME_SETTING_FIELD10, StateOfValue(g.nTableSettingField10));
@@ -433,7 +429,7 @@ GUIRESULT EditChanged(CGObject* dialog, int id) {
         const std::string text = GetText(dialog, id);
         const std::string clean = CleanTableName(text.c_str());
         if (clean != text)
-            SetText(dialog, id, clean);
+            SetItemText(dialog, id, clean);
         return 0;
     }
     if (id == IDC_GAME_SETTING_COUNTDOWN) {

@@ -60,10 +60,6 @@ bool ShownLayer(int layer) {
     return false;
 }
 
-void SetText(CGObject* dialog, int id, const std::string& text) {
-    guiSendDlgItemMessage(dialog, id, GUIM_SETTEXT, 0, guiPtrL(text.c_str()));
-}
-
 // A frame the picture does not have hides it: a digit of a count past 99, a
 // scoring item without a name.
 void ShowFrame(CGObject* dialog, int id, int frame) {
@@ -88,7 +84,7 @@ std::string WindName(CMJ16* table, int wind) {
 }
 
 void SetCountDownText(CGObject* dialog, CMJ16* table) {
-    SetText(dialog, IDC_MONEY_RESULT_COUNTDOWN, table ? table->RCFormat(49, {g_nCountDown}) : "");
+    SetItemText(dialog, IDC_MONEY_RESULT_COUNTDOWN, table ? table->RCFormat(49, {g_nCountDown}) : "");
 }
 
 CGViewer* AvatarViewer(CGObject* dialog) {
@@ -168,24 +164,25 @@ GUIRESULT InitDialog(CGObject* dialog) {
             const int step = MONEY_RESULT_WIND_STEP * w;
             PLAYER* player = table->QueryPlayerByWind(w);
             USER* user = player ? table->QueryUser(player->strAccount.c_str()) : nullptr;
-            SetText(dialog, IDC_MONEY_RESULT_NICKNAME + step,
-                    user ? user->szNickname : table->RCFormat(277, {w + 1}));
-            SetText(dialog, IDC_MONEY_RESULT_MONEY + step, "$:" + std::to_string(g_nMoneyDelta[w]));
+            SetItemText(dialog, IDC_MONEY_RESULT_NICKNAME + step,
+                        user ? user->szNickname : table->RCFormat(277, {w + 1}));
+            SetItemText(dialog, IDC_MONEY_RESULT_MONEY + step, "$:" + std::to_string(g_nMoneyDelta[w]));
             if (CGObject* note = guiGetDlgItem(dialog, IDC_MONEY_RESULT_NOTE + step); note && service)
                 note->SetColors(static_cast<uint16_t>(service->MakeColor(50, 0, 50)),
                                 static_cast<uint16_t>(service->MakeColor(0, 255, 0)));
             const bool noted = !g_strMoneyText[w].IsEmpty();
             if (noted)
-                SetText(dialog, IDC_MONEY_RESULT_NOTE + step, g_strMoneyText[w].c_str());
+                SetItemText(dialog, IDC_MONEY_RESULT_NOTE + step, g_strMoneyText[w].c_str());
             ShowItem(dialog, IDC_MONEY_RESULT_NOTE + step, noted ? 1 : 0);
             ShowItem(dialog, IDC_MONEY_RESULT_NOTE_BACK + step, noted ? 1 : 0);
         }
-        SetText(dialog, IDC_MONEY_RESULT_WINDS,
-                table->RCFormat(46, {WindName(table, table->GetRoundWind()).c_str(),
-                                     WindName(table, table->GetBankerSequence()).c_str(),
-                                     WindName(table, table->GetSequenceToBeginDrawFromStockpile()).c_str()}));
+        SetItemText(
+            dialog, IDC_MONEY_RESULT_WINDS,
+            table->RCFormat(46, {WindName(table, table->GetRoundWind()).c_str(),
+                                 WindName(table, table->GetBankerSequence()).c_str(),
+                                 WindName(table, table->GetSequenceToBeginDrawFromStockpile()).c_str()}));
     }
-    SetText(dialog, IDC_MONEY_RESULT_END_TEXT, g_strResultText.c_str());
+    SetItemText(dialog, IDC_MONEY_RESULT_END_TEXT, g_strResultText.c_str());
     guiKillTimer(dialog, MONEY_RESULT_AVATAR_TIMER);
     guiKillTimer(dialog, MONEY_RESULT_AVATAR_TIMER2);
     const bool avatar = ShowAvatar(dialog, table);

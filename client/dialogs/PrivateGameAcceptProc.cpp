@@ -28,10 +28,6 @@ int SlotId(int base, int slot) {
     return base + PRIVATE_GAME_ACCEPT_SLOT_STEP * slot;
 }
 
-void SetText(CGObject* dialog, int id, const std::string& text) {
-    guiSendDlgItemMessage(dialog, id, GUIM_SETTEXT, 0, guiPtrL(text.c_str()));
-}
-
 void SetMark(CGObject* dialog, int slot, int frame) {
     guiSendDlgItemMessage(dialog, SlotId(IDC_PRIVATE_GAME_ACCEPT_MARK, slot), GUIM_ANIMATION_SETFRAME,
                           static_cast<GUIWPARAM>(frame), 0);
@@ -59,7 +55,7 @@ void EnableChoice(CGObject* dialog, int enable) {
 }
 
 void EmptySlot(CGObject* dialog, int slot, int selectable) {
-    SetText(dialog, SlotId(IDC_PRIVATE_GAME_ACCEPT_NICKNAME, slot), "");
+    SetItemText(dialog, SlotId(IDC_PRIVATE_GAME_ACCEPT_NICKNAME, slot), "");
     SetMark(dialog, slot, kWaitingFrame);
     EnableItem(dialog, SlotId(IDC_PRIVATE_GAME_ACCEPT_SELECT, slot), selectable);
 }
@@ -79,7 +75,7 @@ void Refresh(CGObject* dialog) {
         USER* user = CandidateUser(table, slot);
         if (user && table->QuerySeat(strCandidate[slot].c_str()) != -1) {
             SetMark(dialog, slot, user->bAccepted == 1 ? kAcceptedFrame : kWaitingFrame);
-            SetText(dialog, SlotId(IDC_PRIVATE_GAME_ACCEPT_NICKNAME, slot), user->szNickname);
+            SetItemText(dialog, SlotId(IDC_PRIVATE_GAME_ACCEPT_NICKNAME, slot), user->szNickname);
             EnableItem(dialog, SlotId(IDC_PRIVATE_GAME_ACCEPT_SELECT, slot), 1);
         } else {
             EmptySlot(dialog, slot, 0);
@@ -167,23 +163,23 @@ void UpdatePrivateGameAcceptRecord(CGObject* dialog, const USER* user) {
     if (!user || !table) {
         for (int id = IDC_PRIVATE_GAME_ACCEPT_RECORD_NICKNAME; id <= IDC_PRIVATE_GAME_ACCEPT_RECORD_GUILD;
              ++id)
-            SetText(dialog, id, "");
+            SetItemText(dialog, id, "");
         return;
     }
     if (!HasRecord(*user))
         ClientLogPrintf("UpdatePrivateGameAcceptRecord: pUser->vRecord.Size_()=%d", user->vRecord.Size_());
     const RecordText text = RecordTextOf(*table, *user);
-    SetText(dialog, IDC_PRIVATE_GAME_ACCEPT_RECORD_NICKNAME, text.nickname);
-    SetText(dialog, IDC_PRIVATE_GAME_ACCEPT_RECORD_TITLE, text.title);
-    SetText(dialog, IDC_PRIVATE_GAME_ACCEPT_RECORD_TIME, text.time);
-    SetText(dialog, IDC_PRIVATE_GAME_ACCEPT_RECORD_MONEY, text.money);
-    SetText(dialog, IDC_PRIVATE_GAME_ACCEPT_RECORD_GAMES, text.games);
-    SetText(dialog, IDC_PRIVATE_GAME_ACCEPT_RECORD_VALUE13, text.value13);
-    SetText(dialog, IDC_PRIVATE_GAME_ACCEPT_RECORD_VALUE19, text.value19);
-    SetText(dialog, IDC_PRIVATE_GAME_ACCEPT_RECORD_RANK, text.rank);
-    SetText(dialog, IDC_PRIVATE_GAME_ACCEPT_RECORD_WIN_RATE, text.winRate);
-    SetText(dialog, IDC_PRIVATE_GAME_ACCEPT_RECORD_STREAK, PrivateGameAcceptStreakText(*table, *user));
-    SetText(dialog, IDC_PRIVATE_GAME_ACCEPT_RECORD_GUILD, text.guild);
+    SetItemText(dialog, IDC_PRIVATE_GAME_ACCEPT_RECORD_NICKNAME, text.nickname);
+    SetItemText(dialog, IDC_PRIVATE_GAME_ACCEPT_RECORD_TITLE, text.title);
+    SetItemText(dialog, IDC_PRIVATE_GAME_ACCEPT_RECORD_TIME, text.time);
+    SetItemText(dialog, IDC_PRIVATE_GAME_ACCEPT_RECORD_MONEY, text.money);
+    SetItemText(dialog, IDC_PRIVATE_GAME_ACCEPT_RECORD_GAMES, text.games);
+    SetItemText(dialog, IDC_PRIVATE_GAME_ACCEPT_RECORD_VALUE13, text.value13);
+    SetItemText(dialog, IDC_PRIVATE_GAME_ACCEPT_RECORD_VALUE19, text.value19);
+    SetItemText(dialog, IDC_PRIVATE_GAME_ACCEPT_RECORD_RANK, text.rank);
+    SetItemText(dialog, IDC_PRIVATE_GAME_ACCEPT_RECORD_WIN_RATE, text.winRate);
+    SetItemText(dialog, IDC_PRIVATE_GAME_ACCEPT_RECORD_STREAK, PrivateGameAcceptStreakText(*table, *user));
+    SetItemText(dialog, IDC_PRIVATE_GAME_ACCEPT_RECORD_GUILD, text.guild);
 }
 
 void AcceptCandidate(CGObject* dialog, const char* account) {

@@ -70,10 +70,6 @@ int16_t ClampToItem(int item, long value) {
     return static_cast<int16_t>(value);
 }
 
-void SetText(CGObject* dialog, int id, const std::string& text) {
-    guiSendDlgItemMessage(dialog, id, GUIM_SETTEXT, 0, guiPtrL(text.c_str()));
-}
-
 void SetCheck(CGObject* dialog, int id, int state) {
     guiSendDlgItemMessage(dialog, id, GUIM_CHECKBOX_SETCHECK, static_cast<GUIWPARAM>(state), 0);
 }
@@ -82,7 +78,7 @@ void SetCheck(CGObject* dialog, int id, int state) {
 // the page follow it.
 void StoreValue(CGObject* dialog, int item, int16_t value, int editId) {
     g_ScoreDetail.nItemValue[item] = value;
-    SetText(dialog, editId, std::to_string(value));
+    SetItemText(dialog, editId, std::to_string(value));
     ApplyScoreExclusion(item);
     UpdateBonusUnit(dialog);
 }
@@ -122,7 +118,7 @@ GUIRESULT InitDialog(CGObject* dialog) {
     }
     SetTextFont(dialog, IDC_TEXT_SCORE_TEMPLATE_DESC, kDescriptionFontTenths,
                 "Font create for IDC_TEXT_SCORE_TEMPLATE_DESC failed!");
-    SetText(dialog, IDC_TEXT_SCORE_TEMPLATE_DESC, description);
+    SetItemText(dialog, IDC_TEXT_SCORE_TEMPLATE_DESC, description);
     g_nFirstIndex = 0;
     UpdateBonusUnit(dialog);
     UpdateGameEndCondition(dialog);
@@ -296,7 +292,7 @@ void UpdateBonusUnit(CGObject* dialog) {
         }
         guiSendDlgItemMessage(dialog, name, GUIM_ANIMATION_SETFRAME, static_cast<GUIWPARAM>(item), 0);
         ShowItem(dialog, name, 1);
-        SetText(dialog, IDC_TEXT_BONUS_UNIT1 + row, std::to_string(g_ScoreDetail.nItemValue[item]));
+        SetItemText(dialog, IDC_TEXT_BONUS_UNIT1 + row, std::to_string(g_ScoreDetail.nItemValue[item]));
     }
 }
 
@@ -313,7 +309,7 @@ void UpdateBonusEditBoxChange(CGObject* dialog, int editId, int row) {
     if (value != g_ScoreDetail.nItemValue[item])
         StoreValue(dialog, item, value, editId);
     else if (std::to_string(value) != text)
-        SetText(dialog, editId, std::to_string(value));
+        SetItemText(dialog, editId, std::to_string(value));
 }
 
 void UpdateBonusEditBoxOnSpinNotify(CGObject* dialog, const GUINOTIFY* notify, int editId, int row) {

@@ -1,27 +1,13 @@
 #include "ScoreTemplates.h"
 
+#include "ScoreItemNames.h"
+
+static_assert(SCORE_ITEM_COUNT == SCORE_TEMPLATE_COUNT);
+
 std::array<SCORE_TEMPLATE, SCORE_CHOICE_COUNT> ScoreTemplateTable;
 SCORE_DETAIL g_ScoreDetail;
 
 namespace {
-
-const char* const kKeyNames[SCORE_TEMPLATE_COUNT] = {
-    "ZHUANGJIA",    "LIANZHUANG",     "LAZHUANG",        "ZIMO",
-    "MENQING",      "MENQINGZIMO",    "TIANHU",          "DIHU",
-    "RENHU",        "DASIXI",         "XIAOSIXI",        "DASANYUAN",
-    "XIAOSANYUAN",  "WUANKE",         "SIANKE",          "SANANKE",
-    "ZIYISE",       "QINGYISE",       "HUNYISE",         "DUIDUIHU",
-    "PINGHU",       "QUANQIUREN",     "GANGSHANGKAIHUA", "HAIDIMOYUE",
-    "HAIDILAOYU",   "BAXIANGUOHAI",   "QIQIANGYI",       "HUAGANG",
-    "QIANGGANG",    "SANYUAN",        "HUAPAI",          "QUANFENG",
-    "MENFENG",      "JIANHUAJIANTAI", "JIANFENGJIANTAI", "WUZIWUHUA",
-    "GANGPAI",      "ANGANG",         "BIANDATINGPAI",   "ZHONGDONGTINGPAI",
-    "DANQITINGPAI", "HANTING",        "HANTINGXIANPAI",  "QINGLAOTOU",
-    "HUNLAOTOU",    "CHUNQUANDAIYAO", "HUNQUANDAIYAO",   "DUANYAOJIU",
-    "YIQITONGGUAN", "SANSETONGSHUN",  "SANSETONGKE",     "LUCKYTILE",
-    "BONUSEND",     "HEJUBEGIN",      "YILUGUIXI",       "SIFENGLIANDA",
-    "JIUYAOJIUHE",  "SIGANGHEPAI",
-};
 
 // One item across the five choices (1013, 1015, 1017, 2802, 1083): its values and
 // whether the choice lists it. An unlisted item keeps a value all the same.
@@ -108,7 +94,7 @@ const std::array<SCORE_TEMPLATE, SCORE_CHOICE_COUNT>& Shipped() {
 } // namespace
 
 const char* ScoreItemKeyName(int item) {
-    return item >= 0 && item < SCORE_TEMPLATE_COUNT ? kKeyNames[item] : "";
+    return item >= 0 && item < SCORE_TEMPLATE_COUNT ? kScoreItemNames[item] : "";
 }
 
 const SCORE_TEMPLATE& ShippedScoreTemplate(int choice) {

@@ -13,24 +13,6 @@
 #include "plat/Paths.h"
 #include "plat/Text.h"
 
-const char* const ScoreItemNames[kScoreItemCount] = {
-    "ZHUANGJIA",    "LIANZHUANG",     "LAZHUANG",        "ZIMO",
-    "MENQING",      "MENQINGZIMO",    "TIANHU",          "DIHU",
-    "RENHU",        "DASIXI",         "XIAOSIXI",        "DASANYUAN",
-    "XIAOSANYUAN",  "WUANKE",         "SIANKE",          "SANANKE",
-    "ZIYISE",       "QINGYISE",       "HUNYISE",         "DUIDUIHU",
-    "PINGHU",       "QUANQIUREN",     "GANGSHANGKAIHUA", "HAIDIMOYUE",
-    "HAIDILAOYU",   "BAXIANGUOHAI",   "QIQIANGYI",       "HUAGANG",
-    "QIANGGANG",    "SANYUAN",        "HUAPAI",          "QUANFENG",
-    "MENFENG",      "JIANHUAJIANTAI", "JIANFENGJIANTAI", "WUZIWUHUA",
-    "GANGPAI",      "ANGANG",         "BIANDATINGPAI",   "ZHONGDONGTINGPAI",
-    "DANQITINGPAI", "HANTING",        "HANTINGXIANPAI",  "QINGLAOTOU",
-    "HUNLAOTOU",    "CHUNQUANDAIYAO", "HUNQUANDAIYAO",   "DUANYAOJIU",
-    "YIQITONGGUAN", "SANSETONGSHUN",  "SANSETONGKE",     "LUCKYTILE",
-    "BONUSEND",     "HEJUBEGIN",      "YILUGUIXI",       "SIFENGLIANDA",
-    "JIUYAOJIUHE",  "SIGANGHEPAI",
-};
-
 namespace {
 
 constexpr const char* kTemplateNames[4] = {"st_taiwan", "st_char_flower", "st_customize", "st_lowerlimit"};
@@ -130,7 +112,7 @@ void SaveScoretemplate(int kind, const int* values, int count) {
             std::string text;
             const int n = clampCount(count);
             for (int i = 0; i < n; ++i) {
-                text += ScoreItemNames[i];
+                text += kScoreItemNames[i];
                 text += ' ';
                 text += std::to_string(values[i]);
                 text += "\r\n";

@@ -4,8 +4,9 @@
 // Each operation logs and rethrows as the service does.
 #include <string>
 
-constexpr int kScoreItemCount = 58;
-extern const char* const ScoreItemNames[kScoreItemCount];
+#include "ScoreItemNames.h"
+
+constexpr int kScoreItemCount = SCORE_ITEM_COUNT;
 
 // The template file's path of the system for kinds 0..3, else empty.
 std::string ScoreTemplatePath(int kind);

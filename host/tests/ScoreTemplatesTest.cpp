@@ -201,7 +201,7 @@ TEST_F(ScoreTemplatesTest, AuthoredDataMatchesTheItemTable) {
             size_t end = text.find('\n', pos);
             ASSERT_NE(end, std::string::npos) << "line " << i;
             std::string line = text.substr(pos, end - pos);
-            EXPECT_EQ(line.substr(0, line.find(' ')), ScoreItemNames[i]);
+            EXPECT_EQ(line.substr(0, line.find(' ')), kScoreItemNames[i]);
             pos = end + 1;
         }
         EXPECT_EQ(pos, text.size());
