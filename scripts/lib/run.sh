@@ -57,3 +57,13 @@ shoot() {
     sleep 0.2
   done
 }
+
+# create_option_text: the lobby's option text for a created table that offers a
+# choice in every setting: each list, two pairs, the countdown 5..30, four template
+# kinds and the 58 score items' ranges 0..30.
+create_option_text() {
+  local text="1 2 0 1 1 2 100 20 300 50 1 4 1 2 3 4 0 - 1 5 30 10 1 4 0 1 2 3 1 2 1 0 0 Lobby1"
+  text+=" 1 3 0 1 2 1 6 0 1 2 3 4 5 0 1 0 0 0 0 1 2 0 1 1 2 0 1 1 4 0 1 2 3 58"
+  for _ in $(seq 1 58); do text+=" 0 30"; done
+  echo "$text"
+}
