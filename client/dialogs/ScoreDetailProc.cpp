@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int kViewKind = 4;
 constexpr int kTemplateKinds = 4;
 constexpr int kFirstDescriptionText = 315;
 constexpr int kUnitFontTenths = 122;
