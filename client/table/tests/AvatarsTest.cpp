@@ -118,8 +118,8 @@ TEST_F(Avatars, LayerNumbersAndFrameCounts) {
         {5, -2, 60, {}, false, 0, 0, "CMJ16::OnAvatarLayerReceived: nFrameCount=-2 illegal"},
         {99, 1, 60, {}, true, 60, 0, nullptr},
         {1, 4, 60, {0, 80, 1, 80, 2, 80, 3, 80}, true, 15, 8, nullptr},
-        {2, 4, 60, {}, true, 15, 0, nullptr},           // no order: none kept
-        {3, 1, 60, {0, 100}, true, 60, 0, nullptr},     // one frame: its order is not kept
+        {2, 4, 60, {}, true, 15, 0, nullptr},              // no order: none kept
+        {3, 1, 60, {0, 100}, true, 60, 0, nullptr},        // one frame: its order is not kept
         {4, 3, 10, {0, 100, 2, 100}, true, 3, 4, nullptr}, // the frame height rounds down
     };
     for (const Case& c : cases) {
@@ -144,7 +144,8 @@ TEST_F(Avatars, LayerNumbersAndFrameCounts) {
             EXPECT_EQ(slot.vFrameOrder[i], c.order[static_cast<size_t>(i)]);
     }
     for (int layer : {0, 5})
-        EXPECT_FALSE(IsValidHandle(User("acct0")->vAvatarLayer[layer].hGraphic)) << "a refused layer's slot stays empty";
+        EXPECT_FALSE(IsValidHandle(User("acct0")->vAvatarLayer[layer].hGraphic))
+            << "a refused layer's slot stays empty";
     EXPECT_TRUE(Notices().empty()) << "layers change no panel before the avatar's end";
 }
 
