@@ -6,32 +6,6 @@
 #include "ClientPlaceholders.h"
 #include "IServiceClient.h"
 
-namespace {
-
-// A picture handed to the client is the client's to free, built or not.
-void DropGraphic(IServiceClient* service, tGraphic graphic) {
-    if (!graphic || !service)
-        return;
-    if (GraphicFreeFn release = service->GraphicFreeCallback())
-        release(graphic);
-}
-
-} // namespace
-
-void CMJ16::OnPhotoGraphicReceived(int, tGraphic graphic) {
-    ClientPlaceholder("IClient::OnPhotoGraphicReceived");
-    DropGraphic(m_pIService, graphic);
-}
-
-void CMJ16::OnAvatarLayerReceived(int, int, int, int, tGraphic graphic, int, IntList*) {
-    ClientPlaceholder("IClient::OnAvatarLayerReceived");
-    DropGraphic(m_pIService, graphic);
-}
-
-void CMJ16::OnAvatarReceived(int) {
-    ClientPlaceholder("IClient::OnAvatarReceived");
-}
-
 void CMJ16::AbandonPrivateHandToShuffle(TileKind) {
     ClientPlaceholder("IClient::AbandonPrivateHandToShuffle");
 }

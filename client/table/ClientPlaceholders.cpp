@@ -8,9 +8,6 @@
 namespace {
 
 const std::vector<ClientPlaceholderEntry> kTable = {
-    {"IClient::OnPhotoGraphicReceived", "avatars and photos"},
-    {"IClient::OnAvatarLayerReceived", "avatars and photos"},
-    {"IClient::OnAvatarReceived", "avatars and photos"},
     {"IClient::AbandonPrivateHandToShuffle", "private-hand shuffle actions"},
     {"IClient::RetractPrivateHandFromShuffle", "private-hand shuffle actions"},
     {"IClient::PrivateHandShuffleDone", "private-hand shuffle actions"},

@@ -77,6 +77,12 @@ void HeadDesk::answer(uintptr_t kind, uint32_t userId) {
 void HeadDesk::currentHead(uint32_t userId) {
     auto it = config_.headCodes.find(userId);
     unsigned code = it != config_.headCodes.end() ? it->second : config_.headDefault;
+    // No head code: the broker looks in the photo folder next, so a user with a
+    // photo gets it there.
+    if (code == 0 && config_.photoFor(userId)) {
+        bigHead(userId);
+        return;
+    }
     if (!table_ || code == 0 || !userhead::storeHeadCode(table_, userId, code)) {
         log_("head current " + std::to_string(userId) + " none");
         return;

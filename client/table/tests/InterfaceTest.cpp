@@ -380,10 +380,9 @@ TEST_F(ClientInterface, PlaceholdersAnswerFailureAndLogOnce) {
     for (const TableDialogEntry& row : TableDialogTable())
         if (!FindDialogProc(row.nId))
             std::cout << "  " << row.szProc << "  (dialog " << row.nId << ")\n";
-    client->OnAvatarReceived(1);
-    client->OnAvatarReceived(2);
-    client->OnPhotoGraphicReceived(5, FakeServiceClient::makeGraphic()); // freed, not leaked
-    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "IClient::OnAvatarReceived: not built yet"), 1);
+    ClientPlaceholder("CMJ16::LoadCurtain");
+    ClientPlaceholder("CMJ16::LoadCurtain");
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "CMJ16::LoadCurtain: not built yet"), 1);
     for (const std::string& call : Placeholders())
         EXPECT_TRUE(IsClientPlaceholder(call)) << call << " is not in the table";
 }

@@ -274,7 +274,7 @@ TEST_F(LobbyProcess, CreatedTableIsReportedAfterTheNewTableRequest) {
 }
 
 TEST_F(LobbyProcess, AnswersHeadRequestsThroughTheTableAndThePhotoFolder) {
-    start("head.42 = 1203\nphotos = 43\n");
+    start("head.42 = 1203\nhead.45 = 0\nphotos = 43,45\n");
     auto mapping = plat::FileMapping::create(userhead::kTableName, userhead::kTableSize);
     ASSERT_NE(mapping, nullptr);
     void* view = mapping->map(true);
@@ -283,11 +283,15 @@ TEST_F(LobbyProcess, AnswersHeadRequestsThroughTheTableAndThePhotoFolder) {
     ASSERT_TRUE(plat::postMessage(lobby, userhead::kHeadRequestMessage, userhead::kCurrentHead, 42));
     ASSERT_TRUE(plat::postMessage(lobby, userhead::kHeadRequestMessage, userhead::kBigHead, 43));
     ASSERT_TRUE(plat::postMessage(lobby, userhead::kHeadRequestMessage, userhead::kBigHead, 44));
+    // No head code but a photo: the current-head request leaves the photo for the broker.
+    ASSERT_TRUE(plat::postMessage(lobby, userhead::kHeadRequestMessage, userhead::kCurrentHead, 45));
     std::string photo = dir.path() + "/imgtmp/00000043_lobby.bmp";
+    std::string headless = dir.path() + "/imgtmp/00000045_lobby.bmp";
     uint32_t begin = plat::tickCount();
     bool found = false;
     struct stat st {};
-    while (plat::tickCount() - begin < 3000 && !(found && ::stat(photo.c_str(), &st) == 0)) {
+    while (plat::tickCount() - begin < 3000 &&
+           !(found && ::stat(photo.c_str(), &st) == 0 && ::stat(headless.c_str(), &st) == 0)) {
         for (int slot = 0; slot < userhead::kSlots; ++slot)
             if (userhead::userIdAt(view, slot) == 42 && userhead::picClothAt(view, slot) == 1203)
                 found = true;
@@ -299,6 +303,7 @@ TEST_F(LobbyProcess, AnswersHeadRequestsThroughTheTableAndThePhotoFolder) {
     ASSERT_NE(bmp, nullptr);
     EXPECT_EQ(bmp->width, 48);
     plat::deleteBitmap(bmp);
+    EXPECT_EQ(::stat(headless.c_str(), &st), 0);
     EXPECT_EQ(::stat((dir.path() + "/imgtmp/00000044_lobby.bmp").c_str(), &st), -1)
         << "not a user with a photo";
     EXPECT_EQ(::stat((dir.path() + "/imgtmp").c_str(), &st), 0);
