@@ -54,10 +54,11 @@ TEST_F(ItemTokens, TheItemListSetsTheCountsAndTheListUnlessRefused) {
     const std::vector<std::string> old{"Old:7"};
     const Case cases[] = {
         {"103 212 0 5 2 Dice 2000 1 2 Wind 2001 65537 3", 5, {"Dice:2000", "Wind:2001"}, ""},
-        {"103 212 1 5 2 Dice 2000 1 2 Wind 2001 1 3", 9, old, ""},  // a refused offer changes nothing
-        {"103 212 0 5 0", 5, old, ""},                              // no items: the list stays
+        {"103 212 1 5 2 Dice 2000 1 2 Wind 2001 1 3", 9, old, ""}, // a refused offer changes nothing
+        {"103 212 0 5 0", 5, old, ""},                             // no items: the list stays
         {"103 212 0 5 -3", 5, old, ""},
-        {"103 212 0 3 65 Dice 2000 1 2", 9, old, "CMJ16::MessageEvent: SC_ITEMLIST format error(item count)!"},
+        {"103 212 0 3 65 Dice 2000 1 2", 9, old,
+         "CMJ16::MessageEvent: SC_ITEMLIST format error(item count)!"},
         {"103 212 0 3 2 Dice 2000 1 2", 9, old, "CMJ16::MessageEvent: SC_ITEMLIST format error(item count)!"},
     };
     for (const Case& c : cases) {
@@ -106,9 +107,13 @@ TEST_F(ItemTokens, ShownTokensGoToTheSeatPanelsUntilAnUnknownAccount) {
     };
     const Case cases[] = {
         {"103 211 acct0 2001 3 0 4 acct1 2000 1 0 2 acct2 0 0 0 0 acct3 2002 2 0 1",
-         {"panel0 12", "panel1 12", "panel2 12", "panel3 12"}, 4, ""},
+         {"panel0 12", "panel1 12", "panel2 12", "panel3 12"},
+         4,
+         ""},
         {"103 211 acct1 2000 1 0 2 ghost 2000 1 0 2 acct0 2001 3 0 4 acct3 0 0 0 0",
-         {"panel1 12"}, 9, "CMJ16::MessageEvent: SC_SHOWTOKEN QueryUser(ghost) fail!"},
+         {"panel1 12"},
+         9,
+         "CMJ16::MessageEvent: SC_SHOWTOKEN QueryUser(ghost) fail!"},
         {"103 211 acct2 2000 1 0 2", {"panel2 12"}, 9, "CMJ16::MessageEvent: SC_SHOWTOKEN PopString fail!"},
     };
     for (const Case& c : cases) {
