@@ -94,7 +94,8 @@ GUIRESULT EndBuyToken(CGObject* dialog) {
     if (g_nTokenChosen >= 0 && g_nTokenChosen < OfferedChoices())
         table->RequestUseItem(vItem[g_nTokenChosen].nItem);
     else if (g_nTokenChosen != -1)
-        ClientLogPrintf("BuyTokenProc: chosen item %d outside the offer of %d", g_nTokenChosen, vItem.Size_());
+        ClientLogPrintf("BuyTokenProc: chosen item %d outside the offer of %d", g_nTokenChosen,
+                        vItem.Size_());
     table->NotifyServerItemSelected();
     return 0;
 }
@@ -183,4 +184,5 @@ GUIRESULT BuyTokenConfirmProc(CGObject* dialog, unsigned message, GUIWPARAM wPar
     return DialogFrame("BuyTokenConfirmProc", &HandleConfirm, dialog, message, wParam, lParam);
 }
 
-[[maybe_unused]] const bool kBuyTokenRegistered = RegisterDialogProc(IDC_BUY_TOKEN, "BuyTokenProc", &BuyTokenProc);
+[[maybe_unused]] const bool kBuyTokenRegistered =
+    RegisterDialogProc(IDC_BUY_TOKEN, "BuyTokenProc", &BuyTokenProc);

@@ -262,6 +262,19 @@ void buyConfirmItem(Canvas& c, const Cell& cell) {
     c.roundCorners(0, cell.y, cell.w, cell.h, 4);
     c.text(0, cell.y, cell.w, cell.h, items[cell.row % 3], cell.h / 2 - 4, Gold);
 }
+// An item's button: its name over its price, the caption split at its blank.
+void buyTokenItem(Canvas& c, const Cell& cell) {
+    const std::string& caption = cell.caption;
+    const size_t blank = caption.find(' ');
+    const std::string name = caption.substr(0, blank);
+    const std::string price = blank == std::string::npos ? "" : "$" + caption.substr(blank + 1);
+    const Cell face{cell.y, cell.w, cell.h, cell.row, std::string()};
+    labelledButton(c, face);
+    const uint8_t ink = cell.row == 3 ? Panel : cell.row == 1 ? Gold : Light;
+    const int shift = cell.row == 2 ? 1 : 0;
+    c.text(shift, cell.y + 10 + shift, cell.w, cell.h / 2 - 10, name.c_str(), 20, ink);
+    c.text(shift, cell.y + cell.h / 2 + shift, cell.w, cell.h / 2 - 10, price.c_str(), 16, ink);
+}
 void buyFailPanel(Canvas& c, const Cell& cell) {
     announcement(c, cell, "購買失敗", "", Crimson);
 }
@@ -309,6 +322,9 @@ const LookEntry kLooks[] = {
     {Shape::Frames, "dlg_rise_stake", riseStake, false},
     {Shape::Graphic, "dlg_buy_token_panel", buyTokenPanel, false},
     {Shape::Frames, "dlg_buy_token_used", buyTokenUsed, false},
+    {Shape::Button, "dlg_buy_token_item0", buyTokenItem, true},
+    {Shape::Button, "dlg_buy_token_item1", buyTokenItem, true},
+    {Shape::Button, "dlg_buy_token_item2", buyTokenItem, true},
     {Shape::Graphic, "dlg_buy_confirm_panel", panel, false},
     {Shape::Frames, "dlg_buy_confirm_item", buyConfirmItem, false},
     {Shape::Graphic, "dlg_buy_fail_panel", buyFailPanel, false},

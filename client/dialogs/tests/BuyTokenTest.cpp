@@ -55,7 +55,10 @@ protected:
         Click(control);
         guiDispatchMessages(); // the offer hears the answer on the next dispatch
     }
-    std::string Seconds() { return std::to_string(ShownFrame(IDC_BUY_TOKEN_TENS)) + std::to_string(ShownFrame(IDC_BUY_TOKEN_ONES)); }
+    std::string Seconds() {
+        return std::to_string(ShownFrame(IDC_BUY_TOKEN_TENS)) +
+               std::to_string(ShownFrame(IDC_BUY_TOKEN_ONES));
+    }
 };
 
 TEST_F(BuyToken, EveryEndingSendsTheSelectionAndOnlyAConfirmedPickBuys) {
