@@ -14,6 +14,7 @@
 #include "GuiObjectLinks.h"
 #include "HandleTable.h"
 #include "IServiceClient.h"
+#include "ItemTokens.h"
 #include "LayerTable.h"
 #include "ObjectFactory.h"
 #include "ResourceRegistry.h"
@@ -31,6 +32,9 @@ int g_nSpeechTone = 0;
 TileCode g_nDealtTile[4][17];
 
 CMJ16::CMJ16() {
+    // A table starts with no item offer: none is kept from the table before it.
+    vItem.Free_();
+    nTokenTotal = nTokenLeft = 0;
     // What is allocated outside the members is undone by hand when a later step throws.
     try {
         LayerTableAlloc();

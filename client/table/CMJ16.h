@@ -352,6 +352,14 @@ public:
     bool OnBuHuaEnd(MessageReader& reader);
     bool OnSeatWind(MessageReader& reader);
 
+    // Item-token lines (CMJ16ItemTokens.cpp): the offer, its counts and the purchase.
+    bool OnItemList(MessageReader& reader);
+    bool OnTokenCount(MessageReader& reader);
+    bool OnShowToken(MessageReader& reader);
+    bool OnReply(MessageReader& reader);
+    bool OnBuyDone(MessageReader& reader);
+    bool OnLuckyTile(MessageReader& reader);
+
     // Players, seats and users (CMJ16Players.cpp). Account and nickname comparisons
     // are exact byte comparisons. A seat look-up never answers null: a bad seat or an
     // unheld wind yields a shared dummy record whose account names the look-up.

@@ -303,7 +303,9 @@ void CMJ16::DeactivateWaitAccept() {
 }
 
 void CMJ16::ActivateBuyToken() {
-    ClientPlaceholder("CMJ16::ActivateBuyToken");
+    m_pBuyTokenDlg = OpenModal(IDC_BUY_TOKEN, this);
+    if (m_pBuyTokenDlg)
+        guiSetFocus(m_pBuyTokenDlg);
 }
 
 void CMJ16::DeactivateBuyToken() {
@@ -311,7 +313,9 @@ void CMJ16::DeactivateBuyToken() {
 }
 
 void CMJ16::ActivateBuyFail() {
-    ClientPlaceholder("CMJ16::ActivateBuyFail");
+    m_pBuyFailDlg = OpenModal(IDC_BUY_FAIL, this);
+    if (m_pBuyFailDlg)
+        guiSetFocus(m_pBuyFailDlg);
 }
 
 void CMJ16::DeactivateBuyFail() {

@@ -16,18 +16,8 @@ void CMJ16::PrivateHandShuffleDone() {
     ClientPlaceholder("IClient::PrivateHandShuffleDone");
 }
 
-void CMJ16::NotifyServerItemSelected() {
-    ClientPlaceholder("IClient::NotifyServerItemSelected");
-}
 void CMJ16::NotifyServerShufflePrivateHandDone() {
     ClientPlaceholder("IClient::NotifyServerShufflePrivateHandDone");
-}
-void CMJ16::NotifyServerCycleReportReaded() {
-    ClientPlaceholder("IClient::NotifyServerCycleReportReaded");
-}
-
-void CMJ16::RequestUseItem(int) {
-    ClientPlaceholder("IClient::RequestUseItem");
 }
 
 int CMJ16::LoadCurtain() {

@@ -245,6 +245,40 @@ void riseStakeBase(Canvas& c, const Cell& cell) {
     announcement(c, cell, "加碼結束", "恢復原底台", Panel);
 }
 
+// The item-token dialogs: the offer's panel, the tokens used by frame, the picked
+// item of the confirmation and the refused purchase.
+void buyTokenPanel(Canvas& c, const Cell& cell) {
+    panel(c, cell);
+    c.text(0, cell.y + 8, cell.w, 28, "道具購買", 22, Gold);
+}
+void buyTokenUsed(Canvas& c, const Cell& cell) {
+    const std::string line = "已使用 " + std::to_string(cell.row) + " 個";
+    c.text(0, cell.y, cell.w, cell.h, line.c_str(), cell.h - 6, Light);
+}
+void buyConfirmItem(Canvas& c, const Cell& cell) {
+    static const char* const items[] = {"購買 聽牌符?", "購買 自摸符?", "購買 幸運符?"};
+    c.fill(0, cell.y, cell.w, cell.h, FacePushed);
+    c.frame(0, cell.y, cell.w, cell.h, Gold);
+    c.roundCorners(0, cell.y, cell.w, cell.h, 4);
+    c.text(0, cell.y, cell.w, cell.h, items[cell.row % 3], cell.h / 2 - 4, Gold);
+}
+// An item's button: its name over its price, the caption split at its blank.
+void buyTokenItem(Canvas& c, const Cell& cell) {
+    const std::string& caption = cell.caption;
+    const size_t blank = caption.find(' ');
+    const std::string name = caption.substr(0, blank);
+    const std::string price = blank == std::string::npos ? "" : "$" + caption.substr(blank + 1);
+    const Cell face{cell.y, cell.w, cell.h, cell.row, std::string()};
+    labelledButton(c, face);
+    const uint8_t ink = cell.row == 3 ? Panel : cell.row == 1 ? Gold : Light;
+    const int shift = cell.row == 2 ? 1 : 0;
+    c.text(shift, cell.y + 10 + shift, cell.w, cell.h / 2 - 10, name.c_str(), 20, ink);
+    c.text(shift, cell.y + cell.h / 2 + shift, cell.w, cell.h / 2 - 10, price.c_str(), 16, ink);
+}
+void buyFailPanel(Canvas& c, const Cell& cell) {
+    announcement(c, cell, "購買失敗", "", Crimson);
+}
+
 const LookEntry kLooks[] = {
     {Shape::Graphic, nullptr, panel, false},
     {Shape::Button, nullptr, labelledButton, true},
@@ -286,6 +320,14 @@ const LookEntry kLooks[] = {
     {Shape::Button, "dlg_info_close", downArrow, false},
     {Shape::Graphic, "dlg_rise_base", riseStakeBase, false},
     {Shape::Frames, "dlg_rise_stake", riseStake, false},
+    {Shape::Graphic, "dlg_buy_token_panel", buyTokenPanel, false},
+    {Shape::Frames, "dlg_buy_token_used", buyTokenUsed, false},
+    {Shape::Button, "dlg_buy_token_item0", buyTokenItem, true},
+    {Shape::Button, "dlg_buy_token_item1", buyTokenItem, true},
+    {Shape::Button, "dlg_buy_token_item2", buyTokenItem, true},
+    {Shape::Graphic, "dlg_buy_confirm_panel", panel, false},
+    {Shape::Frames, "dlg_buy_confirm_item", buyConfirmItem, false},
+    {Shape::Graphic, "dlg_buy_fail_panel", buyFailPanel, false},
 };
 DIALOG_LOOKS(table, kLooks);
 

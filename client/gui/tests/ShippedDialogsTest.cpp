@@ -15,6 +15,7 @@
 #include "GameSettingInfoIds.h"
 #include "GameSettingIds.h"
 #include "RiseStakeIds.h"
+#include "BuyTokenIds.h"
 #include "HostBridge.h"
 #include "MahJongOptionIds.h"
 #include "MoneyResultIds.h"
@@ -151,6 +152,9 @@ TEST_F(ShippedDialogs, TheIdHeadersMatchTheScripts) {
         {IDC_WAIT_ACCEPT, list(kWaitAcceptItems)},
         {IDC_GAME_SETTING_INFO, list(kGameSettingInfoItems)},
         {IDC_RISE_STAKE, list(kRiseStakeItems)},
+        {IDC_BUY_TOKEN, list(kBuyTokenItems)},
+        {IDC_BUY_TOKEN_CONFIRM, list(kBuyTokenConfirmItems)},
+        {IDC_BUY_FAIL, list(kBuyFailItems)},
         {IDC_PERSONAL_INFO_PREDECESSOR, list(kPersonalInfoItems)},
         {IDC_PERSONAL_INFO_OPPOSITION, list(kPersonalInfoItems)},
         {IDC_PERSONAL_INFO_IMMEDIATE_SUCCESSOR, list(kPersonalInfoItems)},

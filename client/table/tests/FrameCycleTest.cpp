@@ -36,18 +36,18 @@ Handle__ SendMessageTask(CGObject* target, unsigned message) {
     return task;
 }
 
+// Received lines handled so far: each lucky-tile line is one notice to the
+// lucky-tile dialog, which the tests stand in for.
 int MessageEvents() {
-    int n = 0;
-    for (const auto& call : ClientPlaceholderCalls())
-        n += call.rfind("CMJ16::MessageEvent(", 0) == 0;
-    return n;
+    return static_cast<int>(Notices().size());
 }
 
 TEST_F(FrameCycle, UpdateDataRunsItsStepsInOrder) {
     Recorder* recorder = MakeRecorder();
     ASSERT_EQ(client->TaskAdd(SendMessageTask(recorder, 1000)), 0);
+    client->m_pLuckyTileDlg = MakeNoticeTarget("lucky");
     Passes(2); // new, ready: the task runs on the next pass
-    Feed("103 215 0");
+    Feed("103 233 0");
     guiPostMessage(recorder, 1001, 0, 0);
     guiSetTimer(recorder, 7, 10,
                 [](CGObject*, int, int, uint32_t) { Recorder::Events().push_back("timer"); });
@@ -97,13 +97,15 @@ TEST_F(FrameCycle, AStepThrowingMidCycleIsLoggedThrownOnAndTheNextPassRunsWhole)
 }
 
 TEST_F(FrameCycle, ReceivedLinesAreHandledInTheNextPassAndDeleted) {
-    EXPECT_EQ(Feed("103 215 0"), 0);
-    EXPECT_EQ(Feed("103 215 1"), 0);
+    client->m_pLuckyTileDlg = MakeNoticeTarget("lucky");
+    const int objects = AllObjectCount();
+    EXPECT_EQ(Feed("103 233 0"), 0);
+    EXPECT_EQ(Feed("103 233 1"), 0);
     EXPECT_EQ(MessageEvents(), 0);
     Pass();
     EXPECT_EQ(MessageEvents(), 2);
-    EXPECT_EQ(AllObjectCount(), 0) << "every package is deleted once handled";
-    EXPECT_TRUE(Logged("CMJ16::MessageEvent(SC_TOKENCOUNT): not built yet"));
+    EXPECT_EQ(AllObjectCount(), objects) << "every package is deleted once handled";
+    EXPECT_EQ(Notices(), (std::vector<std::string>{"lucky 25", "lucky 25"}));
 }
 
 TEST_F(FrameCycle, BadReceivedLinesThrowWithTheOperationsLine) {

@@ -324,21 +324,18 @@ TEST_F(Scene, TheItemOfferOpensTheTokenDialogOnlyFromThreeThousand) {
         client->m_nPlayerType = 0;
         client->StartSceneAnimation(46);
         client->UpdateGraphic();
-        auto called = [&](const char* name) {
-            return std::count(Placeholders().begin(), Placeholders().end(), name);
-        };
         if (money < 3000) {
-            EXPECT_EQ(called("CMJ16::ActivateBuyToken"), 0);
-            EXPECT_EQ(called("IClient::NotifyServerItemSelected"), 1);
+            EXPECT_EQ(client->m_pBuyTokenDlg, nullptr);
             ASSERT_EQ(History().size(), 1u);
             EXPECT_EQ(History()[0].text, "RC240");
         } else {
-            EXPECT_EQ(called("CMJ16::ActivateBuyToken"), 1);
-            EXPECT_EQ(called("IClient::NotifyServerItemSelected"), 0);
+            EXPECT_NE(client->m_pBuyTokenDlg, nullptr);
             EXPECT_TRUE(History().empty());
         }
         Pass();
-        EXPECT_TRUE(Sent().empty()) << "no ready line while items are offered";
+        const std::vector<std::string> selected{"103 145"};
+        EXPECT_EQ(Sent(), money < 3000 ? selected : std::vector<std::string>{})
+            << "the item-selected line without an offer, and no ready line while items are offered";
     }
 }
 

@@ -1,0 +1,188 @@
+// The item offer and its confirmation.
+#include "BuyTokenProc.h"
+
+#include "BuyTokenIds.h"
+#include "CGDialog.h"
+#include "CGObject.h"
+#include "CMJ16.h"
+#include "ClientLog.h"
+#include "DialogIds.h"
+#include "DialogKit.h"
+#include "GuiDialogStack.h"
+#include "GuiSendPost.h"
+#include "GuiTimers.h"
+#include "ItemTokens.h"
+#include "KeyCode.h"
+
+int g_nTokenSelect = -1;
+int g_nTokenChosen = -1;
+int g_nBuyTokenCountDown = 0;
+CGObject* g_pBuyTokenConfirmDlg = nullptr;
+
+namespace {
+
+// Set while an offer is open, so that one offer sends one end of the selection
+// however many ways it is ended.
+bool g_bOffered = false;
+
+constexpr int kWithdrawn = 1;
+
+// The choices the offer holds; the others cannot be picked.
+int OfferedChoices() {
+    const int size = vItem.Size_();
+    return size < 0 ? 0 : size < BUY_TOKEN_CHOICES ? size : BUY_TOKEN_CHOICES;
+}
+
+void SetFrame(CGObject* dialog, int id, int frame) {
+    guiSendDlgItemMessage(dialog, id, GUIM_ANIMATION_SETFRAME, static_cast<GUIWPARAM>(frame), 0);
+}
+
+void ShowSeconds(CGObject* dialog) {
+    SetFrame(dialog, IDC_BUY_TOKEN_ONES, g_nBuyTokenCountDown % 10);
+    SetFrame(dialog, IDC_BUY_TOKEN_TENS, g_nBuyTokenCountDown / 10);
+}
+
+GUIRESULT InitBuyToken(CGObject* dialog) {
+    SetFrame(dialog, IDC_BUY_TOKEN_USED, static_cast<int>(nTokenTotal) - static_cast<int>(nTokenLeft));
+    g_nBuyTokenCountDown = BUY_TOKEN_SECONDS;
+    ShowSeconds(dialog);
+    g_nTokenSelect = -1;
+    g_nTokenChosen = -1;
+    g_pBuyTokenConfirmDlg = nullptr;
+    g_bOffered = true;
+    const int offered = OfferedChoices();
+    for (int choice = 0; choice < BUY_TOKEN_CHOICES; ++choice)
+        EnableItem(dialog, IDC_BUY_TOKEN_CHOICE0 + choice, choice < offered ? 1 : 0);
+    guiKillTimer(dialog, BUY_TOKEN_TIMER);
+    guiSetTimer(dialog, BUY_TOKEN_TIMER, BUY_TOKEN_TICK_MS, nullptr);
+    return 1;
+}
+
+GUIRESULT BuyTokenCommand(CGObject* dialog, GUIWPARAM wParam) {
+    const int id = guiCommandId(wParam);
+    const int code = guiCommandCode(wParam);
+    if (code == GUIN_CLICKED) {
+        if (id == IDC_BUY_TOKEN_DECLINE) {
+            g_nTokenSelect = -1;
+            guiEndDialog(dialog);
+        } else if (id >= IDC_BUY_TOKEN_CHOICE0 && id <= IDC_BUY_TOKEN_CHOICE2 &&
+                   id - IDC_BUY_TOKEN_CHOICE0 < OfferedChoices()) {
+            g_nTokenSelect = id - IDC_BUY_TOKEN_CHOICE0;
+            g_pBuyTokenConfirmDlg = guiDialogBox(IDC_BUY_TOKEN_CONFIRM, dialog, &BuyTokenConfirmProc);
+        }
+    } else if (id == IDC_BUY_TOKEN_CONFIRM && code == 0) {
+        g_nTokenChosen = g_nTokenSelect;
+        guiEndDialog(dialog);
+    } else if (id == IDC_BUY_TOKEN_CONFIRM && code == kWithdrawn) {
+        g_nTokenSelect = -1;
+    }
+    return 0;
+}
+
+GUIRESULT EndBuyToken(CGObject* dialog) {
+    guiKillTimer(dialog, BUY_TOKEN_TIMER);
+    if (g_pBuyTokenConfirmDlg)
+        guiEndDialog(g_pBuyTokenConfirmDlg);
+    g_pBuyTokenConfirmDlg = nullptr;
+    if (!g_bOffered)
+        return 0;
+    g_bOffered = false;
+    CMJ16* table = TableOf(dialog);
+    if (!table)
+        return 0;
+    // The list may have changed since the pick: the request names an item it holds.
+    if (g_nTokenChosen >= 0 && g_nTokenChosen < OfferedChoices())
+        table->RequestUseItem(vItem[g_nTokenChosen].nItem);
+    else if (g_nTokenChosen != -1)
+        ClientLogPrintf("BuyTokenProc: chosen item %d outside the offer of %d", g_nTokenChosen,
+                        vItem.Size_());
+    table->NotifyServerItemSelected();
+    return 0;
+}
+
+GUIRESULT BuyTokenTimer(CGObject* dialog, GUIWPARAM wParam) {
+    if (static_cast<int>(wParam) != BUY_TOKEN_TIMER)
+        return 0;
+    if (--g_nBuyTokenCountDown < 0) {
+        g_nBuyTokenCountDown = 0;
+        guiKillTimer(dialog, BUY_TOKEN_TIMER);
+        guiEndDialog(dialog);
+    }
+    ShowSeconds(dialog);
+    return 0;
+}
+
+GUIRESULT HandleBuyToken(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM) {
+    switch (message) {
+    case GUIM_INITDIALOG:
+        return InitBuyToken(dialog);
+    case GUIM_COMMAND:
+        return BuyTokenCommand(dialog, wParam);
+    case GUIM_ENDDIALOG:
+        return EndBuyToken(dialog);
+    case GUIM_KEYUP:
+        if (static_cast<int>(wParam) == KEY_ESCAPE)
+            PressItem(dialog, IDC_BUY_TOKEN_DECLINE);
+        else if (static_cast<int>(wParam) == KEY_SPACE)
+            PressItem(dialog, ID_OK); // the offer has none: nothing happens
+        else
+            return GUI_NOT_HANDLED;
+        return 0;
+    case GUIM_TIMER:
+        return BuyTokenTimer(dialog, wParam);
+    default:
+        return GUI_NOT_HANDLED;
+    }
+}
+
+GUIRESULT HandleConfirm(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM) {
+    switch (message) {
+    case GUIM_INITDIALOG:
+        if (g_nTokenSelect >= 0 && g_nTokenSelect < BUY_TOKEN_CHOICES) {
+            SetFrame(dialog, IDC_BUY_TOKEN_CONFIRM_ITEM, g_nTokenSelect);
+        } else {
+            ClientLogPrintf("BuyTokenConfirmProc: g_nTokenSelect=%d", g_nTokenSelect);
+            guiEndDialog(dialog);
+        }
+        return 1;
+    case GUIM_KEYUP:
+        if (static_cast<int>(wParam) == KEY_ESCAPE)
+            PressItem(dialog, IDC_BUY_TOKEN_CONFIRM_WITHDRAW);
+        else if (static_cast<int>(wParam) == KEY_SPACE)
+            PressItem(dialog, IDC_BUY_TOKEN_CONFIRM_OK);
+        else
+            return GUI_NOT_HANDLED;
+        return 0;
+    case GUIM_COMMAND: {
+        const int id = guiCommandId(wParam);
+        if (guiCommandCode(wParam) != GUIN_CLICKED ||
+            (id != IDC_BUY_TOKEN_CONFIRM_OK && id != IDC_BUY_TOKEN_CONFIRM_WITHDRAW))
+            return 0;
+        // The offer learns the answer on the next dispatch.
+        const int code = id == IDC_BUY_TOKEN_CONFIRM_OK ? 0 : kWithdrawn;
+        guiPostMessage(dialog->GetParent(), GUIM_COMMAND,
+                       static_cast<GUIWPARAM>((code << 16) | IDC_BUY_TOKEN_CONFIRM), guiPtrL(dialog));
+        guiEndDialog(dialog);
+        return 0;
+    }
+    case GUIM_ENDDIALOG:
+        if (g_pBuyTokenConfirmDlg == dialog)
+            g_pBuyTokenConfirmDlg = nullptr;
+        return 0;
+    default:
+        return GUI_NOT_HANDLED;
+    }
+}
+
+} // namespace
+
+GUIRESULT BuyTokenProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
+    return DialogFrame("BuyTokenProc", &HandleBuyToken, dialog, message, wParam, lParam);
+}
+
+GUIRESULT BuyTokenConfirmProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
+    return DialogFrame("BuyTokenConfirmProc", &HandleConfirm, dialog, message, wParam, lParam);
+}
+
+[[maybe_unused]] const bool kBuyTokenRegistered =
+    RegisterDialogProc(IDC_BUY_TOKEN, "BuyTokenProc", &BuyTokenProc);
