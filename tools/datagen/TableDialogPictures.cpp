@@ -286,6 +286,8 @@ const LookEntry kLooks[] = {
     {Shape::Button, "dlg_info_close", downArrow, false},
     {Shape::Graphic, "dlg_rise_base", riseStakeBase, false},
     {Shape::Frames, "dlg_rise_stake", riseStake, false},
+    // The private-hand shuffle: its slots show the tile faces.
+    {Shape::Frames, "dlg_shuffle_tiles", tileFace, false},
 };
 DIALOG_LOOKS(table, kLooks);
 

@@ -15,6 +15,7 @@
 #include "GameSettingInfoIds.h"
 #include "GameSettingIds.h"
 #include "RiseStakeIds.h"
+#include "ShufflePrivateHandIds.h"
 #include "HostBridge.h"
 #include "MahJongOptionIds.h"
 #include "MoneyResultIds.h"
@@ -151,6 +152,7 @@ TEST_F(ShippedDialogs, TheIdHeadersMatchTheScripts) {
         {IDC_WAIT_ACCEPT, list(kWaitAcceptItems)},
         {IDC_GAME_SETTING_INFO, list(kGameSettingInfoItems)},
         {IDC_RISE_STAKE, list(kRiseStakeItems)},
+        {IDC_SHUFFLE_PRIVATE_HAND, list(kShufflePrivateHandItems)},
         {IDC_PERSONAL_INFO_PREDECESSOR, list(kPersonalInfoItems)},
         {IDC_PERSONAL_INFO_OPPOSITION, list(kPersonalInfoItems)},
         {IDC_PERSONAL_INFO_IMMEDIATE_SUCCESSOR, list(kPersonalInfoItems)},

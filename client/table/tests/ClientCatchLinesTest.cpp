@@ -90,6 +90,7 @@ TEST_F(ClientCatchLines, EachDialogProcedureWritesItsLineOnceAndTheExceptionGoes
         {IDC_CYCLE_RESULT_GUILD, "CycleResultGuildProc(%p, %d, %d, %d)"},
         {IDC_GAME_SETTING_INFO, "GameSettingInfoProc(%p, %d, %d, %d)"},
         {IDC_RISE_STAKE, "RiseStakeProc(%p, %d, %d, %d)"},
+        {IDC_SHUFFLE_PRIVATE_HAND, "ShufflePrivateHandProc(%p, %d, %d, %d)"},
         {IDC_PRIVATE_GAME_ACCEPT, "PrivateGameAcceptProc(%p, %d, %d, %d)"},
         {IDC_WAIT_ACCEPT, "WaitAcceptProc(%p, %d, %d, %d)"},
         {IDC_PERSONAL_INFO_MY_OWN, "PersonalInfoMyOwnProc(%p, %d, %d, %d)"},
