@@ -50,8 +50,8 @@ void UpdateConfirm(CGObject* dialog) {
 
 void ShowTile(CGObject* dialog, int slot) {
     const int frame = KindToGraphicIndex(TileCodeToKind(g_nShuffleSlot[slot]));
-    guiSendDlgItemMessage(dialog, IDC_SHUFFLE_SLOT + slot, GUIM_ANIMATION_SETFRAME, static_cast<GUIWPARAM>(frame),
-                          0);
+    guiSendDlgItemMessage(dialog, IDC_SHUFFLE_SLOT + slot, GUIM_ANIMATION_SETFRAME,
+                          static_cast<GUIWPARAM>(frame), 0);
     ShowItem(dialog, IDC_SHUFFLE_SLOT + slot, 1);
 }
 

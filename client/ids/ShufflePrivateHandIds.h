@@ -13,6 +13,14 @@ enum ShufflePrivateHandControlId : int {
 inline constexpr int SHUFFLE_SLOTS = 4;
 
 // The items the dialog's script must hold.
-inline constexpr int kShufflePrivateHandItems[] = {
-    IDC_SHUFFLE_OK, IDC_SHUFFLE_COUNTDOWN, 2746, 2747, 2748, 2749, IDC_SHUFFLE_TAKE_ALL_BACK,
-    2772,           2773,                  2774, 2775};
+inline constexpr int kShufflePrivateHandItems[] = {IDC_SHUFFLE_OK,
+                                                   IDC_SHUFFLE_COUNTDOWN,
+                                                   2746,
+                                                   2747,
+                                                   2748,
+                                                   2749,
+                                                   IDC_SHUFFLE_TAKE_ALL_BACK,
+                                                   2772,
+                                                   2773,
+                                                   2774,
+                                                   2775};

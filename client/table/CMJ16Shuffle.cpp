@@ -56,8 +56,9 @@ bool CMJ16::OnGiveTile(MessageReader& reader) {
         const int i = b - SUIT_COUNT * own->nSuitCount;
         const int count = std::clamp(own->nHandCount, 0, PLAYER_HAND_COUNT);
         if (i < 0 || i >= count) {
-            ClientLogPrintf("CMJ16::MessageEvent: SC_GIVE_TILE tile of index %d = %d - %d * SUIT_COUNT not exist!",
-                            i, b, own->nSuitCount);
+            ClientLogPrintf(
+                "CMJ16::MessageEvent: SC_GIVE_TILE tile of index %d = %d - %d * SUIT_COUNT not exist!", i, b,
+                own->nSuitCount);
             p = b;
         } else {
             p = own->vHand[i] == t ? b : CodeToPrivateHandGraphicIndex(t);

@@ -99,7 +99,8 @@ TEST_F(ShuffleDialog, SlotsFollowTheAcceptedAndTakenBackTiles) {
         ExpectSlotsShown(c.slots);
         for (int i = 0; i < SHUFFLE_SLOTS; ++i)
             if (c.slots[static_cast<size_t>(i)] != -1) {
-                EXPECT_EQ(ShownFrame(IDC_SHUFFLE_SLOT + i), TileCodeToGraphicIndex(c.slots[static_cast<size_t>(i)]));
+                EXPECT_EQ(ShownFrame(IDC_SHUFFLE_SLOT + i),
+                          TileCodeToGraphicIndex(c.slots[static_cast<size_t>(i)]));
             }
     }
 }

@@ -71,7 +71,7 @@ protected:
 // tile itself when it is the first); the code is recorded even when the hand lacks it.
 TEST_F(ShuffleLines, AGivenTileIsHiddenAndTheHoverStepsBack) {
     struct Case {
-        int place;  // the clicked (blended) place, -1 none
+        int place; // the clicked (blended) place, -1 none
         int code;
         int hidden; // -1 none
         std::vector<int> lifted;
@@ -115,7 +115,8 @@ TEST_F(ShuffleLines, ATakenBackTileShowsAgainAndLeavesTheList) {
     // A code never given only shows its place again.
     Line("103 226 " + std::to_string(hand[5]));
     EXPECT_EQ(Given(), std::vector<int>{hand[2]});
-    EXPECT_TRUE(Logged("CMJ16::MessageEvent: SC_RETRACT_TILE tile " + std::to_string(hand[5]) + " was not given!"));
+    EXPECT_TRUE(
+        Logged("CMJ16::MessageEvent: SC_RETRACT_TILE tile " + std::to_string(hand[5]) + " was not given!"));
     EXPECT_EQ(Notices(), (std::vector<std::string>{"shuffle 18", "shuffle 18", "shuffle 19", "shuffle 19"}));
 }
 
@@ -123,7 +124,8 @@ TEST_F(ShuffleLines, ATakenBackTileShowsAgainAndLeavesTheList) {
 // is still its own; a code the hand lacks costs the hand nothing.
 TEST_F(ShuffleLines, RemovalHidesEveryPlaceBeforeTheHandChanges) {
     const int missing = MakeTileCode(TILE_SUO, 9, 3);
-    Line("103 227 3 " + std::to_string(hand[0]) + " " + std::to_string(missing) + " " + std::to_string(hand[5]));
+    Line("103 227 3 " + std::to_string(hand[0]) + " " + std::to_string(missing) + " " +
+         std::to_string(hand[5]));
     EXPECT_EQ(Button(0)->IsVisible(), 0);
     EXPECT_EQ(Button(5)->IsVisible(), 0);
     EXPECT_EQ(Hand(), (std::vector<int>{hand[1], hand[2], hand[3], hand[4]}));
@@ -142,8 +144,8 @@ TEST_F(ShuffleLines, BadCountsAndCodesDropTheLine) {
     for (int i = 0; i < 18; ++i)
         eighteen += " " + std::to_string(MakeTileCode(TILE_TON, 1 + i % 9, i / 9));
     const std::string lines[] = {
-        eighteen, "103 228 -1", "103 228 3 68 72", "103 227 -1", "103 227 18", "103 227 1 1024",
-        "103 225 1024", "103 225 x", "103 226 3",
+        eighteen,         "103 228 -1",   "103 228 3 68 72", "103 227 -1", "103 227 18",
+        "103 227 1 1024", "103 225 1024", "103 225 x",       "103 226 3",
     };
     for (const std::string& line : lines) {
         SCOPED_TRACE(line);
@@ -180,8 +182,8 @@ TEST_F(ShuffleLines, TheRequestsGoOutOnlyForWhatTheyName) {
     client->NotifyServerShufflePrivateHandDone();
     Pass();
     const std::string h1 = std::to_string(hand[1]);
-    EXPECT_EQ(Sent(), (std::vector<std::string>{"103 221 " + h1, "103 221 " + h1, "103 220 " + std::to_string(hand[3]),
-                                                "103 223", "103 222"}));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"103 221 " + h1, "103 221 " + h1,
+                                                "103 220 " + std::to_string(hand[3]), "103 223", "103 222"}));
 }
 
 } // namespace
