@@ -31,8 +31,9 @@ enum TableNotice : int {
     TN_QUIT_SLIDE_OUT = 16,
     TN_SHUFFLE_GIVEN = 18,     // 1 and the tile code
     TN_SHUFFLE_RETRACTED = 19, // 1 and the tile code
-    TN_SHUFFLE_RECEIVED = 22,  // the count and the tile codes
-    TN_LUCKY_TILE_ADD = 25,    // the tile kind
+    TN_SHUFFLE_REMOVED = 20,
+    TN_SHUFFLE_RECEIVED = 22, // the count and a pointer to that many tile codes
+    TN_LUCKY_TILE_ADD = 25,   // the tile kind
     TN_LUCKY_TILE_CLEAR = 26,
     TN_CURTAIN_RISE = 29,
     TN_CURTAIN_DROP = 30,

@@ -332,9 +332,20 @@ public:
 
     // The chat line takes the keys (CMJ16InputCommands.cpp).
     void StandByChat();
-    // Offers a tile to the hand shuffle while its dialog is shown.
+    // The private-hand shuffle (CMJ16Shuffle.cpp): an offer goes out only while its
+    // dialog is shown; a take-back only for a code the server accepted.
     void TileToShuffleClicked(int code);
     void AbandonPrivateHandToShuffleByCode(int code);
+    void RetractPrivateHandFromShuffleByCode(int code);
+    void ShufflePrivateHandDoneClicked();
+    void ActivateShufflePrivateHand();
+    void DeactivateShufflePrivateHand();
+    bool OnShuffleBegin(MessageReader& reader);
+    bool OnGiveTile(MessageReader& reader);
+    bool OnRetractTile(MessageReader& reader);
+    bool OnRemoveTile(MessageReader& reader);
+    bool OnReceiveTile(MessageReader& reader);
+    bool OnShuffleEnd(MessageReader& reader);
     // The stage effects (placeholders until built) and the seat panels' medal pages.
     void DropCurtain();
     void RiseCurtain();
@@ -828,9 +839,8 @@ public:
     int m_bRiseStakePending = 0;
     TemperVector m_vTemper;
     CGObject* m_pPrivateHandHalo[17] = {};
+    // The own tile codes the server accepted for the private-hand shuffle, in order.
     IntVector m_vShuffleTile;
-    // The own tile codes the server accepted for the private-hand shuffle.
-    IntVector m_vShuffleGivenTile;
     CAryE_<CGObject*> m_pPromptDiscardTile;
     CAryE_<CGObject*> m_pPromptDiscardFrame;
     int m_nPromptDiscardSeat = -1;

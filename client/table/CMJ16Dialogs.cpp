@@ -63,6 +63,7 @@ constexpr TableDialogEntry kTableDialogs[] = {
     {IDC_BUY_TOKEN, "BuyTokenProc"},
     {IDC_BUY_FAIL, "BuyFailProc"},
     {IDC_RISE_STAKE, "RiseStakeProc"},
+    {IDC_SHUFFLE_PRIVATE_HAND, "ShufflePrivateHandProc"},
     {IDC_TEMPER, "TemperProc"},
     {IDC_LUCKY_TILE, "LuckyTileProc"},
     {IDC_MESSAGE_BOX, "MessageBoxProc"},
@@ -325,6 +326,17 @@ void CMJ16::DeactivateBuyFail() {
 void CMJ16::ActivateRiseStake() {
     // Its own timer ends it.
     OpenModal(IDC_RISE_STAKE, this);
+}
+
+void CMJ16::ActivateShufflePrivateHand() {
+    m_pShufflePrivateHandDlg = OpenTableDialog(IDC_SHUFFLE_PRIVATE_HAND, this, DialogOpening::Modeless);
+    guiShowWindow(m_pShufflePrivateHandDlg, 1);
+    if (m_pShufflePrivateHandDlg)
+        guiSetFocus(m_pShufflePrivateHandDlg);
+}
+
+void CMJ16::DeactivateShufflePrivateHand() {
+    EndIfMade(m_pShufflePrivateHandDlg);
 }
 
 void CMJ16::ActivateLuckyTile() {

@@ -77,6 +77,12 @@ void CMJ16::Discard(TileKind kind) {
         SendLine("%d %d %d", SESSION_DATA, CS_DISCARD, code);
 }
 
+// A kind the hand lacks goes out as the failed pick's code, as the server expects.
+void CMJ16::AbandonPrivateHandToShuffle(TileKind kind) {
+    HandCopy copy = CopyOfHand(*QueryPlayer(0));
+    SendLine("%d %d %d", SESSION_DATA, CS_ABANDONTOSHUFFLE, PickKind(copy.tiles, kind));
+}
+
 void CMJ16::ShowFlower(TileKind kind) {
     HandCopy copy = CopyOfHand(*QueryPlayer(0));
     const TileCode code = PickKind(copy.tiles, kind);

@@ -26,5 +26,5 @@ int CMJ16::CodeToPrivateHandGraphicIndex(int code) {
 }
 
 int CMJ16::GetShuffleGivenTileCount() {
-    return static_cast<int>(m_vShuffleGivenTile.items.size());
+    return static_cast<int>(m_vShuffleTile.items.size());
 }

@@ -8,10 +8,6 @@
 namespace {
 
 const std::vector<ClientPlaceholderEntry> kTable = {
-    {"IClient::AbandonPrivateHandToShuffle", "private-hand shuffle actions"},
-    {"IClient::RetractPrivateHandFromShuffle", "private-hand shuffle actions"},
-    {"IClient::PrivateHandShuffleDone", "private-hand shuffle actions"},
-    {"IClient::NotifyServerShufflePrivateHandDone", "private-hand shuffle actions"},
     {"CMJ16::ActivateSystemSettingDlg", "system setting dialog"},
     {"CMJ16::LoadQuitButton", "quit dialog"},
     {"CMJ16::ActivateUserList", "user list dialog"},
@@ -27,12 +23,6 @@ const std::vector<ClientPlaceholderEntry> kTable = {
     {"CMJ16::RiseCurtain", "curtain and coloured ribbon"},
     {"CMJ16::ReleaseColoredRibbon", "curtain and coloured ribbon"},
     {"CMJ16::ActivateWaitJoining", "dialogs of the table"},
-    {"CMJ16::MessageEvent(SC_SHUFFLE_END)", "private-hand shuffle"},
-    {"CMJ16::MessageEvent(SC_GIVE_TILE)", "private-hand shuffle"},
-    {"CMJ16::MessageEvent(SC_RETRACT_TILE)", "private-hand shuffle"},
-    {"CMJ16::MessageEvent(SC_REMOVE_TILE)", "private-hand shuffle"},
-    {"CMJ16::MessageEvent(SC_RECEIVE_TILE)", "private-hand shuffle"},
-    {"CMJ16::MessageEvent(SC_SHUFFLE_BEGIN)", "private-hand shuffle"},
 };
 
 std::vector<std::string>& Calls() {

@@ -328,6 +328,8 @@ const LookEntry kLooks[] = {
     {Shape::Graphic, "dlg_buy_confirm_panel", panel, false},
     {Shape::Frames, "dlg_buy_confirm_item", buyConfirmItem, false},
     {Shape::Graphic, "dlg_buy_fail_panel", buyFailPanel, false},
+    // The private-hand shuffle: its slots show the tile faces.
+    {Shape::Frames, "dlg_shuffle_tiles", tileFace, false},
 };
 DIALOG_LOOKS(table, kLooks);
 

@@ -16,6 +16,7 @@
 #include "GameSettingIds.h"
 #include "RiseStakeIds.h"
 #include "BuyTokenIds.h"
+#include "ShufflePrivateHandIds.h"
 #include "HostBridge.h"
 #include "MahJongOptionIds.h"
 #include "MoneyResultIds.h"
@@ -155,6 +156,7 @@ TEST_F(ShippedDialogs, TheIdHeadersMatchTheScripts) {
         {IDC_BUY_TOKEN, list(kBuyTokenItems)},
         {IDC_BUY_TOKEN_CONFIRM, list(kBuyTokenConfirmItems)},
         {IDC_BUY_FAIL, list(kBuyFailItems)},
+        {IDC_SHUFFLE_PRIVATE_HAND, list(kShufflePrivateHandItems)},
         {IDC_PERSONAL_INFO_PREDECESSOR, list(kPersonalInfoItems)},
         {IDC_PERSONAL_INFO_OPPOSITION, list(kPersonalInfoItems)},
         {IDC_PERSONAL_INFO_IMMEDIATE_SUCCESSOR, list(kPersonalInfoItems)},

@@ -92,6 +92,7 @@ TEST_F(ClientCatchLines, EachDialogProcedureWritesItsLineOnceAndTheExceptionGoes
         {IDC_RISE_STAKE, "RiseStakeProc(%p, %d, %d, %d)"},
         {IDC_BUY_TOKEN, "BuyTokenProc(%p, %d, %d, %d)"},
         {IDC_BUY_FAIL, "BuyFailProc(%p, %d, %d, %d)"},
+        {IDC_SHUFFLE_PRIVATE_HAND, "ShufflePrivateHandProc(%p, %d, %d, %d)"},
         {IDC_PRIVATE_GAME_ACCEPT, "PrivateGameAcceptProc(%p, %d, %d, %d)"},
         {IDC_WAIT_ACCEPT, "WaitAcceptProc(%p, %d, %d, %d)"},
         {IDC_PERSONAL_INFO_MY_OWN, "PersonalInfoMyOwnProc(%p, %d, %d, %d)"},

@@ -174,7 +174,7 @@ TEST_F(TileCodes, OwnHandPlacesCountTheExposedMelds) {
     EXPECT_EQ(client->CodeToPrivateHandGraphicIndex(1024), -1) << "a count past the places stops at 17";
 
     EXPECT_EQ(client->GetShuffleGivenTileCount(), 0);
-    client->m_vShuffleGivenTile.items = {4, 68};
+    client->m_vShuffleTile.items = {4, 68};
     EXPECT_EQ(client->GetShuffleGivenTileCount(), 2);
 }
 
