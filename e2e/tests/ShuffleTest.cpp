@@ -19,7 +19,7 @@ constexpr int kShuffleDialog = 2745; // IDC_SHUFFLE_PRIVATE_HAND
 // the traffic holds `proof`, the line the click sends.
 struct ShuffleStep {
     std::string after;
-    int place;  // a tile of the own hand, or -1 for the dialog's control
+    int place; // a tile of the own hand, or -1 for the dialog's control
     int control;
     std::string proof;
 };
@@ -98,9 +98,9 @@ TEST(Shuffle, ThePersonOffersTakesOneBackAndConfirms) {
     EXPECT_EQ(person.Done(), steps.size());
     EXPECT_EQ(person.Repeats(), 0) << "clicks that the table was not ready for";
     e2e::ExpectInOrder(visit.traffic,
-                       {"acct0 <- 103 229", "acct0 -> 103 220 4", "acct0 -> 103 221 16", "acct0 -> 103 220 20",
-                        "acct0 -> 103 223", "acct0 <- 103 227 4 4 8 12 20", "acct0 <- 103 228 4 132 136 140 144",
-                        "acct0 -> 103 222", "acct0 <- 103 224"});
+                       {"acct0 <- 103 229", "acct0 -> 103 220 4", "acct0 -> 103 221 16",
+                        "acct0 -> 103 220 20", "acct0 -> 103 223", "acct0 <- 103 227 4 4 8 12 20",
+                        "acct0 <- 103 228 4 132 136 140 144", "acct0 -> 103 222", "acct0 <- 103 224"});
     e2e::ExpectScenarioPassed(visit);
 }
 
