@@ -28,6 +28,7 @@ void HandleTable::Reset() {
     m_vFreeIndices.clear();
     m_dwKeyCounter = 0;
     m_dwClock = 0;
+    m_nFailCreations = 0;
 }
 
 uint32_t HandleTable::NextHandleKey() {
@@ -41,6 +42,10 @@ bool HandleTable::Matches(const Handle__& h) const {
 }
 
 Handle__ HandleTable::CreateHandle() {
+    if (m_nFailCreations > 0) {
+        --m_nFailCreations;
+        return NULL_HANDLE;
+    }
     if (!m_vFreeIndices.empty()) {
         uint32_t index = m_vFreeIndices.back();
         m_vFreeIndices.pop_back();

@@ -43,6 +43,8 @@ public:
     int LiveCount() const;
     // Tests: the key the next handle gets is counter + 1.
     void SetKeyCounter(uint32_t counter) { m_dwKeyCounter = counter; }
+    // Tests: the next `count` creations give NULL_HANDLE, as when memory runs out.
+    void FailCreations(int count) { m_nFailCreations = count; }
     void Reset();
 
 private:
@@ -56,6 +58,7 @@ private:
     std::vector<uint32_t> m_vFreeIndices; // LIFO
     uint32_t m_dwKeyCounter = 0;
     uint32_t m_dwClock = 0;
+    int m_nFailCreations = 0;
 };
 
 // The deliverable's one table, reached through the plain functions below.

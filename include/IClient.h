@@ -10,7 +10,6 @@
 
 class IClientLog;
 class IServiceClient;
-class IntList;
 struct GAME_OPTION;
 
 class IClient {
@@ -59,10 +58,11 @@ public:
     // One input event of the host window; mouse lParam = y << 16 | x, keys in KeyCode.
     virtual int GUIMessageCallback(int message, int wParam, int lParam) = 0;
     virtual void OnEncodenicknameReceived(const char* text) = 0; // 30
-    // The client takes ownership of the pictures handed over here.
+    // The client takes ownership of the pictures handed over here. A layer's frame
+    // order is frameOrderCount ints at frameOrder, read during the call only.
     virtual void OnPhotoGraphicReceived(int userId, tGraphic graphic) = 0;
     virtual void OnAvatarLayerReceived(int id, int layer, int x, int y, tGraphic graphic, int frameCount,
-                                       IntList* frameOrder) = 0;
+                                       const int* frameOrder, int frameOrderCount) = 0;
     virtual void OnAvatarReceived(int id) = 0;
     // Queues one received line; length counts the terminator.
     virtual int OnReveiveMessage(const char* data, int length) = 0;

@@ -39,7 +39,7 @@
     X(int, GUIMessageCallback, GUIMessageCallback, (int message, int wParam, int lParam), (message, wParam, lParam)) \
     X(void, OnEncodenicknameReceived, OnEncodenicknameReceived, (const char* text), (text)) \
     X(void, OnPhotoGraphicReceived, OnPhotoGraphicReceived, (int userId, tGraphic graphic), (userId, graphic)) \
-    X(void, OnAvatarLayerReceived, OnAvatarLayerReceived, (int id, int layer, int x, int y, tGraphic graphic, int frameCount, IntList* frameOrder), (id, layer, x, y, graphic, frameCount, frameOrder)) \
+    X(void, OnAvatarLayerReceived, OnAvatarLayerReceived, (int id, int layer, int x, int y, tGraphic graphic, int frameCount, const int* frameOrder, int frameOrderCount), (id, layer, x, y, graphic, frameCount, frameOrder, frameOrderCount)) \
     X(void, OnAvatarReceived, OnAvatarReceived, (int id), (id)) \
     X(int, OnReveiveMessage, OnReveiveMessage, (const char* data, int length), (data, length)) \
     X(void, RequestDraw, RequestDraw, (), ()) \

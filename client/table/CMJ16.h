@@ -85,7 +85,7 @@ public:
     void OnEncodenicknameReceived(const char* text) override;
     void OnPhotoGraphicReceived(int userId, tGraphic graphic) override;
     void OnAvatarLayerReceived(int id, int layer, int x, int y, tGraphic graphic, int frameCount,
-                               IntList* frameOrder) override;
+                               const int* frameOrder, int frameOrderCount) override;
     void OnAvatarReceived(int id) override;
     int OnReveiveMessage(const char* data, int length) override;
     void RequestDraw() override;

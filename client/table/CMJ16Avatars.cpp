@@ -3,14 +3,12 @@
 // record and the seated user's panel is refreshed. A picture handed over is
 // the client's, so every path that does not keep it frees it.
 #include <cstdio>
-#include <vector>
 
 #include "CMJ16.h"
 #include "ClientLog.h"
 #include "GuiPictures.h"
 #include "HandleTable.h"
 #include "IServiceClient.h"
-#include "IntList.h"
 #include "TableNotices.h"
 #include "USER.h"
 
@@ -77,7 +75,7 @@ void CMJ16::OnPhotoGraphicReceived(int userId, tGraphic photo) {
 }
 
 void CMJ16::OnAvatarLayerReceived(int userId, int layer, int x, int y, tGraphic picture, int frameCount,
-                                  IntList* frameOrder) {
+                                  const int* frameOrder, int frameOrderCount) {
     USER* user = QueryUserById(userId);
     if (!user) {
         DropPicture(m_pIService, picture);
@@ -90,6 +88,12 @@ void CMJ16::OnAvatarLayerReceived(int userId, int layer, int x, int y, tGraphic 
     }
     if (frameCount <= 0) {
         ClientLogPrintf("CMJ16::OnAvatarLayerReceived: nFrameCount=%d illegal", frameCount);
+        DropPicture(m_pIService, picture);
+        return;
+    }
+    if (frameOrderCount < 0 || (!frameOrder && frameOrderCount > 0)) {
+        ClientLogPrintf("CMJ16::OnAvatarLayerReceived: nFrameOrderCount=%d%s illegal", frameOrderCount,
+                        frameOrder ? "" : " without entries");
         DropPicture(m_pIService, picture);
         return;
     }
@@ -107,10 +111,8 @@ void CMJ16::OnAvatarLayerReceived(int userId, int layer, int x, int y, tGraphic 
     slot.nWidth = m_pIService->GraphicWidth(picture);
     slot.nHeight = m_pIService->GraphicHeight(picture) / frameCount;
     slot.nFrameCount = frameCount;
-    if (frameCount >= 2 && frameOrder && !frameOrder->empty()) {
-        std::vector<int> order(frameOrder->begin(), frameOrder->end());
-        SetFrameOrder(slot, order.data(), static_cast<int>(order.size()));
-    }
+    if (frameCount >= 2)
+        SetFrameOrder(slot, frameOrder, frameOrderCount);
 }
 
 void CMJ16::OnAvatarReceived(int userId) {

@@ -7,7 +7,6 @@
 #include "CatchLog.h"
 #include "IClient.h"
 #include "IServer.h"
-#include "IntList.h"
 #include "SysError.h"
 
 CMJEntry::~CMJEntry() {
@@ -359,15 +358,16 @@ void CMJEntry::OnPhotoGraphicReceived(int userId, tGraphic graphic) {
 }
 
 void CMJEntry::OnAvatarLayerReceived(int id, int layer, int x, int y, tGraphic graphic, int frameCount,
-                                     IntList* frameOrder) {
+                                     const int* frameOrder, int frameOrderCount) {
     CatchLog(
         m_pEntryLog,
         [&] {
             if (m_pIClient)
-                m_pIClient->OnAvatarLayerReceived(id, layer, x, y, graphic, frameCount, frameOrder);
+                m_pIClient->OnAvatarLayerReceived(id, layer, x, y, graphic, frameCount, frameOrder,
+                                                  frameOrderCount);
         },
-        "CMJEntry::OnAvatarLayerReceived(%d, %d, %d, %d, %p, %d)", id, layer, x, y,
-        static_cast<const void*>(graphic), frameCount);
+        "CMJEntry::OnAvatarLayerReceived(%d, %d, %d, %d, %p, %d, %p, %d)", id, layer, x, y,
+        static_cast<const void*>(graphic), frameCount, static_cast<const void*>(frameOrder), frameOrderCount);
 }
 
 void CMJEntry::OnAvatarReceived(int id) {

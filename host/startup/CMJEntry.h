@@ -9,7 +9,6 @@ class IClient;
 class IClientLog;
 class IServer;
 class IServiceClient;
-class IntList;
 
 class CMJEntry {
 public:
@@ -46,7 +45,7 @@ public:
     void OnEncodenicknameReceived(const void* data);
     void OnPhotoGraphicReceived(int userId, tGraphic graphic);
     void OnAvatarLayerReceived(int id, int layer, int x, int y, tGraphic graphic, int frameCount,
-                               IntList* frameOrder);
+                               const int* frameOrder, int frameOrderCount);
     void OnAvatarReceived(int id);
     int IsMatchAgain();
     // True once, on the pass that finds the network component finished while the

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "AvatarCacheEntry.h"
 #include "CMJEntry.h"
@@ -80,7 +81,10 @@ bool DeliverAvatar(int id) {
             ErrorBox("Acquire avatar data error!");
             break;
         }
-        MJEntry().OnAvatarLayerReceived(id, layer, x, y, graphic, frameCount, &frameOrder);
+        // The client takes the order as plain ints, the same in every build of either side.
+        const std::vector<int> order(frameOrder.begin(), frameOrder.end());
+        MJEntry().OnAvatarLayerReceived(id, layer, x, y, graphic, frameCount, order.data(),
+                                        static_cast<int>(order.size()));
     }
     // Also after a failed layer, so the entry leaves the cache and nothing stays pending.
     MJEntry().OnAvatarReceived(id);

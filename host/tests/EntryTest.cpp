@@ -234,8 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](CMJEntry& e) { e.OnAvatarReceived(9); }, "CMJEntry::OnAvatarReceived(9)"},
                     ForwarderRow{
                         "Layer", ARM(onOnAvatarLayerReceived),
-                        [](CMJEntry& e) { e.OnAvatarLayerReceived(1, 2, 3, 4, nullptr, 5, nullptr); },
-                        "CMJEntry::OnAvatarLayerReceived(1, 2, 3, 4, (nil), 5)"},
+                        [](CMJEntry& e) { e.OnAvatarLayerReceived(1, 2, 3, 4, nullptr, 5, nullptr, 0); },
+                        "CMJEntry::OnAvatarLayerReceived(1, 2, 3, 4, (nil), 5, (nil), 0)"},
                     ForwarderRow{"MatchAgain", ARM(onIsMatchAgain), [](CMJEntry& e) { e.IsMatchAgain(); },
                                  "CMJEntry::IsMatchAgain"},
                     ForwarderRow{"ExecuteMode", ARM(onExecuteMode), [](CMJEntry& e) { e.ExecuteMode(2); },

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
 #include "HandleTable.h"
-#include "IntList.h"
 #include "TableHarness.h"
 #include "TableNotices.h"
 #include "USER.h"
@@ -51,10 +52,8 @@ protected:
     }
     USER* User(const char* account) { return client->QueryUser(account); }
     void Layer(int id, int layer, int frames, std::vector<int> order = {}, int height = 60) {
-        IntList list;
-        for (int v : order)
-            list.push_back(v);
-        client->OnAvatarLayerReceived(id, layer, 5, 7, Picture(30, height), frames, &list);
+        client->OnAvatarLayerReceived(id, layer, 5, 7, Picture(30, height), frames, order.data(),
+                                      static_cast<int>(order.size()));
     }
 
     std::map<tGraphic, std::pair<int, int>> sizes;
@@ -155,10 +154,59 @@ TEST_F(Avatars, PicturesForUnknownUsersAreFreedAndChangeNothing) {
     Layer(999, 0, 0); // refused twice over, freed once
     client->OnAvatarReceived(999);
     client->OnPhotoGraphicReceived(1001, nullptr);
-    client->OnAvatarLayerReceived(1001, 10, 0, 0, nullptr, 1, nullptr);
+    client->OnAvatarLayerReceived(1001, 10, 0, 0, nullptr, 1, nullptr, 0);
     EXPECT_EQ(g_freed, 3);
     EXPECT_EQ(User("acct0")->nPictureKind, 0);
     EXPECT_FALSE(IsValidHandle(User("acct0")->vAvatarLayer[10].hGraphic));
+    EXPECT_TRUE(Notices().empty());
+}
+
+TEST_F(Avatars, EveryOtherRefusedPictureIsFreedOnceAndLeavesTheUserAsHeWas) {
+    const int order[] = {0, 100, 1, 100};
+    struct Case {
+        const char* name;
+        std::function<void()> give;
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {"photo, handle fails",
+         [&] {
+             ModuleHandleTable().FailCreations(1);
+             client->OnPhotoGraphicReceived(1001, Picture(48, 64));
+         },
+         "CMJ16::OnPhotoGraphicReceived: CreateHandle fail!"},
+        {"layer, handle fails",
+         [&] {
+             ModuleHandleTable().FailCreations(1);
+             client->OnAvatarLayerReceived(1001, 10, 5, 7, Picture(30, 60), 2, order, 4);
+         },
+         "CMJ16::OnAvatarLayerReceived: CreateHandle fail!"},
+        {"negative order count",
+         [&] { client->OnAvatarLayerReceived(1001, 10, 5, 7, Picture(30, 60), 2, order, -1); },
+         "CMJ16::OnAvatarLayerReceived: nFrameOrderCount=-1 illegal"},
+        {"order count without entries",
+         [&] { client->OnAvatarLayerReceived(1001, 10, 5, 7, Picture(30, 60), 2, nullptr, 4); },
+         "CMJ16::OnAvatarLayerReceived: nFrameOrderCount=4 without entries illegal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int freed = g_freed;
+        const int live = ModuleHandleTable().LiveCount();
+        c.give();
+        ModuleHandleTable().FailCreations(0);
+        EXPECT_EQ(g_freed, freed + 1);
+        EXPECT_EQ(ModuleHandleTable().LiveCount(), live) << "no handle is left behind";
+        EXPECT_TRUE(Logged(c.logLine));
+        const USER* user = User("acct0");
+        EXPECT_EQ(user->nPictureKind, 0);
+        EXPECT_FALSE(IsValidHandle(user->picPhoto.hGraphic));
+        EXPECT_FALSE(IsValidHandle(user->vAvatarLayer[10].hGraphic));
+        EXPECT_EQ(user->vAvatarLayer[10].nFrameCount, 0);
+    }
+    // With no entries a count of 0 is an empty order, not a fault.
+    client->OnAvatarLayerReceived(1001, 10, 5, 7, Picture(30, 60), 2, nullptr, 0);
+    EXPECT_TRUE(IsValidHandle(User("acct0")->vAvatarLayer[10].hGraphic));
+    EXPECT_EQ(User("acct0")->vAvatarLayer[10].vFrameOrder.Size_(), 0);
     EXPECT_TRUE(Notices().empty());
 }
 

@@ -16,7 +16,6 @@
 #include "ClientOps.h"
 #include "FakeAnswer.h"
 #include "IServiceClient.h"
-#include "IntList.h"
 #include "plat/Text.h"
 
 namespace {
@@ -154,9 +153,9 @@ public:
         Free(graphic);
     }
     void OnAvatarLayerReceived(int id, int layer, int x, int y, tGraphic graphic, int frameCount,
-                               IntList* frameOrder) override {
+                               const int* frameOrder, int frameOrderCount) override {
         Log("AvatarLayer %d %d %d %d %s %d %d", id, layer, x, y, graphic ? "picture" : "none", frameCount,
-            frameOrder ? frameOrder->size() : -1);
+            frameOrder ? frameOrderCount : -1);
         Free(graphic);
     }
     void OnAvatarReceived(int id) override { Log("Avatar %d", id); }
