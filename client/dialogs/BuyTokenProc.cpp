@@ -1,6 +1,8 @@
 // The item offer and its confirmation.
 #include "BuyTokenProc.h"
 
+#include <string>
+
 #include "BuyTokenIds.h"
 #include "CGDialog.h"
 #include "CGObject.h"
@@ -55,6 +57,10 @@ GUIRESULT InitBuyToken(CGObject* dialog) {
         EnableItem(dialog, IDC_BUY_TOKEN_CHOICE0 + choice, choice < offered ? 1 : 0);
     guiKillTimer(dialog, BUY_TOKEN_TIMER);
     guiSetTimer(dialog, BUY_TOKEN_TIMER, BUY_TOKEN_TICK_MS, nullptr);
+    // The trace tells a watcher what the table offers, as it tells what it shows.
+    if (CMJ16* table = TableOf(dialog))
+        table->TraceTalk("buy token offer " + std::to_string(offered) + " " +
+                         std::to_string(g_nBuyTokenCountDown));
     return 1;
 }
 

@@ -72,6 +72,8 @@ bool CMJ16::OnShowToken(MessageReader& reader) {
         if (account == GetMyAccount())
             nTokenLeft = left;
         NotifyObject(QueryPlayer(seat)->pPersonalInfoDlg, TN_PANEL_TOKEN, token, count);
+        TraceTalk("panel " + std::to_string(seat) + " token " + std::to_string(token) + " " +
+                  std::to_string(count));
     }
     return true;
 }

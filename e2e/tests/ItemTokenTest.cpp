@@ -1,0 +1,211 @@
+// The item offer through the real host: after the deal the table offers its three
+// items; the person picks the second and confirms it by clicks, the server sells
+// it, shows the tokens on the seat panels and ends the buying, the table reports
+// ready and the hand plays on to the banker's first discard.
+//
+// The offer counts ten seconds down on the table's clock, which runs 20 times
+// fast in these visits: half a second of the real one, too short for clicks on a
+// busy machine. From the item list on, the table's clock here moves a fixed step
+// in each idle pass of the host instead, so the countdown and the person's clicks
+// are counted in the same passes on any machine; once the offer has ended it runs
+// on as before.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "BuyTokenIds.h"
+#include "DialogIds.h"
+#include "TablePerson.h"
+#include "TraceClient.h"
+#include "TableVisit.h"
+#include "plat/Clock.h"
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+// The table's time an idle pass takes while the clock is held.
+constexpr uint32_t kPassMs = 5;
+
+// The table's clock: the visits' fast clock, continued from where it stood, or
+// while held a count of the host's idle passes.
+struct TableClock {
+    std::mutex lock;
+    double scale = 1.0;
+    uint32_t base = 0;
+    Steady::time_point since;
+    bool held = false;
+    uint32_t heldNow = 0;
+
+    uint32_t Running() const {
+        const double ms = std::chrono::duration<double, std::milli>(Steady::now() - since).count() * scale;
+        return base + static_cast<uint32_t>(static_cast<uint64_t>(ms));
+    }
+};
+
+TableClock& Clock() {
+    static TableClock clock;
+    return clock;
+}
+
+uint32_t TableNow() {
+    TableClock& c = Clock();
+    std::lock_guard<std::mutex> guard(c.lock);
+    return c.held ? c.heldNow : c.Running();
+}
+
+void InstallClock() {
+    TableClock& c = Clock();
+    std::lock_guard<std::mutex> guard(c.lock);
+    const char* scale = std::getenv("TILEHALL_CLOCK_SCALE");
+    c.scale = scale && std::atof(scale) > 0 ? std::atof(scale) : 1.0;
+    c.base = plat::tickCount();
+    c.since = Steady::now();
+    c.held = false;
+    plat::setClockSource(&TableNow);
+}
+
+void HoldClock() {
+    TableClock& c = Clock();
+    std::lock_guard<std::mutex> guard(c.lock);
+    if (!c.held)
+        c.heldNow = c.Running();
+    c.held = true;
+}
+
+void StepClock() {
+    TableClock& c = Clock();
+    std::lock_guard<std::mutex> guard(c.lock);
+    if (c.held)
+        c.heldNow += kPassMs;
+}
+
+void ReleaseClock() {
+    TableClock& c = Clock();
+    std::lock_guard<std::mutex> guard(c.lock);
+    if (!c.held)
+        return;
+    c.base = c.heldNow;
+    c.since = Steady::now();
+    c.held = false;
+}
+
+// The host's trace, kept in this process: the table traces what it offers and
+// what its seat panels show.
+class TraceLines : public ITraceTransport {
+public:
+    bool FindViewer() override { return true; }
+    void Send(uint32_t code, const char* data, uint32_t size, uint32_t) override {
+        if (code != 1 || !data || size == 0)
+            return;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_lines.emplace_back(data, ::strnlen(data, size));
+    }
+    bool Has(const std::string& line) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (const std::string& l : m_lines)
+            if (l == line)
+                return true;
+        return false;
+    }
+    std::string All() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        std::string all;
+        for (const std::string& l : m_lines)
+            all += l + "\n";
+        return all;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::string> m_lines;
+};
+
+constexpr const char* kTracePrefix = "kzt50931:";
+
+// Plays the hand as TablePerson does, and buys the second item once it is offered.
+class Buyer : public e2e::TablePerson {
+public:
+    explicit Buyer(TraceLines& trace) : m_trace(trace) { EndAfter("<- 103 182 256"); }
+
+    void OnStart(const std::string& tableDir) override {
+        TablePerson::OnStart(tableDir);
+        InstallClock();
+    }
+
+    bool OnIdle(const e2e::ServerTraffic& traffic) override {
+        StepClock();
+        // The list comes before the deal, so the clock is held before any offer opens.
+        if (!m_held && traffic.Contains("acct0 <- 103 212")) {
+            HoldClock();
+            m_held = true;
+        }
+        e2e::TableInput* input = Input();
+        if (input && m_held && !m_clicked &&
+            m_trace.Has(std::string(kTracePrefix) + "buy token offer 3 10")) {
+            // A person's look at the offer, the pick, a look at the confirmation, the buy.
+            input->Pause(1000);
+            input->Click(input->Control(IDC_BUY_TOKEN, IDC_BUY_TOKEN_CHOICE1));
+            input->Pause(1000);
+            input->Click(input->Control(IDC_BUY_TOKEN_CONFIRM, IDC_BUY_TOKEN_CONFIRM_OK));
+            m_clicked = true;
+        }
+        if (m_held && traffic.Contains("acct0 -> 103 145")) {
+            ReleaseClock();
+            m_held = false;
+            m_offerEnded = true;
+        }
+        return TablePerson::OnIdle(traffic);
+    }
+
+    bool Clicked() const { return m_clicked; }
+    bool OfferEnded() const { return m_offerEnded; }
+
+private:
+    TraceLines& m_trace;
+    bool m_held = false;
+    bool m_clicked = false;
+    bool m_offerEnded = false;
+};
+
+TEST(ItemToken, ThePersonBuysTheSecondItemAndItsTokenShows) {
+    TraceLines trace;
+    SetTraceTransport(&trace);
+    Buyer person(trace);
+    e2e::VisitOptions options;
+    options.scenario = e2e::ScenarioPath("item-offer.txt");
+    e2e::Visit visit;
+    e2e::RunVisit(options, person, &visit);
+    plat::setClockSource(nullptr);
+    SetTraceTransport(nullptr);
+    ResetTraceClient();
+
+    ASSERT_TRUE(person.Problem().empty()) << person.Problem();
+    EXPECT_TRUE(person.Clicked()) << "the offer never showed; trace:\n" << trace.All();
+    EXPECT_TRUE(person.OfferEnded());
+    EXPECT_EQ(person.Repeats(), 0) << "clicks that the table was not ready for";
+    // Bought before the selection's end, sold, shown, ended; then ready and the discard.
+    e2e::ExpectInOrder(visit.traffic,
+                       {"acct0 <- 103 212 0 5 3", "acct0 <- 103 179", "acct0 -> 103 144 2001",
+                        "acct0 -> 103 145", "acct0 <- 103 213 144 0 1", "acct0 <- 103 211 acct0 2001 1",
+                        "acct0 <- 103 214", "acct0 -> 103 120", "acct0 <- 103 230 1 0 1 0 0",
+                        "acct0 -> 103 122 256", "acct0 <- 103 182 256"});
+    // The own panel and acct2's show the tokens used; the others' hide theirs.
+    const std::string prefix = kTracePrefix;
+    EXPECT_TRUE(trace.Has(prefix + "panel 0 token 2001 1")) << trace.All();
+    int shown = 0, hidden = 0;
+    for (const std::string& line : e2e::Lines(trace.All())) {
+        shown += e2e::StartsWith(line, prefix + "panel ") && e2e::EndsWith(line, " token 2000 1");
+        hidden += e2e::StartsWith(line, prefix + "panel ") && e2e::EndsWith(line, " token 0 0");
+    }
+    EXPECT_EQ(shown, 1) << trace.All();
+    EXPECT_EQ(hidden, 2) << trace.All();
+    e2e::ExpectScenarioPassed(visit);
+}
+
+} // namespace
