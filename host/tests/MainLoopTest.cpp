@@ -204,9 +204,13 @@ struct AvatarFixture : LoopFixture {
 TEST(AvatarPolling, AnImmediateAnswerIsDeliveredInTheSamePass) {
     AvatarFixture f;
     f.postResult = 1;
+    std::vector<std::vector<int>> orders; // as the client reads them, during the call
+    f.client.onOnAvatarLayerReceived = [&](int, int, int, int, tGraphic, int, const int* order, int count) {
+        orders.emplace_back(order, order + count);
+    };
     EXPECT_TRUE(MainLoop().AvatarPolling());
     EXPECT_EQ(f.posts, std::vector<std::string>{"42"});
-    EXPECT_EQ(f.client.calls.argsOf("OnAvatarLayerReceived").size(), 2u);
+    EXPECT_EQ(orders, (std::vector<std::vector<int>>{{3}, {3}}));
     EXPECT_EQ(f.client.calls.argsOf("OnAvatarReceived"), std::vector<std::string>{"42"});
     EXPECT_EQ(f.steps.service.calls.argsOf("FreeAvatarData"), std::vector<std::string>{"42"});
     EXPECT_FALSE(MainLoop().State().avatarPending);
