@@ -129,9 +129,9 @@ void ShowPicture(CGObject* dialog) {
 }
 
 GUIRESULT InitDialog(CGObject* dialog) {
-    const CString_* lines[] = {&strRecordNickname, &strRecordRank,    &strRecordTitle,   &strRecordTime,
-                               &strRecordMoney,    &strRecordGames,   &strRecordValue13, &strRecordValue19,
-                               &strRecordWinRate,  &strRecordStreak,  &strRecordGuild};
+    const CString_* lines[] = {&strRecordNickname, &strRecordRank,   &strRecordTitle,   &strRecordTime,
+                               &strRecordMoney,    &strRecordGames,  &strRecordValue13, &strRecordValue19,
+                               &strRecordWinRate,  &strRecordStreak, &strRecordGuild};
     for (size_t i = 0; i < std::size(lines); ++i)
         SetItemText(dialog, kPersonalRecordLines[i], lines[i]->c_str());
     guiKillTimer(dialog, PERSONAL_RECORD_AVATAR_TIMER);

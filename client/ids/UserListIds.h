@@ -15,6 +15,23 @@ inline constexpr int USER_LIST_ROW_STEP = 2;
 
 // The items the dialog's script must hold.
 inline constexpr int kUserListItems[] = {
-    IDC_USER_LIST_CLOSE, 2672, 2673, 2674, 2675, 2676, 2677, 2678, 2679, 2680, 2681, 2682,
-    2683,                2684, 2685, 2686, 2687, IDC_USER_LIST_PREVIOUS, IDC_USER_LIST_NEXT,
+    IDC_USER_LIST_CLOSE,
+    2672,
+    2673,
+    2674,
+    2675,
+    2676,
+    2677,
+    2678,
+    2679,
+    2680,
+    2681,
+    2682,
+    2683,
+    2684,
+    2685,
+    2686,
+    2687,
+    IDC_USER_LIST_PREVIOUS,
+    IDC_USER_LIST_NEXT,
 };

@@ -33,9 +33,9 @@ protected:
     void SetUp() override {
         ResultsTest::SetUp();
         const std::pair<int, const char*> texts[] = {
-            {59, "T59"},     {60, "T60"},     {61, "G[%d|%d|%d|%d]"}, {62, "S62[%d]"}, {63, "W[%d]"},
-            {64, "D[%d]"},   {65, "H[%d]"},   {66, "M[%d]"},          {68, "S68[%d]"}, {69, "S69[%d]"},
-            {70, "S70[%d]"},
+            {59, "T59"},     {60, "T60"},     {61, "G[%d|%d|%d|%d]"}, {62, "S62[%d]"},
+            {63, "W[%d]"},   {64, "D[%d]"},   {65, "H[%d]"},          {66, "M[%d]"},
+            {68, "S68[%d]"}, {69, "S69[%d]"}, {70, "S70[%d]"},
         };
         for (const auto& [id, text] : texts)
             service.rcStrings[id] = text;
@@ -138,7 +138,8 @@ TEST_F(UserList, PagesOfEightKeepTheRowsOfUsersWithoutARecordOrOfCharacter98Hidd
     GiveRecord(15, 22, {{21, 97}});
     OpenList();
     EXPECT_EQ(UserListFirstIndex(), 0);
-    EXPECT_EQ(Page(), (std::vector<std::string>{"Nick0", "Nick1", "-", "Nick3", "Nick4", "-", "Nick6", "Nick7"}));
+    EXPECT_EQ(Page(),
+              (std::vector<std::string>{"Nick0", "Nick1", "-", "Nick3", "Nick4", "-", "Nick6", "Nick7"}));
 
     struct Step {
         int button, first;
@@ -148,9 +149,8 @@ TEST_F(UserList, PagesOfEightKeepTheRowsOfUsersWithoutARecordOrOfCharacter98Hidd
                                              "Nick12", "Nick13", "Nick14", "Nick15"};
     const std::vector<std::string> third = {"-", "-", "-", "-", "-", "-", "-", "-"};
     const Step steps[] = {
-        {IDC_USER_LIST_NEXT, 8, second},     {IDC_USER_LIST_NEXT, 16, third},
-        {IDC_USER_LIST_NEXT, 16, third},     {IDC_USER_LIST_PREVIOUS, 8, second},
-        {IDC_USER_LIST_PREVIOUS, 0, {}},     {IDC_USER_LIST_PREVIOUS, 0, {}},
+        {IDC_USER_LIST_NEXT, 8, second},     {IDC_USER_LIST_NEXT, 16, third}, {IDC_USER_LIST_NEXT, 16, third},
+        {IDC_USER_LIST_PREVIOUS, 8, second}, {IDC_USER_LIST_PREVIOUS, 0, {}}, {IDC_USER_LIST_PREVIOUS, 0, {}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.first);
@@ -216,14 +216,37 @@ TEST_F(UserList, ANicknameOpensTheRecordWithTheListsStreakRuleAndZerosWithoutARe
         {"no record", 0, {}, {"T59", "M[0]", "RC67", "G[0|0|0|0]", "0", "0", "W[0]", "S68[0]", ""}},
         {"wins in a row",
          24,
-         {{1, 500}, {2, 10}, {3, 2}, {4, 3}, {6, 4}, {7, 3}, {9, 5}, {11, 125}, {13, 7}, {19, 8}, {21, 6}, {23, 5}},
+         {{1, 500},
+          {2, 10},
+          {3, 2},
+          {4, 3},
+          {6, 4},
+          {7, 3},
+          {9, 5},
+          {11, 125},
+          {13, 7},
+          {19, 8},
+          {21, 6},
+          {23, 5}},
          {"T60", "H[2]M[5]", "RC67", "G[2|3|5|4]", "7", "8", "W[40]", "S62[3]", "Guild5"}},
-        {"one win", 24, {{7, 1}, {9, 4}, {21, 200}}, {"T59", "M[0]", "RC67", "G[0|0|0|0]", "0", "0", "W[0]", "S69[1]", ""}},
-        {"losses in a row", 24, {{7, 0}, {9, 4}}, {"T59", "M[0]", "RC67", "G[0|0|0|0]", "0", "0", "W[0]", "S68[4]", ""}},
-        {"one loss", 24, {{7, -2}, {9, 1}}, {"T59", "M[0]", "RC67", "G[0|0|0|0]", "0", "0", "W[0]", "S70[1]", ""}},
+        {"one win",
+         24,
+         {{7, 1}, {9, 4}, {21, 200}},
+         {"T59", "M[0]", "RC67", "G[0|0|0|0]", "0", "0", "W[0]", "S69[1]", ""}},
+        {"losses in a row",
+         24,
+         {{7, 0}, {9, 4}},
+         {"T59", "M[0]", "RC67", "G[0|0|0|0]", "0", "0", "W[0]", "S68[4]", ""}},
+        {"one loss",
+         24,
+         {{7, -2}, {9, 1}},
+         {"T59", "M[0]", "RC67", "G[0|0|0|0]", "0", "0", "W[0]", "S70[1]", ""}},
         {"no streak", 24, {{7, 0}, {9, 0}}, {"T59", "M[0]", "RC67", "G[0|0|0|0]", "0", "0", "W[0]", "", ""}},
         // Keys 0..7: the losing streak, the time, the character and the guild lie beyond it.
-        {"short record", 8, {{2, 4}, {6, 1}, {7, 0}}, {"T59", "M[0]", "RC67", "G[0|0|4|1]", "0", "0", "W[25]", "", ""}},
+        {"short record",
+         8,
+         {{2, 4}, {6, 1}, {7, 0}},
+         {"T59", "M[0]", "RC67", "G[0|0|4|1]", "0", "0", "W[25]", "", ""}},
     };
     service.rcStrings[67] = "RC67";
     for (const Case& c : cases) {
