@@ -44,12 +44,14 @@ std::vector<Opener> Openers() {
     return {
         {"CMJ16::LoadGameSettingInfo", IDC_GAME_SETTING_INFO, [](CMJ16& t) { t.LoadGameSettingInfo(); }, {}},
         {"CMJ16::LoadMahJongOption", IDC_MAHJONG_OPTION, [](CMJ16& t) { t.LoadMahJongOption(); }, {}},
-        {"CMJ16::ActivateMahJongOption", IDC_MAHJONG_OPTION, [](CMJ16& t) { t.ActivateMahJongOption(kClaim); },
-         [](CMJ16& t) { t.DeactivateMahJongOption(); }},
+        {"CMJ16::ActivateMahJongOption", IDC_MAHJONG_OPTION,
+         [](CMJ16& t) { t.ActivateMahJongOption(kClaim); }, [](CMJ16& t) { t.DeactivateMahJongOption(); }},
         {"CMJ16::LoadMoneyResult", IDC_MONEY_RESULT, [](CMJ16& t) { t.LoadMoneyResult(); }, {}},
         {"CMJ16::ActivateMoneyResult", IDC_MONEY_RESULT, [](CMJ16& t) { t.ActivateMoneyResult(); },
          [](CMJ16& t) { t.DeactivateMoneyResult(); }},
-        {"CMJ16::ActivateSystemSettingDlg", IDC_SYSTEM_SETTING, [](CMJ16& t) { t.ActivateSystemSettingDlg(); },
+        {"CMJ16::ActivateSystemSettingDlg",
+         IDC_SYSTEM_SETTING,
+         [](CMJ16& t) { t.ActivateSystemSettingDlg(); },
          {}},
         {"CMJ16::ActivatePrivateGameAccept", IDC_PRIVATE_GAME_ACCEPT,
          [](CMJ16& t) { t.ActivatePrivateGameAccept(); }, [](CMJ16& t) { t.DeactivatePrivateGameAccept(); }},
@@ -60,7 +62,9 @@ std::vector<Opener> Openers() {
         {"CMJ16::LoadQuitButton", IDC_QUIT, [](CMJ16& t) { t.LoadQuitButton(); }, {}},
         {"CMJ16::ActivateUserList", IDC_USER_LIST, [](CMJ16& t) { t.ActivateUserList(); },
          [](CMJ16& t) { t.DeactivateUserList(); }},
-        {"CMJ16::ActivatePersonalRecord", IDC_PERSONAL_RECORD, [](CMJ16& t) { t.ActivatePersonalRecord(); },
+        {"CMJ16::ActivatePersonalRecord",
+         IDC_PERSONAL_RECORD,
+         [](CMJ16& t) { t.ActivatePersonalRecord(); },
          {}},
         {"CMJ16::ActivateEffect", IDC_EFFECT_LIST, [](CMJ16& t) { t.ActivateEffect(); },
          [](CMJ16& t) { t.DeactivateEffect(); }},
@@ -74,7 +78,8 @@ std::vector<Opener> Openers() {
          [](CMJ16& t) { t.DeactivateBuyFail(); }},
         {"CMJ16::ActivateRiseStake", IDC_RISE_STAKE, [](CMJ16& t) { t.ActivateRiseStake(); }, {}},
         {"CMJ16::ActivateShufflePrivateHand", IDC_SHUFFLE_PRIVATE_HAND,
-         [](CMJ16& t) { t.ActivateShufflePrivateHand(); }, [](CMJ16& t) { t.DeactivateShufflePrivateHand(); }},
+         [](CMJ16& t) { t.ActivateShufflePrivateHand(); },
+         [](CMJ16& t) { t.DeactivateShufflePrivateHand(); }},
         {"CMJ16::ActivateLuckyTile", IDC_LUCKY_TILE, [](CMJ16& t) { t.ActivateLuckyTile(); },
          [](CMJ16& t) { t.DeactivateLuckyTile(); }},
         {"CMJ16::ActivateWaitJoining", IDC_WAIT_JOIN, [](CMJ16& t) { t.ActivateWaitJoining(); },
@@ -140,7 +145,8 @@ TEST_F(TableOpeners, EveryBuiltDialogOfTheTableShipsItsScriptAndBuildsWithItsPro
             continue;
         }
         ASSERT_NE(service.GetProfileString(row.nId), nullptr) << "no script in the profile table";
-        auto* dialog = dynamic_cast<CGDialog*>(OpenTableDialog(row.nId, client.get(), DialogOpening::Modeless));
+        auto* dialog =
+            dynamic_cast<CGDialog*>(OpenTableDialog(row.nId, client.get(), DialogOpening::Modeless));
         ASSERT_NE(dialog, nullptr) << "dialog " << row.nId << " does not build from the runtime tree";
         EXPECT_EQ(dialog->GetUserProc(), entry->pfnProc);
         guiShowWindow(dialog, 0);
