@@ -5,6 +5,7 @@
 // selected user, so the record's pictures outlive that user's leaving.
 #include "UserListProc.h"
 
+#include <algorithm>
 #include <string>
 
 #include "CGDialog.h"
