@@ -265,7 +265,8 @@ int CMJ16::LoadQuitButton() {
 }
 
 void CMJ16::ActivateUserList() {
-    ClientPlaceholder("CMJ16::ActivateUserList");
+    m_pUserListDlg = OpenTableDialog(IDC_USER_LIST, this, DialogOpening::Modeless);
+    guiShowWindow(m_pUserListDlg, 1);
 }
 
 void CMJ16::DeactivateUserList() {
@@ -273,7 +274,10 @@ void CMJ16::DeactivateUserList() {
 }
 
 void CMJ16::ActivatePersonalRecord() {
-    ClientPlaceholder("CMJ16::ActivatePersonalRecord");
+    // It opens from the user list, under it; without one, under the table.
+    CGObject* parent = m_pUserListDlg ? m_pUserListDlg : this;
+    m_pPersonalRecordDlg = OpenTableDialog(IDC_PERSONAL_RECORD, parent, DialogOpening::Modeless);
+    guiShowWindow(m_pPersonalRecordDlg, 1);
 }
 
 void CMJ16::ActivateEffect() {

@@ -10,8 +10,6 @@ namespace {
 const std::vector<ClientPlaceholderEntry> kTable = {
     {"CMJ16::ActivateSystemSettingDlg", "system setting dialog"},
     {"CMJ16::LoadQuitButton", "quit dialog"},
-    {"CMJ16::ActivateUserList", "user list dialog"},
-    {"CMJ16::ActivatePersonalRecord", "personal record dialog"},
     {"CMJ16::ActivateEffect", "effect list and speech dialogs"},
     {"CMJ16::ActivateSpeech", "effect list and speech dialogs"},
     {"CMJ16::ActivateLuckyTile", "lucky tile dialog"},

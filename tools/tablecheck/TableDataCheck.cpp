@@ -8,6 +8,8 @@
 
 #include "DialogIds.h"
 #include "GameSettingInfoIds.h"
+#include "PersonalRecordIds.h"
+#include "UserListIds.h"
 #include "SysError.h"
 #include "graphics/BmpReader.h"
 #include "graphics/GraphicOps.h"
@@ -128,6 +130,9 @@ private:
     // place kept off the own hand.
     void InfoPanel();
     std::optional<std::pair<std::string, Item>> m_infoPanel;
+    // The user list's rows, whose nicknames take the clicks no control takes, and the
+    // personal record's viewer, which holds the avatar frame its layers are placed in.
+    void RecordDialogs();
     // A dialog script: the dialog and its items; none when it is not one dialog.
     std::optional<std::pair<Item, std::vector<Item>>> Dialog(const std::string& rel, int id);
     void Backgrounds();
@@ -729,6 +734,62 @@ void Checker::InfoPanel() {
     }
 }
 
+// The avatar frame the host places the avatars' layers in.
+constexpr int kAvatarFrameW = 69, kAvatarFrameH = 78;
+
+void Checker::RecordDialogs() {
+    // The record opens under the list: its place is from the list's.
+    int originX = 0, originY = 0;
+    if (const std::string script = DialogScript(IDC_USER_LIST); !script.empty()) {
+        const std::string rel = "Data/Regular/" + script;
+        if (const auto dialog = Dialog(rel, IDC_USER_LIST)) {
+            const auto& [list, items] = *dialog;
+            InsideScreen(rel, 0, list);
+            originX = list.nX;
+            originY = list.nY;
+            auto find = [&](int id, int kind) -> const Item* {
+                auto it =
+                    std::find_if(items.begin(), items.end(), [&](const Item& i) { return i.nId == id; });
+                if (it == items.end() || it->nKind != kind) {
+                    Problem(rel, "item " + std::to_string(id) + " must be " + typeName(kind));
+                    return nullptr;
+                }
+                return &*it;
+            };
+            for (int row = 0; row < USER_LIST_ROWS; ++row) {
+                const Item* nickname = find(IDC_USER_LIST_NICKNAME + USER_LIST_ROW_STEP * row, RCK_TEXT);
+                find(IDC_USER_LIST_BLOCK + USER_LIST_ROW_STEP * row, RCK_CHECKBOX);
+                if (!nickname)
+                    continue;
+                for (const Item& other : items)
+                    if ((other.nKind == RCK_PUSHBUTTON || other.nKind == RCK_CHECKBOX) &&
+                        Overlap(other, *nickname))
+                        Problem(rel, "item " + std::to_string(other.nId) + " lies over nickname " +
+                                         std::to_string(nickname->nId) + ", whose clicks it would take");
+            }
+        }
+    }
+    if (const std::string script = DialogScript(IDC_PERSONAL_RECORD); !script.empty()) {
+        const std::string rel = "Data/Regular/" + script;
+        if (const auto dialog = Dialog(rel, IDC_PERSONAL_RECORD)) {
+            const auto& [record, items] = *dialog;
+            Item onScreen = record;
+            onScreen.nX += originX;
+            onScreen.nY += originY;
+            InsideScreen(rel, 0, onScreen);
+            auto viewer = std::find_if(items.begin(), items.end(),
+                                       [](const Item& i) { return i.nId == IDC_PERSONAL_RECORD_VIEWER; });
+            if (viewer == items.end() || viewer->nKind != RCK_VIEWER)
+                Problem(rel, "item 2002 must be VIEWER");
+            else if (viewer->nW < kAvatarFrameW || viewer->nH < kAvatarFrameH)
+                Problem(rel, "viewer 2002 is " + std::to_string(viewer->nW) + " x " +
+                                 std::to_string(viewer->nH) + ", smaller than the " +
+                                 std::to_string(kAvatarFrameW) + " x " + std::to_string(kAvatarFrameH) +
+                                 " avatar frame");
+        }
+    }
+}
+
 void Checker::Backgrounds() {
     for (const char* name : {"opening.bmp", "backfree.bmp", "backp.bmp", "backguild.bmp", "backgamble.bmp",
                              "backgrand.bmp", "backrisestake.bmp", "backtoken.bmp", "celebrity.bmp",
@@ -809,6 +870,7 @@ std::vector<TableDataProblem> Checker::Run() {
     SceneScripts();
     SeatPanels();
     InfoPanel();
+    RecordDialogs();
     Backgrounds();
     Packages();
     Layout();

@@ -24,6 +24,8 @@
 #include "OptionIds.h"
 #include "PersonalInfoIds.h"
 #include "PrivateGameAcceptIds.h"
+#include "UserListIds.h"
+#include "PersonalRecordIds.h"
 #include "RealScripts.h"
 #include "TestEnv.h"
 #include "WaitAcceptIds.h"
@@ -151,6 +153,8 @@ TEST_F(ShippedDialogs, TheIdHeadersMatchTheScripts) {
         {IDC_CYCLE_RESULT_GUILD, list(kCycleResultGuildItems)},
         {IDC_PRIVATE_GAME_ACCEPT, list(kPrivateGameAcceptItems)},
         {IDC_WAIT_ACCEPT, list(kWaitAcceptItems)},
+        {IDC_USER_LIST, list(kUserListItems)},
+        {IDC_PERSONAL_RECORD, list(kPersonalRecordItems)},
         {IDC_GAME_SETTING_INFO, list(kGameSettingInfoItems)},
         {IDC_RISE_STAKE, list(kRiseStakeItems)},
         {IDC_BUY_TOKEN, list(kBuyTokenItems)},

@@ -95,6 +95,8 @@ TEST_F(ClientCatchLines, EachDialogProcedureWritesItsLineOnceAndTheExceptionGoes
         {IDC_SHUFFLE_PRIVATE_HAND, "ShufflePrivateHandProc(%p, %d, %d, %d)"},
         {IDC_PRIVATE_GAME_ACCEPT, "PrivateGameAcceptProc(%p, %d, %d, %d)"},
         {IDC_WAIT_ACCEPT, "WaitAcceptProc(%p, %d, %d, %d)"},
+        {IDC_USER_LIST, "UserListProc(%p, %d, %d, %d)"},
+        {IDC_PERSONAL_RECORD, "PersonalRecordProc(%p, %d, %d, %d)"},
         {IDC_PERSONAL_INFO_MY_OWN, "PersonalInfoMyOwnProc(%p, %d, %d, %d)"},
         {IDC_PERSONAL_INFO_IMMEDIATE_SUCCESSOR, "PersonalInfoImmediateSuccessorProc(%p, %d, %d, %d)"},
         {IDC_PERSONAL_INFO_OPPOSITION, "PersonalInfoOppositionProc(%p, %d, %d, %d)"},

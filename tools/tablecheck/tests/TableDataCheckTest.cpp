@@ -333,3 +333,43 @@ TEST(TableDataCheck, TheInformationPanelKeepsOffTheTableAndTheOwnHandsClicks) {
         })) << ::testing::PrintToString(problems);
     }
 }
+
+// The user list's nicknames take the clicks no control takes, so no box or button may
+// lie over one; the record's viewer holds the whole avatar frame.
+TEST(TableDataCheck, TheRecordDialogsKeepTheirNicknamesClearAndTheirAvatarWhole) {
+    const std::string list = "Data/Regular/dlg_2671_user_list_unicode.txt";
+    const std::string record = "Data/Regular/dlg_2690_personal_record_unicode.txt";
+    std::string rows;
+    for (int r = 0; r < 8; ++r) {
+        const int y = 40 + 30 * r;
+        rows += "TEXT \"\", " + std::to_string(2672 + 2 * r) + ", 20, " + std::to_string(y) + ", 176, 18\r\n";
+        rows += "CHECKBOX \"\", " + std::to_string(2673 + 2 * r) + ", " + (r == 3 ? "150" : "204") + ", " +
+                std::to_string(y) + ", 76, 22, \"dlg_userlist_block.bmp\"\r\n";
+    }
+    struct Case {
+        const char* what;
+        std::string rel, script, expected;
+    };
+    const Case cases[] = {
+        {"a box over a nickname", list, "DIALOG 2671, 480, 110, 300, 340\r\nBEGIN\r\n" + rows + "END\r\n",
+         list + ": item 2679 lies over nickname 2678, whose clicks it would take"},
+        {"a row without its box", list,
+         "DIALOG 2671, 480, 110, 300, 340\r\nBEGIN\r\nTEXT \"\", 2672, 20, 40, 176, 18\r\nEND\r\n",
+         list + ": item 2673 must be CHECKBOX"},
+        {"a small viewer", record,
+         "DIALOG 2690, -320, 0, 310, 340\r\nBEGIN\r\nVIEWER \"\", 2002, 20, 44, 60, 72\r\nEND\r\n",
+         record + ": viewer 2002 is 60 x 72, smaller than the 69 x 78 avatar frame"},
+        // Placed as on the screen: beside the list it opens under, it leaves the screen.
+        {"off the screen beside the list", record,
+         "DIALOG 2690, 160, 110, 310, 340\r\nBEGIN\r\nVIEWER \"\", 2002, 20, 44, 69, 78\r\nEND\r\n",
+         record + ": item 0 lies outside the 800 x 600 screen"},
+    };
+    SetCopy set;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        set.replace(c.rel, c.script);
+        const auto problems = set.problems();
+        EXPECT_TRUE(std::find(problems.begin(), problems.end(), c.expected) != problems.end())
+            << ::testing::PrintToString(problems);
+    }
+}

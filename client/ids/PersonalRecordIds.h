@@ -1,0 +1,44 @@
+#pragma once
+// Controls of the personal record dialog (IDC_PERSONAL_RECORD, 2690): the record's
+// eleven lines and the viewer of the user's picture.
+
+enum PersonalRecordControlId : int {
+    IDC_PERSONAL_RECORD_OK = 0,
+    IDC_PERSONAL_RECORD_VIEWER = 2002,
+    IDC_PERSONAL_RECORD_RANK = 2003,
+    IDC_PERSONAL_RECORD_NICKNAME = 2006,
+    IDC_PERSONAL_RECORD_TITLE = 2637,
+    IDC_PERSONAL_RECORD_TIME = 2638,
+    IDC_PERSONAL_RECORD_MONEY = 2639,
+    IDC_PERSONAL_RECORD_GAMES = 2640,
+    IDC_PERSONAL_RECORD_VALUE13 = 2641,
+    IDC_PERSONAL_RECORD_VALUE19 = 2642,
+    IDC_PERSONAL_RECORD_WIN_RATE = 2644,
+    IDC_PERSONAL_RECORD_STREAK = 2645,
+    IDC_PERSONAL_RECORD_GUILD = 2646,
+};
+
+// The eleven lines in the order the user list builds them.
+inline constexpr int kPersonalRecordLines[] = {
+    IDC_PERSONAL_RECORD_NICKNAME, IDC_PERSONAL_RECORD_RANK,    IDC_PERSONAL_RECORD_TITLE,
+    IDC_PERSONAL_RECORD_TIME,     IDC_PERSONAL_RECORD_MONEY,   IDC_PERSONAL_RECORD_GAMES,
+    IDC_PERSONAL_RECORD_VALUE13,  IDC_PERSONAL_RECORD_VALUE19, IDC_PERSONAL_RECORD_WIN_RATE,
+    IDC_PERSONAL_RECORD_STREAK,   IDC_PERSONAL_RECORD_GUILD,
+};
+
+// The items the dialog's script must hold.
+inline constexpr int kPersonalRecordItems[] = {
+    IDC_PERSONAL_RECORD_OK,
+    IDC_PERSONAL_RECORD_VIEWER,
+    2003,
+    2006,
+    2637,
+    2638,
+    2639,
+    2640,
+    2641,
+    2642,
+    2644,
+    2645,
+    2646,
+};
