@@ -240,6 +240,8 @@ GUIRESULT Timer(CGObject* dialog, int id) {
         if (!winner)
             return 0;
         const int period = StepAvatarViewer(AvatarViewer(dialog), winner->vAvatarLayer, g_pfnRandom);
+        // Setting an id again adds a second timer: restart it instead.
+        guiKillTimer(dialog, MONEY_RESULT_AVATAR_TIMER);
         if (period > 0)
             guiSetTimer(dialog, MONEY_RESULT_AVATAR_TIMER, static_cast<uint32_t>(period), nullptr);
     }

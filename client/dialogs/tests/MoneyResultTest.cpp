@@ -241,11 +241,13 @@ TEST_F(MoneyResult, TheWinnersAvatarShowsBesideTheShiftedDialogAndSteps) {
     EXPECT_EQ(GetRefCount(layer15), references + 1) << "the layer's picture shared, not moved";
 
     // The first step after the idle pause of 5 + 7 mod 3 seconds; then 20 ms steps.
+    const int timers = guiTimerCount();
     for (int i = 0; i < 5; ++i)
         Tick();
     EXPECT_EQ(winner->vAvatarLayer[15].nOrderPos, 0);
     Tick();
     EXPECT_EQ(winner->vAvatarLayer[15].nOrderPos, 2);
+    EXPECT_EQ(guiTimerCount(), timers) << "each step restarts the avatar timer, none is added";
 
     Click(IDC_MONEY_RESULT_OK);
     EXPECT_EQ(viewer->GetCount(), 0);
