@@ -39,3 +39,9 @@ int IsWinWithTile(TileHand hand, TileKind kind);
 // tile (flowers, 0, -1 for no tile) answers 0 before the shape test runs.
 int TestWinPattern(TileHand hand);
 int TestWinWithTile(TileHand hand, TileKind kind);
+
+// Every kind whose addition makes the hand win, as bit `kind` of the answer (bits
+// 9..42): the same answer as TestWinWithTile for each of the 34 kinds, from one
+// pass over the hand. Each suit is looked up as a whole in tables built once
+// (under 0.5 MB), so a hand that is not ready costs a few look-ups.
+unsigned long long HandWaits(TileHand hand);
