@@ -2,7 +2,8 @@
 // The hand-shape analysis: does a multiset of tile kinds split into sets
 // (sequences of one number suit, triplets, a fourth copy riding on a triplet) and
 // exactly one pair? For every hand size the game leaves: 17, 14, 11, 8, 5 and 2.
-// Free functions on small arrays passed by value: no state, no allocation.
+// Free functions on small arrays passed by value: no state, no allocation (but
+// for the tables HandWaits builds once).
 #include "TileCode.h"
 
 inline constexpr int TILE_HAND_SIZE = 17;
