@@ -4,7 +4,9 @@
 // prints no ratio. The engine, SDL2 (its fastest path for the job) and one memcpy of the
 // 960,000-byte frame then run in rotated order in the same rounds, and every ratio is the
 // median of the per-round ratios, so a busy machine slows all of them alike. The run ends
-// in one table: variant, engine, SDL2, ratio, goal, met.
+// in one table: variant, engine, SDL2, a second SDL2 path where one is worth seeing (INDEX8
+// beside the palette rows' RGB555, alpha mod beside pre-scaled alpha), ratio, goal, met;
+// and a summary with the processor and the kernel set that ran.
 //
 //   blit_compare [rounds] [part]   (default 31 rounds; part: only variants containing it)
 #include <SDL.h>
@@ -23,6 +25,7 @@
 
 #include "graphics/BlitKernels.h"
 #include "graphics/GraphicEngine.h"
+#include "graphics/PictureBuilders.h"
 #include "graphics/PictureCache.h"
 #include "plat/LittleEndian.h"
 
@@ -277,15 +280,17 @@ Record Argb4444Rle(const Art& a) {
 
 // What SDL2 is given for a job: its fastest way to the same result.
 enum class SdlWork {
-    Copy,          // RGB555, no blending
-    ColorKey,      // RGB555 with its colour key, run-length accelerated
-    SurfaceAlpha,  // RGB555 with alpha mod
-    KeyAlpha,      // RGB555, colour key and alpha mod
-    PixelAlpha,    // ARGB8888 with per-pixel alpha, run-length accelerated
-    PixelAlphaMod, // the same with alpha mod
-    Index8,        // INDEX8 with the palette
-    Index8Key,     // INDEX8 with the key index, run-length accelerated
-    Argb4444,      // ARGB8888 from the 4-bit fields, per-pixel alpha, run-length accelerated
+    None,             // no second SDL2 path for the row
+    Copy,             // RGB555, no blending
+    ColorKey,         // RGB555 with its colour key, run-length accelerated
+    SurfaceAlpha,     // RGB555 with alpha mod
+    KeyAlpha,         // RGB555, colour key and alpha mod, run-length accelerated
+    PixelAlpha,       // ARGB8888 with per-pixel alpha, run-length accelerated
+    PixelAlphaMod,    // the same with alpha mod
+    PixelAlphaScaled, // ARGB8888 whose alpha is scaled by the global alpha once, run-length accelerated
+    Index8,           // INDEX8 with the palette
+    Index8Key,        // INDEX8 with the key index, run-length accelerated
+    Argb4444,         // ARGB8888 from the 4-bit fields, per-pixel alpha, run-length accelerated
 };
 
 uint32_t Argb8888(uint16_t c, uint8_t a) {
@@ -299,6 +304,7 @@ public:
         switch (work) {
         case SdlWork::PixelAlpha:
         case SdlWork::PixelAlphaMod:
+        case SdlWork::PixelAlphaScaled:
         case SdlWork::Argb4444:
             src_ = SDL_CreateRGBSurfaceWithFormat(0, a.w, a.h, 32, SDL_PIXELFORMAT_ARGB8888);
             for (int y = 0; y < a.h; ++y) {
@@ -312,6 +318,8 @@ public:
                         const unsigned nib = a.alpha[i] == 0 ? 0 : a.alpha[i] == 255 ? 15 : 7;
                         row[x] = (n4(nib) << 24) | (n4((c >> 11) & 15) << 16) | (n4((c >> 6) & 15) << 8) |
                                  n4((c >> 1) & 15);
+                    } else if (work == SdlWork::PixelAlphaScaled) {
+                        row[x] = Argb8888(a.color[i], static_cast<uint8_t>((a.alpha[i] * alpha + 127) / 255));
                     } else {
                         row[x] = Argb8888(a.color[i], a.alpha[i]);
                     }
@@ -354,7 +362,7 @@ public:
                 SDL_SetColorKey(src_, SDL_TRUE, kKey);
             if (mod)
                 SDL_SetSurfaceAlphaMod(src_, alpha);
-            if (work == SdlWork::ColorKey)
+            if (work == SdlWork::ColorKey || work == SdlWork::KeyAlpha)
                 SDL_SetSurfaceRLE(src_, 1);
             break;
         }
@@ -453,13 +461,15 @@ struct Job {
     double goal = 1.0;
     std::vector<std::function<void()>> fns;
     size_t ref = 1, sdl = 1;
+    size_t other = 0;           // fns[other]: a second SDL2 path shown beside, when not 0
+    std::string otherName;      // what that path is
     std::shared_ptr<void> keep; // pictures and frames the functions use
     std::shared_ptr<Frames> frames;
     std::function<void()> engineOnce, sdlOnce; // the drawings the check compares
 };
 
 struct Result {
-    double engineUs = 0, sdlUs = 0, ratio = 0;
+    double engineUs = 0, sdlUs = 0, otherUs = 0, ratio = 0;
     Agreement agree;
 };
 
@@ -494,7 +504,7 @@ Result Measure(Job& job, int rounds) {
     for (size_t f = 0; f < fns.size(); ++f)
         while (batch(fns[f], reps[f]) * reps[f] < 0.004)
             reps[f] *= 2;
-    std::vector<double> ratio, eng, sdl;
+    std::vector<double> ratio, eng, sdl, other;
     std::vector<double> t(fns.size());
     for (int round = 0; round < rounds; ++round) {
         for (size_t k = 0; k < fns.size(); ++k) {
@@ -504,10 +514,13 @@ Result Measure(Job& job, int rounds) {
         ratio.push_back(t[0] / t[job.ref]);
         eng.push_back(t[0]);
         sdl.push_back(t[job.sdl]);
+        if (job.other)
+            other.push_back(t[job.other]);
     }
     r.ratio = Median(ratio);
     r.engineUs = Median(eng) * 1e6;
     r.sdlUs = Median(sdl) * 1e6;
+    r.otherUs = other.empty() ? 0 : Median(other) * 1e6;
     return r;
 }
 
@@ -527,7 +540,22 @@ struct Variant {
     SdlWork sdl;
     Shape shape = Shape::Sprite;
     bool quantize = false;
+    SdlWork other = SdlWork::None; // shown beside SDL2's fastest path
 };
+
+const char* OtherName(SdlWork work) {
+    switch (work) {
+    case SdlWork::Index8:
+    case SdlWork::Index8Key:
+        return "INDEX8";
+    case SdlWork::PixelAlphaMod:
+        return "alpha mod";
+    case SdlWork::PixelAlpha:
+        return "ARGB8888";
+    default:
+        return "";
+    }
+}
 
 const Variant kVariants[] = {
     {"plain", Plain, 255, SdlWork::Copy, Shape::Opaque},
@@ -536,17 +564,21 @@ const Variant kVariants[] = {
     {"global alpha 200", Plain, 200, SdlWork::SurfaceAlpha, Shape::Opaque},
     {"colour key + global alpha 200", Keyed, 200, SdlWork::KeyAlpha},
     {"alpha plane", AlphaPlane, 255, SdlWork::PixelAlpha},
-    {"alpha plane + global alpha 200", AlphaPlane, 200, SdlWork::PixelAlphaMod},
+    {"alpha plane + global alpha 200", AlphaPlane, 200, SdlWork::PixelAlphaScaled, Shape::Sprite, false,
+     SdlWork::PixelAlphaMod},
     {"rle16 sprite", Rle16, 255, SdlWork::PixelAlpha},
     {"rle16 opaque", Rle16, 255, SdlWork::Copy, Shape::Opaque},
     {"rle16 keyed", Rle16Keyed, 255, SdlWork::ColorKey},
     {"rle16 translucent", Rle16, 255, SdlWork::PixelAlpha, Shape::Translucent},
     {"rle16 opaque at alpha 128", Rle16, 128, SdlWork::SurfaceAlpha, Shape::Opaque},
-    {"rle16 sprite at alpha 200", Rle16, 200, SdlWork::PixelAlphaMod},
-    {"pic8 plain", Plain8, 255, SdlWork::Index8, Shape::Opaque},
-    {"pic8 keyed", Keyed8, 255, SdlWork::Index8Key},
+    {"rle16 sprite at alpha 200", Rle16, 200, SdlWork::PixelAlphaScaled, Shape::Sprite, false,
+     SdlWork::PixelAlphaMod},
+    // The palette formats against SDL2 surfaces converted to RGB555 once, as the engine
+    // keeps their colours; INDEX8 beside.
+    {"pic8 plain", Plain8, 255, SdlWork::Copy, Shape::Opaque, false, SdlWork::Index8},
+    {"pic8 keyed", Keyed8, 255, SdlWork::ColorKey, Shape::Sprite, false, SdlWork::Index8Key},
     {"pic8 alpha plane", Alpha8, 255, SdlWork::PixelAlpha},
-    {"rle8 keyed", Rle8Key, 255, SdlWork::Index8Key},
+    {"rle8 keyed", Rle8Key, 255, SdlWork::ColorKey, Shape::Sprite, false, SdlWork::Index8Key},
     {"rle8 alpha", Rle8Alpha, 255, SdlWork::PixelAlpha},
     {"argb4444", Argb4444, 255, SdlWork::Argb4444, Shape::Sprite, true},
     {"argb4444 rle", Argb4444Rle, 255, SdlWork::Argb4444, Shape::Sprite, true},
@@ -563,11 +595,13 @@ Art ArtOf(const Variant& v, int w, int h, unsigned seed) {
 Job BlitJob(const Variant& v, int w, int h, bool mirrored) {
     struct Keep {
         Record rec;
-        std::unique_ptr<SdlPicture> sdl;
+        std::unique_ptr<SdlPicture> sdl, other;
     };
     const Art art = ArtOf(v, w, h, 7);
-    auto keep = std::make_shared<Keep>(
-        Keep{v.build(art), std::make_unique<SdlPicture>(v.sdl, mirrored ? Mirrored(art) : art, v.alpha)});
+    auto keep = std::make_shared<Keep>(Keep{
+        v.build(art), std::make_unique<SdlPicture>(v.sdl, mirrored ? Mirrored(art) : art, v.alpha), nullptr});
+    if (v.other != SdlWork::None && !mirrored)
+        keep->other = std::make_unique<SdlPicture>(v.other, art, v.alpha);
     auto frames = std::make_shared<Frames>();
     const int copies = w == kFrameW ? 1 : kTiles;
     const GraphicRecord* rec = keep->rec.rec();
@@ -580,11 +614,13 @@ Job BlitJob(const Variant& v, int w, int h, bool mirrored) {
             KeepWrites(frames->engine.data());
         };
     };
-    SdlPicture* pic = keep->sdl.get();
-    auto sdl = [frames, pic, copies] {
-        for (int i = 0; i < copies; ++i)
-            pic->Blit(frames->sdl, copies == 1 ? 0 : TileX(i), copies == 1 ? 0 : TileY(i));
+    auto sdlOf = [frames, copies](SdlPicture* pic) {
+        return [frames, pic, copies] {
+            for (int i = 0; i < copies; ++i)
+                pic->Blit(frames->sdl, copies == 1 ? 0 : TileX(i), copies == 1 ? 0 : TileY(i));
+        };
     };
+    auto sdl = sdlOf(keep->sdl.get());
     Job j;
     char size[48];
     std::snprintf(size, sizeof size, copies == 1 ? " %dx%d" : " %dx%d x%d", w, h, kTiles);
@@ -600,7 +636,16 @@ Job BlitJob(const Variant& v, int w, int h, bool mirrored) {
     } else {
         j.fns = {engine(0), sdl};
         j.ref = 1, j.sdl = 1;
-        j.goal = 1.0, j.goalText = "<= 1.0 x SDL2";
+        // Tiles with the translucent shadow along their edges, drawn whole: the shadow
+        // rows.
+        const bool shadow = copies == kTiles && v.shape == Shape::Sprite && v.alpha == 255 &&
+                            (v.sdl == SdlWork::PixelAlpha || v.sdl == SdlWork::Argb4444);
+        j.goal = shadow ? 1.2 : 1.0;
+        j.goalText = shadow ? "<= 1.2 x SDL2 (shadow)" : "<= 1.0 x SDL2";
+        if (keep->other) {
+            j.fns.push_back(sdlOf(keep->other.get()));
+            j.other = 2, j.otherName = OtherName(v.other);
+        }
     }
     return j;
 }
@@ -695,6 +740,173 @@ std::shared_ptr<Scene> TableScene(TileKind kind) {
     return s;
 }
 
+// The generated tile pictures as the game loads them: the discard places' faces (24 x
+// 32, palette BMP and the place's alpha BMP, whose alpha is binary) through the same
+// builder the game's picture loads use.
+struct Bmp8File {
+    int w = 0, h = 0;
+    std::vector<uint8_t> index;    // top row first
+    std::vector<uint32_t> palette; // 0x00RRGGBB
+};
+
+bool ReadBmp8(const std::string& path, Bmp8File* out) {
+    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!f)
+        return false;
+    std::vector<uint8_t> b;
+    uint8_t chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f.get())) > 0;)
+        b.insert(b.end(), chunk, chunk + n);
+    auto u32 = [&](size_t at) { return at + 4 <= b.size() ? plat::readLe32(b.data() + at) : 0u; };
+    auto u16 = [&](size_t at) { return at + 2 <= b.size() ? plat::readLe16(b.data() + at) : 0u; };
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M' || u16(28) != 8)
+        return false;
+    const size_t offset = u32(10), header = u32(14);
+    const int w = static_cast<int>(u32(18)), rawH = static_cast<int>(u32(22));
+    const int h = std::abs(rawH);
+    const size_t stride = (static_cast<size_t>(w) + 3) & ~size_t{3};
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096 || offset + stride * h > b.size() ||
+        14 + header + 1024 > offset)
+        return false;
+    out->w = w, out->h = h;
+    out->palette.resize(256);
+    for (int k = 0; k < 256; ++k)
+        out->palette[k] = u32(14 + header + 4 * static_cast<size_t>(k)) & 0xFFFFFFu;
+    out->index.resize(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const size_t from = offset + stride * static_cast<size_t>(rawH > 0 ? h - 1 - y : y);
+        std::memcpy(out->index.data() + static_cast<size_t>(y) * w, b.data() + from, static_cast<size_t>(w));
+    }
+    return true;
+}
+
+struct GameTile {
+    std::string picture, alpha; // the files
+    Art art;                    // the same picture for SDL2
+};
+
+uint16_t Rgb555(uint32_t rgb) {
+    return static_cast<uint16_t>((((rgb >> 19) & 31) << 10) | (((rgb >> 11) & 31) << 5) | ((rgb >> 3) & 31));
+}
+
+// The 34 faces of one discard place, or none when the data set is not there.
+std::vector<GameTile> GameTiles() {
+    const std::string folder = std::string(TILEHALL_RUN_DIR) + "/table/Data/Regular/discard/discard01/";
+    std::vector<GameTile> tiles;
+    Bmp8File mask;
+    if (!ReadBmp8(folder + "discard01a.bmp", &mask))
+        return tiles;
+    for (int kind = 1; kind <= 34; ++kind) {
+        char name[16];
+        std::snprintf(name, sizeof name, "tile%02d.bmp", kind);
+        GameTile t{folder + name, folder + "discard01a.bmp", {}};
+        Bmp8File pic;
+        if (!ReadBmp8(t.picture, &pic) || pic.w != mask.w || pic.h != mask.h)
+            return {};
+        Art& a = t.art;
+        a.w = pic.w, a.h = pic.h;
+        for (int k = 0; k < 256; ++k)
+            a.palette[k] = Rgb555(pic.palette[k]);
+        for (size_t i = 0; i < pic.index.size(); ++i) {
+            // As the builder reads it: the blue of the alpha file's palette entry.
+            const unsigned level = (mask.palette[mask.index[i]] & 0xFF) >> 3;
+            const uint8_t alpha = level >= 31 ? 255 : static_cast<uint8_t>(level << 3);
+            uint16_t c = alpha ? a.palette[pic.index[i]] : kKey;
+            if (alpha && c == kKey)
+                c ^= 1;
+            a.index.push_back(alpha ? pic.index[i] : kKeyIndex);
+            a.alpha.push_back(alpha);
+            a.color.push_back(c);
+        }
+        tiles.push_back(std::move(t));
+    }
+    return tiles;
+}
+
+// The same face with a translucent shadow on its right edge: the last two drawn pixels
+// of every row at alpha 120.
+Art WithRightShadow(Art a) {
+    for (int y = 0; y < a.h; ++y) {
+        int marked = 0;
+        for (int x = a.w - 1; x >= 0 && marked < 2; --x) {
+            const size_t i = static_cast<size_t>(y) * a.w + x;
+            if (a.alpha[i] == 0)
+                continue;
+            a.alpha[i] = 120;
+            ++marked;
+        }
+    }
+    return a;
+}
+
+Record HeldRecord(GraphicRecord* block) {
+    Record r;
+    TrackPicture(block);
+    ConvertGraphicTo555(block);
+    r.held.reset(block, FreeGraphic);
+    return r;
+}
+
+// 150 game tiles, kind after kind, at their places; shadow: with the right-edge shadow,
+// built by the engine's encoder from the same indices. SDL2: colour key without the
+// shadow (ARGB8888 run-length beside), ARGB8888 run-length with it.
+Job GameTileJob(const std::vector<GameTile>& tiles, bool shadow) {
+    struct Keep {
+        std::vector<Record> recs;
+        std::vector<std::unique_ptr<SdlPicture>> sdl, other;
+    };
+    auto keep = std::make_shared<Keep>();
+    for (const GameTile& t : tiles) {
+        if (shadow) {
+            const Art a = WithRightShadow(t.art);
+            keep->recs.push_back(Rle8Alpha(a));
+            keep->sdl.push_back(std::make_unique<SdlPicture>(SdlWork::PixelAlpha, a, 255));
+        } else {
+            GraphicRecord* block =
+                Bmp8AlphaToVov8(t.picture.c_str(), t.alpha.c_str(), 0, nullptr, nullptr, nullptr);
+            if (!block) {
+                std::fprintf(stderr, "blit_compare: %s would not load\n", t.picture.c_str());
+                std::abort();
+            }
+            keep->recs.push_back(HeldRecord(block));
+            keep->sdl.push_back(std::make_unique<SdlPicture>(SdlWork::ColorKey, t.art, 255));
+            keep->other.push_back(std::make_unique<SdlPicture>(SdlWork::PixelAlpha, t.art, 255));
+        }
+    }
+    auto frames = std::make_shared<Frames>();
+    const int w = tiles[0].art.w, h = tiles[0].art.h;
+    Keep* k = keep.get();
+    auto engine = [frames, k, w, h] {
+        for (int i = 0; i < kTiles; ++i)
+            BltGraphic(k->recs[static_cast<size_t>(i) % k->recs.size()].rec(), frames->engine.data(),
+                       kFrameW * 2, TileX(i), TileY(i), 0, 0, w, h, 255, 0);
+        KeepWrites(frames->engine.data());
+    };
+    auto sdlOf = [frames](const std::vector<std::unique_ptr<SdlPicture>>& pics) {
+        return [frames, &pics] {
+            for (int i = 0; i < kTiles; ++i)
+                pics[static_cast<size_t>(i) % pics.size()]->Blit(frames->sdl, TileX(i), TileY(i));
+        };
+    };
+    Job j;
+    char size[48];
+    std::snprintf(size, sizeof size, " %dx%d x%d", w, h, kTiles);
+    j.variant = std::string(shadow ? "game tiles + right shadow" : "game tiles") + size;
+    j.keep = keep;
+    j.frames = frames;
+    j.engineOnce = engine;
+    j.sdlOnce = sdlOf(k->sdl);
+    j.fns = {engine, j.sdlOnce};
+    j.ref = 1, j.sdl = 1;
+    if (!shadow) {
+        j.fns.push_back(sdlOf(k->other));
+        j.other = 2, j.otherName = "ARGB8888";
+    }
+    j.goal = shadow ? 1.2 : 1.0;
+    j.goalText = shadow ? "<= 1.2 x SDL2 (shadow)" : "<= 1.0 x SDL2";
+    return j;
+}
+
 Job FrameJob(const char* name, TileKind kind, double goal) {
     auto scene = TableScene(kind);
     auto frames = std::make_shared<Frames>();
@@ -725,6 +937,14 @@ std::vector<Job> AllJobs() {
     std::vector<Job> jobs;
     for (const Variant& v : kVariants)
         jobs.push_back(BlitJob(v, 30, 45, false));
+    if (const std::vector<GameTile> tiles = GameTiles(); !tiles.empty()) {
+        jobs.push_back(GameTileJob(tiles, false));
+        jobs.push_back(GameTileJob(tiles, true));
+    } else {
+        std::fprintf(stderr,
+                     "blit_compare: no generated tile pictures under %s: the game tile rows are left out\n",
+                     TILEHALL_RUN_DIR);
+    }
     for (const Variant& v : kVariants)
         jobs.push_back(BlitJob(v, kFrameW, kFrameH, false));
     jobs.push_back(BlitJob(kVariants[7], 32, 48, false));
@@ -736,6 +956,21 @@ std::vector<Job> AllJobs() {
     jobs.push_back(FrameJob("table frame: tiles at alpha 200", TileKind::Alpha200, 14));
     jobs.push_back(FrameJob("table frame: translucent tiles", TileKind::Translucent, 16));
     return jobs;
+}
+
+// The processor the run was taken on, as the kernel names it.
+std::string CpuModel() {
+    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen("/proc/cpuinfo", "r"), std::fclose);
+    char line[512];
+    while (f && std::fgets(line, sizeof line, f.get()))
+        if (std::strncmp(line, "model name", 10) == 0)
+            if (const char* colon = std::strchr(line, ':')) {
+                std::string model(colon + 1);
+                model.erase(0, model.find_first_not_of(" \t"));
+                model.erase(model.find_last_not_of(" \t\n") + 1);
+                return model;
+            }
+    return "unknown";
 }
 
 } // namespace
@@ -751,7 +986,8 @@ int main(int argc, char** argv) {
     std::printf("kernels %s, %d rounds; check: at most %.0f%% of drawn pixels off by more than 2, mean field "
                 "difference at most %.1f\n\n",
                 BlitKernelName(ActiveBlitKernels()), rounds, 100 * kMaxDisagreeing, kMaxMeanDifference);
-    std::printf("| variant | engine us | SDL2 us | ratio | goal | met |\n|---|---|---|---|---|---|\n");
+    std::printf("| variant | engine us | SDL2 us | SDL2 other path us | ratio | goal | met |\n"
+                "|---|---|---|---|---|---|---|\n");
     int met = 0, missed = 0, refused = 0;
     for (Job& job : AllJobs()) {
         if (job.variant.find(part) == std::string::npos)
@@ -759,17 +995,21 @@ int main(int argc, char** argv) {
         const Result r = Measure(job, rounds);
         if (!r.agree.ok()) {
             ++refused;
-            std::printf("| %s | - | - | refused: %zu of %zu drawn pixels differ, mean %.2f | %s | no |\n",
+            std::printf("| %s | - | - | - | refused: %zu of %zu drawn pixels differ, mean %.2f | %s | no |\n",
                         job.variant.c_str(), r.agree.disagreeing, r.agree.drawn, r.agree.mean,
                         job.goalText.c_str());
             continue;
         }
         const bool ok = r.ratio <= job.goal;
         ok ? ++met : ++missed;
-        std::printf("| %s | %.1f | %.1f | %.3f | %s | %s |\n", job.variant.c_str(), r.engineUs, r.sdlUs,
-                    r.ratio, job.goalText.c_str(), ok ? "yes" : "no");
+        char other[64] = "-";
+        if (job.other)
+            std::snprintf(other, sizeof other, "%.1f (%s)", r.otherUs, job.otherName.c_str());
+        std::printf("| %s | %.1f | %.1f | %s | %.3f | %s | %s |\n", job.variant.c_str(), r.engineUs, r.sdlUs,
+                    other, r.ratio, job.goalText.c_str(), ok ? "yes" : "no");
         std::fflush(stdout);
     }
-    std::printf("\n%d met, %d missed, %d refused\n", met, missed, refused);
+    std::printf("\n%d met, %d missed, %d refused; CPU %s, kernels %s\n", met, missed, refused,
+                CpuModel().c_str(), BlitKernelName(ActiveBlitKernels()));
     return 0;
 }

@@ -4,10 +4,13 @@
 // counters give the time per call ("ns_per_call"; for the waits one call is all 34
 // kinds of one hand), the brute-force decomposer's time per call on the same hands
 // ("brute_ns_per_call") and their ratio ("x_brute", brute force / greedy), from
-// best-of batches of the two timed in turns.
+// best-of batches of the two timed in turns. The waits row times all 34 waits at
+// once (HandWaits) and gives the kind-by-kind loop beside it
+// ("kind_by_kind_ns_per_call").
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <functional>
 #include <vector>
@@ -67,7 +70,16 @@ int BruteWins(const HandSet& set) {
     return wins;
 }
 
-int GreedyWaits(const HandSet& set) {
+// All 34 waits of each hand in one pass (per-suit tables).
+int TableWaits(const HandSet& set) {
+    int waits = 0;
+    for (const TileHand& hand : set.hands)
+        waits += std::popcount(HandWaits(hand));
+    return waits;
+}
+
+// The same waits one kind at a time, as the callers of TestWinWithTile ask.
+int KindByKindWaits(const HandSet& set) {
     int waits = 0;
     for (const TileHand& hand : set.hands)
         for (int kind = KIND_WIND_FIRST; kind <= KIND_LAST; ++kind)
@@ -106,8 +118,8 @@ std::pair<double, double> BestOfTurns(const std::function<int()>& greedy, const 
 }
 
 void Run(benchmark::State& state, const HandSet& set, int (*greedy)(const HandSet&),
-         int (*brute)(const HandSet&)) {
-    if (greedy(set) != brute(set)) {
+         int (*brute)(const HandSet&), int (*kindByKind)(const HandSet&) = nullptr) {
+    if (greedy(set) != brute(set) || (kindByKind && kindByKind(set) != brute(set))) {
         state.SkipWithError("the greedy test and the brute force disagree");
         return;
     }
@@ -117,6 +129,10 @@ void Run(benchmark::State& state, const HandSet& set, int (*greedy)(const HandSe
     state.counters["ns_per_call"] = greedySeconds * 1e9 / kHands;
     state.counters["brute_ns_per_call"] = bruteSeconds * 1e9 / kHands;
     state.counters["x_brute"] = bruteSeconds / greedySeconds;
+    if (kindByKind) {
+        const double kindSeconds = BestOfTurns([&] { return kindByKind(set); }, [] { return 0; }).first;
+        state.counters["kind_by_kind_ns_per_call"] = kindSeconds * 1e9 / kHands;
+    }
     state.SetItemsProcessed(state.iterations() * kHands);
 }
 
@@ -132,7 +148,7 @@ void BM_NonWin17(benchmark::State& state) {
 
 void BM_Waits16(benchmark::State& state) {
     static const HandSet set = MakeSet(16, false, 3);
-    Run(state, set, &GreedyWaits, &BruteWaits);
+    Run(state, set, &TableWaits, &BruteWaits, &KindByKindWaits);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "TileHand.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -188,4 +189,176 @@ int TestWinWithTile(TileHand hand, TileKind kind) {
         !std::all_of(hand.tiles, hand.tiles + hand.count, IsPlayableKind))
         return 0;
     return IsWinWithTile(hand, kind);
+}
+
+namespace {
+
+// A number suit's counts (each 0..4) as one base-5 number, rank 1 the lowest digit.
+constexpr int SUIT_KEYS = 1953125; // 5^9
+constexpr int RANK_WEIGHT[9] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625};
+
+// For every suit key: whether the counts split wholly into sets, and whether into
+// sets and one pair. Built by adding sets to the empty suit, so it answers from
+// the rules, not from the greedy split.
+class SuitShapes {
+public:
+    SuitShapes() : m_sets(SUIT_KEYS / 64 + 1), m_pair(SUIT_KEYS / 64 + 1) {
+        int counts[9] = {};
+        AddSets(counts, 0, 0);
+    }
+
+    bool Sets(int key) const { return Test(m_sets, key); }
+    bool SetsAndPair(int key) const { return Test(m_pair, key); }
+
+private:
+    static bool Test(const std::vector<unsigned long long>& bits, int key) {
+        return (bits[static_cast<size_t>(key) >> 6] >> (key & 63)) & 1;
+    }
+    static void Mark(std::vector<unsigned long long>& bits, int key) {
+        bits[static_cast<size_t>(key) >> 6] |= 1ULL << (key & 63);
+    }
+    static int Key(const int* counts) {
+        int key = 0;
+        for (int r = 0; r < 9; ++r)
+            key += counts[r] * RANK_WEIGHT[r];
+        return key;
+    }
+
+    // Sets are added in a fixed order (set index never falling) so each multiset
+    // of sets is reached once; 17 tiles hold at most five sets and a pair.
+    void AddSets(int* counts, int first, int sets) {
+        Mark(m_sets, Key(counts));
+        for (int r = 0; r < 9; ++r) {
+            if (counts[r] > 2)
+                continue;
+            counts[r] += 2;
+            Mark(m_pair, Key(counts));
+            counts[r] -= 2;
+        }
+        if (sets == 5)
+            return;
+        // Sets 0..8 are triplets of rank s, 9..15 sequences starting at rank s - 9.
+        for (int s = first; s < 16; ++s) {
+            if (s < 9) {
+                if (counts[s] > 1)
+                    continue;
+                counts[s] += 3;
+                AddSets(counts, s, sets + 1);
+                counts[s] -= 3;
+            } else {
+                int r = s - 9;
+                if (counts[r] > 3 || counts[r + 1] > 3 || counts[r + 2] > 3)
+                    continue;
+                ++counts[r], ++counts[r + 1], ++counts[r + 2];
+                AddSets(counts, s, sets + 1);
+                --counts[r], --counts[r + 1], --counts[r + 2];
+            }
+        }
+    }
+
+    std::vector<unsigned long long> m_sets;
+    std::vector<unsigned long long> m_pair;
+};
+
+const SuitShapes& Shapes() {
+    static const SuitShapes shapes;
+    return shapes;
+}
+
+// What one suit of the hand is on its own: 0 no shape, 1 sets, 2 sets and a pair.
+enum SuitShape { SHAPE_NONE, SHAPE_SETS, SHAPE_PAIR };
+
+// Slow path for hands the tables cannot hold (a kind five times): kind by kind.
+unsigned long long WaitsKindByKind(const TileHand& hand) {
+    unsigned long long waits = 0;
+    for (TileKind kind = KIND_WIND_FIRST; kind <= KIND_LAST; ++kind)
+        if (IsWinWithTile(hand, kind))
+            waits |= 1ULL << kind;
+    return waits;
+}
+
+} // namespace
+
+unsigned long long HandWaits(TileHand hand) {
+    // The guards of TestWinWithTile: a size that leaves room, playable kinds only,
+    // and only 3n+1 tiles can become sets and one pair.
+    if (!HasSize(hand) || hand.count == TILE_HAND_SIZE || hand.count % 3 != 1 ||
+        !std::all_of(hand.tiles, hand.tiles + hand.count, IsPlayableKind))
+        return 0;
+    int counts[KIND_LAST + 1] = {};
+    for (int i = 0; i < hand.count; ++i)
+        if (++counts[hand.tiles[i]] > 4)
+            return WaitsKindByKind(hand);
+
+    // Suit 0 the honours (triplets and a pair only), 1..3 the number suits.
+    const SuitShapes& shapes = Shapes();
+    constexpr TileKind FIRST[4] = {KIND_WIND_FIRST, KIND_WAN_FIRST, KIND_TON_FIRST, KIND_SUO_FIRST};
+    int key[4] = {};
+    int total[4] = {};
+    SuitShape shape[4] = {};
+    int pairs = 0, broken = 0, brokenSuit = -1;
+    int ones = 0, twos = 0, fours = 0;
+    for (int r = 0; r < HONOUR_RANKS; ++r) {
+        int c = counts[KIND_WIND_FIRST + r];
+        total[0] += c;
+        ones += c == 1, twos += c == 2, fours += c == 4;
+    }
+    // An honour is a triplet or the pair; a single or a fourth copy is left over.
+    if (ones == 0 && fours == 0 && twos <= 1)
+        shape[0] = twos ? SHAPE_PAIR : SHAPE_SETS;
+    for (int s = 1; s < 4; ++s) {
+        for (int r = 0; r < 9; ++r) {
+            int c = counts[FIRST[s] + r];
+            key[s] += c * RANK_WEIGHT[r];
+            total[s] += c;
+        }
+        if (total[s] % 3 == 0)
+            shape[s] = shapes.Sets(key[s]) ? SHAPE_SETS : SHAPE_NONE;
+        else if (total[s] % 3 == 2)
+            shape[s] = shapes.SetsAndPair(key[s]) ? SHAPE_PAIR : SHAPE_NONE;
+        else
+            shape[s] = SHAPE_NONE;
+    }
+    for (int s = 0; s < 4; ++s) {
+        if (shape[s] == SHAPE_NONE) {
+            ++broken;
+            brokenSuit = s;
+        }
+        pairs += shape[s] == SHAPE_PAIR;
+    }
+    // The added tile mends one suit: every other suit must already be a shape.
+    if (broken > 1)
+        return 0;
+
+    unsigned long long waits = 0;
+    for (int s = 0; s < 4; ++s) {
+        if (broken == 1 && s != brokenSuit)
+            continue;
+        // The pairs of the suits left alone, and what this suit must become.
+        int otherPairs = pairs - (shape[s] == SHAPE_PAIR);
+        int after = (total[s] + 1) % 3;
+        bool wantPair = after == 2;
+        if (after == 1 || otherPairs + (wantPair ? 1 : 0) != 1)
+            continue;
+        if (s == 0) {
+            // Honours: a single becomes a pair or a pair a triplet; nothing else mends them.
+            const int want = wantPair ? 1 : 0;
+            for (int r = 0; r < HONOUR_RANKS; ++r) {
+                int c = counts[KIND_WIND_FIRST + r];
+                bool mended = fours == 0 && ((c == 1 && ones == 1 && twos + 1 == want) ||
+                                             (c == 2 && ones == 0 && twos - 1 == want));
+                if (mended)
+                    waits |= 1ULL << (KIND_WIND_FIRST + r);
+            }
+            continue;
+        }
+        for (int r = 0; r < 9; ++r) {
+            if (counts[FIRST[s] + r] == 4)
+                continue;
+            int k = key[s] + RANK_WEIGHT[r];
+            if (wantPair ? shapes.SetsAndPair(k) : shapes.Sets(k))
+                waits |= 1ULL << (FIRST[s] + r);
+        }
+    }
+    return waits;
 }

@@ -2,7 +2,8 @@
 // The hand-shape analysis: does a multiset of tile kinds split into sets
 // (sequences of one number suit, triplets, a fourth copy riding on a triplet) and
 // exactly one pair? For every hand size the game leaves: 17, 14, 11, 8, 5 and 2.
-// Free functions on small arrays passed by value: no state, no allocation.
+// Free functions on small arrays passed by value: no state, no allocation (but
+// for the tables HandWaits builds once).
 #include "TileCode.h"
 
 inline constexpr int TILE_HAND_SIZE = 17;
@@ -39,3 +40,9 @@ int IsWinWithTile(TileHand hand, TileKind kind);
 // tile (flowers, 0, -1 for no tile) answers 0 before the shape test runs.
 int TestWinPattern(TileHand hand);
 int TestWinWithTile(TileHand hand, TileKind kind);
+
+// Every kind whose addition makes the hand win, as bit `kind` of the answer (bits
+// 9..42): the same answer as TestWinWithTile for each of the 34 kinds, from one
+// pass over the hand. Each suit is looked up as a whole in tables built once
+// (under 0.5 MB), so a hand that is not ready costs a few look-ups.
+unsigned long long HandWaits(TileHand hand);

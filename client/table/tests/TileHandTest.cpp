@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,7 @@ TEST(TileHand, WaitsAgreeWithBruteForce) {
             kinds.erase(kinds.begin() + maker.Pick(size));
             TileHand hand = MakeHand(kinds);
             SortHand(&hand);
+            unsigned long long expectedWaits = 0;
             for (int kind = EAST; kind <= Suo(9); ++kind) {
                 std::vector<int> withTile = kinds;
                 withTile.push_back(kind);
@@ -233,10 +235,83 @@ TEST(TileHand, WaitsAgreeWithBruteForce) {
                     std::count(kinds.begin(), kinds.end(), kind) < 4 && BruteForceWin(withTile.data(), size);
                 ASSERT_EQ(IsWinWithTile(hand, kind), expected ? 1 : 0) << Describe(kinds) << "+ " << kind;
                 waits += expected;
+                expectedWaits |= static_cast<unsigned long long>(expected) << kind;
             }
+            ASSERT_EQ(HandWaits(hand), expectedWaits) << Describe(kinds);
+            std::shuffle(hand.tiles, hand.tiles + hand.count, std::mt19937(round));
+            ASSERT_EQ(HandWaits(hand), expectedWaits) << "unsorted " << Describe(kinds);
         }
     }
     EXPECT_GT(waits, 900);
+}
+
+// The one-pass waits against the kind-by-kind test on hands drawn at random (few
+// are ready, so the early way out is what runs) and one suit at a time (long
+// suits, up to 16 tiles of one suit and four of a kind).
+TEST(TileHand, AllWaitsAtOnceMatchKindByKind) {
+    HandMaker maker(7);
+    std::mt19937 rng(7);
+    int ready = 0;
+    for (int round = 0; round < 6000; ++round) {
+        int size = 1 + 3 * (round % 6);
+        std::vector<int> kinds;
+        if (round % 2 == 0) {
+            kinds = maker.Make(size, HandStyle::Drawn);
+        } else {
+            const int first = (round / 2) % 4 == 0 ? EAST : Wan(1) + 9 * ((round / 2) % 4 - 1);
+            const int ranks = first == EAST ? 7 : 9;
+            int counts[9] = {};
+            while (static_cast<int>(kinds.size()) < size) {
+                int r = std::uniform_int_distribution<int>(0, ranks - 1)(rng);
+                if (counts[r] < 4) {
+                    ++counts[r];
+                    kinds.push_back(first + r);
+                }
+            }
+        }
+        TileHand hand = MakeHand(kinds);
+        unsigned long long expected = 0;
+        for (int kind = EAST; kind <= Suo(9); ++kind)
+            expected |= static_cast<unsigned long long>(TestWinWithTile(hand, kind)) << kind;
+        ASSERT_EQ(HandWaits(hand), expected) << Describe(kinds);
+        ready += expected != 0;
+    }
+    EXPECT_GT(ready, 300);
+}
+
+TEST(TileHand, AllWaitsAtOnceKeepTheGuards) {
+    const TileHand waiting = MakeHand({Wan(1), Wan(1), Wan(1), Wan(2), Wan(3), Wan(4), Wan(5), Wan(6), Wan(7),
+                                       Wan(8), Wan(9), Wan(9), Wan(9)});
+    unsigned long long nine = 0;
+    for (int r = 1; r <= 9; ++r)
+        nine |= 1ULL << Wan(r);
+    EXPECT_EQ(HandWaits(waiting), nine) << "nine waits";
+    struct Case {
+        const char* what;
+        TileHand hand;
+    };
+    TileHand full = MakeHand({EAST, EAST, EAST, SOUTH, SOUTH, SOUTH, WEST, WEST, WEST, NORTH, NORTH, NORTH,
+                              HIT, HIT, HIT, LUCK, LUCK});
+    TileHand negative = waiting;
+    negative.count = -1;
+    TileHand flower = MakeHand({1, Wan(1), Wan(1), Wan(1)});
+    TileHand sizeTwo = MakeHand({Wan(1), Wan(2)});
+    const Case refused[] = {{"a full hand", full},
+                            {"a broken count", negative},
+                            {"a flower", flower},
+                            {"no 3n+1 tiles", sizeTwo},
+                            {"no tiles", MakeHand({})}};
+    for (const Case& c : refused)
+        EXPECT_EQ(HandWaits(c.hand), 0u) << c.what;
+    // Five of a kind cannot come from a legal wall; the answer still matches the
+    // kind-by-kind test.
+    TileHand five = MakeHand({EAST, EAST, EAST, EAST, EAST, Wan(1), Wan(2)});
+    unsigned long long expected = 0;
+    for (int kind = EAST; kind <= Suo(9); ++kind)
+        expected |= static_cast<unsigned long long>(TestWinWithTile(five, kind)) << kind;
+    EXPECT_EQ(HandWaits(five), expected);
+    EXPECT_EQ(HandWaits(MakeHand({EAST})), 1ULL << EAST);
+    EXPECT_EQ(HandWaits(MakeHand({EAST, EAST, EAST, EAST})), 0u) << "a fourth honour is no set";
 }
 
 } // namespace
