@@ -74,8 +74,8 @@ GUIRESULT Notify(CGObject* dialog, int sender, const GUINOTIFY* notify) {
 }
 
 void Spin(CGObject* dialog, int slot) {
-    int frames = static_cast<int>(guiSendDlgItemMessage(dialog, IDC_ANIMATION_LUCKY_TILE + slot,
-                                                        GUIM_ANIMATION_GETFRAMECOUNT, 0, 0));
+    int frames = static_cast<int>(
+        guiSendDlgItemMessage(dialog, IDC_ANIMATION_LUCKY_TILE + slot, GUIM_ANIMATION_GETFRAMECOUNT, 0, 0));
     if (frames >= kFullFaceFrames)
         frames = kSpinFrames;
     // A missing or one-frame picture has no face to spin to.

@@ -41,7 +41,8 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
         return 0;
     case GUIM_COMMAND: {
         const int id = guiCommandId(wParam);
-        if (guiCommandCode(wParam) != GUIN_CLICKED || (id != IDC_MESSAGE_BOX_OK && id != IDC_MESSAGE_BOX_CANCEL))
+        if (guiCommandCode(wParam) != GUIN_CLICKED ||
+            (id != IDC_MESSAGE_BOX_OK && id != IDC_MESSAGE_BOX_CANCEL))
             return GUI_NOT_HANDLED;
         if (dialog->GetParent())
             HandOver(dialog, id);

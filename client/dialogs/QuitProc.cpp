@@ -23,8 +23,8 @@ void Slide(CGObject* dialog, int dx, int targetX) {
     CMJ16* table = TableOf(dialog);
     if (!table)
         return;
-    Handle__ task = CreateMoveGUITask(dialog, dx, 0, 0, targetX, dialog->GetY(), dialog->GetZ(),
-                                      QUIT_SLIDE_INTERVAL_MS);
+    Handle__ task =
+        CreateMoveGUITask(dialog, dx, 0, 0, targetX, dialog->GetY(), dialog->GetZ(), QUIT_SLIDE_INTERVAL_MS);
     if (IsValidHandle(task))
         table->TaskAdd(task);
 }
