@@ -91,6 +91,9 @@ void TablePerson::Take(const TrafficLine& line) {
     }
     if (line.Code() == SC_HUPAI)
         m_handWon = true;
+    // The seating slides the quit panel out.
+    if (line.Code() == SC_ASSIGNSEAT)
+        m_quitPanelOut = true;
     if (line.Code() == SC_DEALTILE)
         m_handWon = false;
     const bool result = line.Code() == SC_MONEY || line.Code() == SC_RESULT;
@@ -106,11 +109,12 @@ void TablePerson::Take(const TrafficLine& line) {
 
 void TablePerson::Quit() {
     m_input->Pause(m_settleMs);
-    m_input->Click(m_input->Control(IDC_QUIT, IDC_PUSHBUTTON_QUIT_SLIDE));
-    // The panel slides out by the quit button's width, a step each pass, its buttons
-    // usable again once it rests.
     Box quit = m_input->Control(IDC_QUIT, IDC_PUSHBUTTON_QUIT_GAME);
-    m_input->Passes(quit.width / QUIT_SLIDE_STEP + kRestPasses);
+    if (!m_quitPanelOut)
+        m_input->Click(m_input->Control(IDC_QUIT, IDC_PUSHBUTTON_QUIT_SLIDE));
+    // The panel slides out by the quit button's width, a step (of 4, or the table's 2)
+    // each pass, its buttons usable again once it rests.
+    m_input->Passes(quit.width / QUIT_NOTICE_SLIDE_STEP + kRestPasses);
     quit.x += quit.width;
     m_input->Click(quit);
     if (m_quitAsked) {

@@ -47,8 +47,8 @@ public:
     // sent by the server, "-> 103 120" sent by the client.
     void EndAfter(std::string line) { m_endAfter = std::move(line); }
     // Instead of ending the visit, the person leaves the table after that line as a
-    // person does: slides the quit panel out, clicks its quit button and, when the
-    // table asks (a game runs), answers its message box with Space. The host then
+    // person does: slides the quit panel out unless the seating has, clicks its quit
+    // button and, when the table asks (a game runs), answers its message box with Space. The host then
     // exits by itself once the server has closed the connection.
     void QuitAfter(std::string line, bool asked) {
         m_quitAfter = std::move(line);
@@ -96,6 +96,7 @@ private:
     std::string m_quitAfter;
     bool m_quitAsked = false;
     bool m_quitting = false;
+    bool m_quitPanelOut = false;
     // The offer waiting for the own seat's answer, and when its input went out.
     bool m_open = false;
     TrafficLine m_offer;
