@@ -125,7 +125,8 @@ TEST_F(QuitPanel, WhileAGameRunsTheMessageBoxAsksAndItsKeysAnswer) {
         const int depth = guiDialogStackDepth();
         Click(IDC_PUSHBUTTON_QUIT_GAME);
         ASSERT_TRUE(BoxOpen());
-        EXPECT_EQ(guiDialogStackDepth(), depth + 1);
+        client->ClickQuitGame(); // the window closed while the box asks
+        EXPECT_EQ(guiDialogStackDepth(), depth + 1) << "one box";
         Drive(IDC_MESSAGE_BOX);
         EXPECT_EQ(Text(IDC_TEXT_MESSAGE_BOX), "Leave the table now?");
         EXPECT_EQ(CountSent("105"), 0) << "nothing before the answer";
