@@ -3,6 +3,7 @@
 // every spin; a sixth tile is dropped with its log line.
 #include <algorithm>
 
+#include "CGAnimation.h"
 #include "CGDialog.h"
 #include "CMJ16.h"
 #include "DialogIds.h"
@@ -78,14 +79,21 @@ TEST_F(LuckyTile, TilesSpinForASecondEachAndSettleOnTheirFaces) {
 }
 
 TEST_F(LuckyTile, TheSpinShowsFacesOnlyNeverTheBack) {
-    // 43 frames: faces 1..34 (the random number mod 35, 0 shown as 1).
+    // 43 frames or more: faces 1..34 (the random number mod 35, 0 shown as 1); fewer:
+    // every frame but the back; a picture of one frame has no face to spin to.
     const struct {
+        int frames;
         unsigned random;
         int frame;
-    } cases[] = {{0, 1}, {1, 1}, {34, 34}, {35, 1}, {69, 34}, {40, 5}};
+    } cases[] = {{43, 0, 1},  {43, 1, 1}, {43, 34, 34}, {43, 35, 1}, {43, 69, 34},
+                 {43, 40, 5}, {10, 9, 9}, {10, 10, 1},  {10, 13, 3}, {1, 5, 0}};
+    auto* slot = dynamic_cast<CGAnimation*>(Item(IDC_ANIMATION_LUCKY_TILE));
+    ASSERT_NE(slot, nullptr);
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.random);
+        SCOPED_TRACE(testing::Message() << c.frames << " frames, random " << c.random);
         client->NotifyObject(client->m_pLuckyTileDlg, TN_LUCKY_TILE_CLEAR);
+        if (slot->GetFrameCount() != c.frames)
+            slot->SetFrameCount(c.frames);
         g_nNextRandom = c.random;
         Add(KIND_WAN_FIRST);
         Advance(20);
