@@ -149,15 +149,20 @@ void smallTileFace(Canvas& c, const Cell& cell) {
     }
 }
 
-// The quit panel's slide button: a double arrow on the button's faces.
+// The quit panel's slide button, the same picture out and in: arrows both ways, one
+// above the other, on the button's faces.
 void slideButton(Canvas& c, const Cell& cell) {
     static const std::string none;
     labelledButton(c, Cell{cell.y, cell.w, cell.h, cell.row, none, cell.rows});
     const uint8_t ink = cell.row == 3 ? Panel : cell.row == 1 ? Gold : Light;
-    const int n = cell.w / 4, cy = cell.y + cell.h / 2;
-    for (int a = 0; a < 2; ++a)
-        for (int i = 0; i < n; ++i)
-            c.fill(cell.w / 2 - n + a * n + i, cy - (n - i), 1, 2 * (n - i), ink);
+    const int n = cell.w / 4, x0 = cell.w / 2 - n / 2;
+    for (int a = 0; a < 2; ++a) {
+        const int cy = cell.y + cell.h * (1 + 2 * a) / 4;
+        for (int i = 0; i < n; ++i) {
+            const int half = a == 0 ? i + 1 : n - i; // up: pointing left, down: right
+            c.fill(x0 + i, cy - half / 2, 1, half, ink);
+        }
+    }
 }
 
 // The scoring items' names by frame of the money result's bonus rows: items 0..51,
