@@ -907,6 +907,8 @@ extern int g_bPromptDiscardedTile;
 extern int g_bMoneyDisplayTotal;
 // The own speech tone, saved at exit.
 extern int g_nSpeechTone;
+// The text of the table's message box, written by its opener.
+extern CString_ strMessageBoxText;
 // The kong lists of the previous offer that carried one (ClaimOption.h has the
 // current offer); a repeated kong offer is not made again.
 extern int g_nPrevUpgradeOptionKind[4];

@@ -261,7 +261,11 @@ void CMJ16::CloseResultDialogsForDeal() {
 }
 
 int CMJ16::LoadQuitButton() {
-    return ClientPlaceholder("CMJ16::LoadQuitButton", 0);
+    m_pQuitDlg = OpenTableDialog(IDC_QUIT, this, DialogOpening::Modeless);
+    if (!m_pQuitDlg)
+        ClientLogPrintf("CMJ16::LoadQuitButton: guiCreateDialog(IDC_QUIT) fail!");
+    guiShowWindow(m_pQuitDlg, 1);
+    return 1;
 }
 
 void CMJ16::ActivateUserList() {
@@ -344,7 +348,8 @@ void CMJ16::DeactivateShufflePrivateHand() {
 }
 
 void CMJ16::ActivateLuckyTile() {
-    ClientPlaceholder("CMJ16::ActivateLuckyTile");
+    m_pLuckyTileDlg = OpenTableDialog(IDC_LUCKY_TILE, this, DialogOpening::Modeless);
+    guiShowWindow(m_pLuckyTileDlg, 1);
 }
 
 void CMJ16::DeactivateLuckyTile() {

@@ -16,6 +16,7 @@
 #include "ObjectKinds.h"
 #include "OptionIds.h"
 #include "PersonalInfoIds.h"
+#include "QuitIds.h"
 #include "TableDialogs.h"
 #include "TableNotices.h"
 #include "USER.h"
@@ -33,8 +34,6 @@ constexpr int kFirstArrowTimer = 1031;
 constexpr int kFirstFlowerTip = 2900;
 // The layout data numbers seat 3's seventh flower 3930; 2930 is never asked for.
 constexpr int kMisnumberedFlowerTip = 3930;
-constexpr int kQuitLeaveItem = 2669;
-constexpr int kQuitStayItem = 2670;
 constexpr size_t kFlowerTipSize = 256;
 
 // Seat panels by id: 2000 is seat 3's, 2300 seat 0's.
@@ -228,9 +227,12 @@ GUIRESULT CMJ16::RootNotify(int sender, GUINOTIFY* notify) {
         return GUI_NOT_HANDLED;
     }
     if (sender == IDC_QUIT && notify->nCode == GUIN_MOVEDONE && notify->pSender) {
-        for (int item : {kQuitLeaveItem, kQuitStayItem})
-            if (CGObject* control = guiGetDlgItem(notify->pSender, item))
+        // The panel disabled both for the move: usable again where it came to rest.
+        for (int item : {IDC_PUSHBUTTON_QUIT_SLIDE, IDC_PUSHBUTTON_QUIT_GAME})
+            if (CGObject* control = guiGetDlgItem(notify->pSender, item)) {
                 control->Show(1);
+                control->Enable(1);
+            }
     }
     return GUI_NOT_HANDLED;
 }

@@ -10,18 +10,23 @@
 #include "CMJ16.h"
 #include "ClientLog.h"
 #include "ClientPlaceholders.h"
+#include "DrawLayers.h"
 #include "FormatText.h"
 #include "GameProtocol.h"
 #include "GameSetting.h"
 #include "GuiSendPost.h"
 #include "IServiceClient.h"
+#include "LayerTable.h"
 #include "MessageReader.h"
 #include "OptionIds.h"
+#include "SysError.h"
+#include "TableDialogs.h"
 #include "TableNotices.h"
 #include "USER.h"
 #include "plat/Text.h"
 
 CString_ strCandidate[3];
+CString_ strMessageBoxText;
 int bCycleLeave = 0;
 int bCycleLeaveForced = 0;
 
@@ -419,9 +424,23 @@ void CMJ16::DisconnectGame() {
 }
 
 void CMJ16::ClickQuitGame() {
-    // The confirmation box in front of this comes with the table's message box.
-    ClientLogPrintf("CMJ16::ClickQuitGame: leaving the table");
-    QuitGame();
+    if (IsGameInProgress() != 1) {
+        QuitGame();
+        return;
+    }
+    // Asked while a game runs: the box's OK reaches the root, which quits.
+    strMessageBoxText = RCText(251).c_str();
+    CGObject* box = nullptr;
+    try {
+        box = OpenTableDialog(IDC_MESSAGE_BOX, this, DialogOpening::Modal);
+    } catch (const SysError& error) {
+        ClientLogPrintf("%s", error.what());
+    }
+    if (!box) {
+        ClientLogPrintf("CMJ16::ClickQuitGame: guiDialogBox(IDC_MESSAGE_BOX) fail!");
+        return;
+    }
+    LayerTop(LAYER_DIALOG, box);
 }
 
 void CMJ16::AcceptUser(const char* account) {

@@ -9,10 +9,8 @@ namespace {
 
 const std::vector<ClientPlaceholderEntry> kTable = {
     {"CMJ16::ActivateSystemSettingDlg", "system setting dialog"},
-    {"CMJ16::LoadQuitButton", "quit dialog"},
     {"CMJ16::ActivateEffect", "effect list and speech dialogs"},
     {"CMJ16::ActivateSpeech", "effect list and speech dialogs"},
-    {"CMJ16::ActivateLuckyTile", "lucky tile dialog"},
     {"CMJ16::LoadLicenseLevelUp", "rank certificate dialog"},
     {"CMJ16::ActivateLicense", "rank certificate dialog"},
     {"CMJ16::ActivateTemper", "temper dialog"},

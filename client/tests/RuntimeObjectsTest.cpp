@@ -328,6 +328,39 @@ TEST_F(RuntimeObjects, FadesAndMovesEndOnTheirTargetAndNotifyOnce) {
     EXPECT_EQ(mover.GetX(), 20);
     EXPECT_EQ(mover.GetY(), 9);
     EXPECT_EQ(MessagesOf(&parent), std::vector<unsigned>{GUIM_NOTIFY});
+    Inbox().clear();
+
+    // A step that lands on the target keeps its path; one that would pass it stops on it.
+    struct MoveRow {
+        int from, dx, target;
+        std::vector<int> xs;
+    };
+    const MoveRow moves[] = {
+        {0, 4, 16, {4, 8, 12, 16}},     // lands exactly
+        {0, 4, 10, {4, 8, 10}},         // would pass: stops on it
+        {10, -4, 0, {6, 2, 0}},         // back, the same
+        {-30, 4, -20, {-26, -22, -20}}, // left of the origin
+    };
+    for (const MoveRow& row : moves) {
+        SCOPED_TRACE(row.target);
+        Probe home(1);
+        Probe panel(2, row.from, 5);
+        home.AddChild(&panel);
+        Handle__ slide = CreateMoveGUITask(&panel, row.dx, 0, 0, row.target, 5, 0, 0);
+        client->TaskAdd(slide);
+        std::vector<int> xs;
+        for (int pass = 0; pass < 20; ++pass) {
+            const int before = panel.GetX();
+            client->TaskUpdate();
+            if (panel.GetX() != before)
+                xs.push_back(panel.GetX());
+        }
+        EXPECT_EQ(xs, row.xs);
+        EXPECT_EQ(panel.GetY(), 5);
+        EXPECT_EQ(MessagesOf(&home), std::vector<unsigned>{GUIM_NOTIFY}) << "done once";
+        EXPECT_EQ(GetRefCount(slide), 0);
+        Inbox().clear();
+    }
 
     // An object deleted mid-fade ends its task quietly.
     auto* doomed = static_cast<CGObject*>(CreateObject(OBJ_STATIC));

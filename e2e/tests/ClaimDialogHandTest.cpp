@@ -28,12 +28,6 @@ class ClaimDialogHand : public ::testing::TestWithParam<HandCase> {};
 
 TEST_P(ClaimDialogHand, PlaysThroughTheDialogAndTheScenarioPasses) {
     const HandCase& c = GetParam();
-    tilehall::test::TempDir temp;
-    int dropped = 0;
-    const std::string scenario =
-        e2e::ScenarioWithout(c.scenario, e2e::kUnbuiltDialogLines, temp.path(), &dropped);
-    EXPECT_EQ(dropped, 1) << "the leave";
-
     e2e::TablePerson person;
     // Sort order of the own hand: suits, then honours, then flowers, so the
     // scenarios' discards (the east wind, then the 8 of dots) stand at place 16.
@@ -43,9 +37,10 @@ TEST_P(ClaimDialogHand, PlaysThroughTheDialogAndTheScenarioPasses) {
         input.Click(input.ClaimButton(IDC_MAHJONG_OPTION_TRIPLET));
         return true;
     });
-    person.EndAfter("-> 103 143 207");
+    // Left through the quit panel once the server has ended the game.
+    person.QuitAfter("-> 103 143 207", false);
     e2e::VisitOptions options;
-    options.scenario = scenario;
+    options.scenario = e2e::ScenarioPath(c.scenario);
     e2e::Visit visit;
     e2e::RunVisit(options, person, &visit);
 

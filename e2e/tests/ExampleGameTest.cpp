@@ -67,22 +67,19 @@ struct KeyedGame {
     e2e::Visit visit;
     int turns = 0;
     int repeats = 0;
-    int dropped = 0;
     std::string problem;
 };
 
 void PlayByKeys(const char* name, int leftOnly, KeyedGame* game) {
-    tilehall::test::TempDir temp;
-    const std::string scenario =
-        e2e::ScenarioWithout(name, e2e::kUnbuiltDialogLines, temp.path(), &game->dropped);
     KeyedPerson keys;
     keys.leftOnly = leftOnly;
     e2e::TablePerson person;
     person.SetAnswer(
         [&keys](e2e::TableInput& input, const e2e::TrafficLine& offer) { return keys(input, offer); });
-    person.EndAfter("-> 103 143 207");
+    // The table has left the game (SC_EXIT): the quit button leaves without asking.
+    person.QuitAfter("-> 103 143 207", false);
     e2e::VisitOptions options;
-    options.scenario = scenario;
+    options.scenario = e2e::ScenarioPath(name);
     e2e::RunVisit(options, person, &game->visit);
     game->turns = keys.turns;
     game->repeats = person.Repeats();
@@ -102,7 +99,6 @@ TEST(ExampleGame, TheSampleGameDiscardsByKeysClaimsByClicksAndPasses) {
     // dots); the second hand's is the one before the last: the 6 of dots before
     // the south wind.
     PlayByKeys("sample-game.txt", 3, &game);
-    EXPECT_EQ(game.dropped, 1) << "the leave";
     EXPECT_EQ(game.turns, 3);
     ExpectThePersonPlayedAndTheScenarioPassed(game);
     e2e::ExpectInOrder(game.visit.traffic,
@@ -111,13 +107,12 @@ TEST(ExampleGame, TheSampleGameDiscardsByKeysClaimsByClicksAndPasses) {
                         "acct0 -> 103 131", "acct0 <- 103 198 300 -100 -100 -100 3 -1 -1 -1",
                         "acct0 -> 103 120", "acct0 -> 103 122 88", "acct0 <- 103 196 0",
                         "acct0 <- 103 199 1 2 3 4 3 4 5 0 0 0 0 0", "acct0 -> 103 108",
-                        "acct0 -> 103 143 207"});
+                        "acct0 -> 103 143 207", "acct0 -> 105"});
 }
 
 TEST(ExampleGame, AHandWithFlowerMeldsKongAndReadyHandPlayedByKeysAndClicks) {
     KeyedGame game;
     PlayByKeys("hand-melds-ready.txt", -1, &game);
-    EXPECT_EQ(game.dropped, 1);
     EXPECT_EQ(game.turns, 4);
     ExpectThePersonPlayedAndTheScenarioPassed(game);
     e2e::ExpectInOrder(

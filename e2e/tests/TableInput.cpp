@@ -150,6 +150,10 @@ void TableInput::Pause(uint32_t tableMs) {
     m_steps.push_back({InputStep::Kind::Pause, static_cast<int>(tableMs), 0});
 }
 
+void TableInput::Passes(int passes) {
+    m_steps.push_back({InputStep::Kind::Passes, passes, 0});
+}
+
 void TableInput::Step() {
     while (!m_steps.empty() && RunStep(m_steps.front()))
         m_steps.pop_front();
@@ -208,6 +212,9 @@ bool TableInput::RunStep(InputStep& step) {
             return false;
         m_pausing = false;
         return true;
+    case InputStep::Kind::Passes:
+        // Step runs once an idle pass and stops at a step that waits.
+        return step.a-- <= 0;
     }
     return true;
 }

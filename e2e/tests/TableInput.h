@@ -65,6 +65,9 @@ public:
     void Type(const std::string& text);
     // Nothing for this long on the table's clock.
     void Pause(uint32_t tableMs);
+    // Nothing for this many idle passes of the host's loop: each pass runs the
+    // table's update once, so a job that moves a step a pass is done after as many.
+    void Passes(int passes);
 
     // Runs the due steps; call in each idle pass of the host's loop.
     void Step();
@@ -72,7 +75,7 @@ public:
 
 private:
     struct InputStep {
-        enum class Kind { Move, Press, Release, KeyDown, KeyUp, Char, Pause } kind;
+        enum class Kind { Move, Press, Release, KeyDown, KeyUp, Char, Pause, Passes } kind;
         int a = 0;
         int b = 0;
     };

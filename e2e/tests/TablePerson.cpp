@@ -2,12 +2,15 @@
 
 #include "DialogIds.h"
 #include "GameProtocol.h"
+#include "plat/Messages.h"
 
 namespace e2e {
 
 namespace {
 // The money result's shift while the winner's avatar shows beside it.
 constexpr int kMoneyResultAvatarShift = 50;
+// Passes beyond the slide's steps: the task's start and the root's notice.
+constexpr int kRestPasses = 20;
 } // namespace
 
 bool Offers(long mask, int optionId) {
@@ -75,7 +78,11 @@ bool TablePerson::OnIdle(const ServerTraffic& traffic) {
 
 void TablePerson::Take(const TrafficLine& line) {
     const std::string joined = (line.sent ? "<- " : "-> ") + Joined(line.tokens);
-    if (StartsWith(joined, m_endAfter))
+    if (!m_quitAfter.empty() && !m_quitting && StartsWith(joined, m_quitAfter)) {
+        m_quitting = true;
+        Quit();
+    }
+    if (m_quitAfter.empty() && StartsWith(joined, m_endAfter))
         m_ending = true;
     if (!line.sent) {
         if (line.Code() != CS_ALIVEMESSAGE)
@@ -84,6 +91,9 @@ void TablePerson::Take(const TrafficLine& line) {
     }
     if (line.Code() == SC_HUPAI)
         m_handWon = true;
+    // The seating slides the quit panel out.
+    if (line.Code() == SC_ASSIGNSEAT)
+        m_quitPanelOut = true;
     if (line.Code() == SC_DEALTILE)
         m_handWon = false;
     const bool result = line.Code() == SC_MONEY || line.Code() == SC_RESULT;
@@ -95,6 +105,22 @@ void TablePerson::Take(const TrafficLine& line) {
     m_offer = line;
     m_open = true;
     m_answered = false;
+}
+
+void TablePerson::Quit() {
+    m_input->Pause(m_settleMs);
+    Box quit = m_input->Control(IDC_QUIT, IDC_PUSHBUTTON_QUIT_GAME);
+    if (!m_quitPanelOut)
+        m_input->Click(m_input->Control(IDC_QUIT, IDC_PUSHBUTTON_QUIT_SLIDE));
+    // The panel slides out by the quit button's width, a step (of 4, or the table's 2)
+    // each pass, its buttons usable again once it rests.
+    m_input->Passes(quit.width / QUIT_NOTICE_SLIDE_STEP + kRestPasses);
+    quit.x += quit.width;
+    m_input->Click(quit);
+    if (m_quitAsked) {
+        m_input->Pause(m_settleMs);
+        m_input->Key(plat::VK_SPACE);
+    }
 }
 
 bool TablePerson::Respond(const TrafficLine& line) {

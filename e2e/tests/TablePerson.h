@@ -13,6 +13,7 @@
 #include "CycleResultIds.h"
 #include "MahJongOptionIds.h"
 #include "MoneyResultIds.h"
+#include "QuitIds.h"
 #include "TableInput.h"
 #include "TableVisit.h"
 
@@ -45,6 +46,15 @@ public:
     // Ends the visit once the own seat's traffic has a line starting so: "<- 103 198"
     // sent by the server, "-> 103 120" sent by the client.
     void EndAfter(std::string line) { m_endAfter = std::move(line); }
+    // Instead of ending the visit, the person leaves the table after that line as a
+    // person does: slides the quit panel out unless the seating has, clicks its quit
+    // button and, when the table asks (a game runs), answers its message box with Space. The host then
+    // exits by itself once the server has closed the connection.
+    void QuitAfter(std::string line, bool asked) {
+        m_quitAfter = std::move(line);
+        m_quitAsked = asked;
+    }
+    bool Quitting() const { return m_quitting; }
 
     void OnStart(const std::string& tableDir) override;
     bool OnIdle(const ServerTraffic& traffic) override;
@@ -63,6 +73,8 @@ private:
     void Take(const TrafficLine& line);
     // The input that answers the line: an offer, or a result dialog; false when none.
     bool Respond(const TrafficLine& line);
+    // The input that leaves the table through the quit panel.
+    void Quit();
 
     std::string m_account;
     std::unique_ptr<TableInput> m_input;
@@ -81,6 +93,10 @@ private:
     // The hand has a winner: the money result stands 50 to the right, beside the avatar.
     bool m_handWon = false;
     bool m_ending = false;
+    std::string m_quitAfter;
+    bool m_quitAsked = false;
+    bool m_quitting = false;
+    bool m_quitPanelOut = false;
     // The offer waiting for the own seat's answer, and when its input went out.
     bool m_open = false;
     TrafficLine m_offer;

@@ -251,25 +251,6 @@ bool ParseTraffic(const std::string& line, TrafficLine* out) {
     return true;
 }
 
-const std::vector<std::string> kUnbuiltDialogLines = {"C> 105"};
-
-std::string ScenarioWithout(const std::string& name, const std::vector<std::string>& dropped,
-                            const std::string& dir, int* count) {
-    std::string out;
-    *count = 0;
-    for (const std::string& line : Lines(tilehall::test::readFile(ScenarioPath(name)))) {
-        bool drop = false;
-        for (const std::string& d : dropped)
-            drop = drop || (StartsWith(line, d) && (line.size() == d.size() || line[d.size()] == ' '));
-        *count += drop ? 1 : 0;
-        if (!drop)
-            out += line + "\n";
-    }
-    const std::string path = dir + "/" + name;
-    std::ofstream(path, std::ios::binary) << out;
-    return path;
-}
-
 std::string ScenarioPath(const std::string& name) {
     return std::string(TILEHALL_RUN_DIR) + "/scenarios/" + name;
 }

@@ -120,14 +120,6 @@ void RunVisit(const VisitOptions& options, VisitWatch& watch, Visit* visit);
 // A scenario visit closed once the server's traffic holds `awaited`.
 void RunVisit(const std::string& scenario, const std::string& awaited, Visit* visit);
 
-// The quit button is not built yet, and it is what sends QUIT_REQUEST: scenarios
-// are played without expecting that line.
-extern const std::vector<std::string> kUnbuiltDialogLines;
-// A copy of the scenario in `dir` without its expected lines that start with one
-// of `dropped` (a whole token each); *count tells how many went. Its path.
-std::string ScenarioWithout(const std::string& name, const std::vector<std::string>& dropped,
-                            const std::string& dir, int* count);
-
 // The error log: the run header, the lines of what is not built yet, the network
 // component's own notice of its connection, and the lines a test allows.
 // With `closedByServer`, the server's end of the connection too: its notice and

@@ -4,6 +4,7 @@
 // down in order.
 #include <gtest/gtest.h>
 
+#include "TablePerson.h"
 #include "TableVisit.h"
 #include "TestEnv.h"
 
@@ -69,6 +70,38 @@ TEST(TableVisit, ADealWithARisenStakeAnnouncesItAndStillSaysItIsReady) {
     EXPECT_EQ(visit.errors.find("RiseStakeProc"), std::string::npos) << visit.errors;
     EXPECT_EQ(visit.errors.find("GameSettingInfoProc"), std::string::npos) << visit.errors;
     e2e::ExpectOnlyExpectedErrors(visit, {}, true);
+}
+
+// A person leaving mid-game: the quit panel slides out, its quit button asks with the
+// table's message box, Space answers OK, and the table sends its one leave line and
+// goes once the server has closed; no box of the host, nothing logged.
+TEST(TableVisit, APersonQuittingMidGameIsAskedAndLeavesCleanly) {
+    tilehall::test::TempDir temp;
+    std::string scenario;
+    for (const std::string& line :
+         e2e::Lines(tilehall::test::readFile(e2e::ScenarioPath("join-to-start.txt")))) {
+        scenario += line + "\n";
+        if (e2e::StartsWith(line, "C> 103 120"))
+            break;
+    }
+    scenario += "C> 105                                       # QUIT_REQUEST, once\n";
+    const std::string path = temp.path() + "/quit-mid-game.txt";
+    tilehall::test::writeFile(path, scenario);
+    e2e::TablePerson person;
+    person.QuitAfter("-> 103 120", true);
+    e2e::VisitOptions options;
+    options.scenario = path;
+    Visit visit;
+    e2e::RunVisit(options, person, &visit);
+    ASSERT_TRUE(person.Problem().empty()) << person.Problem();
+    EXPECT_TRUE(person.Quitting());
+    e2e::ExpectScenarioPassed(visit);
+    size_t leaves = 0;
+    for (const std::string& line : e2e::Lines(visit.traffic))
+        leaves += e2e::StartsWith(line, "acct0 -> 105") ? 1 : 0;
+    EXPECT_EQ(leaves, 1u) << visit.traffic;
+    EXPECT_EQ(visit.errors.find("QuitProc"), std::string::npos) << visit.errors;
+    EXPECT_EQ(visit.errors.find("MessageBoxProc"), std::string::npos) << visit.errors;
 }
 
 } // namespace

@@ -123,6 +123,48 @@ void tileFace(Canvas& c, const Cell& cell) {
     }
 }
 
+// The lucky tiles' faces in a slot too short for two lines: the rank above, the suit
+// below in half the height each, the honours in one.
+void smallTileFace(Canvas& c, const Cell& cell) {
+    static const char* const ranks[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
+    static const char* const honours[] = {"東", "南", "西", "北", "中", "發", "白", "春",
+                                          "夏", "秋", "冬", "梅", "蘭", "菊", "竹"};
+    const int y = cell.y, w = cell.w, h = cell.h, f = cell.row, half = h / 2;
+    c.fill(0, y, w, h, f == 0 ? TileBack : TileFace);
+    c.frame(0, y, w, h, Edge);
+    if (f == 0 || f > 42)
+        return;
+    if (f <= 27) {
+        const int suit = (f - 1) / 9;
+        const uint8_t inks[] = {TileRed, TileBlue, TileGreen};
+        static const char* const marks[] = {"萬", "筒", "條"};
+        c.text(0, y + 1, w, half, ranks[(f - 1) % 9], half - 2, TileInk);
+        c.text(0, y + half, w, half, marks[suit], half - 2, inks[suit]);
+    } else {
+        const int k = f - 28;
+        c.text(0, y + 2, w, h - 4, honours[k], h - 8,
+               k == 4 || k >= 7 ? TileRed
+               : k == 5         ? TileGreen
+                                : TileInk);
+    }
+}
+
+// The quit panel's slide button, the same picture out and in: arrows both ways, one
+// above the other, on the button's faces.
+void slideButton(Canvas& c, const Cell& cell) {
+    static const std::string none;
+    labelledButton(c, Cell{cell.y, cell.w, cell.h, cell.row, none, cell.rows});
+    const uint8_t ink = cell.row == 3 ? Panel : cell.row == 1 ? Gold : Light;
+    const int n = cell.w / 4, x0 = cell.w / 2 - n / 2;
+    for (int a = 0; a < 2; ++a) {
+        const int cy = cell.y + cell.h * (1 + 2 * a) / 4;
+        for (int i = 0; i < n; ++i) {
+            const int half = a == 0 ? i + 1 : n - i; // up: pointing left, down: right
+            c.fill(x0 + i, cy - half / 2, 1, half, ink);
+        }
+    }
+}
+
 // The scoring items' names by frame of the money result's bonus rows: items 0..51,
 // then 54..57 (52 and 53 mark the list's sections and have none), then the total,
 // the zero total and the drawn hand.
@@ -330,6 +372,9 @@ const LookEntry kLooks[] = {
     {Shape::Graphic, "dlg_buy_fail_panel", buyFailPanel, false},
     // The private-hand shuffle: its slots show the tile faces.
     {Shape::Frames, "dlg_shuffle_tiles", tileFace, false},
+    // The lucky tiles' slots and the quit panel's slide button.
+    {Shape::Frames, "dlg_lucky_tiles", smallTileFace, false},
+    {Shape::Button, "dlg_quit_slide", slideButton, false},
 };
 DIALOG_LOOKS(table, kLooks);
 

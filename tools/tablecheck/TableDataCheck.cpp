@@ -10,6 +10,7 @@
 #include "GameSettingInfoIds.h"
 #include "PersonalRecordIds.h"
 #include "UserListIds.h"
+#include "QuitIds.h"
 #include "SysError.h"
 #include "graphics/BmpReader.h"
 #include "graphics/GraphicOps.h"
@@ -129,6 +130,7 @@ private:
     // The table-information panel: what it always shows on the table, and its whole
     // place kept off the own hand.
     void InfoPanel();
+    void QuitPanel();
     std::optional<std::pair<std::string, Item>> m_infoPanel;
     // The user list's rows, whose nicknames take the clicks no control takes, and the
     // personal record's viewer, which holds the avatar frame its layers are placed in.
@@ -790,6 +792,36 @@ void Checker::RecordDialogs() {
     }
 }
 
+// The quit panel slides by its quit button's width, in steps of 4 (the slide button)
+// and 2 (the table's own slide): a width that no step count reaches is reported,
+// though the move job stops at its target either way.
+void Checker::QuitPanel() {
+    const std::string script = DialogScript(IDC_QUIT);
+    if (script.empty())
+        return;
+    const std::string rel = "Data/Regular/" + script;
+    const auto dialog = Dialog(rel, IDC_QUIT);
+    if (!dialog)
+        return;
+    const auto& [panel, items] = *dialog;
+    const auto quit = std::find_if(items.begin(), items.end(),
+                                   [](const Item& item) { return item.nId == IDC_PUSHBUTTON_QUIT_GAME; });
+    if (quit == items.end()) {
+        Problem(rel, "item " + std::to_string(IDC_PUSHBUTTON_QUIT_GAME) + " is missing");
+        return;
+    }
+    for (int step : {QUIT_SLIDE_STEP, QUIT_NOTICE_SLIDE_STEP})
+        if (quit->nW <= 0 || quit->nW % step != 0) {
+            Problem(rel, "item " + std::to_string(IDC_PUSHBUTTON_QUIT_GAME) + " is " +
+                             std::to_string(quit->nW) + " wide, a slide that steps of " +
+                             std::to_string(step) + " do not reach");
+            break;
+        }
+    Item out = panel;
+    out.nX += quit->nW;
+    InsideScreen(rel, 0, out);
+}
+
 void Checker::Backgrounds() {
     for (const char* name : {"opening.bmp", "backfree.bmp", "backp.bmp", "backguild.bmp", "backgamble.bmp",
                              "backgrand.bmp", "backrisestake.bmp", "backtoken.bmp", "celebrity.bmp",
@@ -871,6 +903,7 @@ std::vector<TableDataProblem> Checker::Run() {
     SeatPanels();
     InfoPanel();
     RecordDialogs();
+    QuitPanel();
     Backgrounds();
     Packages();
     Layout();

@@ -17,6 +17,9 @@
 #include "RiseStakeIds.h"
 #include "BuyTokenIds.h"
 #include "ShufflePrivateHandIds.h"
+#include "LuckyTileIds.h"
+#include "MessageBoxIds.h"
+#include "QuitIds.h"
 #include "HostBridge.h"
 #include "MahJongOptionIds.h"
 #include "MoneyResultIds.h"
@@ -161,6 +164,9 @@ TEST_F(ShippedDialogs, TheIdHeadersMatchTheScripts) {
         {IDC_BUY_TOKEN_CONFIRM, list(kBuyTokenConfirmItems)},
         {IDC_BUY_FAIL, list(kBuyFailItems)},
         {IDC_SHUFFLE_PRIVATE_HAND, list(kShufflePrivateHandItems)},
+        {IDC_QUIT, list(kQuitItems)},
+        {IDC_MESSAGE_BOX, list(kMessageBoxItems)},
+        {IDC_LUCKY_TILE, list(kLuckyTileItems)},
         {IDC_PERSONAL_INFO_PREDECESSOR, list(kPersonalInfoItems)},
         {IDC_PERSONAL_INFO_OPPOSITION, list(kPersonalInfoItems)},
         {IDC_PERSONAL_INFO_IMMEDIATE_SUCCESSOR, list(kPersonalInfoItems)},

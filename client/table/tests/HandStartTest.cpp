@@ -218,16 +218,17 @@ TEST_F(HandStart, ALuckyTileTableMovesTheSettingIconsBelowItsDialog) {
     };
     client->m_pSystemSettingIcon = make(700, 10, 20);
     client->m_pOptionIcon = make(740, 10, 20);
-    client->m_pLuckyTileDlg = make(600, 40, 120);
     g_GameSetting.nLuckyTile = 1;
     Handle({"103 179"});
     g_GameSetting.nLuckyTile = 0;
-    EXPECT_EQ(client->m_pSystemSettingIcon->GetY(), 160);
-    EXPECT_EQ(client->m_pOptionIcon->GetY(), 160);
+    CGObject* lucky = client->m_pLuckyTileDlg;
+    ASSERT_NE(lucky, nullptr) << "the deal opened it";
+    EXPECT_EQ(lucky->IsVisible(), 1);
+    EXPECT_EQ(client->m_pSystemSettingIcon->GetY(), lucky->GetY() + lucky->GetHeight());
+    EXPECT_EQ(client->m_pOptionIcon->GetY(), lucky->GetY() + lucky->GetHeight());
+    EXPECT_EQ(client->m_pSystemSettingIcon->GetX(), 700);
     EXPECT_EQ(client->m_pOptionIcon->GetX(), 740);
     EXPECT_EQ(client->m_pOptionIcon->GetZ(), 3);
-    EXPECT_NE(std::find(Placeholders().begin(), Placeholders().end(), "CMJ16::ActivateLuckyTile"),
-              Placeholders().end());
 }
 
 } // namespace

@@ -618,13 +618,14 @@ TEST_F(InputDispatch, FlowerTipsAnswerWithTheFlowersCaptionsIncludingTheMisnumbe
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(notify.nValue[0])), std::string(255, 'x'));
 }
 
-TEST_F(InputDispatch, TheQuitDialogShowsItsButtonsWhenItsMoveIsDone) {
+TEST_F(InputDispatch, TheQuitDialogsButtonsAreUsableAgainWhenItsMoveIsDone) {
     CGObject* quit = ShownDialog(IDC_QUIT);
     std::vector<CGObject*> items;
     for (int id : {2669, 2670, 2671}) {
         auto* item = static_cast<CGObject*>(CreateObject(OBJ_STATIC));
         item->SetID(id);
         item->Show(0);
+        item->Enable(0);
         quit->AddChild(item);
         items.push_back(item);
     }
@@ -634,6 +635,7 @@ TEST_F(InputDispatch, TheQuitDialogShowsItsButtonsWhenItsMoveIsDone) {
     notify.nCode = GUIN_MOVEDONE;
     EXPECT_EQ(guiSendMessage(client.get(), GUIM_NOTIFY, IDC_QUIT, guiPtrL(&notify)), GUI_NOT_HANDLED);
     EXPECT_EQ(items[0]->IsVisible() + items[1]->IsVisible() * 2 + items[2]->IsVisible() * 4, 3);
+    EXPECT_EQ(items[0]->IsEnabled() + items[1]->IsEnabled() * 2 + items[2]->IsEnabled() * 4, 3);
 }
 
 TEST_F(InputDispatch, TheRootsTimersMoveTheTurnArrowAndEndTheDiscardPrompt) {

@@ -380,8 +380,7 @@ TEST_F(Session, RequestsQueueTheirLines) {
     client->ClickQuitGame();
     Pass();
     EXPECT_EQ(Sent().back(), "105");
-    EXPECT_EQ(client->IsQuitGame(), 1) << "the window can always be closed";
-    EXPECT_TRUE(Logged("CMJ16::ClickQuitGame: leaving the table"));
+    EXPECT_EQ(client->IsQuitGame(), 1) << "no game runs: the window closes without asking";
 }
 
 TEST_F(Session, AcceptRejectAndChiefNoticesReachTheWaitingDialogAndTheOtherPanels) {

@@ -189,10 +189,8 @@ TEST_F(Tasks, LoadingJobsRunTheirLoadersAndTheQuitJobQuits) {
     client->TaskAdd(loading);
     Passes(3);
     EXPECT_TRUE(Logged("CMJ16::LoadDice: throw_dice_unicode not opened!"));
-    auto called = [&](const char* name) {
-        return std::count(Placeholders().begin(), Placeholders().end(), name);
-    };
-    EXPECT_EQ(called("CMJ16::LoadQuitButton"), 1) << "the initial data ran to its last loader";
+    EXPECT_TRUE(client->m_pQuitDlg || Logged("CMJ16::LoadQuitButton: guiCreateDialog(IDC_QUIT) fail!"))
+        << "the initial data ran to its last loader";
     EXPECT_TRUE(Logged("CMJ16::LoadTurnArrow: turn_arrow.txt missing!")) << "step 5";
     EXPECT_EQ(Sent(), std::vector<std::string>{"105"}) << "the quit job quits";
     EXPECT_EQ(client->IsQuitGame(), 1);

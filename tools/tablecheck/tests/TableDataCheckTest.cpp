@@ -213,6 +213,38 @@ TEST(TableDataCheck, AQuadrupletsTilesMustNotHideOneAnothersFaces) {
                                      "immediateSuccessor_ExposedSuit0103.txt in seat 1's quadruplet 1"}));
 }
 
+TEST(TableDataCheck, TheQuitPanelsSlideMustBeReachableByItsSteps) {
+    const std::string rel = "Data/Regular/dlg_2668_quit_unicode.txt";
+    auto panel = [](const std::string& quitButton, int homeX = -56) {
+        return "DIALOG 2668, " + std::to_string(homeX) + ", 556, 80, 36\r\nBEGIN\r\n" + quitButton +
+               "    PUSHBUTTON \"\", 2669, 58, 4, 20, 28, 4, \"dlg_quit_slide.bmp\"\r\nEND\r\n";
+    };
+    const struct {
+        std::string script;
+        std::string problem; // empty: none about the panel
+    } cases[] = {
+        {panel("    PUSHBUTTON \"\", 2670, 0, 4, 56, 28, 4, \"dlg_quit_leave.bmp\"\r\n"), ""},
+        {panel("    PUSHBUTTON \"\", 2670, 0, 4, 30, 28, 4, \"dlg_quit_leave.bmp\"\r\n", -30),
+         rel + ": item 2670 is 30 wide, a slide that steps of 4 do not reach"},
+        {panel("    PUSHBUTTON \"\", 2670, 0, 4, 58, 28, 4, \"dlg_quit_leave.bmp\"\r\n", -58),
+         rel + ": item 2670 is 58 wide, a slide that steps of 4 do not reach"},
+        {panel(""), rel + ": item 2670 is missing"},
+        {panel("    PUSHBUTTON \"\", 2670, 0, 4, 900, 28, 4, \"dlg_quit_leave.bmp\"\r\n"),
+         rel + ": item 0 lies outside the 800 x 600 screen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.problem);
+        SetCopy set;
+        set.replace(rel, c.script);
+        std::vector<std::string> about;
+        for (const std::string& line : set.problems())
+            if (line.starts_with(rel))
+                about.push_back(line);
+        EXPECT_EQ(about,
+                  c.problem.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.problem});
+    }
+}
+
 TEST(TableDataCheck, TheSettingIconsUnderTheLuckyTileDialogKeepClearToo) {
     SetCopy set;
     // A lucky-tile dialog ending at y 100 puts both icons (x kept) on the right seat's column.

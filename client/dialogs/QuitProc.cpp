@@ -1,0 +1,107 @@
+// The quit panel. Its home is the x it first opened at: showing it again while it
+// is out must not make the slid place its home.
+#include "QuitProc.h"
+
+#include "CGDialog.h"
+#include "CGObject.h"
+#include "CMJ16.h"
+#include "DialogIds.h"
+#include "DialogKit.h"
+#include "GuiSendPost.h"
+#include "HandleTable.h"
+#include "QuitIds.h"
+#include "TableNotices.h"
+#include "TaskBuilders.h"
+
+namespace {
+
+// The panel whose home was read, and that home.
+const CGObject* g_pQuitHomeOf = nullptr;
+int g_nQuitHomeX = 0;
+
+void Slide(CGObject* dialog, int dx, int targetX) {
+    CMJ16* table = TableOf(dialog);
+    if (!table)
+        return;
+    Handle__ task =
+        CreateMoveGUITask(dialog, dx, 0, 0, targetX, dialog->GetY(), dialog->GetZ(), QUIT_SLIDE_INTERVAL_MS);
+    if (IsValidHandle(task))
+        table->TaskAdd(task);
+}
+
+int OutX(CGObject* dialog) {
+    CGObject* quit = guiGetDlgItem(dialog, IDC_PUSHBUTTON_QUIT_GAME);
+    return g_nQuitHomeX + (quit ? quit->GetWidth() : 0);
+}
+
+void SlideClicked(CGObject* dialog) {
+    EnableItem(dialog, IDC_PUSHBUTTON_QUIT_SLIDE, 0);
+    EnableItem(dialog, IDC_PUSHBUTTON_QUIT_GAME, 0);
+    if (dialog->GetX() == g_nQuitHomeX)
+        Slide(dialog, QUIT_SLIDE_STEP, OutX(dialog));
+    else
+        Slide(dialog, -QUIT_SLIDE_STEP, g_nQuitHomeX);
+}
+
+GUIRESULT Command(CGObject* dialog, GUIWPARAM wParam) {
+    const int id = guiCommandId(wParam);
+    const int code = guiCommandCode(wParam);
+    if (id == IDC_MESSAGE_BOX && code == 0) {
+        // The box opens on the table's root, which quits on it; should it reach the
+        // panel as well, the table still quits only once.
+        CMJ16* table = TableOf(dialog);
+        if (table && table->IsQuitGame() == 0)
+            table->QuitGame();
+        return 0;
+    }
+    if (code != GUIN_CLICKED)
+        return 0;
+    if (id == IDC_PUSHBUTTON_QUIT_SLIDE) {
+        SlideClicked(dialog);
+    } else if (id == IDC_PUSHBUTTON_QUIT_GAME) {
+        if (CMJ16* table = TableOf(dialog))
+            table->ClickQuitGame();
+    }
+    return 0;
+}
+
+GUIRESULT Notify(CGObject* dialog, int sender, const GUINOTIFY* notify) {
+    if (sender != TABLE_ROOT_ID || !notify || notify->nCode != TN_QUIT_SLIDE_OUT)
+        return 0;
+    if (dialog->GetX() == g_nQuitHomeX) {
+        EnableItem(dialog, IDC_PUSHBUTTON_QUIT_SLIDE, 0);
+        EnableItem(dialog, IDC_PUSHBUTTON_QUIT_GAME, 0);
+        Slide(dialog, QUIT_NOTICE_SLIDE_STEP, OutX(dialog));
+    }
+    return 0;
+}
+
+GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
+    switch (message) {
+    case GUIM_INITDIALOG:
+        if (g_pQuitHomeOf != dialog) {
+            g_pQuitHomeOf = dialog;
+            g_nQuitHomeX = dialog->GetX();
+        }
+        return 1;
+    case GUIM_ENDDIALOG:
+        // A panel opened anew reads its home again.
+        if (g_pQuitHomeOf == dialog)
+            g_pQuitHomeOf = nullptr;
+        return GUI_NOT_HANDLED;
+    case GUIM_COMMAND:
+        return Command(dialog, wParam);
+    case GUIM_NOTIFY:
+        return Notify(dialog, static_cast<int>(wParam), guiParamPtr<const GUINOTIFY>(lParam));
+    default:
+        return GUI_NOT_HANDLED;
+    }
+}
+
+} // namespace
+
+GUIRESULT QuitProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
+    return DialogFrame("QuitProc", &Handle, dialog, message, wParam, lParam);
+}
+
+[[maybe_unused]] const bool kRegistered = RegisterDialogProc(IDC_QUIT, "QuitProc", &QuitProc);
