@@ -9,6 +9,7 @@
 #include "CGDialog.h"
 #include "CycleResultIds.h"
 #include "DialogIds.h"
+#include "EffectSpeechIds.h"
 #include "DlgTestButtons.h"
 #include "DlgTestInputs.h"
 #include "DlgTestViewer.h"
@@ -25,8 +26,11 @@
 #include "PersonalInfoIds.h"
 #include "PrivateGameAcceptIds.h"
 #include "RealScripts.h"
+#include "SystemSettingIds.h"
+#include "TemperIds.h"
 #include "TestEnv.h"
 #include "WaitAcceptIds.h"
+#include "WaitJoinIds.h"
 
 using namespace widget_test;
 
@@ -157,6 +161,11 @@ TEST_F(ShippedDialogs, TheIdHeadersMatchTheScripts) {
         {IDC_BUY_TOKEN_CONFIRM, list(kBuyTokenConfirmItems)},
         {IDC_BUY_FAIL, list(kBuyFailItems)},
         {IDC_SHUFFLE_PRIVATE_HAND, list(kShufflePrivateHandItems)},
+        {IDC_SYSTEM_SETTING, list(kSystemSettingItems)},
+        {IDC_TEMPER, list(kTemperItems)},
+        {IDC_EFFECT_LIST, list(kEffectListItems)},
+        {IDC_SPEECH, list(kSpeechItems)},
+        {IDC_WAIT_JOIN, list(kWaitJoinItems)},
         {IDC_PERSONAL_INFO_PREDECESSOR, list(kPersonalInfoItems)},
         {IDC_PERSONAL_INFO_OPPOSITION, list(kPersonalInfoItems)},
         {IDC_PERSONAL_INFO_IMMEDIATE_SUCCESSOR, list(kPersonalInfoItems)},
