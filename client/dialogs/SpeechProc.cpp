@@ -44,7 +44,8 @@ void UpdateSpeechEditTone(CGObject* dialog, CMJ16* table) {
 
 void UpdateSpeechEditEmotion(CGObject* dialog, CMJ16* table) {
     const bool known = nSpeechEmotion >= 0 && nSpeechEmotion < SPEECH_FIELD_COUNT;
-    SetItemText(dialog, IDC_SPEECH_EMOTION, known ? Text(table, kEmotionText + nSpeechEmotion) : std::string());
+    SetItemText(dialog, IDC_SPEECH_EMOTION,
+                known ? Text(table, kEmotionText + nSpeechEmotion) : std::string());
 }
 
 void UpdateSpeechEditSpeech(CGObject* dialog, CMJ16* table) {

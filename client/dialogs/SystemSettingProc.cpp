@@ -81,7 +81,8 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
     case GUIM_ENDDIALOG:
         // Every ending hands the switches over: the table ends the dialog itself on
         // Esc and Space, and the switches changed with it must be applied and saved.
-        guiPostMessage(dialog->GetParent(), GUIM_COMMAND, guiMakeCommand(IDC_SYSTEM_SETTING, 0), guiPtrL(dialog));
+        guiPostMessage(dialog->GetParent(), GUIM_COMMAND, guiMakeCommand(IDC_SYSTEM_SETTING, 0),
+                       guiPtrL(dialog));
         return 0;
     default:
         return GUI_NOT_HANDLED;

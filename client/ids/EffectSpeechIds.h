@@ -24,8 +24,8 @@ enum SpeechControlId : int {
 };
 
 // The items the dialogs' scripts must hold.
-inline constexpr int kEffectListItems[] = {IDC_EFFECT_LIST_CLOSE, 2692, 2693, 2694, 2695, 2696, 2697,
-                                           2698,                  2699, 2700, 2701, 2702, 2932};
-inline constexpr int kSpeechItems[] = {IDC_SPEECH_CLOSE,        IDC_SPEECH_TONE,   IDC_SPEECH_NEXT_TONE,
-                                       IDC_SPEECH_EMOTION,      IDC_SPEECH_NEXT_EMOTION, IDC_SPEECH_PHRASE,
+inline constexpr int kEffectListItems[] = {
+    IDC_EFFECT_LIST_CLOSE, 2692, 2693, 2694, 2695, 2696, 2697, 2698, 2699, 2700, 2701, 2702, 2932};
+inline constexpr int kSpeechItems[] = {IDC_SPEECH_CLOSE,       IDC_SPEECH_TONE,         IDC_SPEECH_NEXT_TONE,
+                                       IDC_SPEECH_EMOTION,     IDC_SPEECH_NEXT_EMOTION, IDC_SPEECH_PHRASE,
                                        IDC_SPEECH_NEXT_PHRASE, IDC_SPEECH_SPEAK};

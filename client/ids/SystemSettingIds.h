@@ -23,6 +23,18 @@ enum SystemSettingControlId : int {
 };
 
 // The items the dialog's script must hold.
-inline constexpr int kSystemSettingItems[] = {
-    IDC_SYSTEM_SETTING_OK, 2612, 2613, 2614, 2615, 2616, 2617, 2618,
-    2619,                  2620, 2621, 2622, 2623, 2624, 2625};
+inline constexpr int kSystemSettingItems[] = {IDC_SYSTEM_SETTING_OK,
+                                              2612,
+                                              2613,
+                                              2614,
+                                              2615,
+                                              2616,
+                                              2617,
+                                              2618,
+                                              2619,
+                                              2620,
+                                              2621,
+                                              2622,
+                                              2623,
+                                              2624,
+                                              2625};

@@ -13,6 +13,14 @@ enum TemperControlId : int {
 inline constexpr int TEMPER_PAGE_SIZE = 8;
 
 // The items the dialog's script must hold.
-inline constexpr int kTemperItems[] = {
-    IDC_TEMPER_OK, IDC_PUSHBUTTON_TEMPER_PREV, IDC_PUSHBUTTON_TEMPER_NEXT, 2734, 2735, 2736, 2737, 2738,
-    2739,          2740,                       2741};
+inline constexpr int kTemperItems[] = {IDC_TEMPER_OK,
+                                       IDC_PUSHBUTTON_TEMPER_PREV,
+                                       IDC_PUSHBUTTON_TEMPER_NEXT,
+                                       2734,
+                                       2735,
+                                       2736,
+                                       2737,
+                                       2738,
+                                       2739,
+                                       2740,
+                                       2741};

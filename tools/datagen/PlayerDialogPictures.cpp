@@ -28,7 +28,8 @@ void effectButton(Canvas& c, const Cell& cell, uint8_t colour) {
     c.roundCorners(0, y, w, h, 4);
     const int shift = row == 2 ? 1 : 0;
     disc(c, w / 2.0 + shift, y + h / 2.0 + shift, h / 2.0 - 3, Edge);
-    disc(c, w / 2.0 + shift, y + h / 2.0 + shift, h / 2.0 - 4, row == 3 ? static_cast<uint8_t>(Panel) : colour);
+    disc(c, w / 2.0 + shift, y + h / 2.0 + shift, h / 2.0 - 4,
+         row == 3 ? static_cast<uint8_t>(Panel) : colour);
     c.text(shift, y + shift, w, h, cell.caption.c_str(), h - 10, row == 3 ? FaceDisabled : Light);
 }
 

@@ -31,7 +31,8 @@ struct SwitchRow {
 
 const SwitchRow kRows[] = {
     {&g_bBGMOn, IDC_SYSTEM_SETTING_BGM_ON, IDC_SYSTEM_SETTING_BGM_OFF, "BGM"},
-    {&g_bSoundEffectOn, IDC_SYSTEM_SETTING_SOUND_EFFECT_ON, IDC_SYSTEM_SETTING_SOUND_EFFECT_OFF, "SoundEffect"},
+    {&g_bSoundEffectOn, IDC_SYSTEM_SETTING_SOUND_EFFECT_ON, IDC_SYSTEM_SETTING_SOUND_EFFECT_OFF,
+     "SoundEffect"},
     {&g_bSpeechEffectOn, IDC_SYSTEM_SETTING_SPEECH_EFFECT_ON, IDC_SYSTEM_SETTING_SPEECH_EFFECT_OFF,
      "SpeechEffect"},
     {&g_bFunnyAnimationOn, IDC_SYSTEM_SETTING_FUNNY_ANIMATION_ON, IDC_SYSTEM_SETTING_FUNNY_ANIMATION_OFF,
@@ -61,7 +62,9 @@ protected:
         ASSERT_TRUE(IsOpen());
     }
     bool IsOpen() const { return Dialog() && Dialog()->IsVisible() == 1; }
-    int Check(int id) const { return static_cast<int>(guiSendMessage(Item(id), GUIM_CHECKBOX_GETCHECK, 0, 0)); }
+    int Check(int id) const {
+        return static_cast<int>(guiSendMessage(Item(id), GUIM_CHECKBOX_GETCHECK, 0, 0));
+    }
     int Posted() {
         guiDispatchMessages();
         int count = 0;
