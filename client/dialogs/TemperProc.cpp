@@ -144,16 +144,6 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
             return GUI_NOT_HANDLED;
         return ToolTipText(dialog, notify);
     }
-    case GUIM_INPUTMOVING:
-        // The buttons' tips follow the pointer over the dialog; the dialog's own
-        // handling goes on.
-        if (g_pTemperToolTip) {
-            GUIMESSAGE event;
-            event.nMessage = GUIM_INPUTMOVING;
-            event.lParam = lParam;
-            g_pTemperToolTip->RelayEvent(&event);
-        }
-        return GUI_NOT_HANDLED;
     case GUIM_ENDDIALOG:
         DeleteTemperToolTip();
         return 0;

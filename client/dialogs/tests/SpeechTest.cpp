@@ -75,8 +75,8 @@ TEST_F(EffectAndSpeech, TheTextsLookUpTheSpeechTableByVoiceToneEmotionAndPhrase)
         for (int tone = 0; tone < 4; ++tone)
             for (int emotion = 0; emotion < 4; ++emotion) {
                 const int phrase = (tone + emotion) % 4;
-                SCOPED_TRACE(std::to_string(voice) + " " + std::to_string(tone) + " " + std::to_string(emotion) +
-                             " " + std::to_string(phrase));
+                SCOPED_TRACE(std::to_string(voice) + " " + std::to_string(tone) + " " +
+                             std::to_string(emotion) + " " + std::to_string(phrase));
                 nSpeechVoice = voice;
                 nSpeechTone = tone;
                 nSpeechEmotion = emotion;
@@ -102,8 +102,10 @@ TEST_F(EffectAndSpeech, TheNextButtonsWrapAfterFourAndRewriteTheirTexts) {
     nSpeechPhrase = 3;
     OpenSpeech();
     const std::string start = Text(IDC_SPEECH_PHRASE);
-    const int steps[][4] = {{2, 2, 3, 78 + 2 * 16 + 2 * 4 + 3}, {3, 2, 3, 78 + 3 * 16 + 2 * 4 + 3},
-                            {0, 2, 3, 78 + 0 * 16 + 2 * 4 + 3}, {1, 2, 3, 78 + 1 * 16 + 2 * 4 + 3}};
+    const int steps[][4] = {{2, 2, 3, 78 + 2 * 16 + 2 * 4 + 3},
+                            {3, 2, 3, 78 + 3 * 16 + 2 * 4 + 3},
+                            {0, 2, 3, 78 + 0 * 16 + 2 * 4 + 3},
+                            {1, 2, 3, 78 + 1 * 16 + 2 * 4 + 3}};
     for (const auto& step : steps) {
         Click(IDC_SPEECH_NEXT_TONE);
         EXPECT_EQ(nSpeechTone, step[0]);

@@ -10,6 +10,7 @@
 #include "DialogIds.h"
 #include "DrawLayers.h"
 #include "GuiDialogStack.h"
+#include "GuiGeometry.h"
 #include "GuiSendPost.h"
 #include "HandleTable.h"
 #include "LayerTable.h"
@@ -160,6 +161,27 @@ TEST_F(Temper, TheButtonsHoldTheirOwnReferencesToTheIcons) {
     EXPECT_EQ(GetRefCount(icon), refs) << "a button given another icon lets this one go";
     Click(IDC_TEMPER_OK);
     ReleaseHandle(icon);
+}
+
+// The pointer over an emote, as the host moves it: that button's tip asks for its
+// temper's text.
+TEST_F(Temper, ThePointerOverAnEmoteShowsItsTemperText) {
+    Tempers(20);
+    Open();
+    Click(IDC_PUSHBUTTON_TEMPER_NEXT);
+    CGObject* button = Item(IDC_PUSHBUTTON_TEMPER1 + 3);
+    ASSERT_NE(button, nullptr);
+    int x = button->GetWidth() / 2, y = button->GetHeight() / 2;
+    guiClientToScreen(button, &x, &y);
+    client->GUIMessageCallback(GUIM_INPUTMOVING, 0, static_cast<int>(guiMakePoint(x, y)));
+    ASSERT_NE(g_pTemperToolTip, nullptr);
+    for (int k = 0; k < TEMPER_PAGE_SIZE; ++k) {
+        SCOPED_TRACE(k);
+        const TOOLTIPTOOL* tool = g_pTemperToolTip->GetTool(k);
+        ASSERT_NE(tool, nullptr);
+        EXPECT_EQ(tool->bTracking, k == 3 ? 1 : 0);
+    }
+    EXPECT_EQ(g_pTemperToolTip->GetTool(3)->szText, "temper11");
 }
 
 } // namespace
