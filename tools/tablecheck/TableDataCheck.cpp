@@ -127,6 +127,7 @@ private:
     // The table-information panel: what it always shows on the table, and its whole
     // place kept off the own hand.
     void InfoPanel();
+    void PlayerDialogs();
     std::optional<std::pair<std::string, Item>> m_infoPanel;
     // A dialog script: the dialog and its items; none when it is not one dialog.
     std::optional<std::pair<Item, std::vector<Item>>> Dialog(const std::string& rel, int id);
@@ -729,6 +730,34 @@ void Checker::InfoPanel() {
     }
 }
 
+// The player's own dialogs open over the table while its panels stay: a panel or the
+// option bar first in the dialogs' order takes the clicks where they overlap, so a
+// dialog lies clear of both.
+void Checker::PlayerDialogs() {
+    const std::string barRel = "Data/Regular/dlg_2400_option_unicode.txt";
+    const auto bar = Script(barRel);
+    for (int id : {2611, 2691, 2703, 2733, 2790}) {
+        const std::string script = DialogScript(id);
+        if (script.empty())
+            continue; // not shipped yet
+        const std::string rel = "Data/Regular/" + script;
+        const auto dialog = Dialog(rel, id);
+        if (!dialog || !InsideScreen(rel, 0, dialog->first))
+            continue;
+        const Item& place = dialog->first;
+        if (bar && !bar->empty() && (*bar)[0].nKind == RCK_DIALOG && Overlap(place, (*bar)[0])) {
+            Problem(rel, "the dialog lies over the option bar, which takes its clicks");
+            continue;
+        }
+        for (const Spot& spot : m_spots)
+            if (spot.szGroup.ends_with("'s panel") && Overlap(place, spot.item)) {
+                Problem(rel, "the dialog lies over item " + std::to_string(spot.nIndex) + " of " +
+                                 spot.szFile + " (" + spot.szGroup + "), which takes its clicks");
+                break;
+            }
+    }
+}
+
 void Checker::Backgrounds() {
     for (const char* name : {"opening.bmp", "backfree.bmp", "backp.bmp", "backguild.bmp", "backgamble.bmp",
                              "backgrand.bmp", "backrisestake.bmp", "backtoken.bmp", "celebrity.bmp",
@@ -809,6 +838,7 @@ std::vector<TableDataProblem> Checker::Run() {
     SceneScripts();
     SeatPanels();
     InfoPanel();
+    PlayerDialogs();
     Backgrounds();
     Packages();
     Layout();
