@@ -89,8 +89,7 @@ GUIRESULT Command(CGObject* dialog, GUIWPARAM wParam) {
             table->RequestPauseGame();
         return 1;
     case IDC_PUSHBUTTON_OPTION_TEMPER:
-        // The temper dialog's procedure comes with the temper dialog; until then
-        // the table logs that it is not built.
+        // The temper dialog opens under the bar.
         if (table)
             table->ActivateTemper(dialog);
         guiSetFocus(nullptr);

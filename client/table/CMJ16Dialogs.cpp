@@ -213,7 +213,8 @@ void CMJ16::DeactivateMoneyResult() {
 }
 
 void CMJ16::ActivateSystemSettingDlg() {
-    ClientPlaceholder("CMJ16::ActivateSystemSettingDlg");
+    m_pSystemSettingDlg = OpenTableDialog(IDC_SYSTEM_SETTING, this, DialogOpening::Modeless);
+    guiShowWindow(m_pSystemSettingDlg, 1);
 }
 
 void CMJ16::ActivatePrivateGameAccept() {
@@ -285,7 +286,8 @@ void CMJ16::ActivatePersonalRecord() {
 }
 
 void CMJ16::ActivateEffect() {
-    ClientPlaceholder("CMJ16::ActivateEffect");
+    m_pEffectDlg = OpenTableDialog(IDC_EFFECT_LIST, this, DialogOpening::Modeless);
+    guiShowWindow(m_pEffectDlg, 1);
 }
 
 void CMJ16::DeactivateEffect() {
@@ -293,7 +295,8 @@ void CMJ16::DeactivateEffect() {
 }
 
 void CMJ16::ActivateSpeech() {
-    ClientPlaceholder("CMJ16::ActivateSpeech");
+    m_pSpeechDlg = OpenTableDialog(IDC_SPEECH, this, DialogOpening::Modeless);
+    guiShowWindow(m_pSpeechDlg, 1);
 }
 
 void CMJ16::DeactivateSpeech() {
@@ -357,15 +360,19 @@ void CMJ16::DeactivateLuckyTile() {
 }
 
 void CMJ16::ActivateWaitJoining() {
-    ClientPlaceholder("CMJ16::ActivateWaitJoining");
+    m_pWaitJoinDlg = OpenTableDialog(IDC_WAIT_JOIN, this, DialogOpening::Modeless);
+    guiShowWindow(m_pWaitJoinDlg, 1);
 }
 
 void CMJ16::DeactivateWaitJoining() {
     EndIfMade(m_pWaitJoinDlg);
 }
 
-void CMJ16::ActivateTemper(CGObject*) {
-    ClientPlaceholder("CMJ16::ActivateTemper");
+void CMJ16::ActivateTemper(CGObject* bar) {
+    // A child of the option bar; shown again while open, it starts again at its first page.
+    if (!bar)
+        return;
+    guiShowWindow(OpenTableDialog(IDC_TEMPER, bar, DialogOpening::Modeless), 1);
 }
 
 int CMJ16::LoadLicenseLevelUp() {

@@ -18,6 +18,8 @@
 #include "HandleTable.h"
 #include "IServiceClient.h"
 #include "JobRecords.h"
+#include "LayerTable.h"
+#include "DrawLayers.h"
 #include "ObjectFactory.h"
 #include "ObjectKinds.h"
 #include "PersonalInfoIds.h"
@@ -350,6 +352,20 @@ void CMJ16::OnInputMoving(int x, int y) {
         if (CGToolTip* tip = m_vPlayer[seat].pToolTip)
             RelayMove(tip, tip->GetParent(), x, y);
     }
+    // A dialog's own tooltip (the temper dialog's) follows the pointer while its dialog
+    // shows: the dialog's controls take the moves over them, so the dialog cannot relay.
+    for (int list = 0; list < LAYER_LIST_COUNT; ++list)
+        for (CGObject* object : LayerList(LAYER_TOOLTIP, list)) {
+            auto* tip = dynamic_cast<CGToolTip*>(object);
+            CGObject* dialog = tip ? tip->GetParent() : nullptr;
+            if (!dialog || tip == m_pToolTip || !dynamic_cast<CGDialog*>(dialog) || dialog->IsVisible() != 1)
+                continue;
+            bool seatTip = false;
+            for (int seat = 0; seat < 4 && seat < m_vPlayer.Size_(); ++seat)
+                seatTip = seatTip || m_vPlayer[seat].pToolTip == tip;
+            if (!seatTip)
+                RelayMove(tip, dialog, x, y);
+        }
 }
 
 int CMJ16::AllPanelsFolded() {

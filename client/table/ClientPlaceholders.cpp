@@ -8,17 +8,12 @@
 namespace {
 
 const std::vector<ClientPlaceholderEntry> kTable = {
-    {"CMJ16::ActivateSystemSettingDlg", "system setting dialog"},
-    {"CMJ16::ActivateEffect", "effect list and speech dialogs"},
-    {"CMJ16::ActivateSpeech", "effect list and speech dialogs"},
     {"CMJ16::LoadLicenseLevelUp", "rank certificate dialog"},
     {"CMJ16::ActivateLicense", "rank certificate dialog"},
-    {"CMJ16::ActivateTemper", "temper dialog"},
     {"CMJ16::LoadCurtain", "curtain and coloured ribbon"},
     {"CMJ16::DropCurtain", "curtain and coloured ribbon"},
     {"CMJ16::RiseCurtain", "curtain and coloured ribbon"},
     {"CMJ16::ReleaseColoredRibbon", "curtain and coloured ribbon"},
-    {"CMJ16::ActivateWaitJoining", "dialogs of the table"},
 };
 
 std::vector<std::string>& Calls() {

@@ -85,7 +85,9 @@ int MoneyDisplayConfig() {
 int SpeechToneConfig() {
     return getter("CServiceClientW32::SpeechToneConfig", [] {
         std::string file = SettingsFilePath();
-        return plat::getPrivateProfileInt(kLocalSetting, "Tone", 0, file.c_str());
+        // The file is the player's to edit; the tone indexes the speech table.
+        const int tone = plat::getPrivateProfileInt(kLocalSetting, "Tone", 0, file.c_str());
+        return tone < 0 ? 0 : tone > 3 ? 3 : tone;
     });
 }
 

@@ -3,7 +3,8 @@
 // platform's profile files on every call, so each call sees the file as it is now and
 // each change is on disk at once (written atomically: a failed write keeps the old
 // file). Getters answer 0 for on (enabled), 1 for off; MoneyDisplay 1 for the total
-// display. Each operation logs and rethrows as the service does.
+// display; the tone 0..3, a value outside read as the nearest. Each operation logs
+// and rethrows as the service does.
 #include <string>
 
 // The settings file's path of the system: the data folder, "config", "ini".

@@ -74,7 +74,10 @@ TEST_F(SettingsTest, SpellingsTable) {
         {"[System Setting]\r\nMoneyDisplay=\r\n", &MoneyDisplayConfig, 0},
         {"[System Setting]\r\nMoneyDisplay=ADD_ON\r\n", &MoneyDisplayConfig, 0},
         {"[Local Setting]\r\nTone=3\r\n", &SpeechToneConfig, 3},
-        {"[Local Setting]\r\nTone=-1\r\n", &SpeechToneConfig, -1},
+        // The tone indexes the speech table: a value the player wrote outside 0..3
+        // reads as the nearest tone.
+        {"[Local Setting]\r\nTone=-1\r\n", &SpeechToneConfig, 0},
+        {"[Local Setting]\r\nTone=7\r\n", &SpeechToneConfig, 3},
         {"[Local Setting]\r\nTone=x\r\n", &SpeechToneConfig, 0},
     };
     for (const auto& c : cases) {
@@ -110,7 +113,7 @@ TEST_F(SettingsTest, EachSaveReadsBack) {
         EXPECT_EQ(pairs[i].getter(), 0);
     }
     EXPECT_NE(SaveSpeechToneConfig(-1), 0);
-    EXPECT_EQ(SpeechToneConfig(), -1);
+    EXPECT_EQ(SpeechToneConfig(), 0) << "the file keeps what was written; the reading is clamped";
     EXPECT_EQ(readFile(file()),
               "[System Setting]\r\nBGM=ON\r\nSoundEffect=ON\r\nSpeechEffect=ON\r\n"
               "FunnyAnimation=ON\r\nChatBubble=ON\r\nSystemCursor=ON\r\nMoneyDisplay=ADD_ON\r\n"

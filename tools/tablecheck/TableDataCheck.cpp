@@ -131,6 +131,7 @@ private:
     // place kept off the own hand.
     void InfoPanel();
     void QuitPanel();
+    void PlayerDialogs();
     std::optional<std::pair<std::string, Item>> m_infoPanel;
     // The user list's rows, whose nicknames take the clicks no control takes, and the
     // personal record's viewer, which holds the avatar frame its layers are placed in.
@@ -822,6 +823,34 @@ void Checker::QuitPanel() {
     InsideScreen(rel, 0, out);
 }
 
+// The player's own dialogs open over the table while its panels stay: a panel or the
+// option bar first in the dialogs' order takes the clicks where they overlap, so a
+// dialog lies clear of both.
+void Checker::PlayerDialogs() {
+    const std::string barRel = "Data/Regular/dlg_2400_option_unicode.txt";
+    const auto bar = Script(barRel);
+    for (int id : {2611, 2691, 2703, 2733, 2790}) {
+        const std::string script = DialogScript(id);
+        if (script.empty())
+            continue; // not shipped yet
+        const std::string rel = "Data/Regular/" + script;
+        const auto dialog = Dialog(rel, id);
+        if (!dialog || !InsideScreen(rel, 0, dialog->first))
+            continue;
+        const Item& place = dialog->first;
+        if (bar && !bar->empty() && (*bar)[0].nKind == RCK_DIALOG && Overlap(place, (*bar)[0])) {
+            Problem(rel, "the dialog lies over the option bar, which takes its clicks");
+            continue;
+        }
+        for (const Spot& spot : m_spots)
+            if (spot.szGroup.ends_with("'s panel") && Overlap(place, spot.item)) {
+                Problem(rel, "the dialog lies over item " + std::to_string(spot.nIndex) + " of " +
+                                 spot.szFile + " (" + spot.szGroup + "), which takes its clicks");
+                break;
+            }
+    }
+}
+
 void Checker::Backgrounds() {
     for (const char* name : {"opening.bmp", "backfree.bmp", "backp.bmp", "backguild.bmp", "backgamble.bmp",
                              "backgrand.bmp", "backrisestake.bmp", "backtoken.bmp", "celebrity.bmp",
@@ -904,6 +933,7 @@ std::vector<TableDataProblem> Checker::Run() {
     InfoPanel();
     RecordDialogs();
     QuitPanel();
+    PlayerDialogs();
     Backgrounds();
     Packages();
     Layout();

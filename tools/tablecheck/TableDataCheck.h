@@ -6,8 +6,10 @@
 // and places inside the 800 x 600 screen, none under the option bar and none of
 // one layout group (a seat's hand, its flowers, the wall, the discard area, the
 // setting icons, a seat's panel, the table-information panel) over another, and the
-// information panel's dialog off the own hand; the seat panels' scripts hold the
-// items, kinds and frame counts their code reads.
+// information panel's dialog off the own hand, the player's own dialogs (system
+// setting, effects, speech, tempers, wait-join) off the option bar and the seat
+// panels; the seat panels' scripts hold the items, kinds and frame counts their code
+// reads.
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -9,6 +9,7 @@
 #include "CGDialog.h"
 #include "CycleResultIds.h"
 #include "DialogIds.h"
+#include "EffectSpeechIds.h"
 #include "DlgTestButtons.h"
 #include "DlgTestInputs.h"
 #include "DlgTestViewer.h"
@@ -30,8 +31,11 @@
 #include "UserListIds.h"
 #include "PersonalRecordIds.h"
 #include "RealScripts.h"
+#include "SystemSettingIds.h"
+#include "TemperIds.h"
 #include "TestEnv.h"
 #include "WaitAcceptIds.h"
+#include "WaitJoinIds.h"
 
 using namespace widget_test;
 
@@ -167,6 +171,11 @@ TEST_F(ShippedDialogs, TheIdHeadersMatchTheScripts) {
         {IDC_QUIT, list(kQuitItems)},
         {IDC_MESSAGE_BOX, list(kMessageBoxItems)},
         {IDC_LUCKY_TILE, list(kLuckyTileItems)},
+        {IDC_SYSTEM_SETTING, list(kSystemSettingItems)},
+        {IDC_TEMPER, list(kTemperItems)},
+        {IDC_EFFECT_LIST, list(kEffectListItems)},
+        {IDC_SPEECH, list(kSpeechItems)},
+        {IDC_WAIT_JOIN, list(kWaitJoinItems)},
         {IDC_PERSONAL_INFO_PREDECESSOR, list(kPersonalInfoItems)},
         {IDC_PERSONAL_INFO_OPPOSITION, list(kPersonalInfoItems)},
         {IDC_PERSONAL_INFO_IMMEDIATE_SUCCESSOR, list(kPersonalInfoItems)},

@@ -450,7 +450,7 @@ TEST_F(InputDispatch, TheRootsCommandsReachTheirOperationsAndAnswerAsTheTableSay
         {2100, 5, 0, {}, ""},
         {2510, GUIN_CLICKED, 0, {}, ""},
         {2526, 5, 0, {}, ""},
-        {2610, GUIN_CLICKED, 0, {}, "CMJ16::ActivateSystemSettingDlg"},
+        {2610, GUIN_CLICKED, 0, {}, ""},
         {IDC_PUSHBUTTON_ACTIVE_DRAW, GUIN_CLICKED, 0, {"103 121"}, ""},
         {IDC_PUSHBUTTON_ACTIVE_DRAW, 5, 0, {}, ""},
         {IDC_LICENSE, 0, 0, {}, "CMJ16::RiseCurtain"},
@@ -512,7 +512,8 @@ TEST_F(InputDispatch, TheOptionIconAndItsPopupItemShowAndHideThePopup) {
         EXPECT_EQ(g_bOptionIconHover, s.hover) << "step " << i;
         ++i;
     }
-    EXPECT_EQ(Calls("CMJ16::ActivateSystemSettingDlg"), 1);
+    ASSERT_NE(client->m_pSystemSettingDlg, nullptr);
+    EXPECT_EQ(client->m_pSystemSettingDlg->IsVisible(), 1) << "the popup item opens the system setting";
 }
 
 TEST_F(InputDispatch, ConfirmedSettingsAreSavedWithZeroForOn) {

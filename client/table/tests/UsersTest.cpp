@@ -236,8 +236,9 @@ TEST_F(Users, ACharacter98RecordOpensTheWaitJoiningDialogInPlaceOfThePanelAndThe
         ResetClientPlaceholders();
         Handle({std::string("103 163 ") + row.account + " 0 1 21 " + std::to_string(row.character)});
         EXPECT_EQ(Notices(), row.notices);
-        EXPECT_EQ(std::count(Placeholders().begin(), Placeholders().end(), "CMJ16::ActivateWaitJoining"),
-                  row.waitJoining);
+        const bool waiting = client->m_pWaitJoinDlg && client->m_pWaitJoinDlg->IsVisible() == 1;
+        EXPECT_EQ(waiting ? 1 : 0, row.waitJoining);
+        client->DeactivateWaitJoining();
         EXPECT_EQ(History().size(), row.history ? 1u : 0u);
     }
     // Nor does such a user's leave write a line.

@@ -405,3 +405,34 @@ TEST(TableDataCheck, TheRecordDialogsKeepTheirNicknamesClearAndTheirAvatarWhole)
             << ::testing::PrintToString(problems);
     }
 }
+
+// The player's own dialogs take their clicks only where no seat panel or the option
+// bar lies first: each keeps clear of both.
+TEST(TableDataCheck, ThePlayersOwnDialogsKeepClearOfThePanelsAndTheOptionBar) {
+    const std::string rel = "Data/Regular/dlg_2733_temper_unicode.txt";
+    const std::string body =
+        "BEGIN\r\n    PUSHBUTTON \"\", 0, 4, 4, 56, 28, 4, \"dlg_temper_close.bmp\"\r\nEND\r\n";
+    struct Case {
+        const char* what;
+        std::string place;
+        std::string expected; // empty: no problem of the dialog
+    };
+    const Case cases[] = {
+        {"over the left seat's panel", "DIALOG 2733, 0, 180, 232, 96\r\n",
+         rel + ": the dialog lies over item "},
+        {"over the option bar", "DIALOG 2733, 100, 100, 232, 96\r\n",
+         rel + ": the dialog lies over the option bar"},
+        {"off the screen", "DIALOG 2733, 700, 140, 232, 96\r\n", rel + ": item 0 lies outside"},
+        {"clear of both", "DIALOG 2733, 236, 140, 232, 96\r\n", ""},
+    };
+    SetCopy set;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        set.replace(rel, c.place + body);
+        const auto problems = set.problems();
+        const bool found = std::any_of(problems.begin(), problems.end(), [&](const std::string& line) {
+            return c.expected.empty() ? line.starts_with(rel) : line.starts_with(c.expected);
+        });
+        EXPECT_EQ(found, !c.expected.empty()) << ::testing::PrintToString(problems);
+    }
+}
