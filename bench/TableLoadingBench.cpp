@@ -14,9 +14,11 @@
 #include <memory>
 #include <string>
 
+#include "CGObject.h"
 #include "CMJ16.h"
 #include "CServiceClientW32.h"
 #include "IClientLog.h"
+#include "ObjectFactory.h"
 
 namespace {
 
@@ -86,7 +88,42 @@ void BM_TableLoading(benchmark::State& state) {
         passes, loadedMegabytes);
 }
 
+// One main-loop pass of a loaded table that waits (the clock a millisecond further each
+// pass, nothing received): what the loop pays about 1,000 times a second.
+void BM_StillTablePass(benchmark::State& state) {
+    std::error_code error;
+    std::filesystem::current_path(std::filesystem::path(TILEHALL_RUN_DIR) / "table", error);
+    if (error) {
+        state.SkipWithError("no runtime tree");
+        return;
+    }
+    IServiceClient& service = ServiceClient();
+    QuietLog log;
+    auto client = std::make_unique<CMJ16>();
+    client->AttachLogInterface(&log);
+    client->AttachServiceClientInterface(&service);
+    client->ExecuteMode(2);
+    const char join[] = "107 2007 x";
+    client->OnReveiveMessage(join, static_cast<int>(sizeof join));
+    int passes = 0;
+    if (client->OnInitial() == 1)
+        while (client->m_eGameState != 0 && passes++ < 1000)
+            client->UpdateData();
+    if (client->m_eGameState != 0) {
+        state.SkipWithError("the table never started");
+        return;
+    }
+    for (auto _ : state)
+        client->UpdateData();
+    int updating = 0;
+    for (CGObject* object : GraphicObjectList())
+        updating += object->HasOwnUpdate() ? 1 : 0;
+    state.counters["objects"] = static_cast<double>(GraphicObjectList().size());
+    state.counters["updating"] = updating;
+}
+
 const int kRegistered = [] {
+    benchmark::RegisterBenchmark("Table/pass/still_table", BM_StillTablePass)->UseRealTime();
     benchmark::RegisterBenchmark("Table/loading/join_to_table_start", BM_TableLoading)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
