@@ -96,7 +96,7 @@ void Row32(uint8_t* out, const uint16_t* src, int width) {
 }
 
 // Three bytes a pixel: eight pixels (whose fourth bytes are 0) packed into three words.
-void Row24(uint8_t* out, const uint16_t* src, int width) {
+void Row24Plain(uint8_t* out, const uint16_t* src, int width) {
     int i = 0;
     for (; i + 8 <= width; i += 8, out += 24) {
         uint64_t p[8];
@@ -112,6 +112,43 @@ void Row24(uint8_t* out, const uint16_t* src, int width) {
         out[1] = static_cast<uint8_t>(v >> 8);
         out[2] = static_cast<uint8_t>(v >> 16);
     }
+}
+
+#ifdef TILEHALL_PRESENT_X86
+// Sixteen pixels a turn: each four 32-bit pixels shuffled to twelve bytes, the four
+// twelves joined into three 16-byte stores.
+__attribute__((target("ssse3"))) void Row24Ssse3(uint8_t* out, const uint16_t* src, int width) {
+    const __m128i pack = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    int i = 0;
+    for (; i + 16 <= width; i += 16, out += 48) {
+        __m128i a0, a1, b0, b1;
+        Bgr0Of8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), a0, a1);
+        Bgr0Of8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 8)), b0, b1);
+        const __m128i p0 = _mm_shuffle_epi8(a0, pack), p1 = _mm_shuffle_epi8(a1, pack);
+        const __m128i p2 = _mm_shuffle_epi8(b0, pack), p3 = _mm_shuffle_epi8(b1, pack);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(p0, _mm_slli_si128(p1, 12)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16),
+                         _mm_or_si128(_mm_srli_si128(p1, 4), _mm_slli_si128(p2, 8)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32),
+                         _mm_or_si128(_mm_srli_si128(p2, 8), _mm_slli_si128(p3, 4)));
+    }
+    Row24Plain(out, src + i, width - i);
+}
+
+bool HasSsse3() {
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+#endif
+
+void Row24(uint8_t* out, const uint16_t* src, int width) {
+#ifdef TILEHALL_PRESENT_X86
+    if (HasSsse3()) {
+        Row24Ssse3(out, src, width);
+        return;
+    }
+#endif
+    Row24Plain(out, src, width);
 }
 
 } // namespace
