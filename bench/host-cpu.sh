@@ -10,6 +10,8 @@
 #   TABLEHOST_CPUS=8,9   pins the host (and what it starts) to those CPUs with taskset
 #   TABLEHOST_PERF=FILE  also records a profile of the host over the span (perf record -g;
 #                        in the load mode the whole run, with DWARF call graphs)
+#   TABLEHOST_STRACE=FILE counts the host's system calls over the span (strace -c; in the
+#                        load mode traces file reads of the whole run)
 #   TILEHALL_RUN_DIR=DIR the runtime tree (default build/default/run)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -79,6 +81,9 @@ measure() {
     if [[ -n "${TABLEHOST_PERF:-}" ]]; then
       perf record -g -o "$TABLEHOST_PERF.$mode" -p "$host" -- sleep "$span" >/dev/null 2>&1 &
       perf=$!
+    fi
+    if [[ -n "${TABLEHOST_STRACE:-}" ]]; then
+      timeout "$span" strace -c -f -p "$host" -o "$TABLEHOST_STRACE.$mode" >/dev/null 2>&1 &
     fi
     before=$(ticks "$host"); t0=$(date +%s.%N)
     sleep "$span"
