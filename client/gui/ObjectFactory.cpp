@@ -158,8 +158,7 @@ void GraphicObjectListForget(const CGObject* object) {
     if (listed == all.end())
         return;
     all.erase(listed);
-    if (!object->HasOwnUpdate())
-        return;
+    // Looked for whatever HasOwnUpdate says now: no pointer may outlive its object.
     auto& objects = UpdatingObjects();
     auto it = std::find(objects.begin(), objects.end(), object);
     if (it == objects.end())
