@@ -18,6 +18,8 @@
 #include "IClientLog.h"
 #include "LayerTable.h"
 #include "TableShotScene.h"
+#include "graphics/ScreenBuffers.h"
+#include "graphics/ScreenOutput.h"
 
 namespace {
 
@@ -83,8 +85,76 @@ void BM_TableSceneFrame(benchmark::State& state) {
     state.counters["sprites"] = scene.sprites;
 }
 
+// The frame's 16-to-32-bit (or 24-bit) conversion for the display, as a multiple of
+// the frame copy: goal at most 2.
+void BM_PresentConversion(benchmark::State& state) {
+    const int depth = static_cast<int>(state.range(0));
+    static std::vector<uint16_t> frame = [] {
+        std::vector<uint16_t> f(800 * 600);
+        for (size_t i = 0; i < f.size(); ++i)
+            f[i] = static_cast<uint16_t>(i * 40503u);
+        return f;
+    }();
+    const int rowBytes = StretchRowBytes(800, depth);
+    std::vector<uint8_t> out(static_cast<size_t>(rowBytes) * 600);
+    auto convert = [&] {
+        ConvertPic16(out.data(), rowBytes, frame.data(), 800, 600, depth);
+        benchmark::DoNotOptimize(out.data());
+    };
+    for (auto _ : state)
+        convert();
+    static std::vector<uint8_t> from(960000, 1), to(960000);
+    auto copy = [] {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+    };
+    double converted = 1e9, copied = 1e9;
+    for (int round = 0; round < 7; ++round) {
+        converted = std::min(converted, BestSeconds(convert, 50));
+        copied = std::min(copied, BestSeconds(copy, 200));
+    }
+    state.counters["x_memcpy"] = converted / copied;
+}
+
+// A whole frame the player sees: the real scene drawn, then converted for a 32-bit
+// display, as a multiple of the frame copy.
+void BM_TableSceneFramePresented(benchmark::State& state) {
+    static TableScene scene;
+    if (!scene.built) {
+        state.SkipWithError("the table scene did not load from the runtime tree");
+        return;
+    }
+    static std::vector<uint8_t> out(static_cast<size_t>(StretchRowBytes(800, 32)) * 600);
+    auto frame = [] {
+        scene.client->DrawLayers();
+        ConvertPic16(out.data(), StretchRowBytes(800, 32), ScreenBufferBits(scene.client->m_pScreenBuffer),
+                     800, 600, 32);
+        benchmark::DoNotOptimize(out.data());
+    };
+    for (auto _ : state)
+        frame();
+    static std::vector<uint8_t> from(960000, 1), to(960000);
+    auto copy = [] {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+    };
+    double drawn = 1e9, copied = 1e9;
+    for (int round = 0; round < 7; ++round) {
+        drawn = std::min(drawn, BestSeconds(frame, 20));
+        copied = std::min(copied, BestSeconds(copy, 200));
+    }
+    state.counters["x_memcpy"] = drawn / copied;
+}
+
 const int kRegistered = [] {
     benchmark::RegisterBenchmark("Table/scene_frame/generated_sprites", BM_TableSceneFrame)->UseRealTime();
+    benchmark::RegisterBenchmark("Table/scene_frame/presented_32bit", BM_TableSceneFramePresented)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Present/convert_800x600", BM_PresentConversion)
+        ->ArgName("depth")
+        ->Arg(32)
+        ->Arg(24)
+        ->UseRealTime();
     return 0;
 }();
 

@@ -102,6 +102,11 @@ public:
     // reference this object keeps to it.
     void ForgetReference(CGObject* gone);
 
+    // False for an object whose class keeps the base's empty Update (NewGuiObject says
+    // so): the frame's walk passes it by.
+    bool HasOwnUpdate() const { return m_bOwnUpdate; }
+    void SetOwnUpdate(bool own) { m_bOwnUpdate = own; }
+
 protected:
     CGObject* m_pParent = nullptr;
     int m_nX = 0;
@@ -133,4 +138,5 @@ protected:
 private:
     friend class GuiLiveObjects;
     size_t m_nLiveIndex = 0;
+    bool m_bOwnUpdate = true;
 };

@@ -1,6 +1,7 @@
 #include "ObjectFactory.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "AllObjectList.h"
 #include "CGObject.h"
@@ -117,10 +118,55 @@ std::list<JOBHEADER*>& JobObjectList() {
     return jobs;
 }
 
+namespace {
+// The walks under way, innermost first.
+GraphicObjectWalk* g_walks = nullptr;
+
+// The GUI objects with an Update of their own, in the GUI list's order; null where one
+// left during a walk. Held together so a walk reads them in sequence.
+std::vector<CGObject*>& UpdatingObjects() {
+    static std::vector<CGObject*> objects;
+    return objects;
+}
+} // namespace
+
+GraphicObjectWalk::GraphicObjectWalk() : m_end(UpdatingObjects().size()), m_outer(g_walks) {
+    g_walks = this;
+}
+
+GraphicObjectWalk::~GraphicObjectWalk() {
+    g_walks = m_outer;
+    if (!g_walks)
+        std::erase(UpdatingObjects(), nullptr);
+}
+
+CGObject* GraphicObjectWalk::Next() {
+    const auto& objects = UpdatingObjects();
+    while (m_next < m_end) {
+        // The objects are scattered in memory: ask for one a few places on.
+        if (m_next + 4 < m_end)
+            __builtin_prefetch(objects[m_next + 4]);
+        if (CGObject* object = objects[m_next++])
+            return object;
+    }
+    return nullptr;
+}
+
 void GraphicObjectListForget(const CGObject* object) {
-    auto& objects = GraphicObjectList();
+    auto& all = GraphicObjectList();
+    auto listed = std::find(all.begin(), all.end(), object);
+    if (listed == all.end())
+        return;
+    all.erase(listed);
+    // Looked for whatever HasOwnUpdate says now: no pointer may outlive its object.
+    auto& objects = UpdatingObjects();
     auto it = std::find(objects.begin(), objects.end(), object);
-    if (it != objects.end())
+    if (it == objects.end())
+        return;
+    // A walk under way keeps its places: the object leaves a hole instead.
+    if (g_walks)
+        *it = nullptr;
+    else
         objects.erase(it);
 }
 
@@ -135,6 +181,8 @@ void* CreateObject(int kind) {
                     return nullptr;
                 object->SetLog(&LogBridge());
                 GraphicObjectList().push_back(object);
+                if (object->HasOwnUpdate())
+                    UpdatingObjects().push_back(object);
                 AllObjectListAdd(object);
                 return object;
             }
@@ -176,10 +224,9 @@ int DeleteGraphicObject(CGObject* object) {
         ClientLogSink,
         [&] {
             auto& objects = GraphicObjectList();
-            auto it = std::find(objects.begin(), objects.end(), object);
-            if (it == objects.end())
+            if (std::find(objects.begin(), objects.end(), object) == objects.end())
                 return 0;
-            objects.erase(it);
+            GraphicObjectListForget(object);
             if (tFont font = object->SetFont(nullptr))
                 DeleteFont(font);
             delete object;

@@ -4,6 +4,7 @@
 // and every object the factory made. An object leaves its lists when it is
 // destroyed, however that happens. An object made under a handle is freed by the
 // last release of the handle, through the free callback of its kind.
+#include <cstddef>
 #include <list>
 
 #include "AllObjectList.h"
@@ -29,3 +30,22 @@ std::list<JOBHEADER*>& JobObjectList();
 
 // Run by the GUI object destructor: the object leaves the GUI list.
 void GraphicObjectListForget(const CGObject* object);
+
+// A walk over the GUI objects with an Update of their own (HasOwnUpdate), in the order
+// they were made, as they stood when the walk began, without a copy: an object destroyed
+// before its turn (by the one visited, or anything else) is not reached, one made during
+// the walk waits for the next walk. Objects leave through GraphicObjectListForget, which
+// leaves a hole while a walk is on; the outermost walk closes the holes when it ends.
+class GraphicObjectWalk {
+public:
+    GraphicObjectWalk();
+    ~GraphicObjectWalk();
+    GraphicObjectWalk(const GraphicObjectWalk&) = delete;
+    GraphicObjectWalk& operator=(const GraphicObjectWalk&) = delete;
+    // The next object, or null once the walk is over.
+    CGObject* Next();
+
+private:
+    size_t m_next = 0, m_end = 0;
+    GraphicObjectWalk* m_outer = nullptr;
+};

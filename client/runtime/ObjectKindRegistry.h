@@ -7,14 +7,20 @@
 // The client library links the whole client_core archive, so these registrations
 // are always part of it.
 #include <new>
+#include <type_traits>
 
 class CGObject;
 
 using GuiObjectCtor = CGObject* (*)();
 using PlainObjectCtor = void* (*)();
 
+// An object of a class with no Update of its own (&T::Update still names CGObject's)
+// is marked so, and the frame's walk leaves it out.
 template <class T> CGObject* NewGuiObject() {
-    return new (std::nothrow) T;
+    T* object = new (std::nothrow) T;
+    if (object && std::is_same_v<decltype(&T::Update), void (CGObject::*)(int)>)
+        object->SetOwnUpdate(false);
+    return object;
 }
 template <class T> void* NewPlainObject() {
     return new (std::nothrow) T;

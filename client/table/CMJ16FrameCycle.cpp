@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "CGObject.h"
 #include "CMJ16.h"
@@ -115,12 +114,10 @@ void CMJ16::ProcessGraphic(int elapsed) {
     CatchLog(
         ClientLogSink,
         [&] {
-            // Update may create or delete objects; walk a snapshot and skip the gone.
-            const auto& list = GraphicObjectList();
-            std::vector<CGObject*> objects(list.begin(), list.end());
-            for (CGObject* object : objects) {
-                if (!AllObjectListContains(object))
-                    continue;
+            // Update may create or delete objects, itself among them: the walk steps past
+            // the deleted and leaves the new for the next pass.
+            GraphicObjectWalk walk;
+            while (CGObject* object = walk.Next()) {
                 if (object->IsVisible() == 1)
                     object->Update(elapsed);
             }

@@ -20,7 +20,7 @@ void CMJ16::DeleteAllObjects() {
     auto& objects = GraphicObjectList();
     while (!objects.empty()) {
         CGObject* object = objects.front();
-        objects.pop_front();
+        GraphicObjectListForget(object);
         if (tFont font = object->SetFont(nullptr))
             DeleteFont(font);
         delete object;

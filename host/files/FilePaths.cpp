@@ -1,10 +1,13 @@
 #include "FilePaths.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string_view>
 
 #include "ModuleLog.h"
 #include "plat/FileFind.h"
+#include "plat/Paths.h"
 #include "plat/Text.h"
 
 namespace {
@@ -136,6 +139,16 @@ const char* SoundFolder() {
 int FileExists(const char* path) {
     if (!path || !*path)
         return 0;
+    // A name without wildcards is looked up, not searched for: the folders' case-blind
+    // listings are cached, where a search reads the whole folder on every call (once
+    // for each picture and its alpha file as the table loads).
+    const std::string_view text(path);
+    if (text.find_first_of("*?") == std::string_view::npos) {
+        if (plat::fileNameStart(text) >= text.size())
+            return 0;
+        struct stat st {};
+        return ::lstat(plat::nativePath(text).c_str(), &st) == 0 ? 1 : 0;
+    }
     plat::FileFind search(path);
     plat::FoundFile found;
     return search.next(found) ? 1 : 0;

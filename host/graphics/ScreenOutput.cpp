@@ -4,24 +4,14 @@
 #include <new>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TILEHALL_PRESENT_X86 1
+#endif
+
 namespace {
 
 int g_forcedDepth = 0;
-
-// RGB555 to the bytes blue, green, red, 0, filled on first use.
-const uint8_t* PresentTable() {
-    static const std::vector<uint8_t> table = [] {
-        std::vector<uint8_t> t(32768 * 4);
-        for (uint32_t c = 0; c < 32768; ++c) {
-            t[c * 4 + 0] = static_cast<uint8_t>((c & 0x1F) * 8);
-            t[c * 4 + 1] = static_cast<uint8_t>(((c >> 5) & 0x1F) * 8);
-            t[c * 4 + 2] = static_cast<uint8_t>(((c >> 10) & 0x1F) * 8);
-            t[c * 4 + 3] = 0;
-        }
-        return t;
-    }();
-    return table.data();
-}
 
 // Reused from frame to frame; remade when the size or depth changes.
 struct ConversionBuffer {
@@ -29,6 +19,137 @@ struct ConversionBuffer {
     std::vector<uint8_t> bytes;
 };
 ConversionBuffer g_conversion;
+
+// One RGB555 pixel as the bytes blue, green, red, 0 read as a little-endian word: each
+// field times 8, the top bit ignored.
+inline uint32_t Bgr0Of(uint16_t c) {
+    return (static_cast<uint32_t>(c & 0x001F) << 3) | (static_cast<uint32_t>(c & 0x03E0) << 6) |
+           (static_cast<uint32_t>(c & 0x7C00) << 9);
+}
+
+inline void Store32(uint8_t* out, uint32_t v) {
+    std::memcpy(out, &v, 4);
+}
+inline void Store64(uint8_t* out, uint64_t v) {
+    std::memcpy(out, &v, 8);
+}
+
+#ifdef TILEHALL_PRESENT_X86
+// Eight pixels in 16-bit lanes: the low half of each result word is blue | green << 8,
+// the high half red; interleaving the two halves gives the eight 32-bit pixels.
+inline void Bgr0Of8(__m128i v, __m128i& lo, __m128i& hi) {
+    const __m128i b = _mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x001F)), 3);
+    const __m128i g = _mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x03E0)), 6);
+    const __m128i r = _mm_srli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x7C00)), 7);
+    const __m128i bg = _mm_or_si128(b, g);
+    lo = _mm_unpacklo_epi16(bg, r);
+    hi = _mm_unpackhi_epi16(bg, r);
+}
+
+void Row32Sse2(uint8_t* out, const uint16_t* src, int width) {
+    int i = 0;
+    for (; i + 8 <= width; i += 8) {
+        __m128i lo, hi;
+        Bgr0Of8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), lo, hi);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), lo);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i + 16), hi);
+    }
+    for (; i < width; ++i)
+        Store32(out + 4 * i, Bgr0Of(src[i]));
+}
+
+__attribute__((target("avx2"))) void Row32Avx2(uint8_t* out, const uint16_t* src, int width) {
+    int i = 0;
+    const __m256i fieldB = _mm256_set1_epi16(0x001F), fieldG = _mm256_set1_epi16(0x03E0),
+                  fieldR = _mm256_set1_epi16(0x7C00);
+    for (; i + 16 <= width; i += 16) {
+        // Pixels 0-3 and 8-11 in the low lanes' order after the in-lane interleave:
+        // the quarters are put in order 0, 2, 1, 3 first so the stores come out in sequence.
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        v = _mm256_permute4x64_epi64(v, 0xD8);
+        const __m256i b = _mm256_slli_epi16(_mm256_and_si256(v, fieldB), 3);
+        const __m256i g = _mm256_slli_epi16(_mm256_and_si256(v, fieldG), 6);
+        const __m256i r = _mm256_srli_epi16(_mm256_and_si256(v, fieldR), 7);
+        const __m256i bg = _mm256_or_si256(b, g);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i), _mm256_unpacklo_epi16(bg, r));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i + 32), _mm256_unpackhi_epi16(bg, r));
+    }
+    Row32Sse2(out + 4 * i, src + i, width - i);
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+void Row32(uint8_t* out, const uint16_t* src, int width) {
+#ifdef TILEHALL_PRESENT_X86
+    if (HasAvx2())
+        Row32Avx2(out, src, width);
+    else
+        Row32Sse2(out, src, width);
+#else
+    for (int i = 0; i < width; ++i)
+        Store32(out + 4 * i, Bgr0Of(src[i]));
+#endif
+}
+
+// Three bytes a pixel: eight pixels (whose fourth bytes are 0) packed into three words.
+void Row24Plain(uint8_t* out, const uint16_t* src, int width) {
+    int i = 0;
+    for (; i + 8 <= width; i += 8, out += 24) {
+        uint64_t p[8];
+        for (int k = 0; k < 8; ++k)
+            p[k] = Bgr0Of(src[i + k]);
+        Store64(out, p[0] | p[1] << 24 | p[2] << 48);
+        Store64(out + 8, p[2] >> 16 | p[3] << 8 | p[4] << 32 | p[5] << 56);
+        Store64(out + 16, p[5] >> 8 | p[6] << 16 | p[7] << 40);
+    }
+    for (; i < width; ++i, out += 3) {
+        const uint32_t v = Bgr0Of(src[i]);
+        out[0] = static_cast<uint8_t>(v);
+        out[1] = static_cast<uint8_t>(v >> 8);
+        out[2] = static_cast<uint8_t>(v >> 16);
+    }
+}
+
+#ifdef TILEHALL_PRESENT_X86
+// Sixteen pixels a turn: each four 32-bit pixels shuffled to twelve bytes, the four
+// twelves joined into three 16-byte stores.
+__attribute__((target("ssse3"))) void Row24Ssse3(uint8_t* out, const uint16_t* src, int width) {
+    const __m128i pack = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    int i = 0;
+    for (; i + 16 <= width; i += 16, out += 48) {
+        __m128i a0, a1, b0, b1;
+        Bgr0Of8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), a0, a1);
+        Bgr0Of8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 8)), b0, b1);
+        const __m128i p0 = _mm_shuffle_epi8(a0, pack), p1 = _mm_shuffle_epi8(a1, pack);
+        const __m128i p2 = _mm_shuffle_epi8(b0, pack), p3 = _mm_shuffle_epi8(b1, pack);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(p0, _mm_slli_si128(p1, 12)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16),
+                         _mm_or_si128(_mm_srli_si128(p1, 4), _mm_slli_si128(p2, 8)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32),
+                         _mm_or_si128(_mm_srli_si128(p2, 8), _mm_slli_si128(p3, 4)));
+    }
+    Row24Plain(out, src + i, width - i);
+}
+
+bool HasSsse3() {
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+#endif
+
+void Row24(uint8_t* out, const uint16_t* src, int width) {
+#ifdef TILEHALL_PRESENT_X86
+    if (HasSsse3()) {
+        Row24Ssse3(out, src, width);
+        return;
+    }
+#endif
+    Row24Plain(out, src, width);
+}
 
 } // namespace
 
@@ -42,6 +163,17 @@ void ForceDisplayDepth(int bitsPerPixel) {
 
 int StretchRowBytes(int width, int depth) {
     return depth == 24 ? (3 * width + 3) & ~3 : 4 * width;
+}
+
+void ConvertPic16(uint8_t* out, int rowBytes, const uint16_t* pixels, int width, int height, int depth) {
+    for (int row = 0; row < height; ++row) {
+        const uint16_t* src = pixels + static_cast<size_t>(row) * width;
+        uint8_t* dst = out + static_cast<size_t>(row) * rowBytes;
+        if (depth == 24)
+            Row24(dst, src, width);
+        else
+            Row32(dst, src, width);
+    }
 }
 
 bool DrawPic16(plat::WindowHandle window, int x, int y, int destWidth, int destHeight, const uint16_t* pixels,
@@ -65,12 +197,12 @@ bool StretchPic16(plat::WindowHandle window, int, int, int, int, const uint16_t*
                   int height, int depth) {
     if (!pixels || width <= 0 || height <= 0 || width > 0x7FFF || (depth != 24 && depth != 32))
         return false;
-    const uint8_t* table = PresentTable();
     const int rowBytes = StretchRowBytes(width, depth);
     ConversionBuffer& conv = g_conversion;
     if (conv.width != width || conv.height != height || conv.depth != depth) {
         conv = ConversionBuffer{};
         try {
+            // Zeroed once: the padding at the end of a 24-bit row is never written.
             conv.bytes.assign(static_cast<size_t>(rowBytes) * static_cast<size_t>(height), 0);
         } catch (const std::bad_alloc&) {
             return false;
@@ -79,12 +211,6 @@ bool StretchPic16(plat::WindowHandle window, int, int, int, int, const uint16_t*
         conv.height = height;
         conv.depth = depth;
     }
-    const size_t bytesPerPixel = depth == 24 ? 3 : 4;
-    for (int row = 0; row < height; ++row) {
-        const uint16_t* src = pixels + static_cast<size_t>(row) * width;
-        uint8_t* out = conv.bytes.data() + static_cast<size_t>(row) * rowBytes;
-        for (int i = 0; i < width; ++i, out += bytesPerPixel)
-            std::memcpy(out, table + (src[i] & 0x7FFF) * 4, bytesPerPixel);
-    }
+    ConvertPic16(conv.bytes.data(), rowBytes, pixels, width, height, depth);
     return plat::presentFrame(window, conv.bytes.data(), width, height, depth, rowBytes);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Frames leave the engine here: the 16-bit screen buffer reaches the window directly at
-// display depths up to 16, and through a lookup-table conversion at 24 and 32.
+// display depths up to 16, and through a conversion at 24 and 32.
 #include <cstdint>
 
 #include "plat/Window.h"
@@ -21,3 +21,7 @@ bool StretchPic16(plat::WindowHandle window, int x, int y, int destWidth, int de
                   const uint16_t* pixels, int width, int height, int depth);
 // Bytes per row StretchPic16 converts to.
 int StretchRowBytes(int width, int depth);
+// The conversion StretchPic16 makes: height rows of width RGB555 pixels (the top bit
+// ignored) to bytes blue, green, red (and 0 at depth 32), each field times 8, rows
+// rowBytes apart; a 24-bit row's padding is left as it is.
+void ConvertPic16(uint8_t* out, int rowBytes, const uint16_t* pixels, int width, int height, int depth);

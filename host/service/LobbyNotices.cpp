@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CatchLog.h"
+#include "LoadMeter.h"
 #include "LobbyWindow.h"
 #include "ModuleLog.h"
 #include "plat/Dialogs.h"
@@ -68,6 +69,8 @@ int LobbyNotices::LobbyNotifyStatus1(plat::WindowHandle from) {
 }
 
 int LobbyNotices::LobbyRequestEncodeNickname(plat::WindowHandle from) {
+    // The client asks for it once its data is in: the table load ends here.
+    LoadMeterLoaded();
     SendToLobby(from, kRequestEncodeNickname, nullptr, 0);
     return 1;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "CMJEntry.h"
+#include "LoadMeter.h"
 #include "CatchLog.h"
 #include "ClientExports.h"
 #include "EntryCreate.h"
@@ -76,8 +77,15 @@ int InitKernelSteps(const char* serverName, const char* clientName) {
     CopyName(record.gameOption.szZone, sizeof record.gameOption.szZone, host.szZone);
     CopyName(record.gameOption.szHall, sizeof record.gameOption.szHall, host.szHall);
 
-    if (MJEntry().Create(&record) == 1 && MJEntry().OnInitial() == 1)
+    if (MJEntry().Create(&record) != 1)
+        return kFail;
+    // The client's OnInitial shows the loading bar: the load is timed from here.
+    LoadMeterBegin();
+    const int initial = MJEntry().OnInitial();
+    LoadMeterPassEnd();
+    if (initial == 1)
         return 0;
+    ResetLoadMeter();
     return kFail;
 }
 

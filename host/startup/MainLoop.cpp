@@ -13,6 +13,7 @@
 #include "IClient.h"
 #include "IServiceClient.h"
 #include "IntList.h"
+#include "LoadMeter.h"
 #include "StringResource.h"
 #include "TraceClient.h"
 #include "plat/Clock.h"
@@ -198,7 +199,9 @@ void CMainLoop::CursorStep() {
 CMainLoop::Pass CMainLoop::RunPass() {
     if (MJEntry().IsExitReady() != 0)
         return Pass::Leave;
+    LoadMeterPassBegin();
     MJEntry().Update();
+    LoadMeterPassEnd();
     if (MJEntry().TakeConnectionLost()) {
         // A table whose server is gone can only be left: say so, then leave as quitting does.
         ErrorBox(StringResourceText(16).c_str());

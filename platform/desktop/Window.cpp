@@ -872,7 +872,15 @@ bool presentFrame(WindowHandle window, const void* pixels, int width, int height
     if (!onSdlThread(w))
         return g_capture.load();
     if (!w->renderer) {
-        w->renderer = SDL_CreateRenderer(w->sdl, -1, 0);
+        // SDL's software renderer: a frame is one picture of the window's size a few times
+        // a second, blitted straight to the window. A GL renderer over a software
+        // rasterizer (no GPU, as under Xvfb) spends a thread per core and some 60 MB on
+        // the same. Its window surface is X's own image, not a GL texture behind it.
+        // SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in the environment still win.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+        w->renderer = SDL_CreateRenderer(w->sdl, -1, SDL_RENDERER_SOFTWARE);
+        if (!w->renderer)
+            w->renderer = SDL_CreateRenderer(w->sdl, -1, 0);
         if (!w->renderer) {
             detail::logLine("presentFrame: no renderer: %s", SDL_GetError());
             return false;

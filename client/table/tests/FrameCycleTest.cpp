@@ -233,5 +233,120 @@ TEST_F(FrameCycle, UpdateGraphicStepsTheSceneOnlyWhileItRuns) {
     EXPECT_EQ(client->m_eSceneAnimationStep, 2);
 }
 
+// Objects that note their updates and, once, delete others or themselves or make a new one.
+class Actor : public CGObject {
+public:
+    void Update(int) override {
+        Visits().push_back(name);
+        if (!armed)
+            return;
+        armed = false;
+        std::vector<Actor*> gone = deletes;
+        bool makes = make, plain = plainDelete;
+        for (Actor* actor : gone) {
+            if (plain)
+                delete actor;
+            else
+                DeleteGraphicObject(actor);
+        }
+        // Whatever was deleted, this may be gone: only the copies above are used.
+        if (makes)
+            New("E");
+    }
+    static Actor* New(const char* name) {
+        GuiObjectCtor old = ReplaceGuiKind(OBJ_STATIC, &NewGuiObject<Actor>);
+        auto* actor = static_cast<Actor*>(CreateObject(OBJ_STATIC));
+        ReplaceGuiKind(OBJ_STATIC, old);
+        actor->name = name;
+        actor->Show(1);
+        return actor;
+    }
+    static std::vector<std::string>& Visits() {
+        static std::vector<std::string> visits;
+        return visits;
+    }
+    std::string name;
+    bool armed = false, make = false, plainDelete = false;
+    std::vector<Actor*> deletes;
+};
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& name : names)
+        out += name;
+    return out;
+}
+
+// The pass walks the list as it stood, reaching no object deleted before its turn and
+// none made during the pass; the next pass sees the list as it was left.
+TEST_F(FrameCycle, ObjectsDeletedOrMadeDuringTheirUpdatesAreSkippedOrLeftForTheNextPass) {
+    struct Case {
+        const char* what;
+        char actor;
+        const char* deletes;
+        bool make, plainDelete;
+        const char *pass, *next;
+    } cases[] = {
+        {"itself", 'B', "B", false, false, "ABCD", "ACD"},
+        {"itself by delete", 'B', "B", false, true, "ABCD", "ACD"},
+        {"the next", 'B', "C", false, false, "ABD", "ABD"},
+        {"one already updated", 'C', "A", false, false, "ABCD", "BCD"},
+        {"the last", 'B', "D", false, false, "ABC", "ABC"},
+        {"the last, itself", 'D', "D", false, false, "ABCD", "ABC"},
+        {"itself and the next", 'B', "BC", false, false, "ABD", "AD"},
+        {"all after it, the last too", 'B', "DC", false, false, "AB", "AB"},
+        {"the first, itself the last", 'D', "A", false, false, "ABCD", "BCD"},
+        {"everything", 'A', "DCBA", false, false, "A", ""},
+        {"nothing, makes one", 'B', "", true, false, "ABCD", "ABCDE"},
+        {"the last, makes one", 'B', "D", true, false, "ABC", "ABCE"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Actor*> actors;
+        for (const char* name : {"A", "B", "C", "D"})
+            actors.push_back(Actor::New(name));
+        Actor* actor = actors[c.actor - 'A'];
+        actor->armed = true;
+        actor->make = c.make;
+        actor->plainDelete = c.plainDelete;
+        for (const char* d = c.deletes; *d; ++d)
+            actor->deletes.push_back(actors[*d - 'A']);
+        Actor::Visits().clear();
+        client->UpdateData();
+        EXPECT_EQ(Joined(Actor::Visits()), c.pass) << c.what;
+        Actor::Visits().clear();
+        client->UpdateData();
+        EXPECT_EQ(Joined(Actor::Visits()), c.next) << c.what;
+        // The survivors and the made, cleared for the next case.
+        std::vector<Actor*> left;
+        for (CGObject* object : GraphicObjectList())
+            if (auto* a = dynamic_cast<Actor*>(object))
+                left.push_back(a);
+        for (Actor* a : left)
+            DeleteGraphicObject(a);
+    }
+}
+
+// Only classes with an Update of their own are walked; one that inherits such an Update counts.
+TEST_F(FrameCycle, OnlyObjectsWithAnUpdateOfTheirOwnAreWalked) {
+    class Inherits : public Actor {};
+    struct Made {
+        const char* what;
+        CGObject* object;
+        bool own;
+    } made[] = {
+        {"static", static_cast<CGObject*>(CreateObject(OBJ_STATIC)), false},
+        {"button", static_cast<CGObject*>(CreateObject(OBJ_PUSHBUTTON)), false},
+        {"animation", static_cast<CGObject*>(CreateObject(OBJ_ANIMATION)), true},
+        {"tooltip", static_cast<CGObject*>(CreateObject(OBJ_TOOLTIP)), true},
+        {"inherited", NewGuiObject<Inherits>(), true},
+    };
+    for (const Made& m : made) {
+        ASSERT_NE(m.object, nullptr) << m.what;
+        EXPECT_EQ(m.object->HasOwnUpdate(), m.own) << m.what;
+        if (m.object->GetParent() == nullptr)
+            delete m.object;
+    }
+}
+
 } // namespace
 } // namespace table_test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "graphics/GraphicOps.h"
@@ -129,4 +130,58 @@ TEST(ScreenOutput, EveryDepthReachesThePresenter) {
     EXPECT_EQ(StretchRowBytes(5, 32), 20);
     plat::setFrameCapture(false);
     plat::destroyWindow(window);
+}
+
+namespace {
+
+// The conversion as first written: a table of blue, green, red, 0 per colour and a copy
+// of three or four of its bytes per pixel.
+void TableConversion(uint8_t* out, int rowBytes, const uint16_t* pixels, int width, int height, int depth) {
+    std::vector<uint8_t> table(32768 * 4);
+    for (uint32_t c = 0; c < 32768; ++c) {
+        table[c * 4 + 0] = static_cast<uint8_t>((c & 0x1F) * 8);
+        table[c * 4 + 1] = static_cast<uint8_t>(((c >> 5) & 0x1F) * 8);
+        table[c * 4 + 2] = static_cast<uint8_t>(((c >> 10) & 0x1F) * 8);
+        table[c * 4 + 3] = 0;
+    }
+    const size_t bytesPerPixel = depth == 24 ? 3 : 4;
+    for (int row = 0; row < height; ++row) {
+        const uint16_t* src = pixels + static_cast<size_t>(row) * width;
+        uint8_t* dst = out + static_cast<size_t>(row) * rowBytes;
+        for (int i = 0; i < width; ++i, dst += bytesPerPixel)
+            std::memcpy(dst, table.data() + (src[i] & 0x7FFF) * 4, bytesPerPixel);
+    }
+}
+
+} // namespace
+
+// Every 16-bit value (top bit set or not) at every width up to past two vector blocks,
+// so each block size and every tail is met; padding bytes at the end of 24-bit rows
+// stay as they were.
+TEST(ScreenOutput, ConversionMatchesTheTableForEveryColourAndWidth) {
+    std::vector<uint16_t> all(65536 + 40);
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = static_cast<uint16_t>(i * 40503u); // odd step: every value, scattered
+    for (int depth : {24, 32}) {
+        for (int width = 1; width <= 40; ++width) {
+            const int height = static_cast<int>(all.size()) / width;
+            const int rowBytes = StretchRowBytes(width, depth);
+            std::vector<uint8_t> want(static_cast<size_t>(rowBytes) * height, 0xCD);
+            std::vector<uint8_t> got(want);
+            TableConversion(want.data(), rowBytes, all.data(), width, height, depth);
+            ConvertPic16(got.data(), rowBytes, all.data(), width, height, depth);
+            ASSERT_EQ(got, want) << "depth " << depth << " width " << width;
+        }
+    }
+    // The screen's own size, every value on it.
+    for (int depth : {24, 32}) {
+        const int rowBytes = StretchRowBytes(800, depth);
+        std::vector<uint16_t> screen(800 * 600);
+        for (size_t i = 0; i < screen.size(); ++i)
+            screen[i] = static_cast<uint16_t>(i * 40503u);
+        std::vector<uint8_t> want(static_cast<size_t>(rowBytes) * 600, 0xCD), got(want);
+        TableConversion(want.data(), rowBytes, screen.data(), 800, 600, depth);
+        ConvertPic16(got.data(), rowBytes, screen.data(), 800, 600, depth);
+        ASSERT_EQ(got, want) << "depth " << depth;
+    }
 }

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The real Tablehost's own CPU under Xvfb against the stand-ins, as scripts/demo starts
+# it: at a still table (loaded and seated, waiting for a second person who never comes)
+# and during a hand (the game server plays every seat, the person's too). The figure is
+# utime + stime of the host process (all its threads, the display server not counted)
+# over a fixed span, as a share of one core. The load mode prints the host's own figure
+# for the table load (TABLEHOST_LOAD_REPORT, see host/startup/LoadMeter.h) and the host
+# process's resident memory a second after the deal.
+# Usage: bench/host-cpu.sh [still|hand|both|load] [SPAN_SECONDS] [REPEATS]
+#   TABLEHOST_CPUS=8,9   pins the host (and what it starts) to those CPUs with taskset
+#   TABLEHOST_PERF=FILE  also records a profile of the host over the span (perf record -g;
+#                        in the load mode the whole run, with DWARF call graphs)
+#   TABLEHOST_STRACE=FILE counts the host's system calls over the span (strace -c; in the
+#                        load mode traces file reads of the whole run)
+#   TILEHALL_RUN_DIR=DIR the runtime tree (default build/default/run)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+which=${1:-both}
+span=${2:-10}
+repeats=${3:-3}
+run=${TILEHALL_RUN_DIR:-$root/build/default/run}
+[[ -x "$run/gameserver" && -x "$run/lobby" && -x "$run/table/Tablehost" ]] || {
+  echo "host-cpu: build the default preset's runtime first" >&2
+  exit 1
+}
+source "$root/scripts/lib/run.sh"
+
+# measure MODE: one run; prints "MODE <percent of a core>".
+measure() {
+  local mode=$1 work server
+  work=$(mktemp -d)
+  private_runtime "$work/runtime"
+  local serverArgs=(--play --seed 4 --decision-timeout 1 --computer-pause 400)
+  [[ $mode == still ]] && serverArgs+=(--people 2)
+  "$run/gameserver" "${serverArgs[@]}" --port 0 --port-file "$work/port" -v >"$work/traffic" 2>&1 &
+  server=$!
+  if ! wait_for 120 "$server" test -s "$work/port"; then
+    echo "host-cpu: the game server did not start" >&2
+    kill "$server" 2>/dev/null || true
+    rm -rf "$work"
+    return 1
+  fi
+  export port=$(cat "$work/port") work mode span run root
+  local pin=()
+  [[ -n "${TABLEHOST_CPUS:-}" ]] && pin=(taskset -c "$TABLEHOST_CPUS")
+  export pin_text="${pin[*]}"
+  xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    source "$root/scripts/lib/run.sh"
+    unset SDL_VIDEODRIVER
+    export SDL_AUDIODRIVER=dummy
+    cd "$run"
+    export TABLEHOST_LOAD_REPORT=$work/load
+    prof=
+    [[ $mode == load && -n "${TABLEHOST_PERF:-}" ]] && prof="perf record --call-graph dwarf,16384 -o $TABLEHOST_PERF.load --"
+    [[ $mode == load && -n "${TABLEHOST_STRACE:-}" ]] && prof="strace -f -tt -e trace=openat,read,lseek,pread64 -o $TABLEHOST_STRACE --"
+    $pin_text $prof ./lobby --game_port="$port" --launch=1 --start_on=12 --log="$work/lobby.log" 2>>"${TABLEHOST_STDERR:-/dev/stderr}" &
+    lobby=$!
+    # The table has loaded and asked for its seat: still from here on; a hand starts at the deal.
+    if [[ $mode == hand || $mode == load ]]; then
+      wait_for 600 "$lobby" grep -q "<- 103 179" "$work/traffic" || { echo "host-cpu: no deal" >&2; kill "$lobby"; exit 1; }
+    else
+      wait_for 600 "$lobby" grep -qs "recv 12 " "$work/lobby.log" || { echo "host-cpu: the table never loaded" >&2; kill "$lobby"; exit 1; }
+      sleep 3
+    fi
+    # The child of the lobby (its grandchild under perf).
+    host=$(pgrep -P "$lobby" -x Tablehost | head -1 || true)
+    for child in $(pgrep -P "$lobby" || true); do
+      [[ -n "$host" ]] || host=$(pgrep -P "$child" -x Tablehost | head -1 || true)
+    done
+    [[ -n "$host" ]] || { echo "host-cpu: no Tablehost under the lobby" >&2; kill "$lobby"; exit 1; }
+    if [[ $mode == load ]]; then
+      sleep 1
+      rss=$(awk "/^VmRSS:/ { printf \"%.1f\", \$2 / 1024 }" "/proc/$host/status")
+      echo "$(cat "$work/load") rss_after_deal_MB=$rss" > "$work/result"
+      kill "$lobby" 2>/dev/null || true
+      wait "$lobby" 2>/dev/null || true
+      exit 0
+    fi
+    ticks() { awk "{print \$14 + \$15}" "/proc/$1/stat"; }
+    perf=
+    if [[ -n "${TABLEHOST_PERF:-}" ]]; then
+      perf record -g -o "$TABLEHOST_PERF.$mode" -p "$host" -- sleep "$span" >/dev/null 2>&1 &
+      perf=$!
+    fi
+    if [[ -n "${TABLEHOST_STRACE:-}" ]]; then
+      timeout "$span" strace -c -f -p "$host" -o "$TABLEHOST_STRACE.$mode" >/dev/null 2>&1 &
+    fi
+    before=$(ticks "$host"); t0=$(date +%s.%N)
+    sleep "$span"
+    after=$(ticks "$host"); t1=$(date +%s.%N)
+    [[ -z "$perf" ]] || wait "$perf" || true
+    awk -v a="$after" -v b="$before" -v t0="$t0" -v t1="$t1" -v hz="$(getconf CLK_TCK)" -v m="$mode" \
+      "BEGIN { printf \"%s %.1f\n\", m, 100 * (a - b) / hz / (t1 - t0) }" > "$work/result"
+    kill "$lobby" 2>/dev/null || true
+    wait "$lobby" 2>/dev/null || true
+  '
+  local status=$?
+  kill "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+  [[ -s "$work/result" ]] && cat "$work/result"
+  rm -rf "$work"
+  return $status
+}
+
+modes=(still hand)
+[[ $which == still || $which == hand || $which == load ]] && modes=("$which")
+echo "host-cpu: span ${span} s, ${repeats} runs each, load average $(cut -d" " -f1-3 /proc/loadavg)"
+for mode in "${modes[@]}"; do
+  for _ in $(seq 1 "$repeats"); do
+    (measure "$mode")
+  done
+done
