@@ -15,13 +15,7 @@ const std::vector<ClientPlaceholderEntry> kTable = {
     {"CMJ16::ActivateEffect", "effect list and speech dialogs"},
     {"CMJ16::ActivateSpeech", "effect list and speech dialogs"},
     {"CMJ16::ActivateLuckyTile", "lucky tile dialog"},
-    {"CMJ16::LoadLicenseLevelUp", "rank certificate dialog"},
-    {"CMJ16::ActivateLicense", "rank certificate dialog"},
     {"CMJ16::ActivateTemper", "temper dialog"},
-    {"CMJ16::LoadCurtain", "curtain and coloured ribbon"},
-    {"CMJ16::DropCurtain", "curtain and coloured ribbon"},
-    {"CMJ16::RiseCurtain", "curtain and coloured ribbon"},
-    {"CMJ16::ReleaseColoredRibbon", "curtain and coloured ribbon"},
     {"CMJ16::ActivateWaitJoining", "dialogs of the table"},
 };
 

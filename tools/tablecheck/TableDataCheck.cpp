@@ -120,6 +120,7 @@ private:
     // type, with frames frames at least (ANIMATION) and its picture in the folder.
     std::optional<std::vector<Item>> Scene(const char* script, int count, bool exactly, int type, int frames);
     void SceneScripts();
+    void CurtainTraces();
     // The seat panels the profile table names: the items the panel code needs, their
     // pictures, and the panels on the table.
     void SeatPanels();
@@ -560,6 +561,27 @@ std::optional<std::vector<Item>> Checker::Scene(const char* script, int count, b
     return items;
 }
 
+// A curtain point is where a picture of the curtain's screen size has its top-left
+// corner: it may start above or beside the screen, but never so far that the path
+// jumps past it, and each path has a point to rest at.
+void Checker::CurtainTraces() {
+    for (const char* trace : {"curtain_primary_trace_down.txt", "curtain_primary_trace_up.txt",
+                              "curtain_secondary_trace_down.txt", "curtain_secondary_trace_up.txt"}) {
+        const std::string rel = std::string("Data/Regular/") + trace;
+        const auto points = Script(rel);
+        if (!points)
+            continue;
+        if (points->empty())
+            Problem(rel, "no point");
+        for (size_t i = 0; i < points->size(); ++i) {
+            const Item& point = (*points)[i];
+            if (point.nX < -kScreenW || point.nX > kScreenW || point.nY < -kScreenH || point.nY > kScreenH)
+                Problem(rel, "point " + std::to_string(i) + " (" + std::to_string(point.nX) + ", " +
+                                 std::to_string(point.nY) + ") lies a screen or more away");
+        }
+    }
+}
+
 void Checker::SceneScripts() {
     if (auto throws = Scene("throw_dice_unicode.txt", 4, false, RCK_ANIMATION, 1))
         for (int seat = 0; seat < 4; ++seat)
@@ -572,9 +594,7 @@ void Checker::SceneScripts() {
     Scene("dice_unicode.txt", 3, true, RCK_ANIMATION, 6);
     Scene("wind_4_sequence_unicode.txt", 4, true, RCK_ANIMATION, 5);
     Scene("turn_arrow.txt", 4, true, RCK_GRAPHIC, 1);
-    for (const char* trace : {"curtain_primary_trace_down.txt", "curtain_primary_trace_up.txt",
-                              "curtain_secondary_trace_down.txt", "curtain_secondary_trace_up.txt"})
-        Scene(trace, 1, false, -1, 1);
+    CurtainTraces();
     Scene("temper_ex_data_unicode.txt", 1, false, RCK_GRAPHIC, 1);
     if (auto draw = Scene("active_draw.txt", 1, false, -1, 1)) {
         if ((*draw)[0].nKind != RCK_PUSHBUTTON || (*draw)[0].nId != 2667)

@@ -17,6 +17,8 @@
 #include "RiseStakeIds.h"
 #include "BuyTokenIds.h"
 #include "ShufflePrivateHandIds.h"
+#include "CurtainIds.h"
+#include "LicenseIds.h"
 #include "HostBridge.h"
 #include "MahJongOptionIds.h"
 #include "MoneyResultIds.h"
@@ -157,6 +159,9 @@ TEST_F(ShippedDialogs, TheIdHeadersMatchTheScripts) {
         {IDC_BUY_TOKEN_CONFIRM, list(kBuyTokenConfirmItems)},
         {IDC_BUY_FAIL, list(kBuyFailItems)},
         {IDC_SHUFFLE_PRIVATE_HAND, list(kShufflePrivateHandItems)},
+        {IDC_LICENSE, list(kLicenseItems)},
+        {IDC_CURTAIN, list(kCurtainItems)},
+        {IDC_COLORED_RIBBON, list(kColoredRibbonItems)},
         {IDC_PERSONAL_INFO_PREDECESSOR, list(kPersonalInfoItems)},
         {IDC_PERSONAL_INFO_OPPOSITION, list(kPersonalInfoItems)},
         {IDC_PERSONAL_INFO_IMMEDIATE_SUCCESSOR, list(kPersonalInfoItems)},

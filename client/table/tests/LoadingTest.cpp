@@ -142,7 +142,7 @@ TEST_F(Loading, TheTableStartsOnPassSixtyThreeWithTheBarFull) {
     // Every loader of the chain ran; those of later parts are still placeholders.
     EXPECT_TRUE(Logged("CMJ16::LoadDice: throw_dice_unicode not opened!"));
     EXPECT_TRUE(Logged("CMJ16::LoadTurnArrow: turn_arrow.txt missing!"));
-    for (const char* loader : {"CMJ16::LoadLicenseLevelUp", "CMJ16::LoadQuitButton"})
+    for (const char* loader : {"CMJ16::LoadQuitButton"})
         EXPECT_NE(std::find(Placeholders().begin(), Placeholders().end(), loader), Placeholders().end())
             << loader;
 }

@@ -175,6 +175,25 @@ TEST(TableDataCheck, DealSceneScriptsNameTheirFaults) {
         EXPECT_NE(std::find(problems.begin(), problems.end(), expected), problems.end()) << expected;
 }
 
+TEST(TableDataCheck, CurtainPathsStayWithinAScreenOfTheTable) {
+    SetCopy set;
+    // Just above the screen is where a drape starts; two screens down is a slip.
+    set.replace("Data/Regular/curtain_primary_trace_down.txt",
+                "STATIC \"\",-1,0,-600,1,1\r\nSTATIC \"\",-1,0,1200,1,1\r\nSTATIC \"\",-1,-900,0,1,1\r\n");
+    set.replace("Data/Regular/curtain_secondary_trace_up.txt", "");
+    const auto problems = set.problems();
+    const std::vector<std::string> expected = {
+        "Data/Regular/curtain_primary_trace_down.txt: point 1 (0, 1200) lies a screen or more away",
+        "Data/Regular/curtain_primary_trace_down.txt: point 2 (-900, 0) lies a screen or more away",
+        "Data/Regular/curtain_secondary_trace_up.txt: no point",
+    };
+    for (const std::string& line : expected)
+        EXPECT_NE(std::find(problems.begin(), problems.end(), line), problems.end()) << line;
+    EXPECT_EQ(std::count_if(problems.begin(), problems.end(),
+                            [](const std::string& p) { return p.find("curtain_") != std::string::npos; }),
+              3);
+}
+
 TEST(TableDataCheck, SceneScriptsPicturesAreCheckedWithTheirAlphaTwins) {
     SetCopy set;
     // The resting dice's twin a 10 x 10 one-bit picture, the wind tiles' twin gone:
