@@ -40,7 +40,8 @@ void ribbon(Canvas& c, const Cell& cell) {
     for (int s = 0; s < 6; ++s) {
         for (int j = 0; j < length; ++j) {
             const int x = 10 + s * 36 + static_cast<int>(8 * std::sin((j + s * 17) / 9.0));
-            c.fill(x, cell.y + j, 5, 1, inks[s]);
+            // Thin silk: what it falls over shows through a little.
+            c.fill(x, cell.y + j, 5, 1, inks[s], 200);
         }
         for (int k = 0; k < 4; ++k) {
             const int x = (s * 41 + k * 59 + cell.row * 13) % (cell.w - 4);
@@ -55,6 +56,8 @@ void ribbon(Canvas& c, const Cell& cell) {
 void scroll(Canvas& c, const Cell& cell) {
     const int open = cell.h * (cell.row + 1) / cell.rows;
     const int top = cell.y + (cell.h - open) / 2;
+    // Its shadow on what is behind, below and right of the sheet.
+    c.fill(34, top + 10, cell.w - 56, open > 4 ? open - 4 : 1, Shadow, 96);
     c.fill(24, top, cell.w - 48, open, Cream);
     c.frame(30, top + 6, cell.w - 60, open > 12 ? open - 12 : 1, Gold);
     c.fill(8, top - 2, cell.w - 16, 14, Bronze);
