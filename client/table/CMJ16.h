@@ -50,8 +50,7 @@ public:
     CMJ16();
     ~CMJ16() override;
 
-    // The client interface, in slot order (CMJ16Interface.cpp, CMJ16FrameCycle.cpp,
-    // CMJ16Requests.cpp).
+    // The client interface, in slot order (CMJ16Interface.cpp, CMJ16FrameCycle.cpp).
     uint16_t* GetScreenBits() override;
     void UpdateData() override;
     int UpdateGraphic() override;

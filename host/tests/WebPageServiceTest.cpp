@@ -98,7 +98,8 @@ TEST_F(WebPageServiceTest, WithoutAPlainSiteInTheSettingsNothingOpens) {
 TEST_F(WebPageServiceTest, ASiteWrittenWithATrailingSlashTakesPathsOnce) {
     Configure("https://www.tilehall.example/");
     EXPECT_GT(pages.OpenWithExplorer("/dir/honor.shtml#1"), 32);
-    EXPECT_EQ(opened, (std::vector<std::vector<std::string>>{{"https://www.tilehall.example/dir/honor.shtml#1"}}));
+    EXPECT_EQ(opened,
+              (std::vector<std::vector<std::string>>{{"https://www.tilehall.example/dir/honor.shtml#1"}}));
 }
 
 } // namespace

@@ -40,8 +40,8 @@ protected:
         timers = guiTimerCount();
     }
     void TearDown() override {
-        for (Path* path : {&g_vCurtainPrimaryDown, &g_vCurtainPrimaryUp, &g_vCurtainSecondaryDown,
-                           &g_vCurtainSecondaryUp})
+        for (Path* path :
+             {&g_vCurtainPrimaryDown, &g_vCurtainPrimaryUp, &g_vCurtainSecondaryDown, &g_vCurtainSecondaryUp})
             path->clear();
         DialogsTest::TearDown();
     }
@@ -63,8 +63,8 @@ protected:
 
 TEST_F(Curtain, TheShippedPathsAreReadInTheirOrder) {
     EXPECT_FALSE(Open()) << "built hidden";
-    for (const Path* path : {&g_vCurtainPrimaryDown, &g_vCurtainPrimaryUp, &g_vCurtainSecondaryDown,
-                             &g_vCurtainSecondaryUp})
+    for (const Path* path :
+         {&g_vCurtainPrimaryDown, &g_vCurtainPrimaryUp, &g_vCurtainSecondaryDown, &g_vCurtainSecondaryUp})
         EXPECT_FALSE(path->empty());
     // Down ends where up starts, for each picture.
     EXPECT_EQ(g_vCurtainPrimaryDown.back().y, g_vCurtainPrimaryUp.front().y);
@@ -87,8 +87,8 @@ TEST_F(Curtain, TheShorterPathRestsWhileTheLongerGoesOnAndTheTimerStopsWithBoth)
         const size_t p = static_cast<size_t>(tick);
         const size_t s = static_cast<size_t>(std::min(tick, 2));
         EXPECT_EQ(At(IDC_STATIC_CURTAIN_PRIMARY), (std::pair{100 + tick, g_vCurtainPrimaryDown[p].y}));
-        EXPECT_EQ(At(IDC_STATIC_CURTAIN_SECONDARY), (std::pair{200 + static_cast<int>(s),
-                                                               g_vCurtainSecondaryDown[s].y}));
+        EXPECT_EQ(At(IDC_STATIC_CURTAIN_SECONDARY),
+                  (std::pair{200 + static_cast<int>(s), g_vCurtainSecondaryDown[s].y}));
     }
     EXPECT_FALSE(Running()) << "both paths run";
     EXPECT_TRUE(Open()) << "a dropped curtain stays";

@@ -52,8 +52,8 @@ protected:
     }
     // The certificate's frames played through, one pass a frame, and a pass more.
     void Roll() {
-        const int frames = static_cast<int>(
-            guiSendMessage(Item(IDC_ANIMATION_LICENSE), GUIM_ANIMATION_GETFRAMECOUNT, 0, 0));
+        const int frames =
+            static_cast<int>(guiSendMessage(Item(IDC_ANIMATION_LICENSE), GUIM_ANIMATION_GETFRAMECOUNT, 0, 0));
         for (int f = 0; f < frames; ++f)
             Pass(LICENSE_FRAME_MS);
     }
@@ -72,10 +72,21 @@ TEST_F(License, TheRankAndRewardLinesFollowTheCertificatesTable) {
         {"money, medal, money", 7, {{1, 0, 500}, {2, 1, 3960}, {3, 0, 200}}, {2823, 2827, 2847, 2854}, 3},
         {"other takes two lines", 1, {{1, 2, 1}, {2, 0, 1000}, {3, 0, 2000}}, {2809, 2830, 2848, 2851}, 3},
         {"other on the second line", 5, {{1, 0, 2000}, {2, 2, 9}}, {2824, 2825, 2846, 2857}, 3},
-        {"other on the last line", 16, {{13, 1, 1000}, {13, 0, 1000}, {5, 2, 0}}, {2813, 2833, 2849, 2857}, 3},
-        {"unlisted values and kinds skipped", 2, {{1, 0, 250}, {13, 0, 500}, {2, 1, 100}, {3, 3, 1000}, {4, 0, 300}},
-         {2810, 2828}, 1},
-        {"a fourth line skipped", 4, {{1, 0, 200}, {2, 0, 200}, {3, 0, 200}, {4, 0, 200}}, {2812, 2829, 2845, 2854}, 3},
+        {"other on the last line",
+         16,
+         {{13, 1, 1000}, {13, 0, 1000}, {5, 2, 0}},
+         {2813, 2833, 2849, 2857},
+         3},
+        {"unlisted values and kinds skipped",
+         2,
+         {{1, 0, 250}, {13, 0, 500}, {2, 1, 100}, {3, 3, 1000}, {4, 0, 300}},
+         {2810, 2828},
+         1},
+        {"a fourth line skipped",
+         4,
+         {{1, 0, 200}, {2, 0, 200}, {3, 0, 200}, {4, 0, 200}},
+         {2812, 2829, 2845, 2854},
+         3},
         {"level 0: no rank", 0, {{1, 0, 300}}, {2828}, 1},
         {"level 17: no rank", 17, {{1, 1, 3960}}, {2831}, 1},
         {"level 26, no rewards", 26, {}, {}, 0},
