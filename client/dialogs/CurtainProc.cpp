@@ -34,14 +34,13 @@ void Start(CGObject* dialog, int dropping) {
     guiSetTimer(dialog, CURTAIN_TIMER, CURTAIN_STEP_MS, nullptr);
 }
 
-// Moves the picture to the path's next point; false once the path is run.
-bool Step(CGObject* dialog, int id, const std::vector<CURTAIN_POINT>& path, int& step) {
+// Moves the picture to the path's next point; a path run to its end leaves it there.
+void Step(CGObject* dialog, int id, const std::vector<CURTAIN_POINT>& path, int& step) {
     if (step < 0 || step >= static_cast<int>(path.size()))
-        return false;
+        return;
     if (CGObject* picture = guiGetDlgItem(dialog, id))
         picture->SetPosition(path[static_cast<size_t>(step)].x, path[static_cast<size_t>(step)].y, 0);
     ++step;
-    return true;
 }
 
 void Tick(CGObject* dialog) {
