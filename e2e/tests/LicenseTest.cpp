@@ -1,7 +1,7 @@
 // The rank certificate through the real host: a cycle ends with the own rank risen,
-// the person plays on, the table shows the certificate under the curtain, and the person opens the honour page and closes
-// the certificate, and chats at the table again. The desktop's opener is a recorder here: it gets the page of the
-// site the shipped settings name, as its one argument.
+// the person plays on, the table shows the certificate under the curtain, and the person opens the honour
+// page and closes the certificate, and chats at the table again. The desktop's opener is a recorder here: it
+// gets the page of the site the shipped settings name, as its one argument.
 #include <gtest/gtest.h>
 
 #include <chrono>

@@ -128,6 +128,7 @@ private:
     // The table-information panel: what it always shows on the table, and its whole
     // place kept off the own hand.
     void InfoPanel();
+    void Certificate();
     std::optional<std::pair<std::string, Item>> m_infoPanel;
     // A dialog script: the dialog and its items; none when it is not one dialog.
     std::optional<std::pair<Item, std::vector<Item>>> Dialog(const std::string& rel, int id);
@@ -749,6 +750,42 @@ void Checker::InfoPanel() {
     }
 }
 
+// The certificate opens over the table, where the input finds the dialogs made
+// before it first: its buttons must lie on the screen, clear of every dialog the
+// table keeps shown there (the seat panels, the information panel, the option bar).
+void Checker::Certificate() {
+    const std::string script = DialogScript(IDC_LICENSE);
+    if (script.empty())
+        return; // not shipped yet
+    const std::string rel = "Data/Regular/" + script;
+    const auto dialog = Dialog(rel, IDC_LICENSE);
+    if (!dialog)
+        return;
+    const auto& [sheet, items] = *dialog;
+    std::vector<std::pair<int, Item>> kept;
+    for (int id :
+         {2000, 2100, 2200, 2300, static_cast<int>(IDC_GAME_SETTING_INFO), static_cast<int>(IDC_OPTION)}) {
+        const std::string other = DialogScript(id);
+        if (other.empty())
+            continue;
+        if (const auto shown = Dialog("Data/Regular/" + other, id))
+            kept.emplace_back(id, shown->first);
+    }
+    for (const Item& item : items) {
+        if (item.nKind != RCK_PUSHBUTTON)
+            continue;
+        Item onTable = item;
+        onTable.nX += sheet.nX;
+        onTable.nY += sheet.nY;
+        if (!InsideScreen(rel, item.nId, onTable))
+            continue;
+        for (const auto& [id, place] : kept)
+            if (Overlap(onTable, place))
+                Problem(rel, "button " + std::to_string(item.nId) + " lies under dialog " +
+                                 std::to_string(id) + ", which takes its clicks");
+    }
+}
+
 void Checker::Backgrounds() {
     for (const char* name : {"opening.bmp", "backfree.bmp", "backp.bmp", "backguild.bmp", "backgamble.bmp",
                              "backgrand.bmp", "backrisestake.bmp", "backtoken.bmp", "celebrity.bmp",
@@ -829,6 +866,7 @@ std::vector<TableDataProblem> Checker::Run() {
     SceneScripts();
     SeatPanels();
     InfoPanel();
+    Certificate();
     Backgrounds();
     Packages();
     Layout();
