@@ -29,4 +29,6 @@ enum TableDialogId : int {
     IDC_MESSAGE_BOX = 2730,
     IDC_WAIT_JOIN = 2790,
     IDC_LICENSE = 2806,
+    IDC_CURTAIN = 2834,
+    IDC_COLORED_RIBBON = 2837,
 };

@@ -201,7 +201,9 @@ void CMJ16::ForgetObject(void* owner, CGObject* gone) {
                               &client->m_pLuckyTileDlg,
                               &client->m_pWaitJoinDlg,
                               &client->m_pActiveDrawButton,
-                              &client->m_pLicenseDlg})
+                              &client->m_pLicenseDlg,
+                              &client->m_pCurtainDlg,
+                              &client->m_pColoredRibbonDlg})
         forget(*dialog);
     for (int seat = 0; seat < client->m_vTurnArrow.Size_(); ++seat)
         forget(client->m_vTurnArrow[seat].pGraphic);

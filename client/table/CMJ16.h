@@ -50,8 +50,7 @@ public:
     CMJ16();
     ~CMJ16() override;
 
-    // The client interface, in slot order (CMJ16Interface.cpp, CMJ16FrameCycle.cpp,
-    // CMJ16Requests.cpp).
+    // The client interface, in slot order (CMJ16Interface.cpp, CMJ16FrameCycle.cpp).
     uint16_t* GetScreenBits() override;
     void UpdateData() override;
     int UpdateGraphic() override;
@@ -960,6 +959,16 @@ extern QUEST_REWARD vQuestReward[QUEST_REWARD_CAPACITY];
 extern int nQuestRewardCount;
 // The own rank level 0..26.
 extern int nLicenseLevel;
+// The curtain's paths: the points its two pictures pass, read by LoadCurtain from
+// the curtain's trace scripts.
+struct CURTAIN_POINT {
+    int x = 0;
+    int y = 0;
+};
+extern std::vector<CURTAIN_POINT> g_vCurtainPrimaryDown;
+extern std::vector<CURTAIN_POINT> g_vCurtainPrimaryUp;
+extern std::vector<CURTAIN_POINT> g_vCurtainSecondaryDown;
+extern std::vector<CURTAIN_POINT> g_vCurtainSecondaryUp;
 
 // The speech voice (0 or 1) of avatar characters 1..18.
 inline constexpr int CHARACTER_GENDER_COUNT = 18;

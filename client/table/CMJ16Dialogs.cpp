@@ -69,6 +69,8 @@ constexpr TableDialogEntry kTableDialogs[] = {
     {IDC_MESSAGE_BOX, "MessageBoxProc"},
     {IDC_WAIT_JOIN, "WaitJoinProc"},
     {IDC_LICENSE, "LicenseProc"},
+    {IDC_CURTAIN, "CurtainProc"},
+    {IDC_COLORED_RIBBON, "ColoredRibbonProc"},
 };
 constexpr size_t kTableDialogCount = std::size(kTableDialogs);
 
@@ -376,14 +378,19 @@ void CMJ16::ActivateTemper(CGObject* bar) {
 }
 
 int CMJ16::LoadLicenseLevelUp() {
-    return ClientPlaceholder("CMJ16::LoadLicenseLevelUp", 0);
+    // Left as built, hidden, until a level-up shows it.
+    m_pLicenseDlg = OpenTableDialog(IDC_LICENSE, this, DialogOpening::Modeless);
+    if (!m_pLicenseDlg)
+        ClientLogPrintf("CMJ16::LoadLicenseLevelUp: guiCreateDialog(IDC_LICENSE) fail!");
+    return 1;
 }
 
 void CMJ16::ActivateLicense() {
     if (m_bLicenseLevelUp != 1)
         return;
+    m_pLicenseDlg = OpenTableDialog(IDC_LICENSE, this, DialogOpening::Modeless);
+    guiShowWindow(m_pLicenseDlg, 1);
     m_bLicenseLevelUp = 0;
-    ClientPlaceholder("CMJ16::ActivateLicense");
 }
 
 void CMJ16::DeactivateLicense() {

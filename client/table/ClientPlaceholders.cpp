@@ -8,12 +8,6 @@
 namespace {
 
 const std::vector<ClientPlaceholderEntry> kTable = {
-    {"CMJ16::LoadLicenseLevelUp", "rank certificate dialog"},
-    {"CMJ16::ActivateLicense", "rank certificate dialog"},
-    {"CMJ16::LoadCurtain", "curtain and coloured ribbon"},
-    {"CMJ16::DropCurtain", "curtain and coloured ribbon"},
-    {"CMJ16::RiseCurtain", "curtain and coloured ribbon"},
-    {"CMJ16::ReleaseColoredRibbon", "curtain and coloured ribbon"},
 };
 
 std::vector<std::string>& Calls() {

@@ -11,6 +11,7 @@
 #include "LobbyNotices.h"
 #include "PlayerPictures.h"
 #include "SoundService.h"
+#include "WebPageService.h"
 #include "WindowServices.h"
 #include "graphics/GraphicServices.h"
 #include "plat/Sound.h"
@@ -206,6 +207,8 @@ public:
     void AppendRogueList(const char* name);
     // The temper texts and rogue names the lobby link fills.
     LobbyNotices& Notices() { return m_lobbyNotices; }
+    // The web pages OpenWithExplorer opens.
+    WebPageService& WebPages() { return m_webPages; }
 
     // Fonts and text pictures (ServiceClientFonts.cpp).
     int TextOutToBuffer(ScreenBuffer* buffer, int x, int y, int width, int height, const char* text,
@@ -240,6 +243,7 @@ private:
     void* m_pInstance = nullptr;
     plat::SoundDevice* m_pDirectSound = nullptr;
     LobbyNotices m_lobbyNotices;
+    WebPageService m_webPages;
     GraphicServices m_graphics;
     WindowServices m_windowServices{m_hMainWindow, m_pInstance};
     PlayerPictures m_playerPictures{*this, m_hMainWindow};

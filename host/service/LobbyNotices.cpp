@@ -9,7 +9,6 @@
 #include "LoadMeter.h"
 #include "LobbyWindow.h"
 #include "ModuleLog.h"
-#include "plat/Dialogs.h"
 #include "plat/Text.h"
 
 namespace {
@@ -20,22 +19,8 @@ constexpr uint32_t kRequestEncodeNickname = 12;
 constexpr uint32_t kNotifyStatus = 33;
 constexpr uint32_t kGameFunction = 35;
 
-// The shell's answers: above 32 is success.
-constexpr int kShellOpened = 33;
-constexpr int kShellFileNotFound = 2;
-constexpr int kShellAccessDenied = 5;
-
 int SendText(plat::WindowHandle from, uint32_t code, const std::string& text) {
     return SendToLobby(from, code, text.c_str(), static_cast<uint32_t>(text.size() + 1)) ? 1 : 0;
-}
-
-bool IsWebAddress(const char* text) {
-    if (std::strncmp(text, "http://", 7) != 0 && std::strncmp(text, "https://", 8) != 0)
-        return false;
-    for (const char* p = text; *p; ++p)
-        if (static_cast<unsigned char>(*p) <= ' ' || *p == 0x7F)
-            return false;
-    return true;
 }
 
 } // namespace
@@ -105,14 +90,6 @@ int LobbyNotices::GetTemperData(int index, int* id, char* buffer) const {
     *id = record.nId;
     std::memcpy(buffer, record.strText.c_str(), record.strText.size() + 1);
     return 1;
-}
-
-int LobbyNotices::OpenWithExplorer(const char* parameters) {
-    if (!parameters || !IsWebAddress(parameters)) {
-        ModuleLog("CServiceClientW32::OpenWithExplorer: not a web address, refused");
-        return kShellAccessDenied;
-    }
-    return plat::openUrl(parameters) ? kShellOpened : kShellFileNotFound;
 }
 
 void LobbyNotices::AppendTemperData(int id, const char* text) {

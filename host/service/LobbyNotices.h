@@ -1,6 +1,6 @@
 #pragma once
 // The service's side of the lobby: fixed notices the client sends it, the temper
-// (quick-chat) texts and the rogue names the lobby fills in, and opening a web page.
+// (quick-chat) texts and the rogue names the lobby fills in.
 #include <string>
 #include <vector>
 
@@ -35,10 +35,6 @@ public:
     int GetTemperCount() const { return static_cast<int>(m_vTemperRecords.size()); }
     // 1 with the id and the whole text (buffer of 4096 bytes), 0 for a bad call.
     int GetTemperData(int index, int* id, char* buffer) const;
-
-    // Opens a web page: only a plain http or https address, started without a
-    // shell. Above 32 on success, as the shell answers.
-    int OpenWithExplorer(const char* parameters);
 
     void AppendTemperData(int id, const char* text);
     void AppendRogueList(const char* name);

@@ -33,7 +33,7 @@ int CServiceClientW32::GetTemperData(int index, int* id, char* buffer) {
     return m_lobbyNotices.GetTemperData(index, id, buffer);
 }
 int CServiceClientW32::OpenWithExplorer(const char* parameters) {
-    return m_lobbyNotices.OpenWithExplorer(parameters);
+    return m_webPages.OpenWithExplorer(parameters);
 }
 void CServiceClientW32::AppendTemperData(int id, const char* text) {
     m_lobbyNotices.AppendTemperData(id, text);

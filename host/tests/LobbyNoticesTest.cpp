@@ -6,9 +6,7 @@
 
 #include "FakeLobby.h"
 #include "LobbyNotices.h"
-#include "tests/LogCapture.h"
 #include "SysError.h"
-#include "plat/Dialogs.h"
 #include "plat/MessageQueue.h"
 #include "plat/Text.h"
 
@@ -137,31 +135,6 @@ TEST_F(LobbyNoticesTest, TemperTextsAreCutToFitTheClientsBuffer) {
     ASSERT_EQ(notices.GetTemperData(0, &id, buffer), 1);
     EXPECT_EQ(std::strlen(buffer), 1022u) << "1023 bytes would split a character";
     EXPECT_EQ(std::string(buffer), big5.substr(0, 1022));
-}
-
-TEST_F(LobbyNoticesTest, OnlyWebAddressesAreOpened) {
-    LogCapture log;
-    plat::setUrlOpener("true");
-    struct Case {
-        const char* parameters;
-        bool opened;
-    };
-    const Case cases[] = {
-        {"https://example.invalid/news", true},
-        {"http://example.invalid/", true},
-        {"C:\\Windows\\system32\\cmd.exe", false},
-        {"file:///etc/passwd", false},
-        {"https://example.invalid/a b", false},
-        {"https://example.invalid/\n--help", false},
-        {"-https://x", false},
-        {"", false},
-        {nullptr, false},
-    };
-    for (const Case& c : cases) {
-        int result = notices.OpenWithExplorer(c.parameters);
-        EXPECT_EQ(result > 32, c.opened) << (c.parameters ? c.parameters : "NULL");
-    }
-    plat::setUrlOpener(nullptr);
 }
 
 } // namespace

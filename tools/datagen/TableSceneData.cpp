@@ -192,24 +192,25 @@ void TurnArrows(const datagen::Context& ctx) {
     datagen::writeBytes(Df(ctx) / "turn_arrow.txt", lines);
 }
 
-// The curtain's paths: the points it passes, in order, from above the table down
-// to rest, and back up; the secondary curtain swings in from the sides.
+// The curtain's paths: the points its two pictures pass, in order. The drape falls
+// from above the screen and slows as it comes to rest over the table, and is drawn
+// up again gathering speed; the shorter valance above it arrives first and leaves
+// last. The curtain's dialog script starts both pictures at their first points.
 void CurtainTraces(const datagen::Context& ctx) {
-    auto trace = [&](const char* name, bool down, bool secondary) {
+    auto trace = [&](const char* name, int points, int height, bool down) {
         std::string lines;
-        for (int i = 0; i <= 10; ++i) {
-            const int step = down ? i : 10 - i;
-            const int x =
-                secondary ? static_cast<int>(400 - 400 * std::cos(step * std::numbers::pi / 20)) : 0;
-            const int y = secondary ? 0 : step * 59;
-            lines += "STATIC \"\",-1," + Rect(std::min(x, 799), y, 1, 1) + "\r\n";
+        for (int i = 0; i < points; ++i) {
+            const double t = static_cast<double>(i) / (points - 1);
+            const double shown = down ? 1 - (1 - t) * (1 - t) : 1 - t * t;
+            const int y = -static_cast<int>(std::lround(height * (1 - shown)));
+            lines += "STATIC \"\",-1,0," + std::to_string(y) + ",1,1\r\n";
         }
         datagen::writeBytes(Df(ctx) / name, lines);
     };
-    trace("curtain_primary_trace_down.txt", true, false);
-    trace("curtain_primary_trace_up.txt", false, false);
-    trace("curtain_secondary_trace_down.txt", true, true);
-    trace("curtain_secondary_trace_up.txt", false, true);
+    trace("curtain_primary_trace_down.txt", 19, 600, true);
+    trace("curtain_primary_trace_up.txt", 19, 600, false);
+    trace("curtain_secondary_trace_down.txt", 10, 96, true);
+    trace("curtain_secondary_trace_up.txt", 10, 96, false);
 }
 
 // A button face of frames rows: normal, hover, pushed (and disabled).

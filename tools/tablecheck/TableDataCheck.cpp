@@ -123,6 +123,7 @@ private:
     // type, with frames frames at least (ANIMATION) and its picture in the folder.
     std::optional<std::vector<Item>> Scene(const char* script, int count, bool exactly, int type, int frames);
     void SceneScripts();
+    void CurtainTraces();
     // The seat panels the profile table names: the items the panel code needs, their
     // pictures, and the panels on the table.
     void SeatPanels();
@@ -132,6 +133,7 @@ private:
     void InfoPanel();
     void QuitPanel();
     void PlayerDialogs();
+    void Certificate();
     std::optional<std::pair<std::string, Item>> m_infoPanel;
     // The user list's rows, whose nicknames take the clicks no control takes, and the
     // personal record's viewer, which holds the avatar frame its layers are placed in.
@@ -568,6 +570,27 @@ std::optional<std::vector<Item>> Checker::Scene(const char* script, int count, b
     return items;
 }
 
+// A curtain point is where a picture of the curtain's screen size has its top-left
+// corner: it may start above or beside the screen, but never so far that the path
+// jumps past it, and each path has a point to rest at.
+void Checker::CurtainTraces() {
+    for (const char* trace : {"curtain_primary_trace_down.txt", "curtain_primary_trace_up.txt",
+                              "curtain_secondary_trace_down.txt", "curtain_secondary_trace_up.txt"}) {
+        const std::string rel = std::string("Data/Regular/") + trace;
+        const auto points = Script(rel);
+        if (!points)
+            continue;
+        if (points->empty())
+            Problem(rel, "no point");
+        for (size_t i = 0; i < points->size(); ++i) {
+            const Item& point = (*points)[i];
+            if (point.nX < -kScreenW || point.nX > kScreenW || point.nY < -kScreenH || point.nY > kScreenH)
+                Problem(rel, "point " + std::to_string(i) + " (" + std::to_string(point.nX) + ", " +
+                                 std::to_string(point.nY) + ") lies a screen or more away");
+        }
+    }
+}
+
 void Checker::SceneScripts() {
     if (auto throws = Scene("throw_dice_unicode.txt", 4, false, RCK_ANIMATION, 1))
         for (int seat = 0; seat < 4; ++seat)
@@ -580,9 +603,7 @@ void Checker::SceneScripts() {
     Scene("dice_unicode.txt", 3, true, RCK_ANIMATION, 6);
     Scene("wind_4_sequence_unicode.txt", 4, true, RCK_ANIMATION, 5);
     Scene("turn_arrow.txt", 4, true, RCK_GRAPHIC, 1);
-    for (const char* trace : {"curtain_primary_trace_down.txt", "curtain_primary_trace_up.txt",
-                              "curtain_secondary_trace_down.txt", "curtain_secondary_trace_up.txt"})
-        Scene(trace, 1, false, -1, 1);
+    CurtainTraces();
     Scene("temper_ex_data_unicode.txt", 1, false, RCK_GRAPHIC, 1);
     if (auto draw = Scene("active_draw.txt", 1, false, -1, 1)) {
         if ((*draw)[0].nKind != RCK_PUSHBUTTON || (*draw)[0].nId != 2667)
@@ -851,6 +872,42 @@ void Checker::PlayerDialogs() {
     }
 }
 
+// The certificate opens over the table, where the input finds the dialogs made
+// before it first: its buttons must lie on the screen, clear of every dialog the
+// table keeps shown there (the seat panels, the information panel, the option bar).
+void Checker::Certificate() {
+    const std::string script = DialogScript(IDC_LICENSE);
+    if (script.empty())
+        return; // not shipped yet
+    const std::string rel = "Data/Regular/" + script;
+    const auto dialog = Dialog(rel, IDC_LICENSE);
+    if (!dialog)
+        return;
+    const auto& [sheet, items] = *dialog;
+    std::vector<std::pair<int, Item>> kept;
+    for (int id :
+         {2000, 2100, 2200, 2300, static_cast<int>(IDC_GAME_SETTING_INFO), static_cast<int>(IDC_OPTION)}) {
+        const std::string other = DialogScript(id);
+        if (other.empty())
+            continue;
+        if (const auto shown = Dialog("Data/Regular/" + other, id))
+            kept.emplace_back(id, shown->first);
+    }
+    for (const Item& item : items) {
+        if (item.nKind != RCK_PUSHBUTTON)
+            continue;
+        Item onTable = item;
+        onTable.nX += sheet.nX;
+        onTable.nY += sheet.nY;
+        if (!InsideScreen(rel, item.nId, onTable))
+            continue;
+        for (const auto& [id, place] : kept)
+            if (Overlap(onTable, place))
+                Problem(rel, "button " + std::to_string(item.nId) + " lies under dialog " +
+                                 std::to_string(id) + ", which takes its clicks");
+    }
+}
+
 void Checker::Backgrounds() {
     for (const char* name : {"opening.bmp", "backfree.bmp", "backp.bmp", "backguild.bmp", "backgamble.bmp",
                              "backgrand.bmp", "backrisestake.bmp", "backtoken.bmp", "celebrity.bmp",
@@ -934,6 +991,7 @@ std::vector<TableDataProblem> Checker::Run() {
     RecordDialogs();
     QuitPanel();
     PlayerDialogs();
+    Certificate();
     Backgrounds();
     Packages();
     Layout();

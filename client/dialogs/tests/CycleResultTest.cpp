@@ -118,6 +118,8 @@ TEST_F(CycleResult, TheEndingFollowsTheTableTheChoiceAndTheLevelUp) {
         {3, false, Leave, false, false, true, false, false, true},
         {3, false, PlayOn, true, false, false, true, true, true},
     };
+    ASSERT_EQ(client->LoadCurtain(), 1);
+    ASSERT_NE(client->m_pCurtainDlg, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.forced ? " forced" : "") + " click " +
                      std::to_string(c.click) + (c.levelUp ? " level-up" : ""));
@@ -143,8 +145,11 @@ TEST_F(CycleResult, TheEndingFollowsTheTableTheChoiceAndTheLevelUp) {
         auto count = [&](const std::string& line) { return std::count(lines.begin(), lines.end(), line); };
         EXPECT_EQ(count(kQuit), c.quit ? 1 : 0);
         EXPECT_EQ(count(kDisconnect), c.certificate ? 1 : 0);
-        EXPECT_EQ(PlaceholderCalls("CMJ16::DropCurtain"), c.certificate ? 1 : 0);
-        EXPECT_EQ(PlaceholderCalls("CMJ16::ActivateLicense"), c.certificate ? 1 : 0);
+        const bool certificate = client->m_pLicenseDlg && client->m_pLicenseDlg->IsVisible() == 1;
+        EXPECT_EQ(certificate, c.certificate);
+        EXPECT_EQ(client->m_pCurtainDlg->IsVisible() == 1, c.certificate) << "dropped under it";
+        guiEndDialog(client->m_pLicenseDlg);
+        guiEndDialog(client->m_pCurtainDlg);
         EXPECT_EQ(client->m_bMatchAgain, c.matchAgain ? 1 : 0);
     }
     bCycleLeaveForced = 0;

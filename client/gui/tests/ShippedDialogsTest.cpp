@@ -21,6 +21,8 @@
 #include "LuckyTileIds.h"
 #include "MessageBoxIds.h"
 #include "QuitIds.h"
+#include "CurtainIds.h"
+#include "LicenseIds.h"
 #include "HostBridge.h"
 #include "MahJongOptionIds.h"
 #include "MoneyResultIds.h"
@@ -176,6 +178,9 @@ TEST_F(ShippedDialogs, TheIdHeadersMatchTheScripts) {
         {IDC_EFFECT_LIST, list(kEffectListItems)},
         {IDC_SPEECH, list(kSpeechItems)},
         {IDC_WAIT_JOIN, list(kWaitJoinItems)},
+        {IDC_LICENSE, list(kLicenseItems)},
+        {IDC_CURTAIN, list(kCurtainItems)},
+        {IDC_COLORED_RIBBON, list(kColoredRibbonItems)},
         {IDC_PERSONAL_INFO_PREDECESSOR, list(kPersonalInfoItems)},
         {IDC_PERSONAL_INFO_OPPOSITION, list(kPersonalInfoItems)},
         {IDC_PERSONAL_INFO_IMMEDIATE_SUCCESSOR, list(kPersonalInfoItems)},

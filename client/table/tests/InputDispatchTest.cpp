@@ -353,11 +353,12 @@ TEST_F(InputDispatch, TheChatLineRunsCommandsOnlyInADebugBuild) {
         std::string typed;
         std::vector<std::string> sent;
         std::string placeholder; // called in a debug build
+        bool built = false;      // a built operation: it runs without a log line
     };
     const Case cases[] = {
-        {"/DropCurtain", {}, "CMJ16::DropCurtain"},
-        {"/RiseCurtain", {}, "CMJ16::RiseCurtain"},
-        {"/ReleaseColoredRibbon(x)", {}, "CMJ16::ReleaseColoredRibbon"},
+        {"/DropCurtain", {}, "", true},
+        {"/RiseCurtain", {}, "", true},
+        {"/ReleaseColoredRibbon(x)", {}, "", true},
         {"/UpdatePersonalAvatar(2)", {}, "CMJ16::UpdatePersonalAvatar"},
         {"/dropcurtain", {}, ""},
         {"/DropCurtain now", {}, ""},
@@ -389,7 +390,10 @@ TEST_F(InputDispatch, TheChatLineRunsCommandsOnlyInADebugBuild) {
         if (command && !kDebug) {
             EXPECT_TRUE(LoggedStart("CMJ16::ExecCommand: \"" + c.typed.substr(1) + "\" not available"));
         }
-        if (command && kDebug && c.placeholder.empty()) {
+        if (c.built) {
+            EXPECT_EQ(!LoggedStart("CMJ16::ExecCommand:"), kDebug);
+        }
+        if (command && kDebug && c.placeholder.empty() && !c.built) {
             EXPECT_TRUE(Logged("CMJ16::ExecCommand: \"" + c.typed.substr(1) + "\" unknow"));
         }
         EXPECT_EQ(
@@ -420,7 +424,7 @@ TEST_F(InputDispatch, TheChatLineRunsCommandsOnlyInADebugBuild) {
     nQuestRewardCount = 0;
     client->ExecCommand("ActivateLicense");
     EXPECT_EQ(nQuestRewardCount, kDebug ? 3 : 0);
-    EXPECT_EQ(Calls("CMJ16::ActivateLicense"), kDebug ? 1 : 0);
+    EXPECT_EQ(client->m_bLicenseLevelUp, 0) << "the certificate is shown at once";
 
     // The fixed quest line goes through the dispatcher as a server line would.
     Recorder::Events().clear();
@@ -453,7 +457,7 @@ TEST_F(InputDispatch, TheRootsCommandsReachTheirOperationsAndAnswerAsTheTableSay
         {2610, GUIN_CLICKED, 0, {}, ""},
         {IDC_PUSHBUTTON_ACTIVE_DRAW, GUIN_CLICKED, 0, {"103 121"}, ""},
         {IDC_PUSHBUTTON_ACTIVE_DRAW, 5, 0, {}, ""},
-        {IDC_LICENSE, 0, 0, {}, "CMJ16::RiseCurtain"},
+        {IDC_LICENSE, 0, 0, {}, ""},
         {IDC_LICENSE, 1, 0, {}, ""},
         {IDC_MESSAGE_BOX, 1, 0, {}, ""},
         {IDC_SYSTEM_SETTING, 1, 0, {}, ""},
@@ -474,6 +478,16 @@ TEST_F(InputDispatch, TheRootsCommandsReachTheirOperationsAndAnswerAsTheTableSay
             EXPECT_EQ(Calls(c.placeholder), 1);
         }
     }
+    // The certificate's end raises the curtain; nothing else of it does.
+    client->m_pCurtainDlg = MakeRecorder();
+    Recorder::Events().clear();
+    Command(IDC_LICENSE, 1);
+    Command(IDC_LICENSE, 0);
+    Pass();
+    EXPECT_EQ(std::count(Recorder::Events().begin(), Recorder::Events().end(), "notify 29 0"), 1);
+    EXPECT_EQ(std::count_if(Recorder::Events().begin(), Recorder::Events().end(),
+                            [](const std::string& e) { return e.rfind("notify", 0) == 0; }),
+              1);
 }
 
 TEST_F(InputDispatch, CancelledSettingsAndTheScoreViewQuitOnTheNextTaskPass) {
@@ -578,11 +592,12 @@ TEST_F(InputDispatch, TheEndOfACycleStartsAPrivateTableOnlyWhenEveryoneAccepted)
     ClearSent();
 
     // A pending certificate drops the curtain first.
-    ResetClientPlaceholders();
+    client->m_pCurtainDlg = MakeRecorder();
+    Recorder::Events().clear();
     client->m_bLicenseLevelUp = 1;
     Command(IDC_CYCLE_RESULT, 0);
-    EXPECT_EQ(Calls("CMJ16::DropCurtain"), 1);
-    EXPECT_EQ(Calls("CMJ16::ActivateLicense"), 1);
+    EXPECT_EQ(std::count(Recorder::Events().begin(), Recorder::Events().end(), "notify 30 0"), 1);
+    EXPECT_EQ(client->m_bLicenseLevelUp, 0) << "the certificate is shown";
 }
 
 TEST_F(InputDispatch, FlowerTipsAnswerWithTheFlowersCaptionsIncludingTheMisnumberedOne) {

@@ -380,9 +380,12 @@ TEST_F(ClientInterface, PlaceholdersAnswerFailureAndLogOnce) {
     for (const TableDialogEntry& row : TableDialogTable())
         if (!FindDialogProc(row.nId))
             std::cout << "  " << row.szProc << "  (dialog " << row.nId << ")\n";
-    ClientPlaceholder("CMJ16::LoadCurtain");
-    ClientPlaceholder("CMJ16::LoadCurtain");
-    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "CMJ16::LoadCurtain: not built yet"), 1);
+    if (!ClientPlaceholderTable().empty()) {
+        const std::string some = ClientPlaceholderTable().front().operation;
+        ClientPlaceholder(some.c_str());
+        ClientPlaceholder(some.c_str());
+        EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), some + ": not built yet"), 1);
+    }
     for (const std::string& call : Placeholders())
         EXPECT_TRUE(IsClientPlaceholder(call)) << call << " is not in the table";
 }

@@ -139,12 +139,10 @@ TEST_F(Loading, TheTableStartsOnPassSixtyThreeWithTheBarFull) {
     EXPECT_EQ(service.calls.argsOf("PlayBGM"), std::vector<std::string>{"3"});
     EXPECT_EQ(client->m_eGameState, 0);
     EXPECT_EQ(client->m_hBGM.nIndex, NULL_HANDLE.nIndex) << "the loading music stops";
-    // Every loader of the chain ran; those of later parts are still placeholders.
+    // Every loader of the chain ran, none of them a placeholder.
     EXPECT_TRUE(Logged("CMJ16::LoadDice: throw_dice_unicode not opened!"));
     EXPECT_TRUE(Logged("CMJ16::LoadTurnArrow: turn_arrow.txt missing!"));
-    for (const char* loader : {"CMJ16::LoadLicenseLevelUp"})
-        EXPECT_NE(std::find(Placeholders().begin(), Placeholders().end(), loader), Placeholders().end())
-            << loader;
+    EXPECT_TRUE(Placeholders().empty()) << ::testing::PrintToString(Placeholders());
 }
 
 TEST_F(Loading, OnlyCreateAndMatchModesAskTheLobbyForANewTable) {

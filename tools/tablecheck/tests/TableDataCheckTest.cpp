@@ -175,6 +175,41 @@ TEST(TableDataCheck, DealSceneScriptsNameTheirFaults) {
         EXPECT_NE(std::find(problems.begin(), problems.end(), expected), problems.end()) << expected;
 }
 
+TEST(TableDataCheck, CurtainPathsStayWithinAScreenOfTheTable) {
+    SetCopy set;
+    // Just above the screen is where a drape starts; two screens down is a slip.
+    set.replace("Data/Regular/curtain_primary_trace_down.txt",
+                "STATIC \"\",-1,0,-600,1,1\r\nSTATIC \"\",-1,0,1200,1,1\r\nSTATIC \"\",-1,-900,0,1,1\r\n");
+    set.replace("Data/Regular/curtain_secondary_trace_up.txt", "");
+    const auto problems = set.problems();
+    const std::vector<std::string> expected = {
+        "Data/Regular/curtain_primary_trace_down.txt: point 1 (0, 1200) lies a screen or more away",
+        "Data/Regular/curtain_primary_trace_down.txt: point 2 (-900, 0) lies a screen or more away",
+        "Data/Regular/curtain_secondary_trace_up.txt: no point",
+    };
+    for (const std::string& line : expected)
+        EXPECT_NE(std::find(problems.begin(), problems.end(), line), problems.end()) << line;
+    EXPECT_EQ(std::count_if(problems.begin(), problems.end(),
+                            [](const std::string& p) { return p.find("curtain_") != std::string::npos; }),
+              3);
+}
+
+// The input finds the own seat panel before the certificate opened over it.
+TEST(TableDataCheck, TheCertificatesButtonsKeepClearOfTheDialogsUnderIt) {
+    SetCopy set;
+    const std::string rel = "Data/Regular/dlg_2806_license_unicode.txt";
+    set.replace(rel, "DIALOG 2806, 150, 90, 500, 420\r\nBEGIN\r\n"
+                     "PUSHBUTTON \"\", 2808, 110, 360, 110, 32, 4, \"dlg_license_honor.bmp\"\r\n"
+                     "PUSHBUTTON \"\", ID_OK, 280, 300, 110, 32, 4, \"dlg_license_ok.bmp\"\r\nEND\r\n");
+    const auto problems = set.problems();
+    const std::string under = rel + ": button 2808 lies under dialog 2300, which takes its clicks";
+    EXPECT_NE(std::find(problems.begin(), problems.end(), under), problems.end()) << under;
+    EXPECT_EQ(std::count_if(problems.begin(), problems.end(),
+                            [&](const std::string& p) { return p.rfind(rel, 0) == 0; }),
+              1)
+        << "the OK button above the panel is clear";
+}
+
 TEST(TableDataCheck, SceneScriptsPicturesAreCheckedWithTheirAlphaTwins) {
     SetCopy set;
     // The resting dice's twin a 10 x 10 one-bit picture, the wind tiles' twin gone:
