@@ -7,8 +7,7 @@
 
 namespace {
 
-const std::vector<ClientPlaceholderEntry> kTable = {
-};
+const std::vector<ClientPlaceholderEntry> kTable = {};
 
 std::vector<std::string>& Calls() {
     static std::vector<std::string> calls;

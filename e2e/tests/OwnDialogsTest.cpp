@@ -104,9 +104,9 @@ TEST(OwnDialogs, ThePersonSendsAnEffectASpeechAndATemperThroughTheirDialogs) {
     };
     Person person(steps);
     e2e::VisitOptions options;
-    options.serverArgs = {"--play",          "--seed", "5",    "--people",       "1",    "--seats", "fixed",
-                          "--rounds",        "1",      "--decision-timeout", "3600", "--scene-timeout",
-                          "3600",            "--computer-pause", "0"};
+    options.serverArgs = {"--play", "--seed",           "5", "--people",           "1",    "--seats",
+                          "fixed",  "--rounds",         "1", "--decision-timeout", "3600", "--scene-timeout",
+                          "3600",   "--computer-pause", "0"};
     options.serverExitMs = 3000;
     options.giveUpSeconds = 600;
     e2e::Visit visit;

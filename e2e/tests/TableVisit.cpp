@@ -349,7 +349,6 @@ void ExpectOnlyExpectedErrors(const Visit& visit, const std::vector<std::string>
     const std::string closed = "CMJServer::Update connection closed by the server";
     bool gone = false;
     int headers = 0;
-    int placeholders = 0;
     for (const std::string& line : Lines(visit.errors)) {
         if (closedByServer && line == closed) {
             gone = true;
@@ -362,10 +361,6 @@ void ExpectOnlyExpectedErrors(const Visit& visit, const std::vector<std::string>
             ++headers;
             continue;
         }
-        if (EndsWith(line, ": not built yet")) {
-            ++placeholders;
-            continue;
-        }
         if (std::find(allowed.begin(), allowed.end(), line) != allowed.end())
             continue;
         if (line == "CMJServer::Connect(127.0.0.1, " + visit.port + ") connected")
@@ -375,7 +370,6 @@ void ExpectOnlyExpectedErrors(const Visit& visit, const std::vector<std::string>
     EXPECT_EQ(headers, 1);
     EXPECT_EQ(visit.errors.find("CMJ16::ScheduleInitResourceLoading"), std::string::npos)
         << "the client library itself starts the table";
-    EXPECT_GT(placeholders, 0);
 }
 
 void ExpectVisitEndedInOrder(const Visit& visit) {

@@ -120,7 +120,7 @@ void RunVisit(const VisitOptions& options, VisitWatch& watch, Visit* visit);
 // A scenario visit closed once the server's traffic holds `awaited`.
 void RunVisit(const std::string& scenario, const std::string& awaited, Visit* visit);
 
-// The error log: the run header, the lines of what is not built yet, the network
+// The error log: the run header, the network
 // component's own notice of its connection, and the lines a test allows.
 // With `closedByServer`, the server's end of the connection too: its notice and
 // the keep-alives the table sends before it leaves.
