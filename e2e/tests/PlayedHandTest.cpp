@@ -139,11 +139,17 @@ TEST(PlayedHand, ACycleOfHandsEndsWithTheResultAndThePersonPlaysOn) {
         if (line.sent && line.Code() == SC_RESULT)
             result = &line;
     ASSERT_NE(result, nullptr) << game.visit.traffic;
-    // The person played on, and the table goes on with the next cycle.
+    // The person played on, and the table goes on with the next cycle. The visit ends
+    // once the next cycle is seen, and until the close lands the server may send more
+    // of it: only what comes up to that line counts.
     std::vector<int> after;
-    for (const TrafficLine* line = result + 1; line != game.own.data() + game.own.size(); ++line)
-        if (line->Code() != CS_ALIVEMESSAGE)
-            after.push_back(line->Code());
+    for (const TrafficLine* line = result + 1; line != game.own.data() + game.own.size(); ++line) {
+        if (line->Code() == CS_ALIVEMESSAGE)
+            continue;
+        after.push_back(line->Code());
+        if (line->Code() == SC_NEXTGAME)
+            break;
+    }
     EXPECT_EQ(after, (std::vector<int>{CS_READYTONEXTROUND, SC_NEXTGAME}));
     // SC_RESULT: the cycle's money by seat, the outcomes (3 won, 4 lost, 5 even)
     // and the wins of each seat.

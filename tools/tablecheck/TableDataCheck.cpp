@@ -767,7 +767,9 @@ void Checker::RecordDialogs() {
     if (const std::string script = DialogScript(IDC_USER_LIST); !script.empty()) {
         const std::string rel = "Data/Regular/" + script;
         if (const auto dialog = Dialog(rel, IDC_USER_LIST)) {
-            const auto& [list, items] = *dialog;
+            // Named apart: a lambda below uses the items.
+            const Item& list = dialog->first;
+            const std::vector<Item>& items = dialog->second;
             InsideScreen(rel, 0, list);
             originX = list.nX;
             originY = list.nY;
