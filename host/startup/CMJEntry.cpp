@@ -100,7 +100,8 @@ int CMJEntry::Update() {
             // The components refuse lines longer than the buffer, so a mismatch here
             // is a broken component; a count beyond the buffer is one as well, never
             // read from it.
-            auto buffer = std::make_unique<char[]>(kMessageBufferSize);
+            // Each pass: left unfilled, as every use writes before it reads.
+            auto buffer = std::make_unique_for_overwrite<char[]>(kMessageBufferSize);
             for (;;) {
                 int n = kMessageBufferSize;
                 int r = m_pIServer->GetReceiveMessage(buffer.get(), &n);

@@ -425,6 +425,11 @@ void linkService(uint32_t threadId, int replyFd) {
             }
             if (listenFd < 0)
                 break;
+            // Asked first: an accept that finds nobody still makes and drops a socket,
+            // and this runs on every pass of the main loop.
+            pollfd pending{listenFd, POLLIN, 0};
+            if (::poll(&pending, 1, 0) <= 0)
+                break;
             int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0)
                 break;
