@@ -84,8 +84,11 @@ GUIRESULT Notify(CGObject* dialog, GUIWPARAM wParam, GUILPARAM lParam) {
         return 0;
     if (notify->nValue[1] == kOpened) {
         ShowLicenseItem(dialog);
-        if (CMJ16* table = TableOf(dialog))
+        if (CMJ16* table = TableOf(dialog)) {
             table->ReleaseColoredRibbon();
+            // An outside viewer (and a person in a test) learns the buttons now answer.
+            table->TraceTalk("licence shown");
+        }
     } else if (notify->nValue[1] == kShut) {
         guiEndDialog(dialog);
     }
@@ -118,6 +121,8 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
     case GUIM_COMMAND:
         return Command(dialog, wParam);
     case GUIM_ENDDIALOG:
+        if (CMJ16* table = TableOf(dialog))
+            table->TraceTalk("licence ended");
         guiPostMessage(dialog->GetParent(), GUIM_COMMAND, guiMakeCommand(IDC_LICENSE, 0), guiPtrL(dialog));
         return 0;
     default:

@@ -21,7 +21,7 @@
 #include "BuyTokenIds.h"
 #include "DialogIds.h"
 #include "TablePerson.h"
-#include "TraceClient.h"
+#include "TraceLines.h"
 #include "TableVisit.h"
 #include "plat/Clock.h"
 
@@ -95,38 +95,8 @@ void ReleaseClock() {
     c.held = false;
 }
 
-// The host's trace, kept in this process: the table traces what it offers and
-// what its seat panels show.
-class TraceLines : public ITraceTransport {
-public:
-    bool FindViewer() override { return true; }
-    void Send(uint32_t code, const char* data, uint32_t size, uint32_t) override {
-        if (code != 1 || !data || size == 0)
-            return;
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_lines.emplace_back(data, ::strnlen(data, size));
-    }
-    bool Has(const std::string& line) {
-        std::lock_guard<std::mutex> guard(m_lock);
-        for (const std::string& l : m_lines)
-            if (l == line)
-                return true;
-        return false;
-    }
-    std::string All() {
-        std::lock_guard<std::mutex> guard(m_lock);
-        std::string all;
-        for (const std::string& l : m_lines)
-            all += l + "\n";
-        return all;
-    }
-
-private:
-    std::mutex m_lock;
-    std::vector<std::string> m_lines;
-};
-
-constexpr const char* kTracePrefix = "kzt50931:";
+using e2e::kTracePrefix;
+using e2e::TraceLines;
 
 // Plays the hand as TablePerson does, and buys the second item once it is offered.
 class Buyer : public e2e::TablePerson {

@@ -16,6 +16,7 @@
 #include "OptionIds.h"
 #include "TableInput.h"
 #include "TableVisit.h"
+#include "TraceLines.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ constexpr int kLicenseDialog = 2806;     // IDC_LICENSE
 
 class Graduate : public e2e::VisitWatch {
 public:
+    explicit Graduate(e2e::TraceLines& trace) : m_trace(trace) {}
+
     void OnStart(const std::string& tableDir) override {
         ServiceClient().WebPages().SetOpener([this](const std::vector<std::string>& arguments) {
             opened.push_back(arguments);
@@ -55,10 +58,11 @@ public:
             m_stage = 1;
             return false;
         case 1:
-            if (!traffic.Contains("acct0 -> 103 135"))
+            // The curtain drops and the certificate unrolls on the table's clock; the
+            // table traces when its buttons answer.
+            if (!traffic.Contains("acct0 -> 103 135") || !Traced("licence shown"))
                 return false;
-            // The curtain drops and the certificate unrolls on the table's clock.
-            m_input->Pause(3000);
+            m_input->Pause(300);
             m_stage = 2;
             return false;
         case 2:
@@ -74,11 +78,16 @@ public:
             return false;
         case 3:
             m_input->Click(m_input->Control(kLicenseDialog, IDC_LICENSE_OK));
-            // Rolled up and the curtain risen, the table is there to chat at.
-            m_input->Pause(3000);
+            m_stage = 4;
+            return false;
+        case 4:
+            // Rolled up, the certificate is gone; the curtain rising takes no clicks.
+            if (!Traced("licence ended"))
+                return false;
+            m_input->Pause(300);
             m_input->Click(m_input->Control(IDC_OPTION, IDC_EDITBOX_CHAT));
             m_input->Type("thank you\r");
-            m_stage = 4;
+            m_stage = 5;
             return false;
         default:
             return traffic.Contains("acct0 -> 103 118 thank you");
@@ -91,6 +100,9 @@ public:
     std::vector<std::vector<std::string>> opened;
 
 private:
+    bool Traced(const std::string& line) { return m_trace.Has(e2e::kTracePrefix + line); }
+
+    e2e::TraceLines& m_trace;
     std::unique_ptr<e2e::TableInput> m_input;
     std::string m_problem;
     int m_stage = 0;
@@ -99,7 +111,9 @@ private:
 };
 
 TEST(License, TheRisenRankShowsItsCertificateAndItsHonourPage) {
-    Graduate person;
+    e2e::TraceLines trace;
+    e2e::TraceScope tracing(trace);
+    Graduate person(trace);
     e2e::VisitOptions options;
     options.scenario = e2e::ScenarioPath("license-level-up.txt");
     e2e::Visit visit;
@@ -107,7 +121,7 @@ TEST(License, TheRisenRankShowsItsCertificateAndItsHonourPage) {
     ServiceClient().WebPages().SetOpener(nullptr);
 
     ASSERT_TRUE(person.Problem().empty()) << person.Problem();
-    EXPECT_EQ(person.Stage(), 4);
+    EXPECT_EQ(person.Stage(), 5) << trace.All();
     EXPECT_EQ(person.Clicks(), 1) << "clicks that the table was not ready for";
     EXPECT_EQ(person.opened,
               (std::vector<std::vector<std::string>>{{"https://www.tilehall.example/dir/honor.shtml#1"}}));
