@@ -59,6 +59,22 @@ double BestSeconds(const std::function<void()>& fn, int reps) {
     return std::chrono::duration<double>(Clock::now() - t0).count() / reps;
 }
 
+// `work` as a multiple of the 960,000-byte frame copy, timed in turns: the best of
+// seven rounds of each, `reps` runs of the work a round.
+double FrameCopies(const std::function<void()>& work, int reps) {
+    static std::vector<uint8_t> from(960000, 1), to(960000);
+    auto copy = [] {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+    };
+    double worked = 1e9, copied = 1e9;
+    for (int round = 0; round < 7; ++round) {
+        worked = std::min(worked, BestSeconds(work, reps));
+        copied = std::min(copied, BestSeconds(copy, 200));
+    }
+    return worked / copied;
+}
+
 void BM_TableSceneFrame(benchmark::State& state) {
     static TableScene scene;
     if (!scene.built) {
@@ -71,17 +87,7 @@ void BM_TableSceneFrame(benchmark::State& state) {
     };
     for (auto _ : state)
         frame();
-    static std::vector<uint8_t> from(960000, 1), to(960000);
-    auto copy = [] {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::DoNotOptimize(to.data());
-    };
-    double drawn = 1e9, copied = 1e9;
-    for (int round = 0; round < 7; ++round) {
-        drawn = std::min(drawn, BestSeconds(frame, 20));
-        copied = std::min(copied, BestSeconds(copy, 200));
-    }
-    state.counters["x_memcpy"] = drawn / copied;
+    state.counters["x_memcpy"] = FrameCopies(frame, 20);
     state.counters["sprites"] = scene.sprites;
 }
 
@@ -103,17 +109,7 @@ void BM_PresentConversion(benchmark::State& state) {
     };
     for (auto _ : state)
         convert();
-    static std::vector<uint8_t> from(960000, 1), to(960000);
-    auto copy = [] {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::DoNotOptimize(to.data());
-    };
-    double converted = 1e9, copied = 1e9;
-    for (int round = 0; round < 7; ++round) {
-        converted = std::min(converted, BestSeconds(convert, 50));
-        copied = std::min(copied, BestSeconds(copy, 200));
-    }
-    state.counters["x_memcpy"] = converted / copied;
+    state.counters["x_memcpy"] = FrameCopies(convert, 50);
 }
 
 // A whole frame the player sees: the real scene drawn, then converted for a 32-bit
@@ -133,17 +129,7 @@ void BM_TableSceneFramePresented(benchmark::State& state) {
     };
     for (auto _ : state)
         frame();
-    static std::vector<uint8_t> from(960000, 1), to(960000);
-    auto copy = [] {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::DoNotOptimize(to.data());
-    };
-    double drawn = 1e9, copied = 1e9;
-    for (int round = 0; round < 7; ++round) {
-        drawn = std::min(drawn, BestSeconds(frame, 20));
-        copied = std::min(copied, BestSeconds(copy, 200));
-    }
-    state.counters["x_memcpy"] = drawn / copied;
+    state.counters["x_memcpy"] = FrameCopies(frame, 20);
 }
 
 const int kRegistered = [] {

@@ -14,7 +14,6 @@
 #include "GuiSendPost.h"
 #include "GuiTimers.h"
 #include "ItemTokens.h"
-#include "KeyCode.h"
 
 int g_nTokenSelect = -1;
 int g_nTokenChosen = -1;
@@ -127,13 +126,8 @@ GUIRESULT HandleBuyToken(CGObject* dialog, unsigned message, GUIWPARAM wParam, G
     case GUIM_ENDDIALOG:
         return EndBuyToken(dialog);
     case GUIM_KEYUP:
-        if (static_cast<int>(wParam) == KEY_ESCAPE)
-            PressItem(dialog, IDC_BUY_TOKEN_DECLINE);
-        else if (static_cast<int>(wParam) == KEY_SPACE)
-            PressItem(dialog, ID_OK); // the offer has none: nothing happens
-        else
-            return GUI_NOT_HANDLED;
-        return 0;
+        // Space presses item 0, which the offer has not: nothing happens.
+        return PressShortcut(dialog, wParam, IDC_BUY_TOKEN_DECLINE, ID_OK);
     case GUIM_TIMER:
         return BuyTokenTimer(dialog, wParam);
     default:
@@ -152,13 +146,7 @@ GUIRESULT HandleConfirm(CGObject* dialog, unsigned message, GUIWPARAM wParam, GU
         }
         return 1;
     case GUIM_KEYUP:
-        if (static_cast<int>(wParam) == KEY_ESCAPE)
-            PressItem(dialog, IDC_BUY_TOKEN_CONFIRM_WITHDRAW);
-        else if (static_cast<int>(wParam) == KEY_SPACE)
-            PressItem(dialog, IDC_BUY_TOKEN_CONFIRM_OK);
-        else
-            return GUI_NOT_HANDLED;
-        return 0;
+        return PressShortcut(dialog, wParam, IDC_BUY_TOKEN_CONFIRM_WITHDRAW, IDC_BUY_TOKEN_CONFIRM_OK);
     case GUIM_COMMAND: {
         const int id = guiCommandId(wParam);
         if (guiCommandCode(wParam) != GUIN_CLICKED ||

@@ -7,6 +7,7 @@
 #include "GuiDialogStack.h"
 #include "GuiFocus.h"
 #include "GuiSendPost.h"
+#include "KeyCode.h"
 
 GUIRESULT DialogFrame(const char* name, GUIPROC handle, CGObject* dialog, unsigned message, GUIWPARAM wParam,
                       GUILPARAM lParam) {
@@ -37,6 +38,15 @@ void Press(CGObject* object) {
 
 void PressItem(CGObject* dialog, int id) {
     Press(guiGetDlgItem(dialog, id));
+}
+
+GUIRESULT PressShortcut(CGObject* dialog, GUIWPARAM key, int escapeId, int spaceId) {
+    const int code = static_cast<int>(key);
+    const int id = code == KEY_ESCAPE ? escapeId : code == KEY_SPACE ? spaceId : kNoShortcut;
+    if (id == kNoShortcut)
+        return GUI_NOT_HANDLED;
+    PressItem(dialog, id);
+    return 0;
 }
 
 void SetFocusItem(CGObject* dialog, int id) {

@@ -36,6 +36,10 @@ void EnableItem(CGObject* dialog, int id, int enable);
 // or disabled control ignores.
 void Press(CGObject* object);
 void PressItem(CGObject* dialog, int id);
+// Esc and Space as the dialog's shortcuts: each presses its item, or is not the
+// dialog's key for kNoShortcut; any other key is left unhandled.
+constexpr int kNoShortcut = -0x7fffffff;
+GUIRESULT PressShortcut(CGObject* dialog, GUIWPARAM key, int escapeId, int spaceId);
 // The dialog's own focus item: item `id`, none for 0; and the one it has.
 void SetFocusItem(CGObject* dialog, int id);
 CGObject* FocusItem(CGObject* dialog);

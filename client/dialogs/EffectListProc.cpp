@@ -8,7 +8,6 @@
 #include "EffectSpeechIds.h"
 #include "GuiDialogStack.h"
 #include "GuiSendPost.h"
-#include "KeyCode.h"
 
 int EffectOfButton(int id) {
     if (id >= IDC_EFFECT_FIRST && id <= IDC_EFFECT_LAST_RUN)
@@ -42,10 +41,7 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
     case GUIM_COMMAND:
         return Command(dialog, wParam);
     case GUIM_KEYDOWN:
-        if (static_cast<int>(wParam) != KEY_ESCAPE)
-            return GUI_NOT_HANDLED;
-        PressItem(dialog, IDC_EFFECT_LIST_CLOSE);
-        return 0;
+        return PressShortcut(dialog, wParam, IDC_EFFECT_LIST_CLOSE, kNoShortcut);
     default:
         return GUI_NOT_HANDLED;
     }

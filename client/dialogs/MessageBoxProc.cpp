@@ -11,7 +11,6 @@
 #include "DialogKit.h"
 #include "GuiDialogStack.h"
 #include "IServiceClient.h"
-#include "KeyCode.h"
 #include "MessageBoxIds.h"
 
 namespace {
@@ -32,13 +31,7 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
     case GUIM_INITDIALOG:
         return InitDialog(dialog);
     case GUIM_KEYDOWN:
-        if (static_cast<int>(wParam) == KEY_ESCAPE)
-            PressItem(dialog, IDC_MESSAGE_BOX_CANCEL);
-        else if (static_cast<int>(wParam) == KEY_SPACE)
-            PressItem(dialog, IDC_MESSAGE_BOX_OK);
-        else
-            return GUI_NOT_HANDLED;
-        return 0;
+        return PressShortcut(dialog, wParam, IDC_MESSAGE_BOX_CANCEL, IDC_MESSAGE_BOX_OK);
     case GUIM_COMMAND: {
         const int id = guiCommandId(wParam);
         if (guiCommandCode(wParam) != GUIN_CLICKED ||

@@ -20,7 +20,6 @@
 #include "HandResult.h"
 #include "HandleTable.h"
 #include "IServiceClient.h"
-#include "KeyCode.h"
 #include "MoneyResultIds.h"
 #include "ObjectFactory.h"
 #include "ObjectKinds.h"
@@ -277,10 +276,7 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
     case GUIM_TIMER:
         return Timer(dialog, static_cast<int>(wParam));
     case GUIM_KEYUP:
-        if (static_cast<int>(wParam) != KEY_ESCAPE)
-            return GUI_NOT_HANDLED;
-        PressItem(dialog, IDC_MONEY_RESULT_OK);
-        return 0;
+        return PressShortcut(dialog, wParam, IDC_MONEY_RESULT_OK, kNoShortcut);
     case GUIM_CLOSE:
         guiEndDialog(dialog);
         return 0;

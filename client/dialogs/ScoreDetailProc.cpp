@@ -17,7 +17,6 @@
 #include "GameSetting.h"
 #include "GuiSendPost.h"
 #include "IServiceClient.h"
-#include "KeyCode.h"
 #include "ScoreDetailIds.h"
 #include "ScoreTemplates.h"
 #include "ScriptItemIds.h"
@@ -267,13 +266,7 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
     case GUIM_NOTIFY:
         return Notify(dialog, lParam);
     case GUIM_KEYUP:
-        if (static_cast<int>(wParam) == KEY_ESCAPE)
-            PressItem(dialog, IDC_SCORE_DETAIL_CANCEL);
-        else if (static_cast<int>(wParam) == KEY_SPACE)
-            PressItem(dialog, IDC_SCORE_DETAIL_OK);
-        else
-            return GUI_NOT_HANDLED;
-        return 0;
+        return PressShortcut(dialog, wParam, IDC_SCORE_DETAIL_CANCEL, IDC_SCORE_DETAIL_OK);
     default:
         return GUI_NOT_HANDLED;
     }

@@ -10,7 +10,6 @@
 #include "GuiDialogStack.h"
 #include "GuiSendPost.h"
 #include "IServiceClient.h"
-#include "KeyCode.h"
 
 int& nSpeechTone = g_nSpeechTone;
 int nSpeechEmotion = 0;
@@ -104,10 +103,7 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
     case GUIM_COMMAND:
         return Command(dialog, wParam);
     case GUIM_KEYUP:
-        if (static_cast<int>(wParam) != KEY_ESCAPE)
-            return GUI_NOT_HANDLED;
-        PressItem(dialog, IDC_SPEECH_CLOSE);
-        return 0;
+        return PressShortcut(dialog, wParam, IDC_SPEECH_CLOSE, kNoShortcut);
     case GUIM_ENDDIALOG:
         // Closing without speaking keeps the tone too.
         if (CMJ16* table = TableOf(dialog); table && table->m_pIService)

@@ -9,7 +9,6 @@
 #include "DialogKit.h"
 #include "GuiDialogStack.h"
 #include "GuiSendPost.h"
-#include "KeyCode.h"
 #include "SystemSettingIds.h"
 
 namespace {
@@ -71,13 +70,8 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
         return 1;
     case GUIM_COMMAND:
         return Command(dialog, wParam);
-    case GUIM_KEYUP: {
-        const int key = static_cast<int>(wParam);
-        if (key != KEY_ESCAPE && key != KEY_SPACE)
-            return GUI_NOT_HANDLED;
-        PressItem(dialog, IDC_SYSTEM_SETTING_OK);
-        return 0;
-    }
+    case GUIM_KEYUP:
+        return PressShortcut(dialog, wParam, IDC_SYSTEM_SETTING_OK, IDC_SYSTEM_SETTING_OK);
     case GUIM_ENDDIALOG:
         // Every ending hands the switches over: the table ends the dialog itself on
         // Esc and Space, and the switches changed with it must be applied and saved.
