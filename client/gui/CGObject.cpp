@@ -33,6 +33,8 @@ void CGObject::Update(int) {}
 int CGObject::Show(int flag) {
     int old = m_bVisible;
     m_bVisible = flag;
+    if (m_bOwnUpdate && (old == 1) != (flag == 1))
+        GraphicObjectShown(this, flag == 1);
     return old;
 }
 
@@ -88,6 +90,8 @@ void CGObject::Copy(const CGObject* source) {
         AddReference(m_hGraphic);
     m_strText = source->m_strText;
     m_nID = source->m_nID;
+    if (m_bOwnUpdate && (m_bVisible == 1) != (source->m_bVisible == 1))
+        GraphicObjectShown(this, source->m_bVisible == 1);
     m_bVisible = source->m_bVisible;
     m_bEnabled = source->m_bEnabled;
     m_strGraphicFile = source->m_strGraphicFile;

@@ -122,11 +122,23 @@ namespace {
 // The walks under way, innermost first.
 GraphicObjectWalk* g_walks = nullptr;
 
-// The GUI objects with an Update of their own, in the GUI list's order; null where one
-// left during a walk. Held together so a walk reads them in sequence.
-std::vector<CGObject*>& UpdatingObjects() {
-    static std::vector<CGObject*> objects;
+// The GUI objects with an Update of their own, in the GUI list's order, each with
+// whether it is shown (IsVisible() == 1, kept by GraphicObjectShown); null where one left
+// during a walk. Held together so a walk reads them in sequence and reaches into the
+// objects, scattered in memory, only for the few that are shown.
+struct UpdatingEntry {
+    CGObject* object;
+    bool visible;
+};
+std::vector<UpdatingEntry>& UpdatingObjects() {
+    static std::vector<UpdatingEntry> objects;
     return objects;
+}
+
+std::vector<UpdatingEntry>::iterator FindUpdating(const CGObject* object) {
+    auto& objects = UpdatingObjects();
+    return std::find_if(objects.begin(), objects.end(),
+                        [object](const UpdatingEntry& e) { return e.object == object; });
 }
 } // namespace
 
@@ -137,19 +149,23 @@ GraphicObjectWalk::GraphicObjectWalk() : m_end(UpdatingObjects().size()), m_oute
 GraphicObjectWalk::~GraphicObjectWalk() {
     g_walks = m_outer;
     if (!g_walks)
-        std::erase(UpdatingObjects(), nullptr);
+        std::erase_if(UpdatingObjects(), [](const UpdatingEntry& e) { return e.object == nullptr; });
 }
 
 CGObject* GraphicObjectWalk::Next() {
     const auto& objects = UpdatingObjects();
     while (m_next < m_end) {
-        // The objects are scattered in memory: ask for one a few places on.
-        if (m_next + 4 < m_end)
-            __builtin_prefetch(objects[m_next + 4]);
-        if (CGObject* object = objects[m_next++])
-            return object;
+        const UpdatingEntry& entry = objects[m_next++];
+        if (entry.object && entry.visible)
+            return entry.object;
     }
     return nullptr;
+}
+
+void GraphicObjectShown(const CGObject* object, bool visible) {
+    auto it = FindUpdating(object);
+    if (it != UpdatingObjects().end() && it->object)
+        it->visible = visible;
 }
 
 void GraphicObjectListForget(const CGObject* object) {
@@ -160,12 +176,12 @@ void GraphicObjectListForget(const CGObject* object) {
     all.erase(listed);
     // Looked for whatever HasOwnUpdate says now: no pointer may outlive its object.
     auto& objects = UpdatingObjects();
-    auto it = std::find(objects.begin(), objects.end(), object);
+    auto it = FindUpdating(object);
     if (it == objects.end())
         return;
     // A walk under way keeps its places: the object leaves a hole instead.
     if (g_walks)
-        *it = nullptr;
+        *it = UpdatingEntry{nullptr, false};
     else
         objects.erase(it);
 }
@@ -182,7 +198,7 @@ void* CreateObject(int kind) {
                 object->SetLog(&LogBridge());
                 GraphicObjectList().push_back(object);
                 if (object->HasOwnUpdate())
-                    UpdatingObjects().push_back(object);
+                    UpdatingObjects().push_back({object, object->IsVisible() == 1});
                 AllObjectListAdd(object);
                 return object;
             }

@@ -31,11 +31,15 @@ std::list<JOBHEADER*>& JobObjectList();
 // Run by the GUI object destructor: the object leaves the GUI list.
 void GraphicObjectListForget(const CGObject* object);
 
-// A walk over the GUI objects with an Update of their own (HasOwnUpdate), in the order
-// they were made, as they stood when the walk began, without a copy: an object destroyed
-// before its turn (by the one visited, or anything else) is not reached, one made during
-// the walk waits for the next walk. Objects leave through GraphicObjectListForget, which
-// leaves a hole while a walk is on; the outermost walk closes the holes when it ends.
+// Run by Show and Copy when an object with an Update of its own is shown or hidden.
+void GraphicObjectShown(const CGObject* object, bool visible);
+
+// A walk over the shown GUI objects with an Update of their own (HasOwnUpdate), in the
+// order they were made, as they stood when the walk began, without a copy: an object
+// destroyed or hidden before its turn (by the one visited, or anything else) is not
+// reached, one shown before its turn is; one made during the walk waits for the next walk. Objects leave
+// through GraphicObjectListForget, which leaves a hole while a walk is on; the outermost walk closes the
+// holes when it ends.
 class GraphicObjectWalk {
 public:
     GraphicObjectWalk();

@@ -114,13 +114,11 @@ void CMJ16::ProcessGraphic(int elapsed) {
     CatchLog(
         ClientLogSink,
         [&] {
-            // Update may create or delete objects, itself among them: the walk steps past
-            // the deleted and leaves the new for the next pass.
+            // Update may create, delete, show or hide objects, itself among them: the walk
+            // steps past the deleted and hidden and leaves the new for the next pass.
             GraphicObjectWalk walk;
-            while (CGObject* object = walk.Next()) {
-                if (object->IsVisible() == 1)
-                    object->Update(elapsed);
-            }
+            while (CGObject* object = walk.Next())
+                object->Update(elapsed);
         },
         "CMJ16::ProcessGraphic(%d)", elapsed);
 }

@@ -241,6 +241,10 @@ public:
         if (!armed)
             return;
         armed = false;
+        for (Actor* actor : hides)
+            actor->Show(0);
+        for (Actor* actor : shows)
+            actor->Show(1);
         std::vector<Actor*> gone = deletes;
         bool makes = make, plain = plainDelete;
         for (Actor* actor : gone) {
@@ -267,7 +271,7 @@ public:
     }
     std::string name;
     bool armed = false, make = false, plainDelete = false;
-    std::vector<Actor*> deletes;
+    std::vector<Actor*> deletes, hides, shows;
 };
 
 std::string Joined(const std::vector<std::string>& names) {
@@ -322,6 +326,48 @@ TEST_F(FrameCycle, ObjectsDeletedOrMadeDuringTheirUpdatesAreSkippedOrLeftForTheN
             if (auto* a = dynamic_cast<Actor*>(object))
                 left.push_back(a);
         for (Actor* a : left)
+            DeleteGraphicObject(a);
+    }
+}
+
+// Only shown objects are updated: one shown or hidden before its turn in the pass is
+// updated as it then stands, one shown after its turn waits for the next pass.
+TEST_F(FrameCycle, ObjectsShownOrHiddenDuringAPassAreUpdatedAsTheyStandAtTheirTurn) {
+    struct Case {
+        const char* what;
+        const char* hidden; // before the pass
+        char actor;
+        const char *hides, *shows;
+        const char *pass, *next;
+    } cases[] = {
+        {"hidden ones are passed by", "AC", 'B', "", "", "BD", "BD"},
+        {"hides the next", "", 'B', "C", "", "ABD", "ABD"},
+        {"hides one already updated", "", 'C', "A", "", "ABCD", "BCD"},
+        {"hides itself", "", 'B', "B", "", "ABCD", "ACD"},
+        {"shows the next", "C", 'B', "", "C", "ABCD", "ABCD"},
+        {"shows one already passed", "A", 'C', "", "A", "BCD", "ABCD"},
+        {"hides and shows again", "", 'B', "C", "C", "ABCD", "ABCD"},
+        {"shown twice, updated once", "D", 'A', "", "DD", "ABCD", "ABCD"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Actor*> actors;
+        for (const char* name : {"A", "B", "C", "D"})
+            actors.push_back(Actor::New(name));
+        for (const char* h = c.hidden; *h; ++h)
+            actors[*h - 'A']->Show(0);
+        Actor* actor = actors[c.actor - 'A'];
+        actor->armed = true;
+        for (const char* h = c.hides; *h; ++h)
+            actor->hides.push_back(actors[*h - 'A']);
+        for (const char* v = c.shows; *v; ++v)
+            actor->shows.push_back(actors[*v - 'A']);
+        Actor::Visits().clear();
+        client->UpdateData();
+        EXPECT_EQ(Joined(Actor::Visits()), c.pass) << c.what;
+        Actor::Visits().clear();
+        client->UpdateData();
+        EXPECT_EQ(Joined(Actor::Visits()), c.next) << c.what;
+        for (Actor* a : actors)
             DeleteGraphicObject(a);
     }
 }
