@@ -1,6 +1,7 @@
 #include "plat/MessageQueue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <poll.h>
@@ -21,6 +22,9 @@ struct ThreadQueue {
     std::mutex mutex;
     std::deque<Msg> messages;
     int wakeFd = -1; // an eventfd, written on every post so waits on descriptors wake
+    // Set after each write, so a peek reads the eventfd only when a post came: the main
+    // loop peeks a thousand times a second and would otherwise read it empty each time.
+    std::atomic<bool> woken{false};
     ~ThreadQueue() {
         if (wakeFd >= 0)
             ::close(wakeFd);
@@ -65,6 +69,8 @@ ThreadQueue& ownQueue() {
 }
 
 void drainWake(ThreadQueue& q) {
+    if (!q.woken.exchange(false))
+        return;
     uint64_t v;
     while (::read(q.wakeFd, &v, sizeof v) > 0) {
     }
@@ -96,6 +102,7 @@ bool queuePost(uint32_t threadId, WindowHandle window, uint32_t message, uintptr
     }
     uint64_t one = 1;
     [[maybe_unused]] ssize_t n = ::write(q->wakeFd, &one, sizeof one);
+    q->woken.store(true);
     return true;
 }
 

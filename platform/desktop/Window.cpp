@@ -1,6 +1,7 @@
 #include "plat/Window.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstring>
@@ -397,6 +398,8 @@ void onWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         w->width = e.data1;
         w->height = e.data2;
+        // The window's image is made anew: the next frame is taken whole.
+        w->textureFull = false;
         break;
     case SDL_WINDOWEVENT_EXPOSED:
         present(w);
@@ -407,11 +410,24 @@ void onWindowEvent(const SDL_WindowEvent& e) {
     }
 }
 
+// The opaque texture covers the whole output, so nothing is cleared first.
 void present(const WindowPtr& w) {
     if (!w->renderer || !w->texture)
         return;
-    SDL_RenderClear(w->renderer);
     SDL_RenderCopy(w->renderer, w->texture, nullptr, nullptr);
+    SDL_RenderPresent(w->renderer);
+}
+
+// Only the given rows, where the renderer keeps the rest and draws the texture 1:1.
+void presentRows(const WindowPtr& w, const std::vector<SDL_Rect>& rects) {
+    int outW = 0, outH = 0;
+    if (!w->keepsPicture || SDL_GetRendererOutputSize(w->renderer, &outW, &outH) != 0 ||
+        outW != w->textureW || outH != w->textureH) {
+        present(w);
+        return;
+    }
+    for (const SDL_Rect& r : rects)
+        SDL_RenderCopy(w->renderer, w->texture, &r, &r);
     SDL_RenderPresent(w->renderer);
 }
 
@@ -451,9 +467,10 @@ void pumpSdlEvents() {
     int want = g_cursorCount.load() >= 0 ? 1 : 0;
     if (g_cursorShownOnScreen.exchange(want) != want)
         SDL_ShowCursor(want ? SDL_ENABLE : SDL_DISABLE);
+    // Pumped once: SDL_PollEvent would pump again for every event and once more at the end.
     SDL_PumpEvents();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -851,6 +868,12 @@ int displayBitsPerPixel() {
 
 bool presentFrame(WindowHandle window, const void* pixels, int width, int height, int bitsPerPixel,
                   int pitch) {
+    const FrameRows all{0, height};
+    return presentFrameRows(window, pixels, width, height, bitsPerPixel, pitch, &all, 1);
+}
+
+bool presentFrameRows(WindowHandle window, const void* pixels, int width, int height, int bitsPerPixel,
+                      int pitch, const FrameRows* rows, int rowCount) {
     WindowPtr w = localWindow(window);
     uint32_t format = sdlFormat(bitsPerPixel);
     if (!w || !pixels || !format || width <= 0 || height <= 0 || width > 16384 || height > 16384 ||
@@ -885,6 +908,9 @@ bool presentFrame(WindowHandle window, const void* pixels, int width, int height
             detail::logLine("presentFrame: no renderer: %s", SDL_GetError());
             return false;
         }
+        SDL_RendererInfo info{};
+        w->keepsPicture =
+            SDL_GetRendererInfo(w->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
     if (!w->texture || w->textureW != width || w->textureH != height || w->textureFormat != format) {
         if (w->texture)
@@ -897,15 +923,51 @@ bool presentFrame(WindowHandle window, const void* pixels, int width, int height
         w->textureW = width;
         w->textureH = height;
         w->textureFormat = format;
+        w->textureFull = false;
     }
-    if (SDL_UpdateTexture(w->texture, nullptr, pixels, pitch) != 0)
-        return false;
-    present(w);
+    if (!w->textureFull || rowCount < 0 || (rowCount > 0 && !rows)) {
+        if (SDL_UpdateTexture(w->texture, nullptr, pixels, pitch) != 0)
+            return false;
+        w->textureFull = true;
+        present(w);
+        return true;
+    }
+    std::vector<SDL_Rect> rects;
+    for (int i = 0; i < rowCount; ++i) {
+        const int first = std::max(rows[i].first, 0);
+        const int end = std::min(rows[i].first + std::max(rows[i].count, 0), height);
+        if (first >= end)
+            continue;
+        const SDL_Rect r{0, first, width, end - first};
+        if (SDL_UpdateTexture(w->texture, &r,
+                              static_cast<const uint8_t*>(pixels) + static_cast<size_t>(pitch) * first,
+                              pitch) != 0) {
+            w->textureFull = false;
+            return false;
+        }
+        rects.push_back(r);
+    }
+    if (!rects.empty())
+        presentRows(w, rects);
     return true;
 }
 
 void setFrameCapture(bool enabled) {
     g_capture.store(enabled);
+}
+
+bool readWindowPicture(WindowHandle window, std::vector<uint32_t>* pixels, int* width, int* height) {
+    WindowPtr w = localWindow(window);
+    int outW = 0, outH = 0;
+    if (!w || !w->renderer || !pixels || !width || !height || !onSdlThread(w) ||
+        SDL_GetRendererOutputSize(w->renderer, &outW, &outH) != 0 || outW <= 0 || outH <= 0)
+        return false;
+    pixels->assign(static_cast<size_t>(outW) * static_cast<size_t>(outH), 0);
+    if (SDL_RenderReadPixels(w->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->data(), outW * 4) != 0)
+        return false;
+    *width = outW;
+    *height = outH;
+    return true;
 }
 
 bool lastPresentedFrame(WindowHandle window, PresentedFrame* frame) {

@@ -39,6 +39,11 @@ struct WindowObject {
     SDL_Texture* texture = nullptr;
     int textureW = 0, textureH = 0;
     uint32_t textureFormat = 0;
+    // SDL's software renderer draws into the window's own image, which keeps what was
+    // drawn, so a frame of a few changed rows copies only those.
+    bool keepsPicture = false;
+    // The texture holds a whole frame: off until one is taken whole after it was made.
+    bool textureFull = false;
     PresentedFrame captured;
     std::set<uint32_t> remotePosts;
     int listenFd = -1;

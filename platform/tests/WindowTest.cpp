@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -261,6 +262,55 @@ TEST_F(WindowTest, PresentsFramesOfEachDepth) {
     EXPECT_FALSE(plat::presentFrame(window, small.data(), 4, 1, 16, 6)) << "pitch shorter than a row";
     EXPECT_FALSE(plat::presentFrame(window, nullptr, 4, 1, 16, 8));
     plat::setFrameCapture(false);
+}
+
+// A frame that names its changed rows reaches the window's picture in those rows only;
+// rows it leaves out keep the frame before, and rows outside the frame are clipped.
+TEST_F(WindowTest, PresentedRowsReachTheWindowAndTheRestStays) {
+    const int w = 6, h = 4;
+    plat::WindowHandle small = plat::createWindow("WindowTestClass", "rows", 0, 0, 0, w, h);
+    ASSERT_NE(small, nullptr);
+    auto frameOf = [&](uint32_t seed) {
+        std::vector<uint32_t> f(w * h);
+        for (size_t i = 0; i < f.size(); ++i)
+            f[i] = (seed * 2654435761u + static_cast<uint32_t>(i) * 40503u) & 0x00FFFFFFu;
+        return f;
+    };
+    auto shown = [&] {
+        std::vector<uint32_t> picture;
+        int pw = 0, ph = 0;
+        EXPECT_TRUE(plat::readWindowPicture(small, &picture, &pw, &ph));
+        EXPECT_EQ(pw, w);
+        EXPECT_EQ(ph, h);
+        for (uint32_t& p : picture)
+            p &= 0x00FFFFFFu;
+        return picture;
+    };
+    std::vector<uint32_t> expected = frameOf(1);
+    ASSERT_TRUE(plat::presentFrame(small, expected.data(), w, h, 32, 4 * w));
+    EXPECT_EQ(shown(), expected) << "the first frame, whole";
+    struct Step {
+        const char* what;
+        std::vector<plat::FrameRows> rows;
+        std::vector<int> taken; // the rows of the new frame the window then shows
+    } steps[] = {
+        {"one row", {{2, 1}}, {2}},
+        {"two runs", {{0, 1}, {3, 1}}, {0, 3}},
+        {"nothing changed", {}, {}},
+        {"runs past both ends, clipped", {{-3, 4}, {3, 9}}, {0, 3}},
+        {"empty and reversed runs", {{1, 0}, {2, -1}}, {}},
+    };
+    uint32_t seed = 2;
+    for (const Step& step : steps) {
+        const std::vector<uint32_t> next = frameOf(seed++);
+        for (int row : step.taken)
+            std::copy_n(next.begin() + row * w, w, expected.begin() + row * w);
+        ASSERT_TRUE(plat::presentFrameRows(small, next.data(), w, h, 32, 4 * w, step.rows.data(),
+                                           static_cast<int>(step.rows.size())))
+            << step.what;
+        EXPECT_EQ(shown(), expected) << step.what;
+    }
+    plat::destroyWindow(small);
 }
 
 } // namespace

@@ -90,6 +90,17 @@ PLAT_API int displayBitsPerPixel();
 // pitch bytes apart.
 PLAT_API bool presentFrame(WindowHandle window, const void* pixels, int width, int height, int bitsPerPixel,
                            int pitch);
+// Rows [first, first + count) of a frame.
+struct FrameRows {
+    int first = 0;
+    int count = 0;
+};
+// The same, saying which rows changed since the frame presented before (none: the same
+// picture, so the window is left as it is). pixels still holds the whole frame: the window
+// takes all of it where it must (its first frame, a new size or format, a renderer that
+// keeps nothing between frames). Rows outside the frame are clipped.
+PLAT_API bool presentFrameRows(WindowHandle window, const void* pixels, int width, int height,
+                               int bitsPerPixel, int pitch, const FrameRows* rows, int rowCount);
 
 // Tests: keep a copy of every presented frame (rows packed, as given).
 struct PresentedFrame {
@@ -100,6 +111,8 @@ struct PresentedFrame {
     std::vector<uint8_t> pixels;
 };
 PLAT_API void setFrameCapture(bool enabled);
+// Tests: what the window's renderer shows, read back as ARGB8888 rows of its output size.
+PLAT_API bool readWindowPicture(WindowHandle window, std::vector<uint32_t>* pixels, int* width, int* height);
 PLAT_API bool lastPresentedFrame(WindowHandle window, PresentedFrame* frame);
 
 // Tests: SDL events pushed into SDL's queue, so they take the real path into
