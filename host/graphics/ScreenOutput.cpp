@@ -20,6 +20,68 @@ struct ConversionBuffer {
 };
 ConversionBuffer g_conversion;
 
+// The frame presented last, to find the rows a new frame changes: a table that waits
+// changes a few rows a frame (a clock, a blinking mark), and only those are converted
+// and handed on.
+struct LastFrame {
+    plat::WindowHandle window = nullptr;
+    int width = 0, height = 0, depth = 0;
+    std::vector<uint16_t> pixels;
+    std::vector<plat::FrameRows> changed;
+};
+LastFrame g_last;
+
+// The rows of `pixels` that differ from the last frame, as runs in g_last.changed (all of
+// them when that was another window, size or depth); the last frame takes the new rows.
+bool FindChangedRows(plat::WindowHandle window, const uint16_t* pixels, int width, int height, int depth) {
+    LastFrame& last = g_last;
+    last.changed.clear();
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (last.window != window || last.width != width || last.height != height || last.depth != depth ||
+        last.pixels.size() != count) {
+        last = LastFrame{};
+        try {
+            last.pixels.assign(pixels, pixels + count);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        last.window = window;
+        last.width = width;
+        last.height = height;
+        last.depth = depth;
+        last.changed.push_back({0, height});
+        return true;
+    }
+    const size_t rowBytes = 2 * static_cast<size_t>(width);
+    for (int row = 0; row < height; ++row) {
+        const uint16_t* now = pixels + static_cast<size_t>(row) * width;
+        uint16_t* before = last.pixels.data() + static_cast<size_t>(row) * width;
+        if (std::memcmp(now, before, rowBytes) == 0)
+            continue;
+        std::memcpy(before, now, rowBytes);
+        if (!last.changed.empty() && last.changed.back().first + last.changed.back().count == row)
+            ++last.changed.back().count;
+        else
+            last.changed.push_back({row, 1});
+    }
+    return true;
+}
+
+// After a frame the window did not take, the next is taken whole.
+void ForgetLastFrame() {
+    g_last = LastFrame{};
+}
+
+bool PresentChanged(plat::WindowHandle window, const void* pixels, int width, int height, int depth,
+                    int pitch) {
+    const std::vector<plat::FrameRows>& rows = g_last.changed;
+    if (plat::presentFrameRows(window, pixels, width, height, depth, pitch, rows.data(),
+                               static_cast<int>(rows.size())))
+        return true;
+    ForgetLastFrame();
+    return false;
+}
+
 // One RGB555 pixel as the bytes blue, green, red, 0 read as a little-endian word: each
 // field times 8, the top bit ignored.
 inline uint32_t Bgr0Of(uint16_t c) {
@@ -77,15 +139,43 @@ __attribute__((target("avx2"))) void Row32Avx2(uint8_t* out, const uint16_t* src
     Row32Sse2(out + 4 * i, src + i, width - i);
 }
 
+// GCC 12 takes the vector set-ups in its own AVX-512 header for uninitialized reads.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// Thirty-two pixels a turn: the eighths put in order 0, 4, 1, 5, 2, 6, 3, 7 first, so the
+// in-lane interleave gives pixels 0-15 in the first store and 16-31 in the second.
+__attribute__((target("avx512f,avx512bw"))) void Row32Avx512(uint8_t* out, const uint16_t* src, int width) {
+    int i = 0;
+    const __m512i fieldB = _mm512_set1_epi16(0x001F), fieldG = _mm512_set1_epi16(0x03E0),
+                  fieldR = _mm512_set1_epi16(0x7C00), order = _mm512_setr_epi64(0, 4, 1, 5, 2, 6, 3, 7);
+    for (; i + 32 <= width; i += 32) {
+        const __m512i v = _mm512_permutexvar_epi64(order, _mm512_loadu_si512(src + i));
+        const __m512i b = _mm512_slli_epi16(_mm512_and_si512(v, fieldB), 3);
+        const __m512i g = _mm512_slli_epi16(_mm512_and_si512(v, fieldG), 6);
+        const __m512i r = _mm512_srli_epi16(_mm512_and_si512(v, fieldR), 7);
+        const __m512i bg = _mm512_or_si512(b, g);
+        _mm512_storeu_si512(out + 4 * i, _mm512_unpacklo_epi16(bg, r));
+        _mm512_storeu_si512(out + 4 * i + 64, _mm512_unpackhi_epi16(bg, r));
+    }
+    Row32Avx2(out + 4 * i, src + i, width - i);
+}
+#pragma GCC diagnostic pop
+
 bool HasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+bool HasAvx512() {
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
     return has;
 }
 #endif
 
 void Row32(uint8_t* out, const uint16_t* src, int width) {
 #ifdef TILEHALL_PRESENT_X86
-    if (HasAvx2())
+    if (HasAvx512())
+        Row32Avx512(out, src, width);
+    else if (HasAvx2())
         Row32Avx2(out, src, width);
     else
         Row32Sse2(out, src, width);
@@ -184,7 +274,9 @@ bool DrawPic16(plat::WindowHandle window, int x, int y, int destWidth, int destH
     case 4:
     case 8:
     case 16:
-        return plat::presentFrame(window, pixels, width, height, 16, 2 * width);
+        if (!FindChangedRows(window, pixels, width, height, 16))
+            return plat::presentFrame(window, pixels, width, height, 16, 2 * width);
+        return PresentChanged(window, pixels, width, height, 16, 2 * width);
     case 24:
     case 32:
         return StretchPic16(window, x, y, destWidth, destHeight, pixels, width, height, DisplayDepth());
@@ -210,7 +302,16 @@ bool StretchPic16(plat::WindowHandle window, int, int, int, int, const uint16_t*
         conv.width = width;
         conv.height = height;
         conv.depth = depth;
+        ForgetLastFrame();
     }
-    ConvertPic16(conv.bytes.data(), rowBytes, pixels, width, height, depth);
-    return plat::presentFrame(window, conv.bytes.data(), width, height, depth, rowBytes);
+    if (!FindChangedRows(window, pixels, width, height, depth)) {
+        ConvertPic16(conv.bytes.data(), rowBytes, pixels, width, height, depth);
+        return plat::presentFrame(window, conv.bytes.data(), width, height, depth, rowBytes);
+    }
+    // Rows left out keep their conversion from an earlier frame; a buffer made anew
+    // forgot the last frame above, so all its rows are listed.
+    for (const plat::FrameRows& run : g_last.changed)
+        ConvertPic16(conv.bytes.data() + static_cast<size_t>(rowBytes) * run.first, rowBytes,
+                     pixels + static_cast<size_t>(width) * run.first, width, run.count, depth);
+    return PresentChanged(window, conv.bytes.data(), width, height, depth, rowBytes);
 }

@@ -185,3 +185,60 @@ TEST(ScreenOutput, ConversionMatchesTheTableForEveryColourAndWidth) {
         ASSERT_EQ(got, want) << "depth " << depth;
     }
 }
+
+// Only the rows a frame changes are converted and handed to the window; whatever the
+// frames before were (changes here and there, none, another size or depth), what the
+// window holds and shows is the newest frame converted whole.
+TEST(ScreenOutput, FramesOfChangedRowsShowTheNewestFrameWhole) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    plat::registerClass("ScreenRowsTest", OutputProc, 0);
+    plat::WindowHandle window = plat::createWindow("ScreenRowsTest", "rows", 0, 0, 0, 8, 6);
+    ASSERT_NE(window, nullptr);
+    plat::setFrameCapture(true);
+    std::vector<uint16_t> frame(8 * 6);
+    for (size_t i = 0; i < frame.size(); ++i)
+        frame[i] = static_cast<uint16_t>(i * 40503u);
+    struct Step {
+        const char* what;
+        int depth, height;
+        std::vector<int> changedRows;
+    } steps[] = {
+        {"the first frame", 32, 5, {}},
+        {"one row", 32, 5, {3}},
+        {"the first and the last", 32, 5, {0, 4}},
+        {"nothing", 32, 5, {}},
+        {"every row", 32, 5, {0, 1, 2, 3, 4}},
+        {"a taller frame", 32, 6, {5}},
+        {"another depth", 24, 6, {2}},
+        {"at 24 bits, one row", 24, 6, {1}},
+        {"back at 32 bits", 32, 6, {}},
+        {"and one row there", 32, 6, {4}},
+    };
+    uint16_t change = 1;
+    for (const Step& step : steps) {
+        for (int row : step.changedRows)
+            for (int x = 0; x < 8; x += 3)
+                frame[row * 8 + x] ^= static_cast<uint16_t>(change++ * 0x0421);
+        ForceDisplayDepth(step.depth);
+        ASSERT_TRUE(DrawPic16(window, 0, 0, 8, step.height, frame.data(), 8, step.height)) << step.what;
+        const int rowBytes = StretchRowBytes(8, step.depth);
+        std::vector<uint8_t> want(static_cast<size_t>(rowBytes) * step.height);
+        ConvertPic16(want.data(), rowBytes, frame.data(), 8, step.height, step.depth);
+        plat::PresentedFrame f;
+        ASSERT_TRUE(plat::lastPresentedFrame(window, &f));
+        EXPECT_EQ(f.pixels, want) << step.what;
+        std::vector<uint32_t> shown;
+        int w = 0, h = 0;
+        ASSERT_TRUE(plat::readWindowPicture(window, &shown, &w, &h)) << step.what;
+        if (w != 8 || h != step.height)
+            continue; // the window scales a frame of another size: its rows are all drawn
+        for (int i = 0; i < 8 * step.height; ++i) {
+            const uint16_t c = frame[i] & 0x7FFF;
+            const uint32_t rgb = ((c >> 10) & 0x1Fu) << 19 | ((c >> 5) & 0x1Fu) << 11 | (c & 0x1Fu) << 3;
+            ASSERT_EQ(shown[i] & 0xFFFFFFu, rgb) << step.what << " pixel " << i;
+        }
+    }
+    ForceDisplayDepth(0);
+    plat::setFrameCapture(false);
+    plat::destroyWindow(window);
+}
