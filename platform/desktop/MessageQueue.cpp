@@ -136,7 +136,7 @@ bool peekMessage(Msg* msg, WindowHandle filter, uint32_t first, uint32_t last, u
     ThreadQueue& q = ownQueue();
     detail::linkService(messageThreadId());
     if (detail::isSdlThread())
-        detail::pumpSdlEvents();
+        detail::pumpSdlEventsWhenDue();
     drainWake(q);
     std::lock_guard lock(q.mutex);
     for (auto it = q.messages.begin(); it != q.messages.end(); ++it) {

@@ -463,10 +463,28 @@ bool isSdlThread() {
     return owner && owner == messageThreadId();
 }
 
-void pumpSdlEvents() {
+namespace {
+constexpr uint32_t kPumpIntervalMs = 4;
+uint32_t g_lastPump = 0; // the SDL thread's alone
+
+void syncCursor() {
     int want = g_cursorCount.load() >= 0 ? 1 : 0;
     if (g_cursorShownOnScreen.exchange(want) != want)
         SDL_ShowCursor(want ? SDL_ENABLE : SDL_DISABLE);
+}
+} // namespace
+
+void pumpSdlEventsWhenDue() {
+    if (SDL_GetTicks() - g_lastPump < kPumpIntervalMs && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+        syncCursor();
+        return;
+    }
+    pumpSdlEvents();
+}
+
+void pumpSdlEvents() {
+    syncCursor();
+    g_lastPump = SDL_GetTicks();
     // Pumped once: SDL_PollEvent would pump again for every event and once more at the end.
     SDL_PumpEvents();
     SDL_Event e;

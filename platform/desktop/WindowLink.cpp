@@ -410,6 +410,15 @@ std::vector<int> linkListenFds(uint32_t threadId) {
 }
 
 void linkService(uint32_t threadId, int replyFd) {
+    // One poll over all the thread's sockets first: on nearly every pass of the main
+    // loop nobody is calling, and then no window is looked at.
+    std::vector<int> listening;
+    listenFdsOfThread(threadId, listening);
+    std::vector<pollfd> calls;
+    for (int fd : listening)
+        calls.push_back({fd, POLLIN, 0});
+    if (calls.empty() || ::poll(calls.data(), calls.size(), 0) <= 0)
+        return;
     auto replied = [replyFd] {
         pollfd p{replyFd, POLLIN, 0};
         return replyFd >= 0 && ::poll(&p, 1, 0) > 0;

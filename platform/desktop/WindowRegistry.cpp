@@ -89,6 +89,15 @@ std::vector<WindowPtr> allWindows() {
     return out;
 }
 
+void listenFdsOfThread(uint32_t threadId, std::vector<int>& out) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    out.clear();
+    for (auto& [h, w] : r.windows)
+        if (!w->remote && w->alive && w->threadId == threadId && w->listenFd >= 0)
+            out.push_back(w->listenFd);
+}
+
 WindowPtr remoteProxy(uint64_t linkId) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);

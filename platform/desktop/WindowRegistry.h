@@ -66,6 +66,8 @@ WindowHandle toHandle(const WindowPtr& w);
 WindowHandle addWindow(const WindowPtr& w);
 void removeWindow(WindowHandle window);
 std::vector<WindowPtr> allWindows(); // local ones, in creation order
+// The listening sockets of the thread's live windows, into `out` (cleared first).
+void listenFdsOfThread(uint32_t threadId, std::vector<int>& out);
 // The proxy of a remote window id, made on first use.
 WindowPtr remoteProxy(uint64_t linkId);
 
@@ -97,6 +99,10 @@ WindowHandle createTooltipWindow(const char* className);
 // SDL side, for the queue code: true on the thread that owns SDL's windows.
 bool isSdlThread();
 void pumpSdlEvents();
+// The same where it is due: SDL's queue holds events, or a few ms have passed since X was
+// last asked (each time costs several reads of its connection, and the main loop peeks
+// about a thousand times a second).
+void pumpSdlEventsWhenDue();
 
 // Real milliseconds for waits on other threads and processes: a test's replaced
 // clock must not stop them from timing out.
