@@ -9,8 +9,8 @@ public:
     CFileReader(const CFileReader&) = delete;
     CFileReader& operator=(const CFileReader&) = delete;
 
-    // 0 when already open, for a null or empty path, or when the file cannot be opened,
-    // sized or rewound.
+    // 0 when already open, for a null or empty path, or when the file cannot be opened
+    // or sized or is no regular file.
     int Open(const char* path);
     // The platform's close result; -1 when not open.
     int Close();

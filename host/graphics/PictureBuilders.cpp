@@ -29,15 +29,13 @@ struct Bmp8 {
 
     bool Load(const char* path) {
         CBmpReader reader;
-        int bits = 0;
-        if (!reader.Load(path, &width, &height, &bits, nullptr, palette, CBmpReader::kPalette565) ||
-            bits != 8)
+        if (!reader.Open(path) || reader.BitCount() != 8)
             return false;
+        width = reader.Width();
+        height = reader.Height();
+        reader.ReadPalette(palette, CBmpReader::kPalette565);
         indices.reset(new (std::nothrow) uint8_t[Pixels()]);
-        int w = 0, h = 0;
-        // The file is read twice: a file changed in between must still be the same size.
-        return indices && reader.ReadAllRows(path, indices.get(), Pixels(), &w, &h) && w == width &&
-               h == height;
+        return indices && reader.ReadAllRows(indices.get(), Pixels());
     }
 };
 
