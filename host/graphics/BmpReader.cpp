@@ -158,23 +158,29 @@ int CBmpReader::ReadAllRows(uint8_t* buffer, size_t capacity) {
     if (!buffer || m_nBitCount != 8)
         return 0;
     const size_t w = static_cast<size_t>(m_nWidth), h = static_cast<size_t>(m_nHeight);
-    const size_t stride = static_cast<size_t>(m_nStride);
-    if (w * h > capacity || !m_file.Seek(m_nDataOffset))
+    const size_t padding = static_cast<size_t>(m_nStride) - w;
+    if (w * h > capacity)
         return 0;
-    // A row per system call was most of a picture's load: the stored rows come in one
-    // read and are turned top row first in memory.
-    if (stride == w) {
-        if (!m_file.Read(buffer, static_cast<int64_t>(w * h)))
+    // A seek and a read per row was most of a picture's load: the stored rows, bottom
+    // row first, are scattered to their places in a few reads, the padding into a scrap.
+    constexpr size_t kRowsPerRead = 256;
+    uint8_t scrap[4];
+    iovec parts[2 * kRowsPerRead];
+    int64_t position = m_nDataOffset;
+    for (size_t done = 0; done < h;) {
+        const size_t rows = std::min(kRowsPerRead, h - done);
+        int count = 0;
+        size_t bytes = 0;
+        for (size_t i = 0; i < rows; ++i, ++done) {
+            parts[count++] = {buffer + (h - 1 - done) * w, w};
+            // The top row, stored last, may end the file without its padding.
+            if (padding && done + 1 < h)
+                parts[count++] = {scrap, padding};
+            bytes += w + (padding && done + 1 < h ? padding : 0);
+        }
+        if (!m_file.ReadParts(position, parts, count))
             return 0;
-        for (size_t top = 0, bottom = h - 1; top < bottom; ++top, --bottom)
-            std::swap_ranges(buffer + top * w, buffer + (top + 1) * w, buffer + bottom * w);
-        return 1;
+        position += static_cast<int64_t>(bytes);
     }
-    const size_t stored = stride * (h - 1) + w;
-    std::unique_ptr<uint8_t[]> rows(new (std::nothrow) uint8_t[stored]);
-    if (!rows || !m_file.Read(rows.get(), static_cast<int64_t>(stored)))
-        return 0;
-    for (size_t r = 0; r < h; ++r)
-        std::memcpy(buffer + r * w, rows.get() + (h - 1 - r) * stride, w);
     return 1;
 }

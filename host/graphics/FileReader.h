@@ -1,6 +1,7 @@
 #pragma once
 // A read-only file opened by a path of the system (backslashes, any letter case).
 #include <cstdint>
+#include <sys/uio.h>
 
 class CFileReader {
 public:
@@ -17,6 +18,9 @@ public:
     int Seek(int64_t position);
     // 1 when exactly n bytes came (n = 0 always succeeds); 0 when not open or n < 0.
     int Read(void* buffer, int64_t n);
+    // Fills the parts in their order from position on, without moving the file offset;
+    // 1 when every byte came. The parts are used up on the way (bases and lengths change).
+    int ReadParts(int64_t position, iovec* parts, int count);
     int GetSize(int64_t* size) const;
     bool IsOpen() const { return m_hFile >= 0; }
 

@@ -61,11 +61,12 @@ TEST(BmpReader, RowsAreStoredBottomUpWithPaddedStride) {
 
 TEST(BmpReader, AllRowsComeTopRowFirstInEveryStride) {
     TempDir dir;
-    // Widths with and without row padding, odd and even heights; the last case's top row
-    // ends the file without its padding.
+    // Widths with and without row padding, odd and even heights, more rows than one read
+    // takes; the last cases' top row ends the file without its padding.
     struct Case {
         int width, height, truncateBy;
-    } cases[] = {{4, 1, 0}, {4, 2, 0}, {4, 3, 0}, {8, 5, 0}, {5, 3, 0}, {1, 4, 0}, {3, 2, 1}};
+    } cases[] = {{4, 1, 0}, {4, 2, 0},   {4, 3, 0},   {8, 5, 0}, {5, 3, 0},
+                 {1, 4, 0}, {4, 600, 0}, {3, 513, 0}, {3, 2, 1}, {3, 300, 1}};
     for (const auto& c : cases) {
         BmpLayout layout;
         layout.width = c.width;
@@ -73,7 +74,7 @@ TEST(BmpReader, AllRowsComeTopRowFirstInEveryStride) {
         layout.palette = GreyRamp();
         layout.truncateBy = c.truncateBy;
         for (int i = 0; i < c.width * c.height; ++i)
-            layout.rows.push_back(static_cast<uint8_t>(1 + i));
+            layout.rows.push_back(static_cast<uint8_t>(1 + i % 251));
         const std::string path = Write(dir, "rows.bmp", layout);
         std::vector<uint8_t> all(layout.rows.size() + 1, 0xCC);
         CBmpReader r;
