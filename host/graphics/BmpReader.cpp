@@ -1,5 +1,6 @@
 #include "BmpReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -29,9 +30,13 @@ int CBmpReader::Open(const char* path) {
 }
 
 int CBmpReader::ParseHeaders() {
-    uint8_t h[kFileHeader + kInfoHeader];
+    // The headers and a palette right behind them come in one read.
+    uint8_t h[kFileHeader + kInfoHeader + kPaletteBytes];
     int64_t fileSize = 0;
-    if (!m_file.GetSize(&fileSize) || !m_file.Seek(0) || !m_file.Read(h, sizeof h))
+    if (!m_file.GetSize(&fileSize) || fileSize < static_cast<int64_t>(kFileHeader + kInfoHeader))
+        return 0;
+    const int64_t prefix = std::min<int64_t>(fileSize, sizeof h);
+    if (!m_file.Seek(0) || !m_file.Read(h, prefix))
         return 0;
     const uint32_t offBits = rd32(h + 10);
     const uint32_t infoSize = rd32(h + 14);
@@ -66,8 +71,11 @@ int CBmpReader::ParseHeaders() {
         if (!m_pPalette)
             return 0;
         std::memset(m_pPalette.get(), 0, kPaletteBytes);
-        if (!m_file.Seek(paletteStart) || !m_file.Read(m_pPalette.get(), gap))
+        if (paletteStart + gap <= prefix) {
+            std::memcpy(m_pPalette.get(), h + paletteStart, static_cast<size_t>(gap));
+        } else if (!m_file.Seek(paletteStart) || !m_file.Read(m_pPalette.get(), gap)) {
             return 0;
+        }
         m_nPaletteCount = static_cast<uint16_t>(gap / 4);
     }
     m_nWidth = width;
@@ -103,6 +111,18 @@ int CBmpReader::ReadRow(int row, void* buffer) {
     return m_file.Read(buffer, static_cast<int64_t>(m_nBitCount / 8) * m_nWidth);
 }
 
+int CBmpReader::ReadPalette(uint16_t* palette, int paletteMode) const {
+    if (!palette || m_nBitCount != 8 || !m_pPalette)
+        return 0;
+    for (size_t i = 0; i < 256; ++i) {
+        const uint8_t* e = m_pPalette.get() + 4 * i;
+        const unsigned b = e[0] >> 3, g = e[1] >> 3, r = e[2] >> 3;
+        palette[i] = static_cast<uint16_t>(paletteMode == kPalette565 ? (r << 11) | (g << 6) | b
+                                                                      : (r << 10) | (g << 5) | b);
+    }
+    return 1;
+}
+
 int CBmpReader::Load(const char* path, int* width, int* height, int* bitCount, int* paletteCount,
                      uint16_t* palette, int paletteMode) {
     if (!Open(path))
@@ -115,14 +135,7 @@ int CBmpReader::Load(const char* path, int* width, int* height, int* bitCount, i
         *bitCount = m_nBitCount;
     if (paletteCount)
         *paletteCount = (m_nBitCount == 8 && m_nPaletteCount == 0) ? 256 : m_nPaletteCount;
-    if (palette && m_nBitCount == 8) {
-        for (size_t i = 0; i < 256; ++i) {
-            const uint8_t* e = m_pPalette.get() + 4 * i;
-            const unsigned b = e[0] >> 3, g = e[1] >> 3, r = e[2] >> 3;
-            palette[i] = static_cast<uint16_t>(paletteMode == kPalette565 ? (r << 11) | (g << 6) | b
-                                                                          : (r << 10) | (g << 5) | b);
-        }
-    }
+    ReadPalette(palette, paletteMode);
     Close();
     return 1;
 }
@@ -130,10 +143,7 @@ int CBmpReader::Load(const char* path, int* width, int* height, int* bitCount, i
 int CBmpReader::ReadAllRows(const char* path, uint8_t* buffer, size_t capacity, int* width, int* height) {
     if (!buffer || !Open(path))
         return 0;
-    const size_t need = static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight);
-    int ok = m_nBitCount == 8 && need <= capacity;
-    for (int r = 0; ok && r < m_nHeight; ++r)
-        ok = ReadRow(r, buffer + static_cast<size_t>(r) * m_nWidth);
+    const int ok = ReadAllRows(buffer, capacity);
     if (ok) {
         if (width)
             *width = m_nWidth;
@@ -142,4 +152,35 @@ int CBmpReader::ReadAllRows(const char* path, uint8_t* buffer, size_t capacity, 
     }
     Close();
     return ok;
+}
+
+int CBmpReader::ReadAllRows(uint8_t* buffer, size_t capacity) {
+    if (!buffer || m_nBitCount != 8)
+        return 0;
+    const size_t w = static_cast<size_t>(m_nWidth), h = static_cast<size_t>(m_nHeight);
+    const size_t padding = static_cast<size_t>(m_nStride) - w;
+    if (w * h > capacity)
+        return 0;
+    // A seek and a read per row was most of a picture's load: the stored rows, bottom
+    // row first, are scattered to their places in a few reads, the padding into a scrap.
+    constexpr size_t kRowsPerRead = 256;
+    uint8_t scrap[4];
+    iovec parts[2 * kRowsPerRead];
+    int64_t position = m_nDataOffset;
+    for (size_t done = 0; done < h;) {
+        const size_t rows = std::min(kRowsPerRead, h - done);
+        int count = 0;
+        size_t bytes = 0;
+        for (size_t i = 0; i < rows; ++i, ++done) {
+            parts[count++] = {buffer + (h - 1 - done) * w, w};
+            // The top row, stored last, may end the file without its padding.
+            if (padding && done + 1 < h)
+                parts[count++] = {scrap, padding};
+            bytes += w + (padding && done + 1 < h ? padding : 0);
+        }
+        if (!m_file.ReadParts(position, parts, count))
+            return 0;
+        position += static_cast<int64_t>(bytes);
+    }
+    return 1;
 }

@@ -28,8 +28,12 @@ public:
     // palette entries reports 256 (zeros).
     int Load(const char* path, int* width, int* height, int* bitCount, int* paletteCount, uint16_t* palette,
              int paletteMode);
+    // The open 8-bit file's 256 palette entries in a Load palette mode; 0 for other files.
+    int ReadPalette(uint16_t* palette, int paletteMode) const;
     // 8-bit files only; refused when width x height exceeds capacity bytes.
     int ReadAllRows(const char* path, uint8_t* buffer, size_t capacity, int* width, int* height);
+    // The same for the file already open, top row first; its pixels come in one read.
+    int ReadAllRows(uint8_t* buffer, size_t capacity);
 
     int Width() const { return m_nWidth; }
     int Height() const { return m_nHeight; }

@@ -1,6 +1,8 @@
 #include "FileReader.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -20,7 +22,8 @@ int CFileReader::Open(const char* path) {
     if (fd < 0)
         return 0;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::lseek(fd, 0, SEEK_SET) != 0) {
+    // A file just opened reads from its start.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return 0;
     }
@@ -58,6 +61,31 @@ int CFileReader::Read(void* buffer, int64_t n) {
         done += got;
     }
     return 1;
+}
+
+int CFileReader::ReadParts(int64_t position, iovec* parts, int count) {
+    if (!IsOpen() || position < 0 || count < 0 || (count > 0 && !parts))
+        return 0;
+    for (;;) {
+        while (count > 0 && parts->iov_len == 0) {
+            ++parts;
+            --count;
+        }
+        if (count == 0)
+            return 1;
+        ssize_t got = ::preadv(m_hFile, parts, std::min(count, IOV_MAX), static_cast<off_t>(position));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return 0;
+        position += got;
+        for (; count > 0 && static_cast<size_t>(got) >= parts->iov_len; ++parts, --count)
+            got -= static_cast<ssize_t>(parts->iov_len);
+        if (got > 0) {
+            parts->iov_base = static_cast<char*>(parts->iov_base) + got;
+            parts->iov_len -= static_cast<size_t>(got);
+        }
+    }
 }
 
 int CFileReader::GetSize(int64_t* size) const {

@@ -29,15 +29,13 @@ struct Bmp8 {
 
     bool Load(const char* path) {
         CBmpReader reader;
-        int bits = 0;
-        if (!reader.Load(path, &width, &height, &bits, nullptr, palette, CBmpReader::kPalette565) ||
-            bits != 8)
+        if (!reader.Open(path) || reader.BitCount() != 8)
             return false;
+        width = reader.Width();
+        height = reader.Height();
+        reader.ReadPalette(palette, CBmpReader::kPalette565);
         indices.reset(new (std::nothrow) uint8_t[Pixels()]);
-        int w = 0, h = 0;
-        // The file is read twice: a file changed in between must still be the same size.
-        return indices && reader.ReadAllRows(path, indices.get(), Pixels(), &w, &h) && w == width &&
-               h == height;
+        return indices && reader.ReadAllRows(indices.get(), Pixels());
     }
 };
 
@@ -46,9 +44,9 @@ void WritePalette(uint8_t* dst, const uint16_t* palette) {
         wr16(dst + 2 * i, palette[i]);
 }
 
-// The exact GF_PIC8_RLE of w x h pixels whose stream the encoder wrote into scratch.
-GraphicRecord* ExactRle8(int w, int h, uint8_t keyIndex, const uint16_t* palette, const uint8_t* stream,
-                         size_t length, size_t* size) {
+// A GF_PIC8_RLE of w x h pixels with room for exactly length stream bytes, the stream
+// left to the caller.
+GraphicRecord* Rle8Shell(int w, int h, uint8_t keyIndex, const uint16_t* palette, size_t length) {
     GraphicRecord* out = NewGraphicPic8RleExact(length);
     if (!out)
         return nullptr;
@@ -58,14 +56,25 @@ GraphicRecord* ExactRle8(int w, int h, uint8_t keyIndex, const uint16_t* palette
     b[rec::Rle8KeyIndex] = keyIndex;
     b[rec::Rle8KeyIndex + 1] = 0;
     WritePalette(b + rec::Rle8Palette, palette);
+    return out;
+}
+
+// The exact GF_PIC8_RLE of w x h pixels whose stream the encoder wrote into scratch.
+GraphicRecord* ExactRle8(int w, int h, uint8_t keyIndex, const uint16_t* palette, const uint8_t* stream,
+                         size_t length, size_t* size) {
+    GraphicRecord* out = Rle8Shell(w, h, keyIndex, palette, length);
+    if (!out)
+        return nullptr;
     if (length)
-        std::memcpy(b + rec::Rle8Stream, stream, length);
+        std::memcpy(RecordBytes(out) + rec::Rle8Stream, stream, length);
     if (size)
         *size = length + rec::Rle8Stream;
     return out;
 }
 
-// Crops (when asked) and encodes indices with an alpha plane of 0..255.
+// Crops (when asked) and encodes indices with an alpha plane of 0..255. The stream is
+// measured first and written straight into its record: a worst-case work buffer was
+// three times the picture, fresh pages for every large one.
 GraphicRecord* AlphaPlaneToVov8(Bmp8& pic, uint8_t* alpha, int crop, size_t* size, int* left, int* top) {
     int w = pic.width, h = pic.height, l = 0, t = 0;
     if (crop == 1) {
@@ -74,17 +83,20 @@ GraphicRecord* AlphaPlaneToVov8(Bmp8& pic, uint8_t* alpha, int crop, size_t* siz
         w = cw;
         h = ch;
     }
-    std::unique_ptr<uint8_t[]> stream(new (std::nothrow) uint8_t[std::max<size_t>(1, MaxRle8Stream(w, h))]);
-    if (!stream)
+    const size_t length = EncodeRle8Alpha(nullptr, pic.indices.get(), w, h, alpha);
+    GraphicRecord* out = Rle8Shell(w, h, 0, pic.palette, length);
+    if (!out)
         return nullptr;
-    const size_t length = EncodeRle8Alpha(stream.get(), pic.indices.get(), w, h, alpha);
-    GraphicRecord* out = ExactRle8(w, h, 0, pic.palette, stream.get(), length, size);
-    if (out) {
-        if (left)
-            *left = l;
-        if (top)
-            *top = t;
+    if (EncodeRle8Alpha(RecordBytes(out) + rec::Rle8Stream, pic.indices.get(), w, h, alpha) != length) {
+        FreeGraphic(out);
+        return nullptr;
     }
+    if (size)
+        *size = length + rec::Rle8Stream;
+    if (left)
+        *left = l;
+    if (top)
+        *top = t;
     return out;
 }
 

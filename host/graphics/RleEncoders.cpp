@@ -1,5 +1,10 @@
 #include "RleEncoders.h"
 
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "RecordBytes.h"
 #include "RunLength.h"
 
@@ -7,6 +12,29 @@ namespace {
 
 inline unsigned AlphaClass(uint8_t a) {
     return a < 8 ? RUN_TRANSPARENT : a < 248 ? RUN_TRANSLUCENT : RUN_OPAQUE;
+}
+
+// The first pixel from i on (up to end) whose alpha is not of class cls.
+size_t SameClassEnd(const uint8_t* alpha, size_t i, size_t end, unsigned cls) {
+#if defined(__SSE2__)
+    const __m128i below8 = _mm_set1_epi8(7), from248 = _mm_set1_epi8(static_cast<char>(248));
+    while (i + 16 <= end) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + i));
+        const __m128i transparent = _mm_cmpeq_epi8(_mm_min_epu8(a, below8), a);
+        const __m128i opaque = _mm_cmpeq_epi8(_mm_max_epu8(a, from248), a);
+        const __m128i same = cls == RUN_TRANSPARENT ? transparent
+                             : cls == RUN_OPAQUE
+                                 ? opaque
+                                 : _mm_andnot_si128(_mm_or_si128(transparent, opaque), _mm_set1_epi8(-1));
+        const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(same)) & 0xFFFFu;
+        if (other)
+            return i + static_cast<size_t>(__builtin_ctz(other));
+        i += 16;
+    }
+#endif
+    while (i < end && AlphaClass(alpha[i]) == cls)
+        ++i;
+    return i;
 }
 
 inline size_t PixelCount(int w, int h) {
@@ -56,18 +84,31 @@ size_t EncodeRle16(uint8_t* out, const uint8_t* bgra, int w, int h) {
 
 size_t EncodeRle8Alpha(uint8_t* out, const uint8_t* indices, int w, int h, const uint8_t* alpha) {
     const size_t n = PixelCount(w, h);
-    if (!out || !indices || !alpha || !n)
+    if (!indices || !alpha || !n)
         return 0;
-    return EncodeByClass(
-        out, n, [&](size_t i) { return AlphaClass(alpha[i]); },
-        [&](size_t i, uint8_t* o, unsigned cls) -> size_t {
-            o[0] = indices[i];
-            if (cls == RUN_TRANSLUCENT) {
-                o[1] = static_cast<uint8_t>(alpha[i] >> 3);
-                return 2;
+    // The same runs as EncodeByClass makes, found a block of pixels at a time: the table's
+    // large pictures are long runs, and a pixel at a time was most of their load.
+    size_t o = 0;
+    for (size_t i = 0; i < n;) {
+        const unsigned cls = AlphaClass(alpha[i]);
+        const size_t end = n - i < 64 ? n : i + 64;
+        const size_t j = SameClassEnd(alpha, i + 1, end, cls);
+        const size_t count = j - i;
+        if (out) {
+            out[o] = static_cast<uint8_t>((count - 1) | cls);
+            if (cls == RUN_OPAQUE) {
+                std::memcpy(out + o + 1, indices + i, count);
+            } else if (cls == RUN_TRANSLUCENT) {
+                for (size_t k = 0; k < count; ++k) {
+                    out[o + 1 + 2 * k] = indices[i + k];
+                    out[o + 2 + 2 * k] = static_cast<uint8_t>(alpha[i + k] >> 3);
+                }
             }
-            return 1;
-        });
+        }
+        o += 1 + (cls == RUN_OPAQUE ? count : cls == RUN_TRANSLUCENT ? 2 * count : 0);
+        i = j;
+    }
+    return o;
 }
 
 size_t EncodeRle8Key(uint8_t* out, const uint8_t* indices, int w, int h, uint8_t key) {

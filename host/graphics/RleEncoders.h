@@ -11,6 +11,7 @@
 size_t EncodeRle16(uint8_t* out, const uint8_t* bgra, int w, int h);
 
 // The same classes as EncodeRle16, taken from the alpha bytes 0..255, over 8-bit indices.
+// A null out only measures.
 size_t EncodeRle8Alpha(uint8_t* out, const uint8_t* indices, int w, int h, const uint8_t* alpha);
 
 // Key index pixels become transparent runs, the others opaque runs; alternations shorter

@@ -12,14 +12,15 @@ std::string MakeBmp(const BmpLayout& layout) {
     const int stride = (w * bytesPerPixel + 3) & ~3;
     const int gap =
         layout.paletteGapBytes >= 0 ? layout.paletteGapBytes : static_cast<int>(layout.palette.size()) * 4;
-    const uint32_t offBits = 54 + static_cast<uint32_t>(gap);
+    const uint32_t infoSize = layout.infoSize < 40 ? 40 : layout.infoSize;
+    const uint32_t offBits = 14 + infoSize + static_cast<uint32_t>(gap);
     std::string s;
     appendLe16(s, layout.magic);
     appendLe32(s, offBits + static_cast<uint32_t>(stride * absH));
     appendLe16(s, 0);
     appendLe16(s, 0);
     appendLe32(s, offBits);
-    appendLe32(s, 40);
+    appendLe32(s, infoSize);
     appendLe32(s, static_cast<uint32_t>(layout.width));
     appendLe32(s, static_cast<uint32_t>(layout.height));
     appendLe16(s, layout.planes);
@@ -30,6 +31,7 @@ std::string MakeBmp(const BmpLayout& layout) {
     appendLe32(s, 2834);
     appendLe32(s, 0);
     appendLe32(s, 0);
+    s.append(infoSize - 40, '\0');
     std::string gapBytes(static_cast<size_t>(gap), '\0');
     for (size_t i = 0; i < layout.palette.size() && 4 * i + 3 < gapBytes.size(); ++i) {
         const uint32_t c = layout.palette[i];

@@ -13,6 +13,7 @@ struct BmpLayout {
     uint32_t compression = 0;
     uint16_t magic = 0x4D42;
     std::vector<uint32_t> palette; // 0x00RRGGBB; written as B, G, R, 0
+    uint32_t infoSize = 40;        // the info header's size; past 40 bytes it is zeros
     int paletteGapBytes = -1;      // bytes between headers and pixels; -1: 4 x palette
     std::vector<uint8_t> rows;     // top row first, width x height (x3 at 24 bits), unpadded
     int truncateBy = 0;            // bytes cut off the end

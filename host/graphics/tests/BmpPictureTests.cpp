@@ -59,6 +59,55 @@ TEST(BmpReader, RowsAreStoredBottomUpWithPaddedStride) {
     EXPECT_EQ(r.ReadAllRows(path.c_str(), all.data(), 14, &w, &h), 0) << "a buffer too small is refused";
 }
 
+TEST(BmpReader, AllRowsComeTopRowFirstInEveryStride) {
+    TempDir dir;
+    // Widths with and without row padding, odd and even heights, more rows than one read
+    // takes; the last cases' top row ends the file without its padding.
+    struct Case {
+        int width, height, truncateBy;
+    } cases[] = {{4, 1, 0}, {4, 2, 0},   {4, 3, 0},   {8, 5, 0}, {5, 3, 0},
+                 {1, 4, 0}, {4, 600, 0}, {3, 513, 0}, {3, 2, 1}, {3, 300, 1}};
+    for (const auto& c : cases) {
+        BmpLayout layout;
+        layout.width = c.width;
+        layout.height = c.height;
+        layout.palette = GreyRamp();
+        layout.truncateBy = c.truncateBy;
+        for (int i = 0; i < c.width * c.height; ++i)
+            layout.rows.push_back(static_cast<uint8_t>(1 + i % 251));
+        const std::string path = Write(dir, "rows.bmp", layout);
+        std::vector<uint8_t> all(layout.rows.size() + 1, 0xCC);
+        CBmpReader r;
+        ASSERT_EQ(r.Open(path.c_str()), 1) << c.width << "x" << c.height;
+        ASSERT_EQ(r.ReadAllRows(all.data(), layout.rows.size()), 1) << c.width << "x" << c.height;
+        EXPECT_EQ(std::vector<uint8_t>(all.begin(), all.end() - 1), layout.rows)
+            << c.width << "x" << c.height;
+        EXPECT_EQ(all.back(), 0xCC) << "nothing written past the pixels";
+        EXPECT_EQ(r.ReadAllRows(all.data(), layout.rows.size() - 1), 0) << "a buffer too small is refused";
+        int w = 0, h = 0;
+        std::fill(all.begin(), all.end(), 0);
+        ASSERT_EQ(r.ReadAllRows(path.c_str(), all.data(), all.size(), &w, &h), 1);
+        EXPECT_EQ(std::vector<uint8_t>(all.begin(), all.end() - 1), layout.rows) << "read again by path";
+        EXPECT_EQ(w * 100 + h, c.width * 100 + c.height);
+    }
+}
+
+TEST(BmpReader, APaletteBehindALargerInfoHeaderIsRead) {
+    TempDir dir;
+    BmpLayout layout;
+    layout.infoSize = 124; // the palette then lies past the headers' first read
+    layout.palette = GreyRamp();
+    layout.palette[255] = 0xF80000;
+    const std::string path = Write(dir, "v5.bmp", layout);
+    CBmpReader r;
+    uint16_t palette[256] = {};
+    int count = 0;
+    ASSERT_EQ(r.Load(path.c_str(), nullptr, nullptr, nullptr, &count, palette, 0), 1);
+    EXPECT_EQ(count, 256);
+    EXPECT_EQ(palette[8], (1 << 10) | (1 << 5) | 1);
+    EXPECT_EQ(palette[255], 31 << 10);
+}
+
 TEST(BmpReader, PaletteCountComesFromTheGap) {
     TempDir dir;
     struct Case {

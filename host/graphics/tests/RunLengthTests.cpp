@@ -29,7 +29,29 @@ Bytes Encode8Key(const Bytes& idx, int w, int h, uint8_t key) {
 
 Bytes Encode8Alpha(const Bytes& idx, const Bytes& alpha, int w, int h) {
     Bytes out(MaxRle8Stream(w, h), 0xAA);
+    const size_t measured = EncodeRle8Alpha(nullptr, idx.data(), w, h, alpha.data());
     out.resize(EncodeRle8Alpha(out.data(), idx.data(), w, h, alpha.data()));
+    EXPECT_EQ(measured, out.size()) << "measuring gives the written length";
+    return out;
+}
+
+// The alpha stream a pixel at a time, as the format describes it: runs of one class of
+// up to 64 pixels, opaque ones carrying their indices, translucent ones index and level.
+Bytes PixelByPixel8Alpha(const Bytes& idx, const Bytes& alpha) {
+    auto cls = [](uint8_t a) { return a < 8 ? 0x00 : a < 248 ? 0x80 : 0x40; };
+    Bytes out;
+    for (size_t i = 0; i < idx.size();) {
+        size_t j = i + 1;
+        while (j < idx.size() && j - i < 64 && cls(alpha[j]) == cls(alpha[i]))
+            ++j;
+        out.push_back(static_cast<uint8_t>((j - i - 1) | cls(alpha[i])));
+        for (size_t k = i; k < j && cls(alpha[i]) != 0x00; ++k) {
+            out.push_back(idx[k]);
+            if (cls(alpha[i]) == 0x80)
+                out.push_back(static_cast<uint8_t>(alpha[k] >> 3));
+        }
+        i = j;
+    }
     return out;
 }
 
@@ -86,6 +108,27 @@ TEST(RleEncoders, ExactBytes) {
     EXPECT_EQ(EncodeRle16(any, edges.data(), 0, 1), 0u);
     EXPECT_EQ(EncodeRle8Key(nullptr, edges.data(), 1, 1, 0), 0u);
     EXPECT_EQ(EncodeRle8Alpha(any, edges.data(), 1, 0, edges.data()), 0u);
+}
+
+TEST(RleEncoders, AlphaEncoderMakesThePixelByPixelRuns) {
+    // Runs of every class and of lengths around the 16-pixel blocks and the 64-pixel
+    // limit, with alpha values at the class edges, in pictures of odd sizes.
+    std::mt19937 rng(38);
+    const uint8_t edge[3][3] = {{0, 7, 3}, {8, 247, 128}, {248, 255, 250}};
+    for (int round = 0; round < 60; ++round) {
+        const int w = Rand(rng, 1, 97), h = Rand(rng, 1, 9);
+        const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+        Bytes idx(n), alpha(n);
+        for (size_t i = 0; i < n;) {
+            const int c = Rand(rng, 0, 2);
+            const size_t run = static_cast<size_t>(Rand(rng, 0, 3) ? Rand(rng, 1, 20) : Rand(rng, 40, 150));
+            for (size_t k = 0; k < run && i < n; ++k, ++i) {
+                alpha[i] = edge[c][Rand(rng, 0, 2)];
+                idx[i] = static_cast<uint8_t>(Rand(rng, 0, 255));
+            }
+        }
+        ASSERT_EQ(Encode8Alpha(idx, alpha, w, h), PixelByPixel8Alpha(idx, alpha)) << w << "x" << h;
+    }
 }
 
 TEST(RleEncoders, KeyEncoderKeepsEveryPixelAndMergesShortAlternations) {
