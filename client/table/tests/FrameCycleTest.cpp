@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CPackage.h"
@@ -281,6 +282,16 @@ std::string Joined(const std::vector<std::string>& names) {
     return out;
 }
 
+// The actors updated in a pass, and in the one after it.
+template <class Client> std::pair<std::string, std::string> TwoPasses(Client& client) {
+    Actor::Visits().clear();
+    client.UpdateData();
+    std::string pass = Joined(Actor::Visits());
+    Actor::Visits().clear();
+    client.UpdateData();
+    return {pass, Joined(Actor::Visits())};
+}
+
 // The pass walks the list as it stood, reaching no object deleted before its turn and
 // none made during the pass; the next pass sees the list as it was left.
 TEST_F(FrameCycle, ObjectsDeletedOrMadeDuringTheirUpdatesAreSkippedOrLeftForTheNextPass) {
@@ -314,12 +325,9 @@ TEST_F(FrameCycle, ObjectsDeletedOrMadeDuringTheirUpdatesAreSkippedOrLeftForTheN
         actor->plainDelete = c.plainDelete;
         for (const char* d = c.deletes; *d; ++d)
             actor->deletes.push_back(actors[*d - 'A']);
-        Actor::Visits().clear();
-        client->UpdateData();
-        EXPECT_EQ(Joined(Actor::Visits()), c.pass) << c.what;
-        Actor::Visits().clear();
-        client->UpdateData();
-        EXPECT_EQ(Joined(Actor::Visits()), c.next) << c.what;
+        const auto [pass, next] = TwoPasses(*client);
+        EXPECT_EQ(pass, c.pass) << c.what;
+        EXPECT_EQ(next, c.next) << c.what;
         // The survivors and the made, cleared for the next case.
         std::vector<Actor*> left;
         for (CGObject* object : GraphicObjectList())
@@ -361,12 +369,9 @@ TEST_F(FrameCycle, ObjectsShownOrHiddenDuringAPassAreUpdatedAsTheyStandAtTheirTu
             actor->hides.push_back(actors[*h - 'A']);
         for (const char* v = c.shows; *v; ++v)
             actor->shows.push_back(actors[*v - 'A']);
-        Actor::Visits().clear();
-        client->UpdateData();
-        EXPECT_EQ(Joined(Actor::Visits()), c.pass) << c.what;
-        Actor::Visits().clear();
-        client->UpdateData();
-        EXPECT_EQ(Joined(Actor::Visits()), c.next) << c.what;
+        const auto [pass, next] = TwoPasses(*client);
+        EXPECT_EQ(pass, c.pass) << c.what;
+        EXPECT_EQ(next, c.next) << c.what;
         for (Actor* a : actors)
             DeleteGraphicObject(a);
     }
