@@ -140,8 +140,10 @@ __attribute__((target("avx2"))) void Row32Avx2(uint8_t* out, const uint16_t* src
 }
 
 // GCC 12 takes the vector set-ups in its own AVX-512 header for uninitialized reads.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 // Thirty-two pixels a turn: the eighths put in order 0, 4, 1, 5, 2, 6, 3, 7 first, so the
 // in-lane interleave gives pixels 0-15 in the first store and 16-31 in the second.
 __attribute__((target("avx512f,avx512bw"))) void Row32Avx512(uint8_t* out, const uint16_t* src, int width) {
@@ -159,7 +161,9 @@ __attribute__((target("avx512f,avx512bw"))) void Row32Avx512(uint8_t* out, const
     }
     Row32Avx2(out + 4 * i, src + i, width - i);
 }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 bool HasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
