@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <unistd.h>
@@ -953,7 +954,8 @@ bool presentFrameRows(WindowHandle window, const void* pixels, int width, int he
     std::vector<SDL_Rect> rects;
     for (int i = 0; i < rowCount; ++i) {
         const int first = std::max(rows[i].first, 0);
-        const int end = std::min(rows[i].first + std::max(rows[i].count, 0), height);
+        const int end =
+            static_cast<int>(std::min<int64_t>(int64_t{rows[i].first} + std::max(rows[i].count, 0), height));
         if (first >= end)
             continue;
         const SDL_Rect r{0, first, width, end - first};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -299,6 +300,7 @@ TEST_F(WindowTest, PresentedRowsReachTheWindowAndTheRestStays) {
         {"nothing changed", {}, {}},
         {"runs past both ends, clipped", {{-3, 4}, {3, 9}}, {0, 3}},
         {"empty and reversed runs", {{1, 0}, {2, -1}}, {}},
+        {"runs at the ends of int", {{INT32_MIN, 2}, {3, INT32_MAX}, {INT32_MAX, 5}}, {3}},
     };
     uint32_t seed = 2;
     for (const Step& step : steps) {
