@@ -400,22 +400,11 @@ void linkTitleChanged(const WindowPtr& w) {
         writeInfo(w);
 }
 
-std::vector<int> linkListenFds(uint32_t threadId) {
-    std::vector<int> fds;
-    std::lock_guard lock(registryMutex());
-    for (const WindowPtr& w : allWindows())
-        if (w->threadId == threadId && w->listenFd >= 0)
-            fds.push_back(w->listenFd);
-    return fds;
-}
-
 void linkService(uint32_t threadId, int replyFd) {
     // One poll over all the thread's sockets first: on nearly every pass of the main
     // loop nobody is calling, and then no window is looked at.
-    std::vector<int> listening;
-    listenFdsOfThread(threadId, listening);
     std::vector<pollfd> calls;
-    for (int fd : listening)
+    for (int fd : linkListenFds(threadId))
         calls.push_back({fd, POLLIN, 0});
     if (calls.empty() || ::poll(calls.data(), calls.size(), 0) <= 0)
         return;

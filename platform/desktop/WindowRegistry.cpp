@@ -89,13 +89,16 @@ std::vector<WindowPtr> allWindows() {
     return out;
 }
 
-void listenFdsOfThread(uint32_t threadId, std::vector<int>& out) {
+// Read straight from the registry, without copying the window list: the main loop
+// asks on every pass.
+std::vector<int> linkListenFds(uint32_t threadId) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
-    out.clear();
+    std::vector<int> fds;
     for (auto& [h, w] : r.windows)
-        if (!w->remote && w->alive && w->threadId == threadId && w->listenFd >= 0)
-            out.push_back(w->listenFd);
+        if (!w->remote && w->threadId == threadId && w->listenFd >= 0)
+            fds.push_back(w->listenFd);
+    return fds;
 }
 
 WindowPtr remoteProxy(uint64_t linkId) {

@@ -66,8 +66,6 @@ WindowHandle toHandle(const WindowPtr& w);
 WindowHandle addWindow(const WindowPtr& w);
 void removeWindow(WindowHandle window);
 std::vector<WindowPtr> allWindows(); // local ones, in creation order
-// The listening sockets of the thread's live windows, into `out` (cleared first).
-void listenFdsOfThread(uint32_t threadId, std::vector<int>& out);
 // The proxy of a remote window id, made on first use.
 WindowPtr remoteProxy(uint64_t linkId);
 
@@ -78,7 +76,7 @@ void linkTitleChanged(const WindowPtr& w);
 // Accepts and handles what other processes sent to this thread's windows.
 // Within a send, replyFd is the request's connection: it stops once the reply is there.
 void linkService(uint32_t threadId, int replyFd = -1);
-// Descriptors to wait on for this thread's windows.
+// Descriptors to wait on for this thread's windows: their listening sockets.
 std::vector<int> linkListenFds(uint32_t threadId);
 bool linkRemoteAlive(const WindowPtr& w);
 // False, with a line saying why, for a record no peer may be sent.
