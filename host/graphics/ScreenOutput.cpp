@@ -37,8 +37,7 @@ bool FindChangedRows(plat::WindowHandle window, const uint16_t* pixels, int widt
     LastFrame& last = g_last;
     last.changed.clear();
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    if (last.window != window || last.width != width || last.height != height || last.depth != depth ||
-        last.pixels.size() != count) {
+    if (last.window != window || last.width != width || last.height != height || last.depth != depth) {
         last = LastFrame{};
         try {
             last.pixels.assign(pixels, pixels + count);
