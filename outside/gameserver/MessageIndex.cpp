@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <functional>
+#include <initializer_list>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -16,6 +18,19 @@ bool isPlaceholderToken(std::string_view token) {
 namespace {
 
 // The fields of one line after its code, read front to back.
+// Twice the sum of counts read from a line: past the ends of long it stays at the end
+// its sign points to, so a count no line can hold runs out of fields instead of overflowing.
+long Twice(std::initializer_list<long> counts) {
+    long sum = 0;
+    for (long c : counts)
+        if (__builtin_add_overflow(sum, c, &sum))
+            return c < 0 ? std::numeric_limits<long>::min() : std::numeric_limits<long>::max();
+    long twice = 0;
+    if (__builtin_mul_overflow(sum, 2L, &twice))
+        return sum < 0 ? std::numeric_limits<long>::min() : std::numeric_limits<long>::max();
+    return twice;
+}
+
 class Fields {
 public:
     Fields(const std::vector<std::string>& tokens, size_t first, bool openEnded)
@@ -145,7 +160,7 @@ const std::map<int, Code>& serverCodes() {
               auto observers = f.number("observer count");
               auto bots = f.number("bot count");
               if (players && observers && bots)
-                  f.texts(2 * (*players + *observers + *bots), "account or nickname");
+                  f.texts(Twice({*players, *observers, *bots}), "account or nickname");
           }}},
         {SC_PLAYERJOIN,
          {"SC_PLAYERJOIN",
@@ -169,7 +184,7 @@ const std::map<int, Code>& serverCodes() {
               auto status = f.number("status");
               if (status && *status == 0) {
                   if (auto n = f.number("pair count"))
-                      f.texts(2 * *n, "key or value");
+                      f.texts(Twice({*n}), "key or value");
               }
           }}},
         {SC_USERMEDAL,
