@@ -161,7 +161,8 @@ TEST(MessageIndex, CatchesLinesThatDriftFromTheProtocol) {
         {Direction::ToClient, "103 161 x", "SC_PLAYERTYPE: int is not a number: x"},
         {Direction::ToClient, "103 192 0 2 1 4 5 6 2 8 9 10 11", ""},
         // Counts that would overflow when doubled or summed run out of fields instead.
-        {Direction::ToClient, "103 163 acct0 0 4777777777777777777 k v", "SC_USERRECORD: missing key or value"},
+        {Direction::ToClient, "103 163 acct0 0 4777777777777777777 k v",
+         "SC_USERRECORD: missing key or value"},
         {Direction::ToClient, "103 156 9223372036854775807 9223372036854775807 1 a b",
          "SC_PLAYERLIST: missing account or nickname"},
         {Direction::ToClient, "103 156 -9223372036854775807 -9223372036854775807 0", ""},
