@@ -213,6 +213,8 @@ public:
     void ContinueSceneAnimation();
     // The panel animation of all four seat panels stands on frame 0.
     int AllPanelsFolded();
+    // 1 while the deal scene waits for the seat panels to fold.
+    int SceneFoldsPanels();
     // What the scene calls in other parts of the table (some are placeholders until built).
     int QuerySeatOnPersonalInfo(const char* nickname);
     void SortPrivateHand(int seat);

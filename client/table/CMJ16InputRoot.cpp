@@ -221,6 +221,12 @@ GUIRESULT CMJ16::RootNotify(int sender, GUINOTIFY* notify) {
             ContinueSceneAnimation();
         return GUI_NOT_HANDLED;
     }
+    // A panel opened while the scene waits for all four to fold (an avatar or a record
+    // arrived meanwhile) folds again: otherwise no fold notice would ever wake the scene.
+    if (PanelSeat(sender) >= 0 && notify->nCode == PN_PANEL_OPENED && SceneFoldsPanels()) {
+        NotifyObject(QueryPlayer(PanelSeat(sender))->pPersonalInfoDlg, TN_PANEL_CLOSE);
+        return GUI_NOT_HANDLED;
+    }
     if (sender >= 2500 && sender <= 2503 && notify->nCode == GUIN_ANIMATION_FRAMEEVENT &&
         notify->nValue[1] == 0) {
         ContinueSceneAnimation();

@@ -544,6 +544,13 @@ void CMJ16::RunSceneStep(int step, int bSkip) {
     }
 }
 
+int CMJ16::SceneFoldsPanels() {
+    return m_bSceneAnimationStopped == 0 && m_eSceneAnimationStep == SCENE_WAIT_NEXT_STEP &&
+                   m_eNextSceneAnimationStep == 14
+               ? 1
+               : 0;
+}
+
 int CMJ16::FirstSeatWithoutPanel() {
     for (int seat = 0; seat < 4; ++seat)
         if (!QueryPlayer(seat)->pPersonalInfoDlg)

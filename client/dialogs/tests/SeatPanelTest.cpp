@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CGAnimation.h"
+#include "CMJ16.h"
 #include "CMedalAnimation.h"
 #include "ClientFonts.h"
 #include "DialogsFixture.h"
@@ -323,6 +324,38 @@ TEST_F(SeatPanel, AMedalArrowsClickIsPostedToTheTableWithThePanel) {
         if (r.message == GUIM_COMMAND) {
             EXPECT_EQ(guiParamPtr<CGObject>(r.lParam), Panel());
         }
+}
+
+// The deal scene folds all four panels and waits for the last fold's notice; a
+// panel opened meanwhile (its avatar or record arrived) must not leave it waiting.
+TEST_F(SeatPanel, APanelOpenedWhileTheSceneFoldsThemFoldsAgainAndTheCeremonyEnds) {
+    client->SetProc(&CMJ16::MessageProc);
+    for (int seat = 0; seat < 4; ++seat)
+        client->NotifyObject(Panel(seat), TN_PANEL_OPEN);
+    Run(20);
+    SentLines();
+    for (int openedAt : {-1, 0, 1, 3}) {
+        SCOPED_TRACE("opened after " + std::to_string(openedAt) + " frames");
+        client->StartSceneAnimation(13);
+        bool arranged = false;
+        for (int frame = 0; frame < 200 && !arranged; ++frame) {
+            if (frame == openedAt)
+                client->NotifyObject(Panel(2), TN_PANEL_OPEN);
+            Run(1);
+            client->UpdateGraphic();
+            for (const std::string& line : SentLines())
+                arranged = arranged || line == "103 119";
+        }
+        EXPECT_TRUE(arranged) << "step " << client->m_eSceneAnimationStep << ", next "
+                              << client->m_eNextSceneAnimationStep;
+        Run(20);
+        for (int seat = 0; seat < 4; ++seat) {
+            auto* fold = dynamic_cast<CGAnimation*>(guiGetDlgItem(Panel(seat), IDC_ANIMATION_PANEL));
+            ASSERT_NE(fold, nullptr);
+            EXPECT_EQ(fold->GetFrame(), fold->GetFrameCount() - 1)
+                << "seat " << seat << " unfolded at the end";
+        }
+    }
 }
 
 TEST_F(SeatPanel, FontsAndHandlesOfManyShowingsGoWithTheTable) {
