@@ -4,17 +4,14 @@
 // second one, each dialog reached by clicks at the places its script gives.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "DialogIds.h"
 #include "EffectSpeechIds.h"
 #include "OptionIds.h"
-#include "TableInput.h"
-#include "TableVisit.h"
+#include "SteppedPerson.h"
 #include "TemperIds.h"
 
 namespace {
@@ -28,66 +25,35 @@ struct Step {
     std::string proof;
 };
 
-class Person : public e2e::VisitWatch {
+class Person : public e2e::StepList<Step> {
 public:
-    explicit Person(std::vector<Step> steps) : m_steps(std::move(steps)) {}
+    using StepList::StepList;
 
-    void OnStart(const std::string& tableDir) override {
-        m_input = std::make_unique<e2e::TableInput>(tableDir);
-        if (!m_input->Ready())
-            m_problem = m_input->Problem();
+protected:
+    bool Proven(size_t step, bool clicked, const e2e::ServerTraffic& traffic,
+                e2e::TableInput& input) const override {
+        const std::string& proof = At(step).proof;
+        return clicked && (proof.empty() ? input.Idle() : traffic.Contains(proof));
     }
-
-    bool OnIdle(const e2e::ServerTraffic& traffic) override {
-        if (!m_input || !m_problem.empty())
-            return true;
-        m_input->Step();
-        if (m_next >= m_steps.size())
-            return m_input->Idle();
-        const Step& step = m_steps[m_next];
-        if (m_clicked && (step.proof.empty() ? m_input->Idle() : traffic.Contains(step.proof))) {
-            ++m_next;
-            m_clicked = false;
+    bool Give(size_t step, e2e::TableInput& input) override {
+        const e2e::Box box = input.Control(At(step).dialog, At(step).control);
+        if (!input.Ready())
             return false;
-        }
-        const auto now = std::chrono::steady_clock::now();
-        // A click the table was not ready for is given again from the click that opened
-        // the dialog, after a wait no busy machine comes near.
-        if (m_clicked && !step.proof.empty() && now - m_clickedAt > std::chrono::seconds(30)) {
-            ++m_repeats;
-            m_clicked = false;
-            while (m_next > 0 && m_steps[m_next].dialog != IDC_OPTION)
-                --m_next;
-            return false;
-        }
-        if (m_clicked || !m_input->Idle() || !traffic.Contains(step.after))
-            return false;
-        const e2e::Box box = m_input->Control(step.dialog, step.control);
-        if (!m_input->Ready()) {
-            m_problem = m_input->Problem();
-            return true;
-        }
-        m_input->Pause(500);
-        m_input->Click(box);
+        input.Pause(500);
+        input.Click(box);
         // The dialog a click opens draws before the next click.
-        m_input->Pause(500);
-        m_clicked = true;
-        m_clickedAt = now;
-        return false;
+        input.Pause(500);
+        return true;
     }
-
-    const std::string& Problem() const { return m_problem; }
-    int Repeats() const { return m_repeats; }
-    size_t Done() const { return m_next; }
-
-private:
-    std::vector<Step> m_steps;
-    std::unique_ptr<e2e::TableInput> m_input;
-    std::string m_problem;
-    size_t m_next = 0;
-    bool m_clicked = false;
-    std::chrono::steady_clock::time_point m_clickedAt;
-    int m_repeats = 0;
+    bool Finished(const e2e::ServerTraffic&, e2e::TableInput& input) const override { return input.Idle(); }
+    // A click that only opens a dialog is not waited for; an unproven one is given
+    // again from the click that opened its dialog.
+    bool Repeatable(size_t step) const override { return !At(step).proof.empty(); }
+    size_t RepeatFrom(size_t step) const override {
+        while (step > 0 && At(step).dialog != IDC_OPTION)
+            --step;
+        return step;
+    }
 };
 
 TEST(OwnDialogs, ThePersonSendsAnEffectASpeechAndATemperThroughTheirDialogs) {

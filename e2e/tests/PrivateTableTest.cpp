@@ -5,13 +5,12 @@
 // table then asks for the start and the game begins.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <memory>
+#include <string>
+#include <vector>
 
 #include "GameProtocol.h"
 #include "PrivateGameAcceptIds.h"
-#include "TableInput.h"
-#include "TableVisit.h"
+#include "SteppedPerson.h"
 
 namespace {
 
@@ -29,60 +28,23 @@ struct ChiefStep {
     std::string proof;
 };
 
-class Chief : public e2e::VisitWatch {
+class Chief : public e2e::StepList<ChiefStep> {
 public:
-    explicit Chief(std::vector<ChiefStep> steps) : m_steps(std::move(steps)) {}
+    using StepList::StepList;
 
-    void OnStart(const std::string& tableDir) override {
-        m_input = std::make_unique<e2e::TableInput>(tableDir);
-        if (!m_input->Ready())
-            m_problem = m_input->Problem();
-    }
-
-    bool OnIdle(const e2e::ServerTraffic& traffic) override {
-        if (!m_input || !m_problem.empty())
-            return true;
-        m_input->Step();
-        if (m_next >= m_steps.size())
-            return traffic.Contains("acct0 <- 103 152") && m_input->Idle();
-        const ChiefStep& step = m_steps[m_next];
-        if (traffic.Contains(step.proof)) {
-            ++m_next;
-            m_clicked = false;
-            return false;
-        }
-        const auto now = std::chrono::steady_clock::now();
-        // A click the table was not ready for is given again, as a person would,
-        // after a wait no busy machine comes near.
-        if (m_clicked && now - m_clickedAt > std::chrono::seconds(30)) {
-            ++m_repeats;
-            m_clicked = false;
-        }
-        if (m_clicked || !m_input->Idle() || !traffic.Contains(step.after))
-            return false;
+protected:
+    bool Give(size_t step, e2e::TableInput& input) override {
         // The table shows the candidates' records before the chief chooses.
-        m_input->Pause(2000);
-        for (int id : step.clicks) {
-            m_input->Click(m_input->Control(kAcceptDialog, id));
-            m_input->Pause(500);
+        input.Pause(2000);
+        for (int id : At(step).clicks) {
+            input.Click(input.Control(kAcceptDialog, id));
+            input.Pause(500);
         }
-        m_clicked = true;
-        m_clickedAt = now;
-        return false;
+        return true;
     }
-
-    const std::string& Problem() const { return m_problem; }
-    int Repeats() const { return m_repeats; }
-    size_t Done() const { return m_next; }
-
-private:
-    std::vector<ChiefStep> m_steps;
-    std::unique_ptr<e2e::TableInput> m_input;
-    std::string m_problem;
-    size_t m_next = 0;
-    bool m_clicked = false;
-    std::chrono::steady_clock::time_point m_clickedAt;
-    int m_repeats = 0;
+    bool Finished(const e2e::ServerTraffic& traffic, e2e::TableInput& input) const override {
+        return traffic.Contains("acct0 <- 103 152") && input.Idle();
+    }
 };
 
 TEST(PrivateTable, TheChiefAcceptsOneCandidateRejectsAnotherAndTheGameStarts) {

@@ -4,12 +4,11 @@
 // the server ends with 0 once the table has shown the new tiles.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <memory>
+#include <string>
+#include <vector>
 
 #include "ShufflePrivateHandIds.h"
-#include "TableInput.h"
-#include "TableVisit.h"
+#include "SteppedPerson.h"
 
 namespace {
 
@@ -24,57 +23,20 @@ struct ShuffleStep {
     std::string proof;
 };
 
-class Shuffler : public e2e::VisitWatch {
+class Shuffler : public e2e::StepList<ShuffleStep> {
 public:
-    explicit Shuffler(std::vector<ShuffleStep> steps) : m_steps(std::move(steps)) {}
+    using StepList::StepList;
 
-    void OnStart(const std::string& tableDir) override {
-        m_input = std::make_unique<e2e::TableInput>(tableDir);
-        if (!m_input->Ready())
-            m_problem = m_input->Problem();
+protected:
+    bool Give(size_t step, e2e::TableInput& input) override {
+        const ShuffleStep& s = At(step);
+        input.Pause(500);
+        input.Click(s.place >= 0 ? input.OwnTile(s.place) : input.Control(kShuffleDialog, s.control));
+        return true;
     }
-
-    bool OnIdle(const e2e::ServerTraffic& traffic) override {
-        if (!m_input || !m_problem.empty())
-            return true;
-        m_input->Step();
-        if (m_next >= m_steps.size())
-            return traffic.Contains("acct0 <- 103 224") && m_input->Idle();
-        const ShuffleStep& step = m_steps[m_next];
-        if (traffic.Contains(step.proof)) {
-            ++m_next;
-            m_clicked = false;
-            return false;
-        }
-        const auto now = std::chrono::steady_clock::now();
-        // A click the table was not ready for is given again, after a wait no busy
-        // machine comes near.
-        if (m_clicked && now - m_clickedAt > std::chrono::seconds(30)) {
-            ++m_repeats;
-            m_clicked = false;
-        }
-        if (m_clicked || !m_input->Idle() || !traffic.Contains(step.after))
-            return false;
-        m_input->Pause(500);
-        m_input->Click(step.place >= 0 ? m_input->OwnTile(step.place)
-                                       : m_input->Control(kShuffleDialog, step.control));
-        m_clicked = true;
-        m_clickedAt = now;
-        return false;
+    bool Finished(const e2e::ServerTraffic& traffic, e2e::TableInput& input) const override {
+        return traffic.Contains("acct0 <- 103 224") && input.Idle();
     }
-
-    const std::string& Problem() const { return m_problem; }
-    int Repeats() const { return m_repeats; }
-    size_t Done() const { return m_next; }
-
-private:
-    std::vector<ShuffleStep> m_steps;
-    std::unique_ptr<e2e::TableInput> m_input;
-    std::string m_problem;
-    size_t m_next = 0;
-    bool m_clicked = false;
-    std::chrono::steady_clock::time_point m_clickedAt;
-    int m_repeats = 0;
 };
 
 TEST(Shuffle, ThePersonOffersTakesOneBackAndConfirms) {
