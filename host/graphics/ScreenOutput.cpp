@@ -119,7 +119,11 @@ void Row32Sse2(uint8_t* out, const uint16_t* src, int width) {
         Store32(out + 4 * i, Bgr0Of(src[i]));
 }
 
-__attribute__((target("avx2"))) void Row32Avx2(uint8_t* out, const uint16_t* src, int width) {
+// The wide kernels return how many pixels they converted and leave the rest to their
+// caller: a tail handed on from inside them would run the SSE2 code with the upper
+// halves of the vector registers still dirty, which slows every later legacy SSE
+// instruction of the program (threefold here) until something clears them.
+__attribute__((target("avx2"))) int Row32Avx2(uint8_t* out, const uint16_t* src, int width) {
     int i = 0;
     const __m256i fieldB = _mm256_set1_epi16(0x001F), fieldG = _mm256_set1_epi16(0x03E0),
                   fieldR = _mm256_set1_epi16(0x7C00);
@@ -135,7 +139,7 @@ __attribute__((target("avx2"))) void Row32Avx2(uint8_t* out, const uint16_t* src
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i), _mm256_unpacklo_epi16(bg, r));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i + 32), _mm256_unpackhi_epi16(bg, r));
     }
-    Row32Sse2(out + 4 * i, src + i, width - i);
+    return i;
 }
 
 // GCC 12 takes the vector set-ups in its own AVX-512 header for uninitialized reads.
@@ -145,7 +149,7 @@ __attribute__((target("avx2"))) void Row32Avx2(uint8_t* out, const uint16_t* src
 #endif
 // Thirty-two pixels a turn: the eighths put in order 0, 4, 1, 5, 2, 6, 3, 7 first, so the
 // in-lane interleave gives pixels 0-15 in the first store and 16-31 in the second.
-__attribute__((target("avx512f,avx512bw"))) void Row32Avx512(uint8_t* out, const uint16_t* src, int width) {
+__attribute__((target("avx512f,avx512bw"))) int Row32Avx512(uint8_t* out, const uint16_t* src, int width) {
     int i = 0;
     const __m512i fieldB = _mm512_set1_epi16(0x001F), fieldG = _mm512_set1_epi16(0x03E0),
                   fieldR = _mm512_set1_epi16(0x7C00), order = _mm512_setr_epi64(0, 4, 1, 5, 2, 6, 3, 7);
@@ -158,7 +162,7 @@ __attribute__((target("avx512f,avx512bw"))) void Row32Avx512(uint8_t* out, const
         _mm512_storeu_si512(out + 4 * i, _mm512_unpacklo_epi16(bg, r));
         _mm512_storeu_si512(out + 4 * i + 64, _mm512_unpackhi_epi16(bg, r));
     }
-    Row32Avx2(out + 4 * i, src + i, width - i);
+    return i;
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
@@ -176,12 +180,12 @@ bool HasAvx512() {
 
 void Row32(uint8_t* out, const uint16_t* src, int width) {
 #ifdef TILEHALL_PRESENT_X86
+    int done = 0;
     if (HasAvx512())
-        Row32Avx512(out, src, width);
-    else if (HasAvx2())
-        Row32Avx2(out, src, width);
-    else
-        Row32Sse2(out, src, width);
+        done = Row32Avx512(out, src, width);
+    if (HasAvx2())
+        done += Row32Avx2(out + 4 * done, src + done, width - done);
+    Row32Sse2(out + 4 * done, src + done, width - done);
 #else
     for (int i = 0; i < width; ++i)
         Store32(out + 4 * i, Bgr0Of(src[i]));

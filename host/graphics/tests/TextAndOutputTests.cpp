@@ -2,6 +2,11 @@
 // display depth.
 #include <gtest/gtest.h>
 
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -185,6 +190,36 @@ TEST(ScreenOutput, ConversionMatchesTheTableForEveryColourAndWidth) {
         ASSERT_EQ(got, want) << "depth " << depth;
     }
 }
+
+#if defined(__x86_64__)
+namespace {
+// Whether the upper halves of ymm0-15 or zmm0-15 may hold something (XINUSE bits 2
+// and 6); false where the processor cannot tell.
+bool UpperVectorStateInUse() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid_count(0xD, 1, &a, &b, &c, &d) || !(a & 4))
+        return false;
+    uint32_t lo = 0, hi = 0;
+    asm volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(1));
+    return (lo & ((1u << 2) | (1u << 6))) != 0;
+}
+} // namespace
+
+// A vector kernel hands its tail to the SSE2 one only after it has returned: run with
+// dirty upper halves, legacy SSE code anywhere in the program after it runs several
+// times slower until something clears them.
+TEST(ScreenOutput, ConversionLeavesTheUpperVectorHalvesClean) {
+    if (!__builtin_cpu_supports("avx"))
+        GTEST_SKIP() << "no AVX";
+    std::vector<uint16_t> row(800 + 7, 0x7FFF);
+    std::vector<uint8_t> out(4 * row.size());
+    for (int width : {800, 800 + 7}) {
+        asm volatile("vzeroupper");
+        ConvertPic16(out.data(), 4 * width, row.data(), width, 1, 32);
+        EXPECT_FALSE(UpperVectorStateInUse()) << "width " << width;
+    }
+}
+#endif
 
 // Only the rows a frame changes are converted and handed to the window; whatever the
 // frames before were (changes here and there, none, another size or depth), what the
