@@ -120,9 +120,10 @@ void Row32Sse2(uint8_t* out, const uint16_t* src, int width) {
 }
 
 // The wide kernels return how many pixels they converted and leave the rest to their
-// caller: a tail handed on from inside them would run the SSE2 code with the upper
-// halves of the vector registers still dirty, which slows every later legacy SSE
-// instruction of the program (threefold here) until something clears them.
+// caller, and clear the upper halves of the vector registers before they return (the
+// compiler does that itself only when it optimizes): SSE2 code run with them dirty, here
+// the tail and anywhere in the program after, is slowed until something clears them
+// (threefold here).
 __attribute__((target("avx2"))) int Row32Avx2(uint8_t* out, const uint16_t* src, int width) {
     int i = 0;
     const __m256i fieldB = _mm256_set1_epi16(0x001F), fieldG = _mm256_set1_epi16(0x03E0),
@@ -139,6 +140,7 @@ __attribute__((target("avx2"))) int Row32Avx2(uint8_t* out, const uint16_t* src,
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i), _mm256_unpacklo_epi16(bg, r));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i + 32), _mm256_unpackhi_epi16(bg, r));
     }
+    _mm256_zeroupper();
     return i;
 }
 
@@ -162,6 +164,7 @@ __attribute__((target("avx512f,avx512bw"))) int Row32Avx512(uint8_t* out, const 
         _mm512_storeu_si512(out + 4 * i, _mm512_unpacklo_epi16(bg, r));
         _mm512_storeu_si512(out + 4 * i + 64, _mm512_unpackhi_epi16(bg, r));
     }
+    _mm256_zeroupper();
     return i;
 }
 #if defined(__GNUC__) && !defined(__clang__)
