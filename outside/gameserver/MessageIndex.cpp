@@ -17,7 +17,6 @@ bool isPlaceholderToken(std::string_view token) {
 
 namespace {
 
-// The fields of one line after its code, read front to back.
 // Twice the sum of counts read from a line: past the ends of long it stays at the end
 // its sign points to, so a count no line can hold runs out of fields instead of overflowing.
 long Twice(std::initializer_list<long> counts) {
@@ -31,6 +30,7 @@ long Twice(std::initializer_list<long> counts) {
     return twice;
 }
 
+// The fields of one line after its code, read front to back.
 class Fields {
 public:
     Fields(const std::vector<std::string>& tokens, size_t first, bool openEnded)
