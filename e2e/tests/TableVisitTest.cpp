@@ -12,6 +12,11 @@ namespace {
 
 using e2e::Visit;
 
+// The last line join-to-start.txt sends before its closing wait. A visit closed on the
+// ready line before it raced the server's remaining lines: on a busy machine the table
+// could leave first, and the server then failed on a closed connection.
+constexpr const char* kScenarioDone = "acct0 <- 103 178";
+
 TEST(TableVisit, JoinsSendsTheKeepAliveAndShutsDownOnAQueuedClose) {
     Visit visit;
     e2e::RunVisit("client-spine.txt", "acct0 -> 103 141", &visit);
@@ -28,7 +33,7 @@ TEST(TableVisit, JoinsSendsTheKeepAliveAndShutsDownOnAQueuedClose) {
 
 TEST(TableVisit, JoinsTheTableIsDealtTheFirstHandAndSaysItIsReady) {
     Visit visit;
-    e2e::RunVisit("join-to-start.txt", "acct0 -> 103 120", &visit);
+    e2e::RunVisit("join-to-start.txt", kScenarioDone, &visit);
     const std::string& traffic = visit.traffic;
     e2e::ExpectVisitEndedInOrder(visit);
     e2e::ExpectInOrder(traffic,
@@ -58,7 +63,7 @@ TEST(TableVisit, ADealWithARisenStakeAnnouncesItAndStillSaysItIsReady) {
     ASSERT_EQ(risen, 1) << "SC_BREAKWALL, before the deal";
     const std::string path = temp.path() + "/rise-stake.txt";
     tilehall::test::writeFile(path, scenario);
-    e2e::AwaitLine watch("acct0 -> 103 120");
+    e2e::AwaitLine watch(kScenarioDone);
     e2e::VisitOptions options;
     options.scenario = path;
     Visit visit;
