@@ -25,6 +25,13 @@ bool RemoveFromStack(CGObject* dialog) {
     return true;
 }
 
+bool InTree(const CGObject* object, const CGObject* root) {
+    for (; object; object = object->GetParent())
+        if (object == root)
+            return true;
+    return false;
+}
+
 } // namespace
 
 CGObject* guiDialogBox(int id, CGObject* parent, GUIPROC proc) {
@@ -64,15 +71,21 @@ int guiEndDialog(CGObject* dialog) {
 
     auto& stack = DialogStack();
     CGObject* newTop = nullptr;
-    if (!stack.empty() && stack.back() == dialog) {
+    const bool wasTop = !stack.empty() && stack.back() == dialog;
+    if (wasTop) {
         stack.pop_back();
         newTop = stack.empty() ? nullptr : stack.back();
     } else {
         // Left in place it would later become an invisible modal top.
         RemoveFromStack(dialog);
     }
+    // Read before the broadcast, whose handlers may move the focus themselves.
+    const bool heldFocus = InTree(guiGetFocus(), dialog);
     guiBroadcastMessage(dialog, GUIM_ENDDIALOG, 0, 0);
-    guiSetFocus(newTop);
+    // A dialog that ends by itself (a decoration's animation, a server line) keeps
+    // its hands off a focus it does not hold: the player's click or chat line goes on.
+    if (wasTop || heldFocus)
+        guiSetFocus(newTop);
     guiShowWindow(dialog, 0);
     return 1;
 }

@@ -264,6 +264,19 @@ TEST_F(DialogStack, EndingADialogBelowTheTopTakesItOffTheStack) {
     EXPECT_EQ(guiEndDialog(upper), 0);
 }
 
+// Only the dialog that holds the focus, or the modal top, hands it on when it ends.
+TEST_F(DialogStack, AModelessDialogEndingLeavesAFocusItDoesNotHold) {
+    CGDialog* typing = MakeDialog(1, 0, 0, 100, 20);
+    CGDialog* other = MakeDialog(2, 0, 50, 100, 20);
+    typing->Show(1);
+    other->Show(1);
+    guiSetFocus(typing);
+    EXPECT_EQ(guiEndDialog(other), 1);
+    EXPECT_EQ(guiGetFocus(), typing);
+    EXPECT_EQ(guiEndDialog(typing), 1);
+    EXPECT_EQ(guiGetFocus(), nullptr);
+}
+
 TEST_F(DialogStack, OwnedDialogsEndDeepestFirst) {
     CGDialog* outer = Prebuilt(1, 100, 100);
     CGDialog* middle = Prebuilt(2, 50, 50);

@@ -8,6 +8,7 @@
 
 #include "CGDialog.h"
 #include "CMJ16.h"
+#include "ColoredRibbonProc.h"
 #include "CurtainProc.h"
 #include "DialogIds.h"
 #include "DialogsFixture.h"
@@ -151,6 +152,25 @@ TEST_F(License, OpensUnderTheCurtainRollsUpOnOkAndTheCurtainRises) {
     client->ActivateLicense();
     Roll();
     EXPECT_EQ(Pictures(), (std::set<int>{2810, 2829}));
+}
+
+// The ribbon ends itself on its own clock: a press it falls past, released after its
+// end, is still the certificate's click.
+TEST_F(License, TheRibbonEndingBetweenPressAndReleaseKeepsTheClick) {
+    client->SetProc(&CMJ16::MessageProc);
+    Rewards(1, {});
+    client->m_bLicenseLevelUp = 1;
+    client->ActivateLicense();
+    Roll();
+    CGObject* ribbon = client->m_pColoredRibbonDlg;
+    ASSERT_TRUE(ribbon && ribbon->IsVisible());
+    const int x = Item(IDC_LICENSE_OK)->GetWidth() / 2, y = Item(IDC_LICENSE_OK)->GetHeight() / 2;
+    Push(IDC_LICENSE_OK, x, y);
+    for (int pass = 0; pass < 200 && ribbon->IsVisible(); ++pass)
+        Pass(RIBBON_FRAME_MS);
+    ASSERT_FALSE(ribbon->IsVisible());
+    Release(IDC_LICENSE_OK, x, y);
+    EXPECT_FALSE(Shown(IDC_LICENSE_OK)) << "rolling up";
 }
 
 TEST_F(License, ItsEndIsPostedToTheTableAsItsCommand) {
