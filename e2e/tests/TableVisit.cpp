@@ -216,12 +216,21 @@ std::vector<std::string> VisitProgramEnvironment() {
 }
 
 void ServerTraffic::Poll() {
-    std::string all = tilehall::test::readFile(m_path);
-    // Only whole lines: the server may be halfway through one.
-    size_t end = all.rfind('\n');
-    if (end == std::string::npos || end + 1 <= m_text.size())
+    // Polled on every pass of the host's loop: only what was written since is read,
+    // as a flood of lines would make a whole read each time quadratic.
+    std::ifstream in(m_path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    const auto taken = static_cast<std::streamoff>(m_text.size());
+    if (size <= taken || !in.seekg(taken))
         return;
-    std::string added = all.substr(m_text.size(), end + 1 - m_text.size());
+    std::string fresh(static_cast<size_t>(size - taken), '\0');
+    in.read(fresh.data(), static_cast<std::streamsize>(fresh.size()));
+    fresh.resize(static_cast<size_t>(in.gcount()));
+    // Only whole lines: the server may be halfway through one.
+    size_t end = fresh.rfind('\n');
+    if (end == std::string::npos)
+        return;
+    std::string added = fresh.substr(0, end + 1);
     m_text += added;
     for (std::string& line : e2e::Lines(added))
         m_lines.push_back(std::move(line));
