@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -38,7 +39,7 @@ bool parseDuration(const std::string& text, int* ms) {
         return false;
     if (unit == "ms")
         *ms = value;
-    else if (unit == "s")
+    else if (unit == "s" && value <= std::numeric_limits<int>::max() / 1000)
         *ms = value * 1000;
     else
         return false;

@@ -203,6 +203,7 @@ TEST(Scenario, RefusesLinesOffTheProtocolNamingTheLine) {
         {"players a\nwall seed 1\nwall hand a 3\n", "test.txt:3: 3 is no tile code"},
         {"players a\nC> 103 122 ... 5\n", "test.txt:2: ... only ends an expected line"},
         {"players a\nwait 5 minutes\n", "test.txt:2: wait needs a duration"},
+        {"players a\ntimeout 7999990s\n", "test.txt:2: timeout needs a duration"},
         {"players a\nclients b\n", "client b is not one of the players"},
         {"players a\nconnect a\n", "test.txt:2: a is a real client already"},
         {"players a b\nconnect b\nconnect b\n", "test.txt:3: b is a real client already"},
