@@ -219,7 +219,7 @@ bool CMJ16::ClaimDiscard(MessageReader& reader, int type, const char* code) {
     reader.Need(tiles, "tiles");
     TileCode c[3] = {NO_TILE, NO_TILE, NO_TILE};
     for (int i = 0; i < tiles; ++i)
-        c[i] = reader.Tile("tiles");
+        c[i] = reader.PlayTile("tiles");
     reader.CheckCopies(c, tiles, "tiles");
     const int seat = m_nTurnSeat;
     PLAYER* player = QueryPlayer(seat);
@@ -283,7 +283,7 @@ bool CMJ16::OnAnGang(MessageReader& reader) {
     if (reader.BytesRemain()) {
         reader.Need(4, "tiles");
         for (TileCode& tile : c)
-            tile = reader.TileOrFaceDown("tiles");
+            tile = reader.PlayTileOrFaceDown("tiles");
         reader.CheckCopies(c, 4, "tiles");
     }
     const int seat = m_nTurnSeat;
@@ -312,7 +312,7 @@ bool CMJ16::OnAnGang(MessageReader& reader) {
 bool CMJ16::OnBuGang(MessageReader& reader) {
     if (!TurnSeatKnown("SC_BUGANG"))
         return false;
-    const TileCode code = reader.Tile("tile");
+    const TileCode code = reader.PlayTile("tile");
     const int seat = m_nTurnSeat;
     PLAYER* player = QueryPlayer(seat);
     const int melds = std::clamp(player->nSuitCount, 0, PLAYER_SUIT_COUNT);

@@ -215,7 +215,7 @@ bool CMJ16::OnDrawTile(MessageReader& reader) {
 bool CMJ16::OnDropTile(MessageReader& reader) {
     if (!TurnSeatKnown("SC_DROPTILE"))
         return false;
-    const TileCode code = reader.Tile("tile");
+    const TileCode code = reader.PlayTile("tile");
     if (m_nDiscardedTileCount < 0 || m_nDiscardedTileCount >= DISCARD_PLACE_COUNT) {
         ClientLogPrintf("Discard too much tile!!");
         return false;

@@ -83,7 +83,7 @@ bool CMJ16::OnListSuit(MessageReader& reader) {
         const int tiles = melds[i].nType >= 3 ? 4 : 3;
         reader.Need(tiles, "tiles");
         for (int t = 0; t < 4; ++t)
-            melds[i].nTile[t] = t < tiles ? reader.TileOrFaceDown("tiles") : NO_TILE;
+            melds[i].nTile[t] = t < tiles ? reader.PlayTileOrFaceDown("tiles") : NO_TILE;
     }
     TileCode tiles[4 * PLAYER_SUIT_COUNT];
     for (int i = 0; i < n; ++i)
@@ -143,7 +143,7 @@ bool CMJ16::OnListStockpile(MessageReader& reader) {
         reader.Fail("count");
     TileCode discards[DISCARD_PLACE_COUNT + 1];
     for (int i = 0; i < n; ++i)
-        discards[i] = reader.Tile("discard");
+        discards[i] = reader.PlayTile("discard");
     // 0 or nothing: no tile is on its way to the discard area.
     const TileCode extra = reader.Int();
     if (extra != 0 && n >= DISCARD_PLACE_COUNT)

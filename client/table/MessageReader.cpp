@@ -89,6 +89,20 @@ TileCode MessageReader::TileOrFaceDown(const char* field) {
     return code;
 }
 
+TileCode MessageReader::PlayTile(const char* field) {
+    const TileCode code = Int();
+    if (TileCodeToKind(code) <= KIND_FLOWER_LAST)
+        Fail(field);
+    return code;
+}
+
+TileCode MessageReader::PlayTileOrFaceDown(const char* field) {
+    const TileCode code = Int();
+    if (code != NO_TILE && TileCodeToKind(code) <= KIND_FLOWER_LAST)
+        Fail(field);
+    return code;
+}
+
 void MessageReader::CheckCopies(const TileCode* codes, int count, const char* field, const TileCode* held,
                                 int heldCount) const {
     int copies[KIND_LAST + 1] = {};

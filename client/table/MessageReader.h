@@ -49,6 +49,10 @@ public:
     TileCode Tile(const char* field);
     // A tile or NO_TILE (a face-down tile).
     TileCode TileOrFaceDown(const char* field);
+    // A tile that can be discarded or melded: a flower fails the line, as it has no
+    // place in a meld or among the discards.
+    TileCode PlayTile(const char* field);
+    TileCode PlayTileOrFaceDown(const char* field);
     // Fails when the codes hold one tile twice or a fifth copy of a kind; held and
     // heldCount are tiles the seat keeps besides them (its melds), counted with them.
     // NO_TILE entries are face-down tiles and count for nothing.

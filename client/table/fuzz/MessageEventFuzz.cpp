@@ -4,7 +4,9 @@
 // or throw.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "TableLineDriver.h"
@@ -21,7 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     driver.Lines(std::string_view(reinterpret_cast<const char*>(data), size));
     for (int frame = 0; frame < kFramesAfter; ++frame)
         driver.Pass();
-    if (!driver.Faults().empty())
+    if (!driver.Faults().empty()) {
+        for (const std::string& fault : driver.Faults())
+            std::fprintf(stderr, "fault: %s\n", fault.c_str());
         std::abort();
+    }
     return 0;
 }
