@@ -147,6 +147,7 @@ TEST_F(DroppedLines, AFaultyLineChangesNothingOfTheTable) {
         {1, "103 188 4 8 12 512", "SC_ANGANG format error(tiles)!"},
         {1, "103 192 1 1 0 4 8 512", "SC_LISTSUIT format error(tiles)!"},
         {1, "103 194 0 0 100 2 " + Code(Wan(2, 3)) + " 512 0", "SC_LISTSTOCKPILE format error(discard)!"},
+        {1, "103 194 0 0 100 1 " + Code(Wan(2, 3)) + " 512", "SC_LISTSTOCKPILE format error(discard)!"},
         // One tile twice, or a fifth copy of a kind.
         {0, "103 181 " + Code(Wan(1, 2)), "SC_DRAWTILE format error(tile)!"},
         {1, "103 231 1 2 " + Code(Ton(5, 2)) + " " + Code(Ton(6)), "SC_LISTHAND format error(tile)!"},
