@@ -57,12 +57,12 @@ public:
         return value;
     }
     void numbers(long count, const char* what) {
-        for (long i = 0; i < count && problem_.empty(); ++i)
+        for (long i = 0; i < count && more(); ++i)
             number(what);
     }
     void text(const char* what) { take(what); }
     void texts(long count, const char* what) {
-        for (long i = 0; i < count && problem_.empty(); ++i)
+        for (long i = 0; i < count && more(); ++i)
             take(what);
     }
     // A text field runs to the end of the line: at least one token.
@@ -88,7 +88,10 @@ public:
             problem_ = std::to_string(left()) + " field(s) too many";
         return problem_;
     }
-    bool ok() const { return problem_.empty(); }
+    // Whether a counted loop reads on: no problem yet, and fields may still follow.
+    // An open-ended line may stop anywhere, so its end ends the loop, however large
+    // the count; on a closed line the next read reports the missing field.
+    bool more() const { return problem_.empty() && !(openEnded_ && atEnd()); }
 
 private:
     bool take(const char* what) {
@@ -252,7 +255,7 @@ const std::map<int, Code>& serverCodes() {
           [](Fields& f) {
               f.number("seat wind");
               auto n = f.number("meld count");
-              for (long i = 0; n && i < *n && f.ok(); ++i) {
+              for (long i = 0; n && i < *n && f.more(); ++i) {
                   auto type = f.number("meld type");
                   f.numbers(3, "tile code");
                   if (type && *type >= 2 && *type <= 4)
@@ -318,7 +321,7 @@ const std::map<int, Code>& serverCodes() {
         {SC_SHOWTOKEN,
          {"SC_SHOWTOKEN",
           [](Fields& f) {
-              for (int i = 0; i < 4 && f.ok(); ++i) {
+              for (int i = 0; i < 4 && f.more(); ++i) {
                   f.text("account");
                   f.numbers(4, "int");
               }
@@ -328,7 +331,7 @@ const std::map<int, Code>& serverCodes() {
           [](Fields& f) {
               f.numbers(2, "int");
               auto n = f.number("item count");
-              for (long i = 0; n && i < *n && f.ok(); ++i) {
+              for (long i = 0; n && i < *n && f.more(); ++i) {
                   f.text("item name");
                   f.numbers(3, "int");
               }
@@ -354,7 +357,7 @@ const std::map<int, Code>& serverCodes() {
           [](Fields& f) {
               f.numbers(2, "int");
               auto n = f.number("entry count");
-              for (long i = 0; n && i < *n && f.ok(); ++i) {
+              for (long i = 0; n && i < *n && f.more(); ++i) {
                   auto id = f.number("option id");
                   if (!id)
                       continue;
@@ -402,12 +405,12 @@ const std::map<int, Code>& serverCodes() {
          {"SC_QUEST_INFO",
           [](Fields& f) {
               auto n = f.number("entry count");
-              for (long i = 0; n && i < *n && f.ok(); ++i) {
+              for (long i = 0; n && i < *n && f.more(); ++i) {
                   f.text("account");
                   f.number("level-up flag");
                   f.text("rank title");
                   auto m = f.number("quest count");
-                  for (long j = 0; m && j < *m && f.ok(); ++j) {
+                  for (long j = 0; m && j < *m && f.more(); ++j) {
                       f.numbers(3, "int");
                       f.texts(2, "text");
                   }

@@ -185,6 +185,15 @@ TEST(MessageIndex, CatchesLinesThatDriftFromTheProtocol) {
         else
             EXPECT_EQ(problem, "") << c.line;
     }
+    // A line that ends in "..." may stop anywhere: a count no line can hold ends at
+    // its last field, not after counting up to it.
+    const std::pair<Direction, std::vector<std::string>> openEnded[] = {
+        {Direction::FromClient, {"103", "112", "acct0", "4444444444444444444"}},
+        {Direction::ToClient, {"103", "192", "0", "4444444444444444444", "1"}},
+        {Direction::ToClient, {"103", "237", "1", "a", "0", "T", "4444444444444444444"}},
+    };
+    for (const auto& [direction, tokens] : openEnded)
+        EXPECT_EQ(checkMessage(direction, tokens, true), "") << tokens[1];
 }
 
 TEST(Scenario, RefusesLinesOffTheProtocolNamingTheLine) {
