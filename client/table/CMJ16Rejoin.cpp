@@ -148,7 +148,7 @@ bool CMJ16::OnListStockpile(MessageReader& reader) {
     const TileCode extra = reader.Int();
     if (extra != 0 && n >= DISCARD_PLACE_COUNT)
         reader.Fail("count");
-    if (extra != 0 && TileCodeToKind(extra) <= KIND_FLOWER_LAST)
+    if (extra != 0 && !IsPlayTile(extra))
         reader.Fail("discard");
     discards[n] = extra;
     reader.CheckCopies(discards, extra != 0 ? n + 1 : n, "discard");

@@ -91,14 +91,14 @@ TileCode MessageReader::TileOrFaceDown(const char* field) {
 
 TileCode MessageReader::PlayTile(const char* field) {
     const TileCode code = Int();
-    if (TileCodeToKind(code) <= KIND_FLOWER_LAST)
+    if (!IsPlayTile(code))
         Fail(field);
     return code;
 }
 
 TileCode MessageReader::PlayTileOrFaceDown(const char* field) {
     const TileCode code = Int();
-    if (code != NO_TILE && TileCodeToKind(code) <= KIND_FLOWER_LAST)
+    if (code != NO_TILE && !IsPlayTile(code))
         Fail(field);
     return code;
 }

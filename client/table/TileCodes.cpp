@@ -68,6 +68,10 @@ TileKind TileCodeToKind(int code) {
     }
 }
 
+bool IsPlayTile(int code) {
+    return TileCodeToKind(code) > KIND_FLOWER_LAST;
+}
+
 GraphicIndex KindToGraphicIndex(int kind) {
     if (!IsKind(kind))
         return 0;

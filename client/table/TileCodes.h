@@ -6,6 +6,8 @@
 
 // -1 for any value that is no tile (NO_TILE and flower copies 1..3 included).
 TileKind TileCodeToKind(int code);
+// A tile that can be discarded or melded: any tile but a flower.
+bool IsPlayTile(int code);
 // 0 for any value outside 1..42.
 GraphicIndex KindToGraphicIndex(int kind);
 // 0 for any value that is no tile.
