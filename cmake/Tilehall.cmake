@@ -23,13 +23,15 @@ endfunction()
 
 # One test executable per folder: every *.cpp in DIR, run through CTest. The suites
 # named in THREADED (gtest patterns) run code on more than one thread; they carry the
-# label "threads" too, which the ThreadSanitizer run selects.
-# tilehall_add_tests(NAME name DIR dir LABEL label [THREADED suites...] LIBS libs...)
+# label "threads" too, which the ThreadSanitizer run selects. The suites named in
+# BY_SCRIPT are not discovered: a script gives them what they need and runs them.
+# tilehall_add_tests(NAME name DIR dir LABEL label [THREADED suites...] [BY_SCRIPT suites...]
+#                    LIBS libs...)
 function(tilehall_add_tests)
   if(NOT TILEHALL_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "NAME;DIR;LABEL" "LIBS;THREADED" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;DIR;LABEL" "LIBS;THREADED;BY_SCRIPT" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
   if(NOT srcs)
     message(FATAL_ERROR "tilehall_add_tests(${T_NAME}): no test sources in ${T_DIR}")
@@ -61,6 +63,13 @@ function(tilehall_add_tests)
          "  set_tests_properties(\${${T_NAME}_THREADED} PROPERTIES LABELS \"${T_LABEL};threads\")\n"
          "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+  elseif(T_BY_SCRIPT)
+    list(TRANSFORM T_BY_SCRIPT APPEND ".*")
+    list(JOIN T_BY_SCRIPT ":" by_script)
+    gtest_discover_tests(${T_NAME}
+      TEST_FILTER "-${by_script}"
+      PROPERTIES LABELS ${T_LABEL}
+      DISCOVERY_TIMEOUT 60)
   else()
     gtest_discover_tests(${T_NAME}
       PROPERTIES LABELS ${T_LABEL}
@@ -98,22 +107,26 @@ function(tilehall_add_fuzz)
   endif()
 endfunction()
 
-# A screenshot taken under Xvfb by one of scripts/*screenshot, registered as a test
-# when Xvfb and ImageMagick's import are there.
+# A tool's scene photographed under Xvfb by one of scripts/shots/*, as a test.
+# Xvfb and ImageMagick come with scripts/setup; where they are missing the
+# configure stops and names them, so no screenshot test goes missing unseen.
 # tilehall_screenshot_test(NAME test SCRIPT script PROGRAM target PNG file LABEL label)
 function(tilehall_screenshot_test)
   cmake_parse_arguments(S "" "NAME;SCRIPT;PROGRAM;PNG;LABEL" "" ${ARGN})
   if(NOT TILEHALL_TESTS)
     return()
   endif()
-  find_program(XVFB_RUN xvfb-run)
-  find_program(IMAGEMAGICK_IMPORT import)
-  if(XVFB_RUN AND IMAGEMAGICK_IMPORT)
-    add_test(NAME ${S_NAME}
-             COMMAND ${CMAKE_SOURCE_DIR}/scripts/${S_SCRIPT} $<TARGET_FILE:${S_PROGRAM}>
-                     ${CMAKE_BINARY_DIR}/${S_PNG})
-    # xvfb-run -a picks its display number by looking, so two at once may pick the
-    # same one; the scripts' own waits are bounded below the test's limit.
-    set_tests_properties(${S_NAME} PROPERTIES LABELS ${S_LABEL} RESOURCE_LOCK xvfb TIMEOUT 1800)
-  endif()
+  foreach(tool xvfb-run import convert)
+    string(MAKE_C_IDENTIFIER "TILEHALL_TOOL_${tool}" var)
+    find_program(${var} ${tool})
+    if(NOT ${var})
+      message(FATAL_ERROR "${tool} is needed for the screenshot tests: run scripts/setup")
+    endif()
+  endforeach()
+  add_test(NAME ${S_NAME}
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/shots/${S_SCRIPT} $<TARGET_FILE:${S_PROGRAM}>
+                   ${CMAKE_BINARY_DIR}/screenshots/${S_PNG})
+  # xvfb-run -a picks its display number by looking, so two at once may pick the
+  # same one; the scripts' own waits are bounded below the test's limit.
+  set_tests_properties(${S_NAME} PROPERTIES LABELS ${S_LABEL} RESOURCE_LOCK xvfb TIMEOUT 1800)
 endfunction()

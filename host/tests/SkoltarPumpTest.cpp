@@ -21,7 +21,7 @@ TEST(SkoltarPump, LinesTravelBothWaysInOrder) {
     std::string dir = std::string(TILEHALL_RUN_DIR) + "/table";
     plat::HMODULE_ module = plat::loadLibraryFrom(dir, "Skoltar.dll");
     if (!module)
-        GTEST_SKIP() << "Skoltar is not built: " << plat::lastLibraryError();
+        GTEST_FAIL() << "Skoltar is not built (the target Skoltar): " << plat::lastLibraryError();
     auto load = reinterpret_cast<LoadServerFn>(plat::getProcAddress(module, "LoadServer"));
     auto release = reinterpret_cast<ReleaseServerFn>(plat::getProcAddress(module, "ReleaseServer"));
     ASSERT_TRUE(load && release);

@@ -413,7 +413,7 @@ TEST_F(SoundServiceTest, TheShippedSoundsAllLoadAndTheSpeechClipsPlay) {
     const std::filesystem::path table = std::filesystem::path(TILEHALL_RUN_DIR) / "table";
     if (!std::filesystem::exists(table / "Sound/Regular/bgm01.wav") ||
         !std::filesystem::exists(table / "Data/ChineseTrad/speech_file_table_male_unicode.txt"))
-        GTEST_SKIP() << "the runtime tree's data is not generated";
+        GTEST_FAIL() << "the runtime tree's data is not generated (the target rundata)";
     const std::filesystem::path cwd = std::filesystem::current_path();
     std::filesystem::current_path(table);
     plat::flushPathCache();

@@ -225,7 +225,7 @@ TEST_F(StringTablesTest, TheServiceObjectLoadsTheTablesAndSetsItsClockBase) {
 TEST_F(StringTablesTest, TheShippedTablesHoldWhatTheHostReads) {
     const std::filesystem::path table = std::filesystem::path(TILEHALL_RUN_DIR) / "table";
     if (!std::filesystem::exists(table / "Data/ChineseTrad/string_unicode.txt"))
-        GTEST_SKIP() << "the runtime tree's data is not generated";
+        GTEST_FAIL() << "the runtime tree's data is not generated (the target rundata)";
     std::filesystem::current_path(table);
     LoadStringTables();
     char buffer[1024];

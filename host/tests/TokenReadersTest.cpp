@@ -135,7 +135,8 @@ TEST(TokenReadersTest, TokensLongerThanTheTokenBufferStopAt4095Bytes) {
     EXPECT_EQ(longer.offset(), 4095);
 }
 
-// A locale of our own whose decimal point is a comma, built when the system has none.
+// A locale of our own whose decimal point is a comma, built when the system has none
+// (localedef needs the charmaps of the locales package, which scripts/setup installs).
 bool setCommaLocale(const tilehall::test::TempDir& dir) {
     for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
         if (std::setlocale(LC_NUMERIC, name))
@@ -157,8 +158,8 @@ TEST(TokenReadersTest, FloatsUseAPointWhateverTheLocale) {
     tilehall::test::TempDir dir;
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     std::string saved = previous ? previous : "C";
-    if (!setCommaLocale(dir))
-        GTEST_SKIP() << "no locale with a decimal comma";
+    ASSERT_TRUE(setCommaLocale(dir)) << "no locale with a decimal comma, and localedef could not make one "
+                                        "(the locales package is missing: run scripts/setup)";
     ASSERT_EQ(std::strtod("2,5", nullptr), 2.5); // the comma locale is in force
     Line line("2.5");
     float got = PopFloat(line.cursor(), line.remaining());

@@ -56,7 +56,7 @@ class LobbyStandIn : public ::testing::Test {
 protected:
     void SetUp() override {
         if (access(kLobby.c_str(), X_OK) != 0)
-            GTEST_SKIP() << "the lobby stand-in is not built";
+            GTEST_FAIL() << "the lobby stand-in is not built (the target lobby)";
         resfix::writeLibrary(res.file("MjChar.qrl"), {bmp(10100, 10), bmp(11200, 120), bmp(11203, 123)});
         pid = startLobby(res, settings());
         ASSERT_TRUE(plat::findWindow("VEDIZudu", "QORZone"))

@@ -1,7 +1,7 @@
 // The table scene of tableshot with the option bar and its history, the claim dialog
 // opened over the table for an offer of a sequence, a triplet and a win, and the draw
 // button a ready player is shown, presented in a real window until told to stop, so
-// scripts/claim-screenshot can photograph it.
+// scripts/shots/claim can photograph it.
 // Usage: claimshot TABLE_FOLDER READY_FILE DONE_FILE
 #include <memory>
 

@@ -1,7 +1,7 @@
 // Builds the test dialog set with the real toolkit over the host's own service
 // object, adds the widgets only code makes, draws the layers into the service's
 // screen buffer and presents the frame in a real window until told to stop, so
-// scripts/dialog-screenshot can photograph it.
+// scripts/shots/dialog can photograph it.
 // Usage: dialogshot TABLE_FOLDER READY_FILE DONE_FILE
 #include <memory>
 

@@ -3,7 +3,7 @@
 // lines, the seat winds, the chief and banker marks, medals from the broker's
 // medal library playing their steps, guild marks and trophies, and one of each
 // short-lived item (a chat and a temper bubble, a claim badge, a token, the pause
-// mark), presented in a real window until told to stop, so scripts/panel-screenshot
+// mark), presented in a real window until told to stop, so scripts/shots/panel
 // can photograph it. The panels' own procedure is not run: this shows their data.
 // Usage: panelshot TABLE_FOLDER READY_FILE DONE_FILE
 #include <algorithm>

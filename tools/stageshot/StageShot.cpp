@@ -1,6 +1,6 @@
 // The certificate's stage over the table scene of tableshot, run by the table's own
 // operations on a stepped GUI clock and then held still in a real window, so
-// scripts/curtain-screenshot and scripts/license-screenshot can photograph it: the
+// scripts/shots/curtain and scripts/shots/license can photograph it: the
 // curtain halfway down its drop, or the rank certificate open under the dropped
 // curtain with its rank, reward lines and the ribbons falling.
 // Usage: curtainshot|licenseshot TABLE_FOLDER READY_FILE DONE_FILE

@@ -1,6 +1,6 @@
 // Builds the table scene over the host's own service object from a fixed test state
 // and presents its frames in a real window until told to stop, so
-// scripts/table-screenshot can photograph it.
+// scripts/shots/table can photograph it.
 // Usage: tableshot TABLE_FOLDER READY_FILE DONE_FILE
 #include <memory>
 

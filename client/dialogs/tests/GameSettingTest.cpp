@@ -442,7 +442,7 @@ bool ShipsScoreDetail() {
 
 TEST_F(GameSettingDialog, DetailButtonsFillTheRecordAndKindThreeOnlyConfirms) {
     if (!ShipsScoreDetail())
-        GTEST_SKIP() << "the score detail dialog's script does not ship in this tree";
+        GTEST_FAIL() << "the score detail dialog's script is not in the runtime tree (the target rundata)";
     SetList<ShortRange>(g_GameOption.vScoreLimit, {{0, 9}, {1, 8}});
     ASSERT_NE(Open(), nullptr);
     g_ScoreDetail.nItemValue[53] = 5;

@@ -366,7 +366,7 @@ TEST(VovRuntimeTree, ShippedPackagesAreAcceptedAtStartUp) {
     const std::string folder = std::string(TILEHALL_RUN_DIR) + "/table/Data/Regular";
     FILE* probe = std::fopen((folder + "/discard.vov").c_str(), "rb");
     if (!probe)
-        GTEST_SKIP() << "the runtime tree's data is not generated";
+        GTEST_FAIL() << "the runtime tree's data is not generated (the target rundata)";
     std::fclose(probe);
     GraphicServices service;
     EXPECT_EQ(service.InitVovPack(folder.c_str()), 1);

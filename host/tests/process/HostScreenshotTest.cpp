@@ -1,6 +1,6 @@
 // The real host's window on a real display: the test client draws its picture
 // through the service and the screen is photographed. Runs only when
-// HOST_SCREENSHOT_OUT names the photograph and DISPLAY is set (scripts/host-screenshot).
+// HOST_SCREENSHOT_OUT names the photograph and DISPLAY is set (scripts/shots/host).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -76,7 +76,7 @@ TEST(HostScreenshot, TheWindowShowsThePictureTheClientDrew) {
     const char* out = std::getenv("HOST_SCREENSHOT_OUT");
     const char* display = std::getenv("DISPLAY");
     if (!out || !*out || !display || !*display)
-        GTEST_SKIP() << "needs HOST_SCREENSHOT_OUT and a display (scripts/host-screenshot)";
+        GTEST_FAIL() << "needs HOST_SCREENSHOT_OUT and a display: scripts/shots/host runs it";
     // The host must open a real window, not the headless one the test sandbox asks for.
     EnvOverride video("SDL_VIDEODRIVER");
 

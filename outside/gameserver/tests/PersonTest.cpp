@@ -388,8 +388,7 @@ TEST_F(PersonTable, AReadyHandIsDeclaredWithItsDiscardAndThenOnlyLetsTheDrawnTil
     EXPECT_EQ(*(drop + 1), cs(SC_TINGPAI, {1}));
     // At the next own turn only the drawn tile may go.
     ASSERT_TRUE(playUntil([&] { return game->awaited(0) == "turn" || !game->inHand(); }, 1));
-    if (!game->inHand())
-        GTEST_SKIP() << "the hand ended before the next own turn";
+    ASSERT_TRUE(game->inHand()) << "the hand ended before the next own turn";
     std::vector<int> hand = game->handOf(0);
     size_t before = log.size();
     say(0, cs(CS_DISCARD, {hand.front()}));

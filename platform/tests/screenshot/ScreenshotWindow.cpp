@@ -1,5 +1,5 @@
 // Opens a real window showing a test pattern and a line of Traditional Chinese text,
-// presents it until told to stop, so scripts/screenshot can photograph the display.
+// presents it until told to stop, so scripts/shots/window can photograph the display.
 // Usage: plat_screenshot_window READY_FILE DONE_FILE
 #include <cstdio>
 #include <cstring>
