@@ -45,6 +45,7 @@ measure() {
   [[ -n "${TABLEHOST_CPUS:-}" ]] && pin=(taskset -c "$TABLEHOST_CPUS")
   export pin_text="${pin[*]}"
   xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    set -euo pipefail
     source "$root/scripts/lib/run.sh"
     unset SDL_VIDEODRIVER
     export SDL_AUDIODRIVER=dummy
