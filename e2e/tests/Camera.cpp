@@ -14,7 +14,9 @@ namespace fs = std::filesystem;
 
 namespace e2e {
 
-std::string ShotPath(const std::string& file) { return std::string(E2E_SHOT_DIR) + "/" + file; }
+std::string ShotPath(const std::string& file) {
+    return std::string(E2E_SHOT_DIR) + "/" + file;
+}
 
 namespace {
 std::vector<std::string> HostShots(const std::string& folder);
@@ -23,13 +25,6 @@ std::vector<std::string> HostShots(const std::string& folder);
 void Camera::OnStart(const std::string& tableDir) {
     // The host writes "..\Picture" from its table folder.
     m_pictures = (fs::path(tableDir).parent_path() / "Picture").string();
-    // The mirrored tree links the folder to the build's own, which every visit (and
-    // every test run at the same time) writes to: the next number would be anybody's.
-    std::error_code error;
-    if (fs::is_symlink(m_pictures, error)) {
-        fs::remove(m_pictures, error);
-        fs::create_directory(m_pictures, error);
-    }
     // Pictures the tree came with are not this visit's.
     m_before = static_cast<int>(HostShots(m_pictures).size());
 }

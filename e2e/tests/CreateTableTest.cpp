@@ -15,17 +15,6 @@
 
 namespace {
 
-// Sixteen groups: each setting's list, the pairs 100/20 and 300/50, the countdown
-// 5..30 (10), the default name, four template kinds and 58 score ranges 0..30.
-std::string OptionText() {
-    std::string text =
-        "1 2 0 1  1 2 100 20 300 50  1 4 1 2 3 4  0 -  1 5 30 10  1 4 0 1 2 3  1 2 1 0  "
-        "0 Lobby1  1 3 0 1 2  1 6 0 1 2 3 4 5  0 1  0 0  0 0  1 2 0 1  1 2 0 1  1 4 0 1 2 3 58";
-    for (int i = 0; i < 58; ++i)
-        text += " 0 30";
-    return text;
-}
-
 class RulesCreator : public e2e::VisitWatch {
 public:
     void OnStart(const std::string& tableDir) override {
@@ -63,7 +52,7 @@ TEST(CreateTable, TheRulesChosenInTheDialogReachTheServer) {
     RulesCreator person;
     e2e::VisitOptions options;
     options.scenario = e2e::ScenarioPath("create-with-rules.txt");
-    options.lobbyArgs = {"--mode=create", "--option_text=" + OptionText()};
+    options.lobbyArgs = {"--mode=create", "--option_text=" + e2e::CreateOptionText()};
     e2e::Visit visit;
     e2e::RunVisit(options, person, &visit);
     ASSERT_TRUE(person.Problem().empty()) << person.Problem();

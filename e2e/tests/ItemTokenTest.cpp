@@ -11,89 +11,19 @@
 // on as before.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "BuyTokenIds.h"
 #include "DialogIds.h"
+#include "HeldClock.h"
 #include "TablePerson.h"
 #include "TraceLines.h"
 #include "TableVisit.h"
-#include "plat/Clock.h"
 
 namespace {
-
-using Steady = std::chrono::steady_clock;
-
-// The table's time an idle pass takes while the clock is held.
-constexpr uint32_t kPassMs = 5;
-
-// The table's clock: the visits' fast clock, continued from where it stood, or
-// while held a count of the host's idle passes.
-struct TableClock {
-    std::mutex lock;
-    double scale = 1.0;
-    uint32_t base = 0;
-    Steady::time_point since;
-    bool held = false;
-    uint32_t heldNow = 0;
-
-    uint32_t Running() const {
-        const double ms = std::chrono::duration<double, std::milli>(Steady::now() - since).count() * scale;
-        return base + static_cast<uint32_t>(static_cast<uint64_t>(ms));
-    }
-};
-
-TableClock& Clock() {
-    static TableClock clock;
-    return clock;
-}
-
-uint32_t TableNow() {
-    TableClock& c = Clock();
-    std::lock_guard<std::mutex> guard(c.lock);
-    return c.held ? c.heldNow : c.Running();
-}
-
-void InstallClock() {
-    TableClock& c = Clock();
-    std::lock_guard<std::mutex> guard(c.lock);
-    const char* scale = std::getenv("TILEHALL_CLOCK_SCALE");
-    c.scale = scale && std::atof(scale) > 0 ? std::atof(scale) : 1.0;
-    c.base = plat::tickCount();
-    c.since = Steady::now();
-    c.held = false;
-    plat::setClockSource(&TableNow);
-}
-
-void HoldClock() {
-    TableClock& c = Clock();
-    std::lock_guard<std::mutex> guard(c.lock);
-    if (!c.held)
-        c.heldNow = c.Running();
-    c.held = true;
-}
-
-void StepClock() {
-    TableClock& c = Clock();
-    std::lock_guard<std::mutex> guard(c.lock);
-    if (c.held)
-        c.heldNow += kPassMs;
-}
-
-void ReleaseClock() {
-    TableClock& c = Clock();
-    std::lock_guard<std::mutex> guard(c.lock);
-    if (!c.held)
-        return;
-    c.base = c.heldNow;
-    c.since = Steady::now();
-    c.held = false;
-}
 
 using e2e::kTracePrefix;
 using e2e::TraceLines;
@@ -103,16 +33,11 @@ class Buyer : public e2e::TablePerson {
 public:
     explicit Buyer(TraceLines& trace) : m_trace(trace) { EndAfter("<- 103 182 256"); }
 
-    void OnStart(const std::string& tableDir) override {
-        TablePerson::OnStart(tableDir);
-        InstallClock();
-    }
-
     bool OnIdle(const e2e::ServerTraffic& traffic) override {
-        StepClock();
+        e2e::HeldClock::Get().Step();
         // The list comes before the deal, so the clock is held before any offer opens.
         if (!m_held && traffic.Contains("acct0 <- 103 212")) {
-            HoldClock();
+            e2e::HeldClock::Get().Hold();
             m_held = true;
         }
         e2e::TableInput* input = Input();
@@ -126,7 +51,7 @@ public:
             m_clicked = true;
         }
         if (m_held && traffic.Contains("acct0 -> 103 145")) {
-            ReleaseClock();
+            e2e::HeldClock::Get().Release();
             m_held = false;
             m_offerEnded = true;
         }
@@ -147,11 +72,11 @@ TEST(ItemToken, ThePersonBuysTheSecondItemAndItsTokenShows) {
     TraceLines trace;
     SetTraceTransport(&trace);
     Buyer person(trace);
+    e2e::HeldClockScope clock;
     e2e::VisitOptions options;
     options.scenario = e2e::ScenarioPath("item-offer.txt");
     e2e::Visit visit;
     e2e::RunVisit(options, person, &visit);
-    plat::setClockSource(nullptr);
     SetTraceTransport(nullptr);
     ResetTraceClient();
 

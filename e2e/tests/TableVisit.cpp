@@ -260,6 +260,15 @@ bool ParseTraffic(const std::string& line, TrafficLine* out) {
     return true;
 }
 
+std::string CreateOptionText() {
+    std::string text =
+        "1 2 0 1  1 2 100 20 300 50  1 4 1 2 3 4  0 -  1 5 30 10  1 4 0 1 2 3  1 2 1 0  "
+        "0 Lobby1  1 3 0 1 2  1 6 0 1 2 3 4 5  0 1  0 0  0 0  1 2 0 1  1 2 0 1  1 4 0 1 2 3 58";
+    for (int i = 0; i < 58; ++i)
+        text += " 0 30";
+    return text;
+}
+
 std::string ScenarioPath(const std::string& name) {
     return std::string(TILEHALL_RUN_DIR) + "/scenarios/" + name;
 }
@@ -270,10 +279,12 @@ void RunVisit(const VisitOptions& options, VisitWatch& watch, Visit* visit) {
     visit->record = record;
     const std::string lobbyDir = temp.file("run");
     const std::string tableDir = lobbyDir + "/table";
-    // The broker opens its libraries without following links: they are copied.
+    // The broker opens its libraries without following links: they are copied. The
+    // photos (imgtmp, which the broker takes only as a folder of its own) and the
+    // host's F12 pictures are the visit's own, so no two visits meet in them.
     tilehall::test::mirrorFolder(
         TILEHALL_RUN_DIR, lobbyDir,
-        {{"table", "log", "lobby.conf"},
+        {{"table", "log", "lobby.conf", "imgtmp", "Picture"},
          {"MjChar.qrl", "MjCharM.qrl", "MjClothM.qrl", "QorIcon.qrl", "di16Guild.qrl", "di16Medal.qrl"},
          false});
     tilehall::test::mirrorFolder(TILEHALL_TABLE_DIR, tableDir, {{"ErrMsg.TXT"}, {}, false});

@@ -112,6 +112,11 @@ struct TrafficLine {
 // False for the server's notes.
 bool ParseTraffic(const std::string& line, TrafficLine* out);
 
+// The lobby's option text for a created table that offers a choice in every setting:
+// each list, the pairs 100/20 and 300/50, the countdown 5..30 (10), the default name
+// Lobby1, four template kinds and the 58 score items' ranges 0..30.
+std::string CreateOptionText();
+
 // The path of a scenario in the runtime tree.
 std::string ScenarioPath(const std::string& name);
 
