@@ -89,23 +89,19 @@ void SortHand(TileHand* hand) {
     }
 }
 
-// Greedy from the lowest rank: a 1 or a 4 must start one sequence, a 2 two of
-// them, a 3 is a triplet; the count of the rank itself is never lowered, and a
-// leftover at rank 8 or 9 meets the two zero entries.
+// Greedy from the lowest rank: what triplets leave of a count (1 of a 4 or a 7,
+// 2 of a 5) must start that many sequences, as three equal sequences are three
+// triplets; the count of the rank itself is never lowered, and a leftover at rank
+// 8 or 9 meets the two zero entries.
 int TakeMelds(int* counts) {
     for (int r = 0; r < 9; ++r) {
-        int c = counts[r];
-        if (c == 1 || c == 4) {
-            if (counts[r + 1] < 1 || counts[r + 2] < 1)
-                return 0;
-            counts[r + 1] -= 1;
-            counts[r + 2] -= 1;
-        } else if (c == 2) {
-            if (counts[r + 1] < 2 || counts[r + 2] < 2)
-                return 0;
-            counts[r + 1] -= 2;
-            counts[r + 2] -= 2;
-        }
+        const int sequences = counts[r] % 3;
+        if (sequences <= 0)
+            continue;
+        if (counts[r + 1] < sequences || counts[r + 2] < sequences)
+            return 0;
+        counts[r + 1] -= sequences;
+        counts[r + 2] -= sequences;
     }
     std::fill(counts, counts + RANK_COUNT_SIZE, 0);
     return 1;
@@ -136,10 +132,11 @@ int IsWinPattern(TileHand hand) {
         ++counts[*tile++ - KIND_WIND_FIRST];
     bool pair = false;
     for (int r = 0; r < HONOUR_RANKS; ++r) {
-        // An honour cannot start a sequence: a single or a fourth copy is left over.
-        if (counts[r] == 1 || counts[r] == 4)
+        // An honour cannot start a sequence: its count is triplets and at most the
+        // pair, so a single left over (of a 1, a 4 or a 7) never wins.
+        if (counts[r] % 3 == 1)
             return 0;
-        if (counts[r] == 2) {
+        if (counts[r] % 3 == 2) {
             if (pair)
                 return 0;
             pair = true;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <random>
 #include <string>
@@ -95,6 +96,12 @@ TEST(TileHand, MeldCountsSplitGreedilyAndRestoreOnFailure) {
     EXPECT_TRUE(std::equal(noPair, noPair + RANK_COUNT_SIZE, before));
     int pairHigh[RANK_COUNT_SIZE] = {1, 1, 1, 0, 0, 0, 0, 0, 2, 0, 0};
     EXPECT_EQ(TakePairAndMelds(pairHigh), 1);
+
+    // Counts past four, which no wall deals but a hand record can carry.
+    int five[RANK_COUNT_SIZE] = {5, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(TakeMelds(five), 1) << "a triplet and two sequences";
+    int seven[RANK_COUNT_SIZE] = {7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(TakeMelds(seven), 0) << "two triplets and a single";
 }
 
 struct EdgeCase {
@@ -217,6 +224,85 @@ TEST(TileHand, AgreesWithBruteForceOnRandomHands) {
     EXPECT_GT(losses, 3000);
 }
 
+// Every hand of 0..8 copies of each kind from first to last, at most maxSize
+// tiles, in sorted order: past a wall's four, as a hand record can carry more.
+void EachHandOfCounts(int first, int last, int maxSize, std::vector<int>& hand,
+                      const std::function<void(const std::vector<int>&)>& visit) {
+    if (first > last) {
+        visit(hand);
+        return;
+    }
+    const int most = std::min(8, maxSize);
+    for (int copies = 0; copies <= most; ++copies) {
+        EachHandOfCounts(first + 1, last, maxSize - copies, hand, visit);
+        hand.push_back(first);
+    }
+    hand.resize(hand.size() - static_cast<size_t>(most + 1));
+}
+
+unsigned long long BruteForceWaits(std::vector<int> kinds) {
+    unsigned long long waits = 0;
+    for (int kind = KIND_WIND_FIRST; kind <= KIND_LAST; ++kind) {
+        if (std::count(kinds.begin(), kinds.end(), kind) >= 4)
+            continue; // no fifth copy is drawn
+        kinds.push_back(kind);
+        if (BruteForceWin(kinds.data(), static_cast<int>(kinds.size())))
+            waits |= 1ULL << kind;
+        kinds.pop_back();
+    }
+    return waits;
+}
+
+// Every honours-only hand of up to 17 tiles with up to eight of a kind: the shape
+// test and the waits against full backtracking.
+TEST(TileHand, HonoursOfAnyCountAgreeWithBruteForce) {
+    int pastFour = 0, pastFourWins = 0, waiting = 0;
+    const auto check = [&](const std::vector<int>& kinds) {
+        if (::testing::Test::HasFatalFailure())
+            return; // the first wrong hand is enough
+        const int size = static_cast<int>(kinds.size());
+        const TileHand tiles = MakeHand(kinds);
+        if (size % 3 == 2) {
+            const bool expected = BruteForceWin(kinds.data(), size);
+            ASSERT_EQ(IsWinPattern(tiles), expected ? 1 : 0) << Describe(kinds);
+            ASSERT_EQ(TestWinPattern(tiles), expected ? 1 : 0) << Describe(kinds);
+            bool five = false;
+            for (int kind = KIND_WIND_FIRST; kind < KIND_WAN_FIRST; ++kind)
+                five = five || std::count(kinds.begin(), kinds.end(), kind) > 4;
+            pastFour += five;
+            pastFourWins += five && expected;
+        } else if (size % 3 == 1 && size < TILE_HAND_SIZE) {
+            const unsigned long long expected = BruteForceWaits(kinds);
+            ASSERT_EQ(HandWaits(tiles), expected) << Describe(kinds);
+            waiting += expected != 0;
+        }
+    };
+    std::vector<int> hand;
+    EachHandOfCounts(KIND_WIND_FIRST, KIND_WAN_FIRST - 1, TILE_HAND_SIZE, hand, check);
+    EXPECT_EQ(pastFour, 107982) << "hands with five to eight of a kind";
+    EXPECT_GT(pastFourWins, 1000);
+    EXPECT_GT(waiting, 1000);
+}
+
+// Every hand of one number suit with up to eight of a rank, alone (sets and the
+// pair) and under an honour pair (sets only).
+TEST(TileHand, OneSuitOfAnyCountAgreesWithBruteForce) {
+    int wins = 0;
+    const auto check = [&](const std::vector<int>& kinds) {
+        if (::testing::Test::HasFatalFailure() || kinds.size() % 3 == 1)
+            return;
+        std::vector<int> tested = kinds;
+        if (tested.size() % 3 == 0)
+            tested.insert(tested.begin(), {EAST, EAST});
+        const bool expected = BruteForceWin(tested.data(), static_cast<int>(tested.size()));
+        ASSERT_EQ(IsWinPattern(MakeHand(tested)), expected ? 1 : 0) << Describe(tested);
+        wins += expected;
+    };
+    std::vector<int> hand;
+    EachHandOfCounts(Ton(1), Ton(9), 14, hand, check);
+    EXPECT_GT(wins, 10000);
+}
+
 // One tile short of every size: all 34 kinds as the added tile.
 TEST(TileHand, WaitsAgreeWithBruteForce) {
     HandMaker maker(42);
@@ -303,13 +389,11 @@ TEST(TileHand, AllWaitsAtOnceKeepTheGuards) {
                             {"no tiles", MakeHand({})}};
     for (const Case& c : refused)
         EXPECT_EQ(HandWaits(c.hand), 0u) << c.what;
-    // Five of a kind cannot come from a legal wall; the answer still matches the
-    // kind-by-kind test.
-    TileHand five = MakeHand({EAST, EAST, EAST, EAST, EAST, Wan(1), Wan(2)});
-    unsigned long long expected = 0;
-    for (int kind = EAST; kind <= Suo(9); ++kind)
-        expected |= static_cast<unsigned long long>(TestWinWithTile(five, kind)) << kind;
-    EXPECT_EQ(HandWaits(five), expected);
+    // Five of a kind cannot come from a legal wall; the answer still follows the rules.
+    for (const std::vector<int>& kinds :
+         {std::vector<int>{EAST, EAST, EAST, EAST, EAST, Wan(1), Wan(2)},
+          std::vector<int>{Wan(1), Wan(1), Wan(1), Wan(1), Wan(1), Wan(1), Wan(1), Wan(2), Wan(3), Wan(4)}})
+        EXPECT_EQ(HandWaits(MakeHand(kinds)), BruteForceWaits(kinds)) << Describe(kinds);
     EXPECT_EQ(HandWaits(MakeHand({EAST})), 1ULL << EAST);
     EXPECT_EQ(HandWaits(MakeHand({EAST, EAST, EAST, EAST})), 0u) << "a fourth honour is no set";
 }
