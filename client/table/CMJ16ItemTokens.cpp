@@ -45,7 +45,9 @@ bool CMJ16::OnItemList(MessageReader& reader) {
 
 bool CMJ16::OnTokenCount(MessageReader& reader) {
     const int used = reader.Int();
-    nTokenLeft = static_cast<int16_t>(static_cast<uint16_t>(nTokenTotal - used));
+    // Kept to 16 bits; unsigned, so a used count of any size cannot overflow.
+    nTokenLeft = static_cast<int16_t>(
+        static_cast<uint16_t>(static_cast<uint32_t>(nTokenTotal) - static_cast<uint32_t>(used)));
     return true;
 }
 

@@ -96,6 +96,11 @@ TEST_F(ItemTokens, TheTokenCountLeavesTheTotalLessTheUsed) {
     EXPECT_EQ(nTokenLeft, 3);
     Handle({"103 215 32773"});
     EXPECT_EQ(nTokenLeft, static_cast<int16_t>(5 - 32773)) << "kept to 16 bits";
+    // The ends of int, whose difference with the total is past int.
+    Handle({"103 215 -2147483648"});
+    EXPECT_EQ(nTokenLeft, 5);
+    Handle({"103 215 2147483647"});
+    EXPECT_EQ(nTokenLeft, 6);
 }
 
 TEST_F(ItemTokens, ShownTokensGoToTheSeatPanelsUntilAnUnknownAccount) {
