@@ -283,6 +283,9 @@ public:
     // A tile added to the seat's hand is no second of a code and no fifth of a kind
     // with its hand and melds (a format error otherwise).
     void CheckAddedTile(MessageReader& reader, int seat, TileCode tile);
+    // A discarded tile lies neither among the discards nor in any seat's melds (a
+    // format error otherwise).
+    void CheckDiscardedTile(MessageReader& reader, TileCode tile);
     // A face-up hand (its last entry is no face-down tile) holds the code.
     bool HandHolds(int seat, TileCode tile, const char* code);
     // The wall end can give a tile; logText is the handler's failure line.

@@ -120,6 +120,20 @@ void CMJ16::CheckAddedTile(MessageReader& reader, int seat, TileCode tile) {
     reader.CheckCopies(&tile, 1, "tile", held, n);
 }
 
+void CMJ16::CheckDiscardedTile(MessageReader& reader, TileCode tile) {
+    TileCode placed[DISCARD_PLACE_COUNT + 4 * 4 * PLAYER_SUIT_COUNT];
+    int n = 0;
+    for (int i = 0; i < std::clamp(m_nDiscardedTileCount, 0, DISCARD_PLACE_COUNT); ++i)
+        placed[n++] = m_nDiscardedTile[i];
+    for (int seat = 0; seat < 4; ++seat) {
+        const PLAYER* player = QueryPlayer(seat);
+        for (int m = 0; m < std::clamp(player->nSuitCount, 0, PLAYER_SUIT_COUNT); ++m)
+            for (TileCode code : player->vSuit[m].nTile)
+                placed[n++] = code;
+    }
+    reader.CheckCopies(&tile, 1, "tile", placed, n);
+}
+
 bool CMJ16::HandHolds(int seat, TileCode tile, const char* code) {
     const PLAYER* player = QueryPlayer(seat);
     const int count = std::clamp(player->nHandCount, 0, PLAYER_HAND_COUNT);
@@ -220,6 +234,7 @@ bool CMJ16::OnDropTile(MessageReader& reader) {
         ClientLogPrintf("Discard too much tile!!");
         return false;
     }
+    CheckDiscardedTile(reader, code);
     const int seat = m_nTurnSeat;
     PLAYER* player = QueryPlayer(seat);
     if (player->nHandCount % 3 == 2 && !HandHolds(seat, code, "SC_DROPTILE"))

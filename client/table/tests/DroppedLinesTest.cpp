@@ -140,6 +140,9 @@ TEST_F(DroppedLines, AFaultyLineChangesNothingOfTheTable) {
         {0, "103 195 0 -5", "SC_HUPAI format error(tile)!"},
         // A flower, which no discard and no meld holds.
         {1, "103 182 512", "SC_DROPTILE format error(tile)!"},
+        // A tile already among the discards or in a meld.
+        {1, "103 182 " + Code(Wan(9, 1)), "SC_DROPTILE format error(tile)!"},
+        {2, "103 182 " + Code(Ton(5, 1)), "SC_DROPTILE format error(tile)!"},
         {1, "103 187 " + Code(Wan(9, 0)) + " " + Code(Wan(9, 2)) + " 512",
          "SC_MINGGANG format error(tiles)!"},
         {1, "103 186 512 " + Code(Wan(9, 2)), "SC_PENGPAI format error(tiles)!"},

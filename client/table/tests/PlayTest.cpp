@@ -69,13 +69,16 @@ TEST_F(Play, ADiscardRemovesAHandTileOnlyFromAHandAboutToDiscardAndSpeaksTheTile
         int held;
         int after;
     };
+    int copy = 0;
     for (const Row row : {Row{17, 16}, Row{16, 16}, Row{15, 15}, Row{14, 13}}) {
         FaceDown(1, row.held);
         const int before = client->m_nDiscardedTileCount;
-        Handle({"103 180 1", "103 182 " + std::to_string(Ton(5))});
+        // Each discard another copy: one tile is discarded once.
+        const int tile = Ton(5, copy++);
+        Handle({"103 180 1", "103 182 " + std::to_string(tile)});
         EXPECT_EQ(client->QueryPlayer(1)->nHandCount, row.after) << row.held;
         EXPECT_EQ(client->m_nDiscardedTileCount, before + 1);
-        EXPECT_EQ(client->m_nDiscardedTile[before], Ton(5));
+        EXPECT_EQ(client->m_nDiscardedTile[before], tile);
         EXPECT_EQ(client->QueryPlayer(1)->nLastAction, 4);
     }
     // The speech of 5 TON in acct1's voice; the discard sound before it.
