@@ -51,6 +51,8 @@ constexpr OptionEntry kOptions[MJO_REPORT_PASS + 1] = {
     {0, false, CLAIM_OPTION_READY_SHOWN},
     {0, false, CLAIM_OPTION_REPORT_PASS},
 };
+// An offer names each option a few times at most; a longer list is a broken line.
+constexpr int kMaxOptionEntries = 64;
 // The options the thinking-time countdown runs for: 0 to the triplet.
 constexpr int kCountedOptions = MahjongOptionBit(MJO_TRIPLET + 1) - 1;
 
@@ -87,14 +89,16 @@ void CMJ16::ResetClaimOffer(bool previousToo) {
 bool CMJ16::OnMahJongOption(MessageReader& reader) {
     const int mask = reader.Int();
     reader.Int();
-    const int n = reader.Int();
-    // The whole offer is read and checked before the last one is dropped.
+    // The whole offer is read and checked before the last one is dropped: a count
+    // the line does not carry refuses it.
+    const int n = reader.Count(kMaxOptionEntries, 1, "entry count");
     struct Entry {
         int id;
         TileCode codes[4];
     };
     std::vector<Entry> entries;
-    for (int e = 0; e < n && reader.BytesRemain(); ++e) {
+    for (int e = 0; e < n; ++e) {
+        reader.Need(1, "entry count");
         Entry entry{reader.Int(), {NO_TILE, NO_TILE, NO_TILE, NO_TILE}};
         // Ids outside the table carry no fields.
         if (entry.id < 0 || entry.id > MJO_REPORT_PASS)

@@ -192,6 +192,9 @@ TEST_F(DroppedLines, AFaultyLineChangesNothingOfTheTable) {
         // The claim offer is read whole before the last one is replaced.
         {0, "103 230 4096 0 2 11 4 8 5 abc", "SC_MAHJONGOPTION format error(option tile)!"},
         {0, "103 230 4096 0 2 11 4 8 6 4 8", "SC_MAHJONGOPTION format error(option fields)!"},
+        // A count of entries the line does not carry: no draw is asked for.
+        {0, "103 230 8192 0 99 13", "SC_MAHJONGOPTION format error(entry count)!"},
+        {0, "103 230 8192 0 2 13", "SC_MAHJONGOPTION format error(entry count)!"},
         // Seats and users.
         {1, "103 180 9", "SC_TURN sequence 9 has no seat!"},
         // A seat written as no number is no seat 0.
@@ -239,6 +242,7 @@ TEST_F(DroppedLines, TheSameLinesWithGoodFieldsDoChangeTheTable) {
         {1, "103 189 " + Code(Ton(5, 3))},
         {1, "103 231 1 2 " + Code(Ton(6)) + " " + Code(Ton(7))},
         {0, "103 230 4096 0 2 11 4 8 5 " + Code(Wan(9))},
+        {0, "103 230 8192 0 1 13"},
         {1, "103 156 4 1 0 acct0 Nick0 acct1 Nick1 acct2 Nick2 acct3 Nick3 acct4 Nick4"},
     };
     for (const Row& row : rows) {
