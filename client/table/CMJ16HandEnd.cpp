@@ -214,6 +214,8 @@ bool CMJ16::OnLiuJu(MessageReader& reader) {
 }
 
 bool CMJ16::OnBonus(MessageReader& reader) {
+    // A line short of any count is refused whole, before the list is emptied.
+    reader.Need(1 + BONUS_ITEM_COUNT, "item counts");
     g_nBonusCount = 0;
     g_nBonusTotal = reader.Int();
     for (int item = 0; item < BONUS_ITEM_COUNT; ++item) {
@@ -229,6 +231,7 @@ bool CMJ16::OnBonus(MessageReader& reader) {
 
 bool CMJ16::OnMoney(MessageReader& reader) {
     // Read and checked whole before any money moves.
+    reader.Need(8, "money");
     int money[4], score[4];
     for (int& value : money)
         value = reader.Int();
@@ -307,11 +310,17 @@ bool CMJ16::OnMoney(MessageReader& reader) {
 }
 
 bool CMJ16::OnResult(MessageReader& reader) {
+    // Three blocks of four, and the guild block whole or not at all: a short line
+    // opens no dialog.
+    reader.Need(12, "results");
+    const bool guild = reader.TokensLeft() > 12;
+    if (guild)
+        reader.Need(16, "guild values");
     USER* users[4] = {};
     for (int w = 0; w < 4; ++w)
         users[w] = QueryUser(QueryPlayerByWind(w)->strAccount.c_str());
     // The guild block needs every user: a missing one drops the line before any record changes.
-    if (reader.TokensLeft() > 12)
+    if (guild)
         for (int w = 0; w < 4; ++w)
             if (!users[w]) {
                 ClientLogPrintf("CMJ16::MessageEvent: SC_RESULT %s's user information not found!",
@@ -361,7 +370,7 @@ bool CMJ16::OnResult(MessageReader& reader) {
         if (users[w] && users[w]->vRecord.Size_() > 0)
             AddToKey(users[w], kKeyCycleTotal, value);
     }
-    if (reader.TokensLeft() > 0) {
+    if (guild) {
         for (int& value : g_nCycleResultGuildValue)
             value = reader.Int();
         ActivateCycleResultGuild();

@@ -25,14 +25,22 @@ int Ton(int rank, int copy = 0) {
 std::string Code(int code) {
     return std::to_string(code);
 }
+// A total and every scoring item's count, the first item once.
+std::string BonusLine() {
+    std::string line = "103 197 8 1";
+    for (int item = 1; item < BONUS_ITEM_COUNT; ++item)
+        line += " 0";
+    return line;
+}
 
 // What a line may change besides the tiles of TableState.
 struct Everything {
     TableState table;
     std::array<std::vector<int>, 4> hands; // in hand order, face-down entries too
     std::array<int, 4> lastAction{}, moneyWon{}, readyHand{};
-    int mask = 0, gameState = 0, winner = 0, users = 0, sceneStep = 0;
-    std::vector<int> claimFlags, moneyDelta;
+    int mask = 0, gameState = 0, winner = 0, users = 0, sceneStep = 0, bonusTotal = 0, bonusCount = 0;
+    std::vector<int> claimFlags, moneyDelta, cycleValues;
+    bool moneyDialog = false, cycleDialog = false;
     std::string chief, zone;
     bool operator==(const Everything&) const = default;
 };
@@ -85,6 +93,12 @@ protected:
         e.sceneStep = client->m_eSceneAnimationStep;
         e.claimFlags.assign(std::begin(g_bClaimOption), std::end(g_bClaimOption));
         e.moneyDelta.assign(std::begin(g_nMoneyDelta), std::end(g_nMoneyDelta));
+        e.cycleValues.assign(std::begin(g_nCycleResultValue), std::end(g_nCycleResultValue));
+        e.bonusTotal = g_nBonusTotal;
+        e.bonusCount = g_nBonusCount;
+        e.moneyDialog = client->m_pMoneyResultDlg && client->m_pMoneyResultDlg->IsVisible();
+        e.cycleDialog = (client->m_pCycleResultDlg && client->m_pCycleResultDlg->IsVisible()) ||
+                        (client->m_pCycleResultGuildDlg && client->m_pCycleResultGuildDlg->IsVisible());
         e.chief = client->m_szChief.c_str();
         e.zone = g_GameSetting.strZoneName.c_str();
         return e;
@@ -113,7 +127,8 @@ std::ostream& operator<<(std::ostream& out, const Everything& e) {
         out << "]";
     }
     return out << "\n mask " << e.mask << " state " << e.gameState << " winner " << e.winner << " users "
-               << e.users << " step " << e.sceneStep << " chief " << e.chief;
+               << e.users << " step " << e.sceneStep << " chief " << e.chief << " bonus " << e.bonusTotal
+               << "/" << e.bonusCount << " dialogs " << e.moneyDialog << e.cycleDialog;
 }
 
 TEST_F(DroppedLines, AFaultyLineChangesNothingOfTheTable) {
@@ -209,6 +224,11 @@ TEST_F(DroppedLines, AFaultyLineChangesNothingOfTheTable) {
          [](CMJ16& c) { c.m_vPlayer[1].nSequence = -1; }},
         {1, "103 237 2 acct0 0 T 1 1 1 500 a b acct1 0", "SC_QUEST_INFO PopString fail!"},
         {1, "103 198 10 20 30 40 1 2 3 4", "seat not found!", [](CMJ16& c) { c.ClearPlayer(2); }},
+        // Result lines short of the fields they are read for open no dialog.
+        {1, "103 198 1 2", "SC_MONEY format error(money)!"},
+        {1, "103 197 8 0", "SC_BONUS format error(item counts)!"},
+        {1, "103 199 2", "SC_RESULT format error(results)!"},
+        {1, "103 199 1 2 3 4 3 4 0 0 7 7 7 7 9", "SC_RESULT format error(guild values)!"},
         {1, "103 148 1 2 3 4 5 6 7 8 9 T", "SC_SERVERINFO format error(room name)!"},
         {1, "103 207 0", "SC_EXIT format error(reason)!"},
     };
@@ -243,6 +263,9 @@ TEST_F(DroppedLines, TheSameLinesWithGoodFieldsDoChangeTheTable) {
         {1, "103 231 1 2 " + Code(Ton(6)) + " " + Code(Ton(7))},
         {0, "103 230 4096 0 2 11 4 8 5 " + Code(Wan(9))},
         {0, "103 230 8192 0 1 13"},
+        {1, "103 198 1 2 3 4 5 6 7 8"},
+        {1, BonusLine()},
+        {1, "103 199 1 2 3 4 3 4 0 0 7 7 7 7"},
         {1, "103 156 4 1 0 acct0 Nick0 acct1 Nick1 acct2 Nick2 acct3 Nick3 acct4 Nick4"},
     };
     for (const Row& row : rows) {
