@@ -1,8 +1,8 @@
 // The end of a hand and its results: a win, a drawn hand, the scoring items, the
 // money and the cycle results, kept for the result dialogs.
-#include <cstdint>
 #include <string>
 
+#include "Amounts.h"
 #include "CGDialog.h"
 #include "CMJ16.h"
 #include "ClientLog.h"
@@ -42,18 +42,13 @@ constexpr int kKeyCharacter = 21;
 
 constexpr int kFirstPromptTimer = 1027;
 
-// Sums of server values wrap as the 32-bit counters of the records do, never overflow.
-int Wrapped(int a, int b) {
-    return static_cast<int>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
 bool HasKey(const USER* user, int key) {
     return user && key < user->vRecord.Size_();
 }
 
 void AddToKey(USER* user, int key, int value) {
     if (HasKey(user, key))
-        user->vRecord[key] = Wrapped(user->vRecord[key], value);
+        user->vRecord[key] = SaturatedSum(user->vRecord[key], value);
 }
 
 void SetKey(USER* user, int key, int value) {
@@ -268,12 +263,12 @@ bool CMJ16::OnMoney(MessageReader& reader) {
             ClientLogPrintf("CMJ16::MessageEvent: SC_MONEY pUser->vRecord.Size_()=%d", user->vRecord.Size_());
         else
             AddToKey(user, kKeyMoney, value);
-        player->nMoneyWon = Wrapped(player->nMoneyWon, value);
+        player->nMoneyWon = SaturatedSum(player->nMoneyWon, value);
         g_nMoneyDelta[w] = value;
     }
     for (int w = 0; w < 4; ++w) {
         PLAYER* player = QueryPlayerByWind(w);
-        player->nScore = Wrapped(player->nScore, score[w]);
+        player->nScore = SaturatedSum(player->nScore, score[w]);
         UpdatePersonalMoney(seats[w]);
     }
     if (hasTexts)

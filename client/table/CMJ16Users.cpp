@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Amounts.h"
 #include "CMJ16.h"
 #include "ClientLog.h"
 #include "GameProtocol.h"
@@ -46,9 +47,8 @@ void ZeroRecord(USER* user) {
     user->vRecord.Alloc_(kRecordSize);
 }
 
-// Server amounts wrap rather than overflow.
 void AddAmount(int& total, int value) {
-    total = static_cast<int>(static_cast<unsigned>(total) + static_cast<unsigned>(value));
+    total = SaturatedSum(total, value);
 }
 
 void AddReward(int quest, int kind, int value) {

@@ -1,11 +1,13 @@
 // The end of a hand through the dispatcher: wins, drawn hands, the scoring
 // items, money and cycle results, against four seated players with records.
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
 #include "ClientPlaceholders.h"
 #include "HandResult.h"
+#include "PersonalInfoIds.h"
 #include "TableHarness.h"
 #include "USER.h"
 
@@ -190,6 +192,40 @@ TEST_F(HandEnd, MoneyEndsTheHandsMusicWhateverTheSettingAndStartsTheZonesWhenOn)
         EXPECT_EQ(service.calls.count("PlayBGM"), played + on) << on;
     }
     g_bBGMOn = 1;
+}
+
+// Hostile amounts stop at the ends of int, on the records, the seats and the panel.
+TEST_F(HandEnd, MoneySumsStopAtTheirBoundsInsteadOfWrapping) {
+    service.rcStrings[22] = "$%s / %s";
+    Recorder* panel = MakeRecorder();
+    Recorder* money = MakeRecorder();
+    money->SetID(IDC_TEXT_MONEY);
+    panel->AddChild(money);
+    const int seat0 = client->QuerySeat(kAccounts[0]);
+    client->QueryPlayer(seat0)->pPersonalInfoDlg = panel;
+    client->QueryPlayer(seat0)->nMoneyWon = 10;
+    User(0)->vRecord[1] = INT_MAX - 5;
+    User(1)->vRecord[1] = INT_MIN + 5;
+    Handle({"103 198 2147483647 -2147483648 0 0 2147483647 -2147483648 0 0"});
+    Handle({"103 198 2147483647 -2147483648 0 0 2147483647 -2147483648 0 0"});
+    EXPECT_EQ(User(0)->vRecord[1], INT_MAX);
+    EXPECT_EQ(User(1)->vRecord[1], INT_MIN);
+    EXPECT_EQ(client->QueryPlayerByWind(0)->nMoneyWon, INT_MAX);
+    EXPECT_EQ(client->QueryPlayerByWind(1)->nMoneyWon, INT_MIN);
+    EXPECT_EQ(client->QueryPlayerByWind(0)->nScore, INT_MAX);
+    EXPECT_EQ(client->QueryPlayerByWind(1)->nScore, INT_MIN);
+    std::string shown;
+    for (const std::string& event : Recorder::Events())
+        if (event.rfind("settext $", 0) == 0)
+            shown = event;
+    EXPECT_EQ(shown, "settext $2,147,483,647 / 2,147,483,647");
+
+    // The cycle counters too.
+    User(2)->vRecord[13] = INT_MAX;
+    User(2)->vRecord[2] = INT_MAX;
+    Handle({"103 199 0 0 0 0 0 0 0 0 0 0 1 0"});
+    EXPECT_EQ(User(2)->vRecord[13], INT_MAX);
+    EXPECT_EQ(User(2)->vRecord[2], INT_MAX);
 }
 
 TEST_F(HandEnd, MoneyWithAMissingSeatMovesNoMoney) {
