@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "ClientPlaceholders.h"
 #include "HandResult.h"
 #include "PersonalInfoIds.h"
 #include "TableHarness.h"
@@ -40,12 +39,8 @@ protected:
         service.rcStrings[48] = "%s drew it";
         service.rcStrings[74] = "wins %d";
         service.rcStrings[75] = "losses %d";
-        ResetClientPlaceholders();
     }
     USER* User(int seat) { return client->QueryUser(kAccounts[seat]); }
-    int Calls(const std::string& name) {
-        return static_cast<int>(std::count(Placeholders().begin(), Placeholders().end(), name));
-    }
 };
 
 TEST_F(HandEnd, ASelfDrawnWinWithACodeLaysTheWinnersHandOpenAndNamesTheWinner) {
@@ -234,9 +229,12 @@ TEST_F(HandEnd, MoneyWithAMissingSeatMovesNoMoney) {
     EXPECT_EQ(User(0)->vRecord[1], 0);
     EXPECT_EQ(User(1)->vRecord[1], 0);
     EXPECT_EQ(User(3)->vRecord[1], 0);
-    EXPECT_EQ(g_nMoneyDelta[0], 0);
-    EXPECT_EQ(client->QueryPlayer(0)->nScore, 0);
-    EXPECT_EQ(Calls("CMJ16::ActivateMoneyResult"), 0);
+    for (int seat = 0; seat < 4; ++seat) {
+        EXPECT_EQ(client->QueryPlayer(seat)->nMoneyWon, 0) << seat;
+        EXPECT_EQ(client->QueryPlayer(seat)->nScore, 0) << seat;
+        EXPECT_EQ(g_nMoneyDelta[seat], 0) << seat;
+    }
+    EXPECT_EQ(client->m_pMoneyResultDlg, nullptr) << "no money result opens";
     EXPECT_EQ(
         std::count_if(log.lines.begin(), log.lines.end(),
                       [](const std::string& l) { return l.find("seat not found") != std::string::npos; }),
