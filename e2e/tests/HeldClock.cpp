@@ -51,10 +51,13 @@ uint32_t HeldClock::Now() {
 
 uint32_t HeldClock::Running() const {
     const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_since).count() * m_scale;
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_since).count() *
+        m_scale;
     return m_base + static_cast<uint32_t>(static_cast<uint64_t>(ms));
 }
 
-HeldClockScope::~HeldClockScope() { plat::setClockSource(nullptr); }
+HeldClockScope::~HeldClockScope() {
+    plat::setClockSource(nullptr);
+}
 
 } // namespace e2e
