@@ -1,12 +1,16 @@
 // The table's life: the join answer, the table's information, the chief, the
 // player type, start and reset, exits and kicks, and the client's requests.
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ClientPlaceholders.h"
 #include "GameSetting.h"
+#include "StringTables.h"
 #include "TableHarness.h"
 #include "USER.h"
+#include "plat/Paths.h"
+#include "plat/Text.h"
 
 namespace table_test {
 namespace {
@@ -168,6 +172,39 @@ TEST_F(Session, ServerInformationFillsTheGameSetting) {
     const int before = g.nTableSettingField2;
     Handle({"103 148 0 5"});
     EXPECT_EQ(g.nTableSettingField2, before);
+}
+
+// The runtime tree's string table, read by the host's own loader, answers the
+// client's numbered texts for the test's length.
+class ShippedTexts {
+public:
+    explicit ShippedTexts(tilehall::test::FakeServiceClient& service) {
+        const std::filesystem::path old = std::filesystem::current_path();
+        std::filesystem::current_path(std::filesystem::path(TILEHALL_RUN_DIR) / "table");
+        plat::flushPathCache();
+        LoadStringTables();
+        std::filesystem::current_path(old);
+        plat::flushPathCache();
+        service.onLoadRCString = [](int id, char* buffer, int length) {
+            return LoadRCString(id, buffer, length);
+        };
+    }
+    ~ShippedTexts() { ClearStringTables(); }
+    ShippedTexts(const ShippedTexts&) = delete;
+    ShippedTexts& operator=(const ShippedTexts&) = delete;
+};
+
+TEST_F(Session, TheShippedTextsSplitTheRoomNameAndTheZoneChoosesItsMusic) {
+    ShippedTexts texts(service);
+    ASSERT_FALSE(StringTable().empty());
+    Handle({"103 161 0"});
+    SeatFour();
+    Handle({"103 148 0 0 0 1 0 8 3 1 0 T " + plat::utf8ToCp950("娛樂區一般廳") + " 0 0 0 0 0 0"});
+    EXPECT_EQ(std::string(g_GameSetting.strZoneName.c_str()), plat::utf8ToCp950("娛樂"));
+    EXPECT_EQ(std::string(g_GameSetting.strHallName.c_str()), plat::utf8ToCp950("一般"));
+    Handle({"103 152"});
+    ASSERT_NE(service.calls.last("PlayBGM"), nullptr);
+    EXPECT_EQ(service.calls.last("PlayBGM")->args, "1") << "the zone of its own music";
 }
 
 TEST_F(Session, TheChiefsStartRuleAsksOnlyWhenTheTableIsReady) {
