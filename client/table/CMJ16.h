@@ -428,6 +428,7 @@ public:
     // its end; a format error throws through the reader.
     bool OnJoinSuccess(MessageReader& reader);
     bool OnServerInfo(MessageReader& reader);
+    void WaitAcceptAsCandidate();
     bool OnAccept(MessageReader& reader);
     bool OnReject(MessageReader& reader);
     bool OnStartGame(MessageReader& reader);
@@ -752,6 +753,9 @@ public:
 
     // 0 a seated player, 1 watching from the chief's seat, 3 a watcher seeing every hand.
     int m_nPlayerType = 1;
+    // Whether SC_SERVERINFO and SC_PLAYERTYPE came, for the candidate's wait dialog.
+    int m_bServerInfoArrived = 0;
+    int m_bPlayerTypeArrived = 0;
     CString_ m_szViewAccount;
     CString_ m_szMyAccount;
     CString_ m_szMyNickname;

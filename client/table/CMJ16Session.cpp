@@ -183,9 +183,21 @@ bool CMJ16::OnServerInfo(MessageReader& reader) {
     g_GameSetting = g;
 
     NotifyObject(m_pGameSettingInfoDlg, TN_INFO_REFRESH);
-    if (!(m_szChief == m_szMyAccount) && g.nPrivateGame == 1 && m_nPlayerType == 0)
-        ActivateWaitAccept();
+    m_bServerInfoArrived = 1;
+    WaitAcceptAsCandidate();
     return true;
+}
+
+void CMJ16::WaitAcceptAsCandidate() {
+    // The server sends the table's information and the player type in either order:
+    // a candidate waits once both are known.
+    if (!m_bServerInfoArrived || !m_bPlayerTypeArrived)
+        return;
+    if (m_szChief == m_szMyAccount || g_GameSetting.nPrivateGame != 1 || m_nPlayerType != 0)
+        return;
+    if (m_pWaitAcceptDlg && m_pWaitAcceptDlg->IsVisible() == 1)
+        return;
+    ActivateWaitAccept();
 }
 
 bool CMJ16::OnAccept(MessageReader&) {
@@ -252,6 +264,8 @@ bool CMJ16::OnPlayerType(MessageReader& reader) {
         ClientLogPrintf("CMJ16::MessageEvent: SC_PLAYERTYPE type unknow!!");
         break;
     }
+    m_bPlayerTypeArrived = 1;
+    WaitAcceptAsCandidate();
     return true;
 }
 

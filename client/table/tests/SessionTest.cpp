@@ -125,8 +125,7 @@ TEST_F(Session, TheTableSettingCarriesTheWireCodesAndOneTokenName) {
 
 TEST_F(Session, ServerInformationFillsTheGameSetting) {
     client->m_szChief = "acct1";
-    client->m_nPlayerType = 0;
-    Handle({"103 148 1 7 8 70002 99 12 2 5 3 Tbl ZoneXRC1HallYRC2 2 3 1 3 1 1"});
+    Handle({"103 161 0", "103 148 1 7 8 70002 99 12 2 5 3 Tbl ZoneXRC1HallYRC2 2 3 1 3 1 1"});
     const GAME_SETTING& g = g_GameSetting;
     EXPECT_EQ(g.nPrivateGame, 1);
     EXPECT_EQ(g.nTableSettingField2, 7);
@@ -205,6 +204,32 @@ TEST_F(Session, TheShippedTextsSplitTheRoomNameAndTheZoneChoosesItsMusic) {
     Handle({"103 152"});
     ASSERT_NE(service.calls.last("PlayBGM"), nullptr);
     EXPECT_EQ(service.calls.last("PlayBGM")->args, "1") << "the zone of its own music";
+}
+
+TEST_F(Session, ACandidateWaitsOnceTheInformationAndThePlayerTypeCameInEitherOrder) {
+    const std::string info = "103 148 1 0 0 1 0 8 3 1 0 T Room 0 0 0 0 0 0";
+    struct Case {
+        std::vector<std::string> lines;
+        bool waits;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{info, "103 161 0", "103 162 acct1"}, true, "information first, as the game server sends it"},
+        {{"103 161 0", info, "103 162 acct1"}, true, "player type first"},
+        {{info, "103 161 0", "103 162 acct0"}, false, "the own client is the chief"},
+        {{info}, false, "no player type yet"},
+        {{"103 161 0"}, false, "no information yet"},
+        {{info, "103 161 1"}, false, "a watcher"},
+    };
+    for (const Case& c : cases) {
+        client->DeactivateWaitAccept();
+        client->m_bServerInfoArrived = client->m_bPlayerTypeArrived = 0;
+        client->m_nPlayerType = 1;
+        client->m_szChief = "";
+        Handle(c.lines);
+        CGObject* wait = client->m_pWaitAcceptDlg;
+        EXPECT_EQ(wait && wait->IsVisible() == 1, c.waits) << c.why;
+    }
 }
 
 TEST_F(Session, TheChiefsStartRuleAsksOnlyWhenTheTableIsReady) {
