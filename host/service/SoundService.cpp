@@ -165,19 +165,36 @@ const char* SoundEffectFileName(int n) {
 
 SoundService::SoundService() : m_pSpeechNames(SpeechFileName) {}
 
+SoundService::FileStamp SoundService::StampOf(const char* path) const {
+    FileStamp stamp;
+    stamp.bDevice = m_pDevice != nullptr;
+    struct stat info {};
+    if (path && ::stat(plat::nativePath(path).c_str(), &info) == 0) {
+        stamp.bFound = true;
+        stamp.nSize = static_cast<long long>(info.st_size);
+        stamp.nChanged = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+    }
+    return stamp;
+}
+
 Handle__ SoundService::Play(const char* operation, const char* path, bool loop) {
     Handle__ handle;
     if (!QuerySound(path, &handle)) {
+        const std::string key = path ? path : "";
+        const FileStamp stamp = StampOf(path);
+        auto failed = m_failedFiles.find(key);
+        if (failed != m_failedFiles.end() && failed->second == stamp)
+            return NULL_HANDLE;
         handle = CreateHandle();
         plat::SoundBuffer* buffer = nullptr;
         if (!LoadWAVFile(m_pDevice, &buffer, path)) {
-            if (m_pDevice ||
-                m_deviceLessFailures.insert(std::string(path ? path : "") + "|" + operation).second)
-                WriteErrorLog("CServiceClientW32::%s: LoadWAVFile(%p, %p, %s) fail!", operation,
-                              static_cast<void*>(m_pDevice), static_cast<void*>(&buffer), path);
+            WriteErrorLog("CServiceClientW32::%s: LoadWAVFile(%p, %p, %s) fail!", operation,
+                          static_cast<void*>(m_pDevice), static_cast<void*>(&buffer), path);
+            m_failedFiles[key] = stamp;
             ReleaseHandle(handle);
             return NULL_HANDLE;
         }
+        m_failedFiles.erase(key);
         if (SetHandleData(handle, buffer, ReleaseSoundBuffer) != HANDLE_OK) {
             ReleaseSoundBuffer(buffer);
             ReleaseHandle(handle);

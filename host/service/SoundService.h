@@ -2,8 +2,8 @@
 // Speech, music and effects of the service object: PCM WAV files loaded whole into
 // static buffers of the sound device, registered by path so each file is read once,
 // and handed to the client as handles of the host's own handle table.
+#include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "Handle.h"
@@ -61,9 +61,21 @@ private:
     Handle__ Play(const char* operation, const char* path, bool loop);
     plat::SoundBuffer* BufferOf(Handle__ handle, int* result);
 
+    // What a path's file looked like when it failed to load (size and change time,
+    // or not found), and whether a device was there.
+    struct FileStamp {
+        bool bDevice = false;
+        bool bFound = false;
+        long long nSize = 0;
+        long long nChanged = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    FileStamp StampOf(const char* path) const;
+
     plat::SoundDevice* m_pDevice = nullptr;
-    // Without a sound card every play fails: each path's failure is logged once, not at every play.
-    std::set<std::string> m_deviceLessFailures;
+    // A sound that failed is logged once: its plays are refused quietly until its file
+    // changes (or a device comes), so a damaged file does not fill the log.
+    std::map<std::string, FileStamp> m_failedFiles;
     SpeechNameFn m_pSpeechNames;
     SoundRegistry m_registry;
 };

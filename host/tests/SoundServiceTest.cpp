@@ -264,6 +264,32 @@ TEST_F(SoundServiceTest, WithoutADeviceEachSoundLogsItsLoadFailureOnce) {
     EXPECT_EQ(log(), text);
 }
 
+TEST_F(SoundServiceTest, ADamagedFileIsLoggedOnceUntilItChanges) {
+    const std::string path = ".\\Sound\\Regular\\m02.wav";
+    std::string damaged = Wav{}.bytes();
+    for (size_t i = 4; i < 44; ++i)
+        damaged[i] = static_cast<char>(i * 37 + 11);
+    writeSystemFile(path, damaged);
+    for (int i = 0; i < 17; ++i)
+        EXPECT_EQ(service.PlaySoundEffect(3), NULL_HANDLE);
+    const std::string text = log();
+    auto count = [&](const std::string& part) {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("LoadWAVFile: " + path + " refused: "), 1u) << text;
+    EXPECT_EQ(count("CServiceClientW32::PlaySoundEffect: LoadWAVFile("), 1u) << text;
+    // A file put right is read again.
+    Wav mended;
+    mended.frames = 500;
+    writeSystemFile(path, mended.bytes());
+    const Handle__ handle = service.PlaySoundEffect(3);
+    EXPECT_TRUE(IsValidHandle(handle));
+    service.ReleaseSound(handle);
+}
+
 TEST_F(SoundServiceTest, NoSoundCardIsANormalState) {
     // Only one device can be open at a time, so the second request has none to
     // open, whether or not this machine has a sound card for the first.
