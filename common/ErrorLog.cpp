@@ -109,6 +109,7 @@ void ErrorLogWriter::Restart() {
     m_nLeftOut = 0;
     m_bBudgetStarted = false;
     m_dBudget = static_cast<double>(kBudgetBurstBytes);
+    m_nRunBytes = 0;
 }
 
 uint64_t ErrorLogWriter::Now() const {
@@ -121,14 +122,15 @@ bool ErrorLogWriter::Spend(size_t bytes, uint64_t now) {
         m_tBudget = now;
     }
     if (now > m_tBudget) {
-        m_dBudget += static_cast<double>(now - m_tBudget) * kBudgetBytesPerSecond / 1000.0;
+        m_dBudget += static_cast<double>(now - m_tBudget) * kBudgetBytesPerMinute / 60000.0;
         if (m_dBudget > kBudgetBurstBytes)
             m_dBudget = static_cast<double>(kBudgetBurstBytes);
         m_tBudget = now;
     }
-    if (m_dBudget < static_cast<double>(bytes))
+    if (m_dBudget < static_cast<double>(bytes) || m_nRunBytes + bytes > kRunBytes)
         return false;
     m_dBudget -= static_cast<double>(bytes);
+    m_nRunBytes += bytes;
     return true;
 }
 
@@ -211,8 +213,11 @@ int ErrorLogWriter::WriteLine(const char* text) {
         ++m_nRepeats;
         if (now - m_tRunReported < kRepeatReportMs)
             return 0;
-        // A run that goes on is counted in the log at intervals, not only at its end.
+        // A run that goes on is counted in the log at intervals, not only at its end;
+        // the counts are paid from the budget too, else they are counted on.
         std::string lines = RunLine() + "\r\n";
+        if (!Spend(lines.size(), now))
+            return 0;
         m_nRepeats = 0;
         m_tRunReported = now;
         return Append(lines);
@@ -220,16 +225,18 @@ int ErrorLogWriter::WriteLine(const char* text) {
     std::string lines;
     if (m_nRepeats > 0)
         lines += RunLine() + "\r\n";
-    m_nRepeats = 0;
-    if (!Spend(line.size() + 2, now)) {
-        // Over the budget: counted, and the next line of this text is a new one again.
-        ++m_nLeftOut;
-        m_bHasLast = false;
-        m_strLast.clear();
-        return lines.empty() ? 0 : Append(lines);
-    }
     if (m_nLeftOut > 0)
         lines += LeftOutLine() + "\r\n";
+    if (!Spend(lines.size() + line.size() + 2, now)) {
+        // Over the budget: the run's repeats and this line are counted, and the next
+        // line of this text is a new one again.
+        m_nLeftOut += m_nRepeats + 1;
+        m_nRepeats = 0;
+        m_bHasLast = false;
+        m_strLast.clear();
+        return 0;
+    }
+    m_nRepeats = 0;
     m_nLeftOut = 0;
     lines += line + "\r\n";
     m_strLast = line;

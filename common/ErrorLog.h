@@ -6,8 +6,8 @@
 //
 // The log is fed by outside input (server lines, data files), so it guards its own
 // size: a run of one line is written once and its repeats counted ("... (repeated
-// 8,332 times)"), and distinct lines beyond a byte budget refilled at a few KB a
-// second are counted instead of written. Control bytes and bytes that are no
+// 8,332 times)"), and lines beyond a byte budget (a burst, refilled by a few KB a
+// minute, and a bound for the whole run) are counted instead of written. Control bytes and bytes that are no
 // Big5 text are written as \xNN, so a line of raw bytes stays readable.
 #include <cstdint>
 #include <ctime>
@@ -21,9 +21,11 @@ public:
 
     // A run's count is written at least this often while its repeats go on.
     static constexpr uint64_t kRepeatReportMs = 5000;
-    // The byte budget: a burst for start-up and failures, then this many a second.
+    // The byte budget: a burst for start-up and failures, then this many a minute,
+    // and never more than kRunBytes in the writer's life, whatever the server sends.
     static constexpr uint64_t kBudgetBurstBytes = 64 * 1024;
-    static constexpr uint64_t kBudgetBytesPerSecond = 4 * 1024;
+    static constexpr uint64_t kBudgetBytesPerMinute = 16 * 1024;
+    static constexpr uint64_t kRunBytes = 1024 * 1024;
 
     ErrorLogWriter() = default;
     ~ErrorLogWriter();
@@ -64,6 +66,7 @@ private:
     // Distinct lines left out for want of budget since the last written line.
     uint64_t m_nLeftOut = 0;
     double m_dBudget = static_cast<double>(kBudgetBurstBytes);
+    uint64_t m_nRunBytes = 0;
     uint64_t m_tBudget = 0;
     bool m_bBudgetStarted = false;
     // The native file last opened, so a flush at exit needs no path lookup.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
+#include <utility>
 
 #include "ErrorLog.h"
 #include "TestEnv.h"
@@ -102,7 +103,7 @@ TEST(ErrorLog, DistinctLinesPastTheBudgetAreCountedNotWritten) {
         g_tick += 1000;
     }
     size_t grown = f.Lines().size();
-    EXPECT_LE(grown, ErrorLogWriter::kBudgetBurstBytes + 10 * ErrorLogWriter::kBudgetBytesPerSecond + 200);
+    EXPECT_LE(grown, ErrorLogWriter::kBudgetBurstBytes + ErrorLogWriter::kBudgetBytesPerMinute / 6 + 200);
     EXPECT_GT(grown, ErrorLogWriter::kBudgetBurstBytes / 2) << "a burst is written whole";
     g_tick += 10000;
     f.writer.WriteLine("after the flood");
@@ -123,6 +124,65 @@ TEST(ErrorLog, DistinctLinesPastTheBudgetAreCountedNotWritten) {
     }
     EXPECT_EQ(written + counted, sent);
     EXPECT_GT(counted, sent / 2);
+}
+
+// Lines of the log that start with prefix, and the lines the left-out lines count.
+std::pair<uint64_t, uint64_t> WrittenAndCounted(const std::string& lines, const std::string& prefix) {
+    uint64_t written = 0, counted = 0;
+    std::istringstream in(lines);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(prefix, 0) == 0)
+            ++written;
+        if (line.rfind("(", 0) == 0 && line.find(" left out of the log") != std::string::npos) {
+            std::string count = line.substr(1, line.find(' ') - 1);
+            count.erase(std::remove(count.begin(), count.end(), ','), count.end());
+            counted += std::stoull(count);
+        }
+    }
+    return {written, counted};
+}
+
+TEST(ErrorLog, ASustainedFloodIsBoundedByTheMinuteAndByTheRun) {
+    FloodFixture f;
+    const char* const kinds[] = {"SC_DROPTILE tile ",  "SC_MONEY seat ",     "SC_CLAIM option ",
+                                 "SC_USERRECORD key ", "SC_SHOWTOKEN user ", "SC_RESULT count ",
+                                 "SC_CHAT user "};
+    uint64_t sent = 0;
+    auto bad = [&] {
+        const std::string line =
+            std::string("MessageEvent: ") + kinds[sent % 7] + std::to_string(sent * 7919) + " format error!";
+        ++sent;
+        f.writer.WriteLine(line.c_str());
+    };
+    // Thirty minutes of 200 bad lines a second: after the burst, a minute's budget a minute.
+    size_t before = 0;
+    for (int minute = 0; minute < 30; ++minute) {
+        for (int i = 0; i < 60 * 200; ++i) {
+            if (i % 200 == 0)
+                g_tick += 1000;
+            bad();
+        }
+        const size_t size = f.Lines().size();
+        if (minute > 0) {
+            EXPECT_LE(size - before, ErrorLogWriter::kBudgetBytesPerMinute + 200) << "minute " << minute;
+        }
+        before = size;
+    }
+    // A day of hourly bursts: the run's bound holds, whatever the pauses refill.
+    for (int hour = 0; hour < 24; ++hour) {
+        g_tick += 3600 * 1000;
+        for (int i = 0; i < 3000; ++i)
+            bad();
+    }
+    f.writer.Flush();
+    const std::string lines = f.Lines();
+    EXPECT_LE(lines.size(), ErrorLogWriter::kRunBytes + 200);
+    EXPECT_GT(lines.size(), ErrorLogWriter::kRunBytes - 200) << "the bound is used, not more";
+    const size_t last = lines.rfind("\r\n", lines.size() - 3);
+    EXPECT_NE(lines.find(" left out of the log: too many lines)", last), std::string::npos)
+        << "one line at the end says how many";
+    const auto [written, counted] = WrittenAndCounted(lines, "MessageEvent: ");
+    EXPECT_EQ(written + counted, sent);
 }
 
 TEST(ErrorLog, ControlBytesAndBytesThatAreNoBig5TextAreEscaped) {
