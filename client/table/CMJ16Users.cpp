@@ -306,12 +306,14 @@ bool CMJ16::OnUserRecord(MessageReader& reader) {
 
     int character = RecordValue(user, 21);
     int userId = RecordValue(user, 22);
-    if (!SetCharacterPicture(m_pIService, user,
-                             m_pIService->CreateCharacterGraphic(character, RecordValue(user, 29)))) {
+    tGraphic face = m_pIService->CreateCharacterGraphic(character, RecordValue(user, 29));
+    if (!SetCharacterPicture(m_pIService, user, face)) {
         ClientLogPrintf("CMJ16::MessageEvent: SC_USERRECORD CreateHandle fail!");
         return false;
     }
-    user->nPictureKind = 0;
+    // Without a character picture the user keeps the picture it shows.
+    if (face)
+        user->nPictureKind = 0;
     int state = 0;
     if (tGraphic photo = m_pIService->CreatePhotoGraphic(userId, &state)) {
         if (state == 1) {
@@ -414,7 +416,8 @@ bool CMJ16::OnQuestInfo(MessageReader& reader) {
             ClientLogPrintf("CMJ16::MessageEvent: SESSION_DATA SC_QUEST_INFO QuerySeat fail!");
         PLAYER* player = QueryPlayer(seat);
         bool own = account == m_szMyAccount.c_str();
-        USER* user = QueryUser(account.c_str());
+        // The seat's user: a listed user without a seat keeps its rank, money and medals.
+        USER* user = seat == -1 ? nullptr : QueryUser(player->strAccount.c_str());
         if (RecordFilled(user)) {
             user->strRank = entry.title.c_str();
             if (seat != -1)

@@ -157,6 +157,20 @@ TEST_F(Users, RecordsReplaceKeepOrResetTheValues) {
     EXPECT_TRUE(Logged("CMJ16::MessageEvent: SC_USERRECORD user not in list"));
 }
 
+TEST_F(Users, ARecordWithoutACharacterPictureKeepsThePictureKind) {
+    Handle({"103 156 1 0 0 acct0 Nick0"});
+    USER* user = client->QueryUser("acct0");
+    user->nPictureKind = 2;
+    service.onCreateCharacterGraphic = [](int, int) -> tGraphic { return nullptr; };
+    Handle({"103 163 acct0 0 1 21 5"});
+    EXPECT_EQ(user->nPictureKind, 2) << "no picture came back";
+    service.onCreateCharacterGraphic = [](int, int) {
+        return tilehall::test::FakeServiceClient::makeGraphic();
+    };
+    Handle({"103 163 acct0 0 1 21 5"});
+    EXPECT_EQ(user->nPictureKind, 0) << "the character's picture";
+}
+
 TEST_F(Users, TheChiefKicksAUserOnTheRogueList) {
     service.onGetRogueCount = [] { return 2; };
     service.onGetRogue = [](int index, char* buffer, int length) {
@@ -209,6 +223,18 @@ TEST_F(Users, QuestRewardsOfTheOwnPlayer) {
     EXPECT_EQ(me->vMedal.items, std::vector<int>{77});
     Handle({"103 237 0"});
     EXPECT_EQ(nQuestRewardCount, 0);
+}
+
+TEST_F(Users, QuestInfoForAListedUserWithoutASeatChangesNoUser) {
+    Handle({"103 156 1 1 0 acct0 Nick0 obs Obs", "103 163 obs 0 2 1 1000 32 Old", "103 165 obs 0 1 7"});
+    USER* watcher = client->QueryUser("obs");
+    ASSERT_NE(watcher, nullptr);
+    Handle({"103 237 1 obs 1 New 2 11 1 500 a b 12 2 77 c d"});
+    EXPECT_TRUE(Logged("CMJ16::MessageEvent: SESSION_DATA SC_QUEST_INFO QuerySeat fail!"));
+    EXPECT_EQ(watcher->strRank, "Old");
+    EXPECT_EQ(watcher->vRecord[1], 1000);
+    EXPECT_EQ(watcher->vMedal.items, std::vector<int>{7});
+    EXPECT_EQ(nQuestRewardCount, 0) << "not the own entry";
 }
 
 TEST_F(Users, ACharacter98RecordOpensTheWaitJoiningDialogInPlaceOfThePanelAndTheHistory) {
