@@ -427,7 +427,11 @@ long ParseCountDown(const std::string& text) {
 GUIRESULT EditChanged(CGObject* dialog, int id) {
     if (id == IDC_GAME_SETTING_TABLE_NAME) {
         const std::string text = GetText(dialog, id);
-        const std::string clean = CleanTableName(text.c_str());
+        // A double-byte character is typed one byte per key message: the lead just
+        // typed waits before the caret for its trail.
+        int caret = 0, end = 0;
+        guiSendDlgItemMessage(dialog, id, GUIM_EDITBOX_GETSEL, guiPtrW(&caret), guiPtrL(&end));
+        const std::string clean = CleanTableName(text.c_str(), TABLE_NAME_MAX_CHARS, caret - 1);
         if (clean != text)
             SetItemText(dialog, id, clean);
         return 0;

@@ -72,7 +72,7 @@ void WireToField11(int code, int16_t* a, int16_t* b) {
     *b = kPairs[i][1];
 }
 
-std::string CleanTableName(const char* name, int maxChars) {
+std::string CleanTableName(const char* name, int maxChars, int pendingLead) {
     std::string out;
     if (!name)
         return out;
@@ -90,6 +90,10 @@ std::string CleanTableName(const char* name, int maxChars) {
                 ++chars;
                 i += 2;
             } else {
+                if (static_cast<int>(i) == pendingLead) {
+                    out.push_back(static_cast<char>(b));
+                    ++chars;
+                }
                 ++i;
             }
             continue;

@@ -51,8 +51,10 @@ inline constexpr int TABLE_NAME_MAX_CHARS = 20;
 
 // The table name as it may stand in a blank-separated request line: every blank and
 // control byte (NUL, tab, CR, LF, ... and DEL) removed, a Big5 lead without its
-// trail dropped, and at most `maxChars` characters, never half of one.
-std::string CleanTableName(const char* name, int maxChars = TABLE_NAME_MAX_CHARS);
+// trail dropped, and at most `maxChars` characters, never half of one. A lead at byte
+// `pendingLead` (the one just typed, before the caret) is kept while its trail is
+// still to come, and counts as the character it will be.
+std::string CleanTableName(const char* name, int maxChars = TABLE_NAME_MAX_CHARS, int pendingLead = -1);
 
 // Empties the option record's lists and sets both records to their start values.
 void ResetGameRecords();

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "CGDialog.h"
+#include "CMJEntry.h"
 #include "ClaimOption.h"
 #include "ClientPlaceholders.h"
 #include "GuiDialogStack.h"
@@ -11,6 +12,8 @@
 #include "GuiSendPost.h"
 #include "LayerTable.h"
 #include "TestEnv.h"
+#include "WindowProc.h"
+#include "plat/Messages.h"
 
 namespace dialogs_test {
 
@@ -106,6 +109,15 @@ void DialogsTest::Click(int id) {
 void DialogsTest::Press(int key) {
     client->GUIMessageCallback(GUIM_KEYDOWN, key, 0);
     client->GUIMessageCallback(GUIM_KEYUP, key, 0);
+}
+
+void DialogsTest::TypeAtHost(const std::string& bytes) {
+    ResetMJEntry();
+    MJEntry().SetClient(client.get());
+    for (char c : bytes)
+        WindowProc(nullptr, plat::WM_CHAR, static_cast<unsigned char>(c), 1);
+    // The entry object outlives the test's client.
+    ResetMJEntry();
 }
 
 bool DialogsTest::Shown(int id) const {

@@ -40,6 +40,9 @@ protected:
     void Release(int id, int x, int y);
     // A key pressed at the table: down, then up.
     void Press(int key);
+    // CP950 bytes typed at the host's window: one character message per byte through
+    // the host's window procedure and entry object, as the platform hands them in.
+    void TypeAtHost(const std::string& bytes);
     // The control is there and shown, there and enabled, both; the id of the dialog's
     // own focus item (-1 for none).
     bool Shown(int id) const;

@@ -19,6 +19,7 @@
 #include "GuiSendPost.h"
 #include "KeyCode.h"
 #include "ScoreTemplates.h"
+#include "plat/Text.h"
 
 namespace dialogs_test {
 namespace {
@@ -327,6 +328,24 @@ TEST_F(GameSettingDialog, TheTableNameLosesBlanksAndControlBytesAndCountsCharact
     Type(IDC_GAME_SETTING_TABLE_NAME, " \t ");
     Click(IDC_GAME_SETTING_OK);
     EXPECT_STREQ(g_GameSetting.strTableName.c_str(), "Opentable") << "an empty name takes the string table's";
+}
+
+// The host hands a double-byte character over as two character messages, lead then
+// trail, each reporting a change in between.
+TEST_F(GameSettingDialog, ChineseTextTypedThroughTheHostsWindowKeepsEveryCharacter) {
+    ASSERT_NE(Open(), nullptr);
+    Click(IDC_GAME_SETTING_TABLE_NAME);
+    ASSERT_EQ(Focused(), IDC_GAME_SETTING_TABLE_NAME);
+    TypeAtHost(std::string(std::string("Lobby").size(), '\b'));
+    ASSERT_EQ(Text(IDC_GAME_SETTING_TABLE_NAME), "");
+    const std::string typed = plat::utf8ToCp950("ab中文cd");
+    TypeAtHost(typed);
+    EXPECT_EQ(Text(IDC_GAME_SETTING_TABLE_NAME), typed);
+    // A blank typed between two characters still goes; the characters stay whole.
+    TypeAtHost(" " + plat::utf8ToCp950("桌"));
+    EXPECT_EQ(Text(IDC_GAME_SETTING_TABLE_NAME), typed + plat::utf8ToCp950("桌"));
+    Click(IDC_GAME_SETTING_OK);
+    EXPECT_EQ(std::string(g_GameSetting.strTableName.c_str()), typed + plat::utf8ToCp950("桌"));
 }
 
 TEST_F(GameSettingDialog, OkCancelEscapeAndCloseHandTheEndToTheTable) {

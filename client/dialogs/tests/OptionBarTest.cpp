@@ -111,6 +111,14 @@ TEST_F(OptionBar, AChatLineOfThirtyFiveCharactersSendsItself) {
     }
 }
 
+TEST_F(OptionBar, ChineseTextTypedAtTheHostsWindowReachesTheChatLineWhole) {
+    Click(IDC_EDITBOX_CHAT);
+    ASSERT_TRUE(client->ChatHasFocus());
+    const std::string typed = plat::utf8ToCp950("ab中文cd");
+    TypeAtHost(typed);
+    EXPECT_EQ(ChatText(), typed);
+}
+
 TEST_F(OptionBar, TheChatLimitCountsBig5CharactersWhole) {
     std::string line;
     for (int i = 0; i < 34; ++i)
