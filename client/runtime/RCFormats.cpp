@@ -38,6 +38,7 @@ const std::vector<RCFormatUse>& ClientUses() {
         {250, "ss"}, // SC_LIMITOUT: the nickname, the server's text
         {252, "sd"}, // SC_PHRASE: the muted sender's nickname, the seconds
         {277, "d"},  // the money result: the wind 1..4 of a seat without a user
+        {348, "s"},  // a dialog script the table cannot do without: its file's name
         {311, "s"},  // SC_SEATWIND: the own wind's name
         // The table-information panel's list lines.
         {218, "s"}, // the zone

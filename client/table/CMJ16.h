@@ -194,6 +194,9 @@ public:
     int LoadPersonalInformation();
     int LoadOption();
     int LoadMahJongOption();
+    // A dialog the table cannot play without could not be built from its script: the
+    // host's message box names the file, and the table leaves once it is answered.
+    void LeaveForUnusableScript(int dialogId);
     int LoadMoneyResult();
     int LoadActiveDrawButton();
     int LoadQuitButton();

@@ -38,6 +38,10 @@
 
 namespace {
 
+// The box that names a dialog script the table cannot do without: its text takes
+// the file's name.
+constexpr int kUnusableScriptCaptionRC = 347;
+constexpr int kUnusableScriptRC = 348;
 constexpr int kStyleVisible = 0x10;
 constexpr int kStyleDisable = 0x4;
 
@@ -148,10 +152,25 @@ int CMJ16::LoadMahJongOption() {
     m_pMahJongOptionDlg = OpenModal(IDC_MAHJONG_OPTION, this);
     if (!m_pMahJongOptionDlg) {
         ClientLogPrintf("CMJ16::LoadMahJongOption: guiDialogBox(IDC_MAHJONG_OPTION) fail!");
+        // Without the claim dialog the player could neither claim nor win.
+        LeaveForUnusableScript(IDC_MAHJONG_OPTION);
         return 1;
     }
     guiEndDialog(m_pMahJongOptionDlg);
     return 1;
+}
+
+void CMJ16::LeaveForUnusableScript(int dialogId) {
+    if (!m_pIService || m_bQuitGame)
+        return;
+    const char* profile = m_pIService->GetProfileString(dialogId);
+    const std::string file = profile && *profile ? profile : std::to_string(dialogId);
+    std::string text = RCFormat(kUnusableScriptRC, {file.c_str()});
+    if (text.empty())
+        text = file;
+    const std::string caption = RCText(kUnusableScriptCaptionRC);
+    m_pIService->MessageBox_(text.c_str(), caption.c_str());
+    QuitGame();
 }
 
 void CMJ16::ActivateMahJongOption(const int* offer) {

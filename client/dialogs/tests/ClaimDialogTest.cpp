@@ -2,6 +2,8 @@
 // choices an offer enables and focuses, the sequence and quadruplet panels, the
 // keys, and pass sent at once against every other choice posted. Driven by its ids
 // header through the table's input entry, as the host sends a person's input.
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "CGDialog.h"
@@ -12,6 +14,7 @@
 #include "KeyCode.h"
 #include "MahJongOptionIds.h"
 #include "TableDialogs.h"
+#include "TestEnv.h"
 
 namespace dialogs_test {
 namespace {
@@ -263,6 +266,31 @@ TEST_F(ClaimDialog, AChoiceActsOnThePressInsideTheButtonIncludingItsEdges) {
     EXPECT_EQ(client->IsMahJongOptionShown(), 0) << "the press on the edge hands over";
     guiDispatchMessages();
     EXPECT_EQ(g_nClaimChoice, CLAIM_TRIPLET);
+}
+
+// A claim script the table cannot read is told at loading, naming the file, and the
+// table leaves once the box is answered.
+TEST_F(ClaimDialog, ADamagedScriptIsNamedInTheHostsBoxAndTheTableLeaves) {
+    namespace fs = std::filesystem;
+    tilehall::test::TempDir dir;
+    // Hard links: the file to break is replaced, never written through.
+    fs::copy(fs::path(TILEHALL_RUN_DIR) / "table" / "Data", fs::path(dir.path()) / "Data",
+             fs::copy_options::recursive | fs::copy_options::create_hard_links);
+    const fs::path script = fs::path(dir.path()) / "Data" / "Regular" / "dlg_2527_claim_unicode.txt";
+    fs::remove(script);
+    std::string noise;
+    for (int i = 0; i < 300; ++i)
+        noise += static_cast<char>((i * 7919 + 13) % 256);
+    tilehall::test::writeFile(script.string(), noise);
+    UseFolder(dir.path());
+
+    EXPECT_EQ(client->LoadMahJongOption(), 1);
+    EXPECT_EQ(client->m_pMahJongOptionDlg, nullptr);
+    ASSERT_NE(service.calls.last("MessageBox_"), nullptr);
+    EXPECT_NE(service.calls.last("MessageBox_")->args.find("dlg_2527_claim_unicode.txt"), std::string::npos)
+        << service.calls.last("MessageBox_")->args;
+    EXPECT_EQ(client->IsQuitGame(), 1);
+    EXPECT_EQ(SentLines(), std::vector<std::string>{"105"});
 }
 
 } // namespace

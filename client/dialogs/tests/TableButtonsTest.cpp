@@ -79,7 +79,8 @@ TEST_F(TableButtons, MissingDialogScriptsLeaveNullDialogsThatEveryCallTolerates)
     client->OptionFunctionClicked();
     client->DeactivateMahJongOption();
     EXPECT_EQ(client->IsMahJongOptionShown(), 0);
-    EXPECT_EQ(SentLines(), std::vector<std::string>{});
+    // The table cannot play without the claim dialog: its leave is the only line.
+    EXPECT_EQ(SentLines(), std::vector<std::string>{"105"});
 }
 
 } // namespace
