@@ -118,6 +118,11 @@ bool ShowAvatar(CGObject* dialog, CMJ16* table) {
     if (!winner || !viewer)
         return false;
     ClearAvatar(dialog);
+    // The layers come in the avatar library's coordinates; the viewer's origin is the
+    // library's avatar frame, as on the seat panels.
+    int x0 = 0, y0 = 0;
+    if (IServiceClient* service = table->GetServiceClientInterface())
+        service->GetAvatarFrame(&x0, &y0, nullptr, nullptr);
     const int layers =
         winner->vAvatarLayer.Size_() < kMaxAvatarLayers ? winner->vAvatarLayer.Size_() : kMaxAvatarLayers;
     for (int i = 0; i < layers; ++i) {
@@ -133,7 +138,7 @@ bool ShowAvatar(CGObject* dialog, CMJ16* table) {
         animation->SetGraphic(layer.hGraphic);
         animation->SetID(i);
         animation->SetText("Avatar layer");
-        animation->SetPosition(layer.nX, layer.nY, 0);
+        animation->SetPosition(layer.nX - x0, layer.nY - y0, 0);
         animation->SetWidth(layer.nWidth);
         animation->SetHeight(layer.nHeight);
         animation->SetFrameCount(layer.nFrameCount > 0 ? layer.nFrameCount : 1);
@@ -239,10 +244,12 @@ GUIRESULT Timer(CGObject* dialog, int id) {
         if (!winner)
             return 0;
         const int period = StepAvatarViewer(AvatarViewer(dialog), winner->vAvatarLayer, g_pfnRandom);
-        // Setting an id again adds a second timer: restart it instead.
-        guiKillTimer(dialog, MONEY_RESULT_AVATAR_TIMER);
-        if (period > 0)
+        // No period while a layer still plays: the timer goes on as it is. Setting an id
+        // again adds a second timer, so a new period restarts it.
+        if (period > 0) {
+            guiKillTimer(dialog, MONEY_RESULT_AVATAR_TIMER);
             guiSetTimer(dialog, MONEY_RESULT_AVATAR_TIMER, static_cast<uint32_t>(period), nullptr);
+        }
     }
     return 0;
 }

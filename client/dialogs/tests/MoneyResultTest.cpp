@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "CGAnimation.h"
 #include "CGViewer.h"
 #include "DialogIds.h"
 #include "GuiTimers.h"
@@ -207,7 +208,12 @@ TEST_F(MoneyResult, EveryEndingSendsReadyOnce) {
     }
 }
 
-TEST_F(MoneyResult, TheWinnersAvatarShowsBesideTheShiftedDialogAndSteps) {
+TEST_F(MoneyResult, TheWinnersAvatarShowsInsideItsViewerBesideTheShiftedDialogAndPlaysItsSequence) {
+    service.onGetAvatarFrame = [](int* x, int* y, int*, int*) {
+        *x = 88;
+        *y = 49;
+        return 1;
+    };
     USER* winner = client->QueryUser("acct1");
     ASSERT_NE(winner, nullptr);
     winner->vAvatarLayer.Alloc_(80);
@@ -217,6 +223,9 @@ TEST_F(MoneyResult, TheWinnersAvatarShowsBesideTheShiftedDialogAndSteps) {
         picture.hGraphic = CreateHandle();
         picture.nFrameCount = layer == 15 ? 4 : 1;
         picture.nWidth = picture.nHeight = 20;
+        // The avatar library's coordinates, right of the viewer's width.
+        picture.nX = 94 + layer;
+        picture.nY = 60;
     }
     const int order[] = {0, 100, 3, 50, 0};
     winner->vAvatarLayer[15].vFrameOrder.Alloc_(5);
@@ -238,6 +247,13 @@ TEST_F(MoneyResult, TheWinnersAvatarShowsBesideTheShiftedDialogAndSteps) {
     ASSERT_EQ(viewer->GetCount(), 2);
     EXPECT_EQ(viewer->GetItem(0)->GetID(), 15);
     EXPECT_EQ(viewer->GetItem(1)->GetID(), 60);
+    for (int i = 0; i < 2; ++i) {
+        CGObject* layer = viewer->GetItem(i);
+        SCOPED_TRACE(layer->GetID());
+        EXPECT_EQ(layer->GetX(), 94 + layer->GetID() - 88) << "placed from the avatar frame's origin";
+        EXPECT_EQ(layer->GetY(), 60 - 49);
+        EXPECT_LE(layer->GetX() + layer->GetWidth(), viewer->GetWidth()) << "inside the viewer";
+    }
     EXPECT_EQ(GetRefCount(layer15), references + 1) << "the layer's picture shared, not moved";
 
     // The first step after the idle pause of 5 + 7 mod 3 seconds; then 20 ms steps.
@@ -248,6 +264,26 @@ TEST_F(MoneyResult, TheWinnersAvatarShowsBesideTheShiftedDialogAndSteps) {
     Tick();
     EXPECT_EQ(winner->vAvatarLayer[15].nOrderPos, 2);
     EXPECT_EQ(guiTimerCount(), timers) << "each step restarts the avatar timer, none is added";
+
+    // The host's passes play each step to its end before the next, then the pause comes.
+    auto* animation = dynamic_cast<CGAnimation*>(viewer->GetItem(0));
+    ASSERT_NE(animation, nullptr);
+    std::vector<int> positions = {2};
+    bool reachedThree = false;
+    const auto run = [&](int passes) {
+        for (int i = 0; i < passes; ++i) {
+            service.now += 50;
+            client->UpdateData();
+            reachedThree = reachedThree || animation->GetFrame() == 3;
+            if (winner->vAvatarLayer[15].nOrderPos != positions.back())
+                positions.push_back(winner->vAvatarLayer[15].nOrderPos);
+        }
+    };
+    run(40);
+    EXPECT_TRUE(reachedThree);
+    EXPECT_EQ(positions, (std::vector<int>{2, 4, 0})) << "the whole sequence, then the pause";
+    EXPECT_EQ(animation->GetFrame(), 0);
+    EXPECT_EQ(guiTimerCount(), timers);
 
     Click(IDC_MONEY_RESULT_OK);
     EXPECT_EQ(viewer->GetCount(), 0);
