@@ -85,6 +85,8 @@ GUIRESULT Command(CGObject* dialog, GUIWPARAM wParam) {
         return GUI_NOT_HANDLED;
     const int id = guiCommandId(wParam);
     if (id == IDC_SHUFFLE_OK) {
+        // Confirmed once: the countdown would press OK again.
+        guiKillTimer(dialog, SHUFFLE_COUNTDOWN_TIMER);
         if (CMJ16* table = TableOf(dialog))
             table->ShufflePrivateHandDoneClicked();
         EnableItem(dialog, IDC_SHUFFLE_OK, 0);

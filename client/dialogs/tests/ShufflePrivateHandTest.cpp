@@ -158,6 +158,10 @@ TEST_F(ShuffleDialog, ConfirmingByTheButtonSendsOnce) {
     Click(IDC_SHUFFLE_OK);
     EXPECT_EQ(CountSent(kConfirm), 1);
     EXPECT_FALSE(Enabled(IDC_SHUFFLE_OK));
+    for (int i = 0; i < SHUFFLE_COUNTDOWN_SECONDS + 5; ++i)
+        Tick();
+    EXPECT_EQ(CountSent(kConfirm), 0) << "the countdown does not confirm again";
+    EXPECT_FALSE(Enabled(IDC_SHUFFLE_OK));
 }
 
 // The new tiles: random faces every 50 ms for 3 s (never the back), then the true
