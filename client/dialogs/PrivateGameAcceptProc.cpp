@@ -54,6 +54,12 @@ void EnableChoice(CGObject* dialog, int enable) {
     EnableItem(dialog, IDC_PRIVATE_GAME_ACCEPT_REJECT, enable);
 }
 
+// Nothing selected: accept and reject have no one to act on.
+void Deselect(CGObject* dialog) {
+    strSelectedCandidate = "";
+    EnableChoice(dialog, 0);
+}
+
 void EmptySlot(CGObject* dialog, int slot, int selectable) {
     SetItemText(dialog, SlotId(IDC_PRIVATE_GAME_ACCEPT_NICKNAME, slot), "");
     SetMark(dialog, slot, kWaitingFrame);
@@ -63,9 +69,8 @@ void EmptySlot(CGObject* dialog, int slot, int selectable) {
 GUIRESULT InitDialog(CGObject* dialog) {
     for (int slot = 0; slot < PRIVATE_GAME_ACCEPT_SLOTS; ++slot)
         EmptySlot(dialog, slot, 0);
-    strSelectedCandidate = "";
     UpdatePrivateGameAcceptRecord(dialog, nullptr);
-    EnableChoice(dialog, 0);
+    Deselect(dialog);
     return 1;
 }
 
@@ -81,7 +86,9 @@ void Refresh(CGObject* dialog) {
             EmptySlot(dialog, slot, 0);
         }
     }
+    // The record lines are emptied, so the selection goes with them.
     UpdatePrivateGameAcceptRecord(dialog, nullptr);
+    Deselect(dialog);
 }
 
 void Select(CGObject* dialog, int slot) {
@@ -90,8 +97,7 @@ void Select(CGObject* dialog, int slot) {
         UpdatePrivateGameAcceptRecord(dialog, user);
         EnableChoice(dialog, 1);
     } else {
-        strSelectedCandidate = "";
-        EnableChoice(dialog, 0);
+        Deselect(dialog);
     }
 }
 
@@ -101,6 +107,8 @@ void Accept(CGObject* dialog) {
         return;
     // A copy: the slots may change under the calls below.
     const std::string account = strSelectedCandidate.c_str();
+    // Answered once: the accepted slot can no longer be selected.
+    Deselect(dialog);
     AcceptCandidate(dialog, account.c_str());
     table->AcceptUser(account.c_str());
     if (IsAllCandidateAccepted(dialog) == 1) {
@@ -109,12 +117,14 @@ void Accept(CGObject* dialog) {
     }
 }
 
-// The selection and the two buttons stay as they were.
+// The rejected candidate leaves the list, and the selection with him, so the
+// buttons cannot answer for him again.
 void Reject(CGObject* dialog) {
     CMJ16* table = TableOf(dialog);
     if (!table || strSelectedCandidate == "")
         return;
     const std::string account = strSelectedCandidate.c_str();
+    Deselect(dialog);
     RejectCandidate(dialog, account.c_str());
     table->RejectUser(account.c_str());
 }

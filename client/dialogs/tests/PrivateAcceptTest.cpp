@@ -191,6 +191,7 @@ TEST_F(PrivateAccept, TwoAcceptedWithTheThirdSlotEmptyKeepTheDialogWhateverTheMa
 
     Select(0);
     Click(IDC_PRIVATE_GAME_ACCEPT_ACCEPT);
+    EXPECT_FALSE(Enabled(IDC_PRIVATE_GAME_ACCEPT_ACCEPT)) << "answered once";
     // The empty slot's picture showing accepted changes nothing: the users decide.
     guiSendMessage(Item(Slot(IDC_PRIVATE_GAME_ACCEPT_MARK, 2)), GUIM_ANIMATION_SETFRAME, 1, 0);
     Select(1);
@@ -217,7 +218,7 @@ TEST_F(PrivateAccept, TwoAcceptedWithTheThirdSlotEmptyKeepTheDialogWhateverTheMa
     EXPECT_EQ(Candidates(), (std::vector<std::string>{"", "", ""})) << "the ending empties the slots";
 }
 
-TEST_F(PrivateAccept, RejectFreesTheSlotKeepsTheChoiceAndTheNextJoinerFillsIt) {
+TEST_F(PrivateAccept, RejectFreesTheSlotEndsTheChoiceAndTheNextJoinerFillsIt) {
     OpenAsChief();
     Select(1);
     EXPECT_EQ(Text(IDC_PRIVATE_GAME_ACCEPT_RECORD_NICKNAME), "Nick2");
@@ -228,16 +229,22 @@ TEST_F(PrivateAccept, RejectFreesTheSlotKeepsTheChoiceAndTheNextJoinerFillsIt) {
     EXPECT_EQ(Mark(1), 0);
     EXPECT_TRUE(Enabled(Slot(IDC_PRIVATE_GAME_ACCEPT_SELECT, 1)));
     EXPECT_EQ(RecordLines(), std::vector<std::string>(11, ""));
-    EXPECT_TRUE(strSelectedCandidate == "acct2") << "the selection stays";
-    EXPECT_TRUE(Usable(IDC_PRIVATE_GAME_ACCEPT_ACCEPT));
-    EXPECT_TRUE(Usable(IDC_PRIVATE_GAME_ACCEPT_REJECT));
+    EXPECT_TRUE(strSelectedCandidate == "") << "the selection went with him";
+    EXPECT_FALSE(Enabled(IDC_PRIVATE_GAME_ACCEPT_ACCEPT));
+    EXPECT_FALSE(Enabled(IDC_PRIVATE_GAME_ACCEPT_REJECT));
+    Click(IDC_PRIVATE_GAME_ACCEPT_ACCEPT);
+    EXPECT_TRUE(SentLines().empty()) << "the rejected candidate is not accepted";
+    EXPECT_EQ(client->QueryUser("acct2")->bAccepted, 0);
 
     // The freed slot selected: nobody there, so nothing to accept.
     Select(1);
     EXPECT_TRUE(strSelectedCandidate == "");
     EXPECT_FALSE(Enabled(IDC_PRIVATE_GAME_ACCEPT_ACCEPT));
 
-    // The server lets him go and seats the next one; the refresh fills the slot.
+    // The server lets him go and seats the next one; the refresh fills the slot and,
+    // emptying the record lines, drops the selection.
+    Select(0);
+    EXPECT_TRUE(Usable(IDC_PRIVATE_GAME_ACCEPT_ACCEPT));
     Line("103 158 acct2");
     Line("103 157 acct5 Nick5 0");
     Line("103 163 acct5 0 1 21 3");
@@ -245,6 +252,8 @@ TEST_F(PrivateAccept, RejectFreesTheSlotKeepsTheChoiceAndTheNextJoinerFillsIt) {
     EXPECT_EQ(Candidates(), (std::vector<std::string>{"acct1", "acct5", "acct3"}));
     EXPECT_EQ(Nickname(1), "Nick5");
     EXPECT_TRUE(Enabled(Slot(IDC_PRIVATE_GAME_ACCEPT_SELECT, 1)));
+    EXPECT_FALSE(Enabled(IDC_PRIVATE_GAME_ACCEPT_ACCEPT));
+    EXPECT_TRUE(strSelectedCandidate == "");
     EXPECT_TRUE(IsOpen());
 }
 
