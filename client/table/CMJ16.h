@@ -308,9 +308,11 @@ public:
     void ResetPollingKeyTime();
     // The input dispatch (CMJ16InputDispatch.cpp): the first visible, enabled object
     // of draw lists 2z and 2z+1 of the layer under the point; the first shown dialog
-    // that keys may close.
+    // that keys may close; the one the table's keys close, which is none while
+    // another modal dialog stands on top.
     CGObject* Hit(int layer, int x, int y, int z);
     CGObject* QueryClosableDialog();
+    CGObject* KeyClosableDialog();
     void OnKeyDown(int key) override;
     void OnKeyUp(int key) override;
     // The table root's pointer and key events, for the own hand's modules.

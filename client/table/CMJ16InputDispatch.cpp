@@ -43,20 +43,35 @@ CGObject* CMJ16::Hit(int layer, int x, int y, int z) {
     return nullptr;
 }
 
-CGObject* CMJ16::QueryClosableDialog() {
+namespace {
+
+bool IsClosableDialog(const CGObject* object) {
     static const int kClosable[] = {
         IDC_MAHJONG_OPTION, IDC_MONEY_RESULT, IDC_CYCLE_RESULT,   IDC_CYCLE_RESULT_GUILD,
         IDC_BUY_TOKEN,      IDC_BUY_FAIL,     IDC_SYSTEM_SETTING, IDC_USER_LIST,
         IDC_EFFECT_LIST,    IDC_SPEECH,       IDC_PERSONAL_RECORD};
+    for (int id : kClosable)
+        if (object->GetID() == id)
+            return true;
+    return false;
+}
+
+} // namespace
+
+CGObject* CMJ16::QueryClosableDialog() {
     for (int list = 0; list < 2; ++list)
-        for (CGObject* object : LayerList(LAYER_DIALOG, list)) {
-            if (!object || object->IsVisible() != 1)
-                continue;
-            for (int id : kClosable)
-                if (object->GetID() == id)
-                    return object;
-        }
+        for (CGObject* object : LayerList(LAYER_DIALOG, list))
+            if (object && object->IsVisible() == 1 && IsClosableDialog(object))
+                return object;
     return nullptr;
+}
+
+CGObject* CMJ16::KeyClosableDialog() {
+    // A modal dialog on top keeps its keys: a confirmation over the item offer
+    // answers Space and Esc itself, and the offer under it stays.
+    if (CGObject* top = guiGetTopDialog(); top && top->IsVisible() == 1)
+        return IsClosableDialog(top) ? top : nullptr;
+    return QueryClosableDialog();
 }
 
 bool CMJ16::ChatHasFocus() {
@@ -165,7 +180,7 @@ int CMJ16::GUIMessageCallback(int message, int wParam, int lParam) {
     case GUIM_KEYUP:
         DeactivatePollingKey(wParam);
         if (wParam == KEY_SPACE) {
-            CGObject* dialog = QueryClosableDialog();
+            CGObject* dialog = KeyClosableDialog();
             if (dialog && dialog != m_pMahJongOptionDlg && dialog != m_pUserListDlg &&
                 dialog != m_pSpeechDlg && dialog != m_pEffectDlg && dialog != m_pPersonalRecordDlg) {
                 guiEndDialog(dialog);
@@ -207,7 +222,7 @@ bool CMJ16::TableKeyDown(int key) {
         }
         [[fallthrough]];
     case KEY_DOWN:
-        if (CGObject* dialog = QueryClosableDialog()) {
+        if (CGObject* dialog = KeyClosableDialog()) {
             if (dialog == m_pMahJongOptionDlg)
                 guiSendMessage(dialog, GUIM_CLOSE, 0, 0);
             else

@@ -97,6 +97,25 @@ TEST_F(BuyToken, EveryEndingSendsTheSelectionAndOnlyAConfirmedPickBuys) {
                  Tick();
          },
          {"103 145"}},
+        {"Space in the confirmation buys",
+         [this] {
+             Pick(1);
+             Press(KEY_SPACE);
+             guiDispatchMessages();
+         },
+         {"103 144 2001", "103 145"}},
+        {"Esc in the confirmation withdraws the pick, the offer stays",
+         [this] {
+             Pick(1);
+             Press(KEY_ESCAPE);
+             guiDispatchMessages();
+             ASSERT_TRUE(Open(IDC_BUY_TOKEN));
+             EXPECT_TRUE(SentLines().empty());
+             Pick(0);
+             Press(KEY_SPACE);
+             guiDispatchMessages();
+         },
+         {"103 144 2000", "103 145"}},
         {"declined by Esc",
          [this] {
              Drive(IDC_BUY_TOKEN);
