@@ -25,6 +25,9 @@ void PlayOnce(CGObject* dialog, int id) {
         return;
     if (id == IDC_ANIMATION_RIBBON_MIRRORED) {
         animation->SetMirror(1);
+        // One end report however often an earlier fall was cut short.
+        guiSendMessage(animation, GUIM_ANIMATION_REMOVEFRAMEEVENT, static_cast<GUIWPARAM>(frames - 1),
+                       kRibbonEnded);
         guiSendMessage(animation, GUIM_ANIMATION_ADDFRAMEEVENT, static_cast<GUIWPARAM>(frames - 1),
                        (1 << 16) | kRibbonEnded);
     }

@@ -58,6 +58,10 @@ void PlayCertificate(CGObject* dialog, bool open) {
     if (frames <= 0)
         return;
     const auto last = static_cast<GUIWPARAM>(frames - 1);
+    // A roll cut short by the dialog's end leaves its report behind; it must not
+    // fire with the next one.
+    guiSendMessage(animation, GUIM_ANIMATION_REMOVEFRAMEEVENT, last, kOpened);
+    guiSendMessage(animation, GUIM_ANIMATION_REMOVEFRAMEEVENT, 0, kShut);
     if (open) {
         guiSendMessage(animation, GUIM_ANIMATION_ADDFRAMEEVENT, last, (1 << 16) | kOpened);
         guiSendMessage(animation, GUIM_ANIMATION_PLAY, last << 16, 1);

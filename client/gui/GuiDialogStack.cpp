@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "CGAnimation.h"
 #include "CGObject.h"
 #include "GuiFocus.h"
 #include "GuiGeometry.h"
@@ -30,6 +31,16 @@ bool InTree(const CGObject* object, const CGObject* root) {
         if (object == root)
             return true;
     return false;
+}
+
+// A dialog's animations end with it: hidden, none may play on and report its
+// frames (a certificate closed while it unrolls releasing its ribbon).
+void StopAnimations(CGObject* object) {
+    if (auto* animation = dynamic_cast<CGAnimation*>(object))
+        animation->Stop();
+    for (int i = 0; i < object->GetChildCount(); ++i)
+        if (CGObject* child = object->GetChild(i))
+            StopAnimations(child);
 }
 
 } // namespace
@@ -82,6 +93,7 @@ int guiEndDialog(CGObject* dialog) {
     // Read before the broadcast, whose handlers may move the focus themselves.
     const bool heldFocus = InTree(guiGetFocus(), dialog);
     guiBroadcastMessage(dialog, GUIM_ENDDIALOG, 0, 0);
+    StopAnimations(dialog);
     // A dialog that ends by itself (a decoration's animation, a server line) keeps
     // its hands off a focus it does not hold: the player's click or chat line goes on.
     if (wasTop || heldFocus)

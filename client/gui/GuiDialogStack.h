@@ -1,6 +1,6 @@
 #pragma once
 // The stack of open modal dialogs. A dialog is on it at most once; ending a
-// dialog takes it off wherever it stands.
+// dialog takes it off wherever it stands and stops the animations it holds.
 #include "GuiMessage.h"
 
 CGObject* guiDialogBox(int id, CGObject* parent, GUIPROC proc);

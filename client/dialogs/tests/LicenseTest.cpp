@@ -59,6 +59,10 @@ protected:
             Pass(LICENSE_FRAME_MS);
     }
     bool Open() const { return Dialog() && Dialog()->IsVisible() == 1; }
+    int Traced(const std::string& line) const {
+        const std::vector<std::string> lines = service.calls.argsOf("TraceMessage");
+        return static_cast<int>(std::count(lines.begin(), lines.end(), "\"" + line + "\""));
+    }
 };
 
 TEST_F(License, TheRankAndRewardLinesFollowTheCertificatesTable) {
@@ -171,6 +175,36 @@ TEST_F(License, TheRibbonEndingBetweenPressAndReleaseKeepsTheClick) {
     ASSERT_FALSE(ribbon->IsVisible());
     Release(IDC_LICENSE_OK, x, y);
     EXPECT_FALSE(Shown(IDC_LICENSE_OK)) << "rolling up";
+}
+
+// The next game's line ends the certificate while it unrolls: nothing of it plays on
+// hidden, so no ribbon and no ribbon sound fall over the bare table, and the next
+// certificate releases its ribbon once.
+TEST_F(License, EndedWhileItUnrollsItReleasesNoRibbon) {
+    client->SetProc(&CMJ16::MessageProc);
+    Rewards(1, {});
+    client->m_bLicenseLevelUp = 1;
+    client->ActivateLicense();
+    Pass(LICENSE_FRAME_MS);
+    Pass(LICENSE_FRAME_MS);
+    client->DeactivateLicense();
+    ASSERT_FALSE(Open());
+    Roll();
+    Roll();
+    EXPECT_EQ(client->m_pColoredRibbonDlg, nullptr) << "no ribbon without its certificate";
+    const std::vector<std::string> sounds = service.calls.argsOf("PlaySoundEffect");
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "24"), 0) << "no ribbon sound";
+    EXPECT_FALSE(Shown(IDC_LICENSE_OK));
+    EXPECT_EQ(Traced("licence shown"), 0);
+
+    client->m_bLicenseLevelUp = 1;
+    client->ActivateLicense();
+    Roll();
+    ASSERT_NE(client->m_pColoredRibbonDlg, nullptr);
+    const std::vector<std::string> after = service.calls.argsOf("PlaySoundEffect");
+    EXPECT_EQ(std::count(after.begin(), after.end(), "24"), 1) << "one ribbon for the shown certificate";
+    EXPECT_EQ(Traced("licence shown"), 1) << "unrolled once";
+    EXPECT_TRUE(Usable(IDC_LICENSE_OK));
 }
 
 TEST_F(License, ItsEndIsPostedToTheTableAsItsCommand) {
