@@ -91,7 +91,9 @@ TEST_F(QuitPanel, TheTablesSlideOutWorksAtHomeOnlyAndAShowingKeepsTheHome) {
     Pass();
     EXPECT_EQ(Dialog()->GetX(), home + width);
 
-    // Shown again while out, the panel still slides back to where it first opened.
+    // Hidden and shown again while out (a new init), the panel still slides back to
+    // where it first opened.
+    guiShowWindow(Dialog(), 0);
     guiShowWindow(Dialog(), 1);
     Click(IDC_PUSHBUTTON_QUIT_SLIDE);
     MoveToRest();

@@ -10,6 +10,7 @@
 #include "DialogIds.h"
 #include "DrawLayers.h"
 #include "GuiDialogStack.h"
+#include "GuiFocus.h"
 #include "GuiGeometry.h"
 #include "GuiSendPost.h"
 #include "HandleTable.h"
@@ -111,14 +112,15 @@ TEST_F(Temper, AnEmoteSendsItsTemperOfThePageAndEndsTheDialogWithItsTip) {
     EXPECT_EQ(ToolTipsOnTheLayer(), 0);
 }
 
-TEST_F(Temper, ShowingTwiceLeavesOneToolTipWhoseTipsAskThePageText) {
+TEST_F(Temper, ShowingAgainLeavesOneToolTipWhoseTipsAskThePageText) {
     Tempers(20);
     const int before = ToolTipsOnTheLayer();
     Open();
-    client->ActivateTemper(client->m_pOptionDlg);
-    EXPECT_EQ(ToolTipsOnTheLayer(), before + 1) << "shown again while open";
-    Click(IDC_TEMPER_OK);
+    // Hidden without its end, then shown: a new init, whose tooltip replaces the old.
+    guiShowWindow(Dialog(), 0);
     Open();
+    EXPECT_EQ(ToolTipsOnTheLayer(), before + 1) << "hidden and shown again";
+    Click(IDC_TEMPER_OK);
     Open();
     EXPECT_EQ(ToolTipsOnTheLayer(), before + 1) << "closed and shown again";
     ASSERT_NE(g_pTemperToolTip, nullptr);
