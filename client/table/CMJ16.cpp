@@ -8,7 +8,6 @@
 #include "CTask.h"
 #include "CatchLog.h"
 #include "ClientLog.h"
-#include "ClientPlaceholders.h"
 #include "GameProtocol.h"
 #include "GameSetting.h"
 #include "GuiObjectLinks.h"

@@ -185,7 +185,7 @@ public:
     // One seat panel's medals and tooltip; a panel lacking a control is logged and
     // left as it is, so the table still starts.
     void SetUpSeatPanel(int seat, CGObject* panel);
-    // The table's own loaders of other parts of the table (some are placeholders until built).
+    // The table's own loaders of other parts of the table.
     int LoadTurnArrow();
     int LoadLicenseLevelUp();
     int LoadGameSettingInfo();
@@ -218,7 +218,7 @@ public:
     int AllPanelsFolded();
     // 1 while the deal scene waits for the seat panels to fold.
     int SceneFoldsPanels();
-    // What the scene calls in other parts of the table (some are placeholders until built).
+    // What the scene calls in other parts of the table.
     int QuerySeatOnPersonalInfo(const char* nickname);
     void SortPrivateHand(int seat);
     void ActivateBuyToken();
@@ -355,7 +355,7 @@ public:
     bool OnRemoveTile(MessageReader& reader);
     bool OnReceiveTile(MessageReader& reader);
     bool OnShuffleEnd(MessageReader& reader);
-    // The stage effects (placeholders until built) and the seat panels' medal pages.
+    // The stage effects and the seat panels' medal pages.
     void DropCurtain();
     void RiseCurtain();
     void ReleaseColoredRibbon();
@@ -486,7 +486,7 @@ public:
     bool OnQuestInfo(MessageReader& reader);
     void QueryRecordFromServer(const char* account);
 
-    // Dialogs, panels and scene steps these handlers drive (some are placeholders until built).
+    // Dialogs, panels and scene steps these handlers drive.
     void ActivatePrivateGameAccept();
     void ActivateWaitAccept();
     void DeactivateWaitAccept();
@@ -536,8 +536,8 @@ public:
     const char* TemperDesc(int index);
     void TemperClicked(int index);
 
-    // Opening and closing the table's dialogs (CMJ16Dialogs.cpp). A dialog whose
-    // procedure is not built yet logs so and the table goes on.
+    // Opening and closing the table's dialogs (CMJ16Dialogs.cpp). A dialog that
+    // cannot be made is logged and the table goes on.
     void ActivateMahJongOption(const int* offer);
     void ActivateMoneyResult();
     void ActivateSystemSettingDlg();

@@ -1,12 +1,7 @@
 // Opening and closing the table's dialogs, one pair per dialog, and the notices
 // and settings that go with them. Every dialog opens by its id with the procedure
-// its dialog registered; a dialog whose procedure is not built yet opens with a
-// stand-in that says so once, and one whose opener is not built yet logs so through
-// the opener (see ClientPlaceholders); the table goes on either way. Closing
-// tolerates a dialog that was never made.
-#include <array>
-#include <cstring>
-#include <utility>
+// its dialog registered; one that cannot be made is logged and the table goes on
+// without it. Closing tolerates a dialog that was never made.
 #include <vector>
 
 #include "CGDialog.h"
@@ -14,7 +9,6 @@
 #include "CMJ16.h"
 #include "ClaimOptionFlags.h"
 #include "ClientLog.h"
-#include "ClientPlaceholders.h"
 #include "DialogRegistry.h"
 #include "DrawLayers.h"
 #include "GameSetting.h"
@@ -45,50 +39,6 @@ constexpr int kUnusableScriptRC = 348;
 constexpr int kStyleVisible = 0x10;
 constexpr int kStyleDisable = 0x4;
 
-// The table's dialogs and the names of their procedures; the seat panels and the
-// draw button are opened by their own loaders.
-constexpr TableDialogEntry kTableDialogs[] = {
-    {IDC_GAME_SETTING, "GameSettingProc"},
-    {IDC_SCORE_DETAIL, "ScoreDetailProc"},
-    {IDC_OPTION, "OptionProc"},
-    {IDC_MAHJONG_OPTION, "MahJongOptionProc"},
-    {IDC_GAME_SETTING_INFO, "GameSettingInfoProc"},
-    {IDC_MONEY_RESULT, "MoneyResultProc"},
-    {IDC_SYSTEM_SETTING, "SystemSettingProc"},
-    {IDC_PRIVATE_GAME_ACCEPT, "PrivateGameAcceptProc"},
-    {IDC_CYCLE_RESULT, "CycleResultProc"},
-    {IDC_CYCLE_RESULT_GUILD, "CycleResultGuildProc"},
-    {IDC_QUIT, "QuitProc"},
-    {IDC_USER_LIST, "UserListProc"},
-    {IDC_PERSONAL_RECORD, "PersonalRecordProc"},
-    {IDC_EFFECT_LIST, "EffectListProc"},
-    {IDC_SPEECH, "SpeechProc"},
-    {IDC_WAIT_ACCEPT, "WaitAcceptProc"},
-    {IDC_BUY_TOKEN, "BuyTokenProc"},
-    {IDC_BUY_FAIL, "BuyFailProc"},
-    {IDC_RISE_STAKE, "RiseStakeProc"},
-    {IDC_SHUFFLE_PRIVATE_HAND, "ShufflePrivateHandProc"},
-    {IDC_TEMPER, "TemperProc"},
-    {IDC_LUCKY_TILE, "LuckyTileProc"},
-    {IDC_MESSAGE_BOX, "MessageBoxProc"},
-    {IDC_WAIT_JOIN, "WaitJoinProc"},
-    {IDC_LICENSE, "LicenseProc"},
-    {IDC_CURTAIN, "CurtainProc"},
-    {IDC_COLORED_RIBBON, "ColoredRibbonProc"},
-};
-constexpr size_t kTableDialogCount = std::size(kTableDialogs);
-
-// The stand-in of row I: a procedure is a bare function, so each row has its own.
-template <size_t I> GUIRESULT UnbuiltDialogProc(CGObject*, unsigned, GUIWPARAM, GUILPARAM) {
-    return ClientPlaceholder(kTableDialogs[I].szProc, GUI_NOT_HANDLED);
-}
-
-template <size_t... I> constexpr std::array<GUIPROC, sizeof...(I)> StandIns(std::index_sequence<I...>) {
-    return {&UnbuiltDialogProc<I>...};
-}
-constexpr std::array<GUIPROC, kTableDialogCount> kStandIns =
-    StandIns(std::make_index_sequence<kTableDialogCount>());
-
 // A modal dialog whose script is missing is as absent as a modeless one: logged,
 // and none, so the table goes on without it.
 CGObject* OpenModal(int id, CGObject* parent) {
@@ -107,27 +57,9 @@ void EndIfMade(CGObject* dialog) {
 
 } // namespace
 
-const std::vector<TableDialogEntry>& TableDialogTable() {
-    static const std::vector<TableDialogEntry> table(std::begin(kTableDialogs), std::end(kTableDialogs));
-    return table;
-}
-
 GUIPROC TableDialogProc(int id) {
-    if (const DialogProcEntry* entry = FindDialogProc(id))
-        return entry->pfnProc;
-    for (size_t i = 0; i < kTableDialogCount; ++i)
-        if (kTableDialogs[i].nId == id)
-            return kStandIns[i];
-    return nullptr;
-}
-
-bool IsUnbuiltDialogProc(const char* name) {
-    if (!name)
-        return false;
-    for (const TableDialogEntry& row : kTableDialogs)
-        if (std::strcmp(row.szProc, name) == 0)
-            return !FindDialogProc(row.nId);
-    return false;
+    const DialogProcEntry* entry = FindDialogProc(id);
+    return entry ? entry->pfnProc : nullptr;
 }
 
 CGObject* OpenTableDialog(int id, CGObject* parent, DialogOpening how) {

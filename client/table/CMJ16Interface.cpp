@@ -7,7 +7,6 @@
 #include "CTask.h"
 #include "CatchLog.h"
 #include "ClientLog.h"
-#include "ClientPlaceholders.h"
 #include "GameProtocol.h"
 #include "GameSetting.h"
 #include "GuiDialogStack.h"
@@ -40,15 +39,12 @@ constexpr int kScoreDetailReadOnly[] = {1081, 1032, 1036, 1040, 1044, 1048, 1052
 constexpr size_t kIdentityMaxBytes = 255;
 
 // The start dialogs of modes 1 and 4: a start without its script is logged (its
-// missing script already named by the builder), as a placeholder while the dialog
-// is not built yet (null once it is), and the table goes on without it.
-CGObject* OpenStartDialog(int id, CGObject* parent, const char* placeholder) {
+// missing script already named by the builder), and the table goes on without it.
+CGObject* OpenStartDialog(int id, CGObject* parent) {
     try {
         return OpenTableDialog(id, parent, DialogOpening::Modal);
     } catch (const SysError& e) {
         ClientLogPrintf("%s", e.Text());
-        if (placeholder)
-            ClientPlaceholder(placeholder);
         return nullptr;
     }
 }
@@ -196,7 +192,7 @@ int CMJ16::OnInitial() {
             case 1:
                 makeScreen(TABLE_WIDTH, TABLE_HEIGHT);
                 LoadBackground("opening.bmp");
-                m_pGameSettingDlg = OpenStartDialog(IDC_GAME_SETTING, this, nullptr);
+                m_pGameSettingDlg = OpenStartDialog(IDC_GAME_SETTING, this);
                 service->ShowMainWindow(1);
                 break;
             case 2:
@@ -219,7 +215,7 @@ int CMJ16::OnInitial() {
                     count = 0;
                 }
                 FillScoreView(kind, values, count);
-                CGObject* dialog = OpenStartDialog(IDC_SCORE_DETAIL, this, nullptr);
+                CGObject* dialog = OpenStartDialog(IDC_SCORE_DETAIL, this);
                 // Without the dialog the window keeps the table's size.
                 int width = TABLE_WIDTH;
                 int height = TABLE_HEIGHT;

@@ -6,7 +6,6 @@
 #include "CGObject.h"
 #include "CMJ16.h"
 #include "ClientLog.h"
-#include "ClientPlaceholders.h"
 #include "GameProtocol.h"
 #include "GuiSendPost.h"
 #include "IServiceClient.h"
@@ -24,7 +23,7 @@ enum CodeFlags : unsigned {
 
 struct ServerCodeEntry {
     const char* name;
-    Handler handler; // null: the handling is not built yet
+    Handler handler;
     unsigned flags;
 };
 
@@ -123,11 +122,6 @@ const ServerCodeEntry* CodeEntry(int code) {
     return entry->name ? entry : nullptr;
 }
 
-// The operation name of a code whose handling is not built yet.
-std::string UnbuiltOperation(const char* name) {
-    return std::string("CMJ16::MessageEvent(") + name + ")";
-}
-
 } // namespace
 
 void CMJ16::MessageEvent(const char* data, int length) {
@@ -170,10 +164,6 @@ void CMJ16::MessageEvent(const char* data, int length) {
                 StopGameSettingInfoCountDown();
             if ((entry->flags & FILTERED) && m_nPlayerType == 1 && IsGameStateSynchronized() == 0)
                 break;
-            if (!entry->handler) {
-                ClientPlaceholder(UnbuiltOperation(entry->name).c_str());
-                break;
-            }
             if ((this->*entry->handler)(reader) && (entry->flags & REDRAW))
                 m_bRedrawRequest = 1;
             break;

@@ -9,7 +9,6 @@
 #include "ClaimButtonProc.h"
 #include "ClaimOption.h"
 #include "ClientLog.h"
-#include "ClientPlaceholders.h"
 #include "DialogBuilder.h"
 #include "DrawLayers.h"
 #include "GameProtocol.h"

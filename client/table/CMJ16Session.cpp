@@ -9,7 +9,6 @@
 #include "CGObject.h"
 #include "CMJ16.h"
 #include "ClientLog.h"
-#include "ClientPlaceholders.h"
 #include "DrawLayers.h"
 #include "FormatText.h"
 #include "GameProtocol.h"

@@ -41,8 +41,7 @@ TEST(TableVisit, JoinsTheTableIsDealtTheFirstHandAndSaysItIsReady) {
                         "acct0 -> 103 108", "acct0 <- 103 152", "acct0 -> 103 140 ", "acct0 <- 103 177 0",
                         "acct0 -> 103 119", "acct0 <- 103 179 ", "acct0 -> 103 120"});
     EXPECT_EQ(visit.serverExit, 0) << traffic;
-    // The seat panels are not built yet: the ceremony starts without them and the
-    // chief's throw has no panel to start from.
+    // Nothing but the server's close is logged.
     e2e::ExpectOnlyExpectedErrors(visit, {}, true);
 }
 

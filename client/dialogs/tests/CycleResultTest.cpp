@@ -9,7 +9,6 @@
 #include "CMJ16.h"
 #include "CycleResultIds.h"
 #include "CycleResultProc.h"
-#include "ClientPlaceholders.h"
 #include "DialogIds.h"
 #include "GameProtocol.h"
 #include "GuiSendPost.h"
@@ -127,7 +126,6 @@ TEST_F(CycleResult, TheEndingFollowsTheTableTheChoiceAndTheLevelUp) {
         client->m_bMatchAgain = 0;
         client->m_bLicenseLevelUp = c.levelUp ? 1 : 0;
         bCycleLeaveForced = c.forced ? 1 : 0;
-        ResetClientPlaceholders();
         toolkit_test::Inbox().clear();
         Open(IDC_CYCLE_RESULT);
         EXPECT_EQ(Enabled(IDC_CYCLE_RESULT_PLAY_ON), c.choicesEnabled);

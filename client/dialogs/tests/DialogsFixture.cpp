@@ -6,7 +6,6 @@
 #include "CGDialog.h"
 #include "CMJEntry.h"
 #include "ClaimOption.h"
-#include "ClientPlaceholders.h"
 #include "GuiDialogStack.h"
 #include "GuiGeometry.h"
 #include "GuiSendPost.h"
@@ -19,7 +18,6 @@ namespace dialogs_test {
 
 void DialogsTest::SetUp() {
     RealScriptTest::SetUp();
-    ResetClientPlaceholders();
     UseFolder(std::filesystem::path(TILEHALL_RUN_DIR) / "table");
     client->SetProc(&toolkit_test::RecordingProc);
     std::fill(std::begin(g_bClaimOption), std::end(g_bClaimOption), 0);
@@ -50,11 +48,6 @@ std::vector<std::string> DialogsTest::SentLines() {
             return out;
         out.emplace_back(buffer, static_cast<size_t>(size - 1));
     }
-}
-
-int DialogsTest::PlaceholderCalls(const std::string& name) const {
-    const auto& calls = ClientPlaceholderCalls();
-    return static_cast<int>(std::count(calls.begin(), calls.end(), name));
 }
 
 CGObject* DialogsTest::Dialog() const {

@@ -24,7 +24,6 @@ protected:
     std::vector<int> TableCommands() const;
     // Lines the client queued for the server.
     std::vector<std::string> SentLines();
-    int PlaceholderCalls(const std::string& name) const;
 
     // The dialog the next calls drive, by its id.
     void Drive(int dialogId) { driven_ = dialogId; }

@@ -1,11 +1,9 @@
 // Every dialog of the table, through the real toolkit and the runtime tree's
-// scripts: each dialog with a built procedure ships its script and builds with that
-// procedure, and every opener of the table opens its dialog, the dialog draws, and
-// its closer (or its end) closes it. Reopening adds no handle, and once the dialogs
-// are released the handle table holds what it held before the first opened. An
-// opener still a placeholder, or a dialog whose procedure is not built yet, is
-// skipped with a note: it joins the walk once it is built.
-#include <cstdio>
+// scripts: each registered dialog ships its script and builds with its procedure,
+// and every opener of the table opens its dialog with its registered procedure, the
+// dialog draws, and its closer (or its end) closes it. Reopening adds no handle, and
+// once the dialogs are released the handle table holds what it held before the
+// first opened.
 #include <functional>
 #include <set>
 #include <string>
@@ -14,7 +12,6 @@
 #include "CGDialog.h"
 #include "CMJ16.h"
 #include "ClaimOptionFlags.h"
-#include "ClientPlaceholders.h"
 #include "DialogIds.h"
 #include "DialogItemBuilders.h"
 #include "DialogRegistry.h"
@@ -97,15 +94,15 @@ std::vector<Opener> Openers() {
 
 class TableOpeners : public ResultsTest {
 protected:
-    // Opens, draws and closes each dialog of a built opener; answers the openers walked.
+    // Opens, draws and closes each opener's dialog; answers the openers walked.
     std::set<std::string> Walk() {
         std::set<std::string> walked;
         for (const Opener& opener : Openers()) {
             SCOPED_TRACE(opener.name);
-            if (IsClientPlaceholder(opener.name) || !FindDialogProc(opener.dialog)) {
-                skipped.insert(opener.name);
+            const DialogProcEntry* entry = FindDialogProc(opener.dialog);
+            EXPECT_NE(entry, nullptr) << "dialog " << opener.dialog << " has no procedure";
+            if (!entry)
                 continue;
-            }
             opener.open(*client);
             Drive(opener.dialog);
             CGObject* dialog = Dialog();
@@ -113,7 +110,7 @@ protected:
             EXPECT_NE(built, nullptr) << "the opener built no dialog";
             if (!built)
                 continue;
-            EXPECT_EQ(built->GetUserProc(), FindDialogProc(opener.dialog)->pfnProc);
+            EXPECT_EQ(built->GetUserProc(), entry->pfnProc);
             if (dialog->IsVisible() == 1) {
                 blts.clear();
                 client->DrawObject(dialog);
@@ -132,27 +129,21 @@ protected:
         }
         return walked;
     }
-    std::set<std::string> skipped;
 };
 
-TEST_F(TableOpeners, EveryBuiltDialogOfTheTableShipsItsScriptAndBuildsWithItsProcedure) {
-    size_t built = 0;
-    for (const TableDialogEntry& row : TableDialogTable()) {
-        SCOPED_TRACE(row.szProc);
-        const DialogProcEntry* entry = FindDialogProc(row.nId);
-        if (!entry) {
-            std::printf("note: %s is not built yet; dialog %d skipped\n", row.szProc, row.nId);
-            continue;
-        }
-        ASSERT_NE(service.GetProfileString(row.nId), nullptr) << "no script in the profile table";
+TEST_F(TableOpeners, EveryDialogOfTheTableShipsItsScriptAndBuildsWithItsProcedure) {
+    for (const DialogProcEntry& entry : RegisteredDialogProcs()) {
+        SCOPED_TRACE(entry.szName);
+        ASSERT_NE(service.GetProfileString(entry.nId), nullptr) << "no script in the profile table";
         auto* dialog =
-            dynamic_cast<CGDialog*>(OpenTableDialog(row.nId, client.get(), DialogOpening::Modeless));
-        ASSERT_NE(dialog, nullptr) << "dialog " << row.nId << " does not build from the runtime tree";
-        EXPECT_EQ(dialog->GetUserProc(), entry->pfnProc);
+            dynamic_cast<CGDialog*>(OpenTableDialog(entry.nId, client.get(), DialogOpening::Modeless));
+        ASSERT_NE(dialog, nullptr) << "dialog " << entry.nId << " does not build from the runtime tree";
+        EXPECT_EQ(dialog->GetUserProc(), entry.pfnProc);
         guiShowWindow(dialog, 0);
-        ++built;
     }
-    EXPECT_GE(built, 15u) << "the dialogs built so far";
+    // Every opener's dialog among them.
+    for (const Opener& opener : Openers())
+        EXPECT_NE(FindDialogProc(opener.dialog), nullptr) << opener.name;
 }
 
 TEST_F(TableOpeners, EachOpensDrawsAndClosesAndTheHandlesComeBackOnceReleased) {
@@ -162,11 +153,8 @@ TEST_F(TableOpeners, EachOpensDrawsAndClosesAndTheHandlesComeBackOnceReleased) {
     const int handles = LiveHandles();
 
     const std::set<std::string> walked = Walk();
-    for (const std::string& name : skipped)
-        std::printf("note: %s is not built yet; its opener is skipped\n", name.c_str());
-    EXPECT_GE(walked.size(), 15u) << "the openers built so far";
+    EXPECT_EQ(walked.size(), Openers().size()) << "every opener walked";
     const int opened = LiveHandles();
-    skipped.clear();
     EXPECT_EQ(Walk(), walked);
     EXPECT_EQ(LiveHandles(), opened) << "opening a built dialog again adds no handle";
 

@@ -5,7 +5,6 @@
 
 #include "CPackage.h"
 #include "CTask.h"
-#include "ClientPlaceholders.h"
 #include "GuiFocus.h"
 #include "GuiSendPost.h"
 #include "GuiTimers.h"

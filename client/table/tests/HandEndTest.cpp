@@ -234,7 +234,8 @@ TEST_F(HandEnd, MoneyWithAMissingSeatMovesNoMoney) {
         EXPECT_EQ(client->QueryPlayer(seat)->nScore, 0) << seat;
         EXPECT_EQ(g_nMoneyDelta[seat], 0) << seat;
     }
-    EXPECT_EQ(client->m_pMoneyResultDlg, nullptr) << "no money result opens";
+    EXPECT_TRUE(!client->m_pMoneyResultDlg || client->m_pMoneyResultDlg->IsVisible() != 1)
+        << "no money result opens";
     EXPECT_EQ(
         std::count_if(log.lines.begin(), log.lines.end(),
                       [](const std::string& l) { return l.find("seat not found") != std::string::npos; }),

@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "ClientPlaceholders.h"
 #include "GameSetting.h"
 #include "ObjectFactory.h"
 #include "ObjectKinds.h"

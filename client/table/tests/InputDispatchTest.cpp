@@ -8,7 +8,6 @@
 
 #include "CGDialog.h"
 #include "ClaimOption.h"
-#include "ClientPlaceholders.h"
 #include "GameProtocol.h"
 #include "GameSetting.h"
 #include "GuiDialogStack.h"
@@ -74,14 +73,10 @@ protected:
         RootPresses().clear();
         Pass();
         ClearSent();
-        ResetClientPlaceholders();
     }
     void TearDown() override {
         g_GameSetting = savedSetting;
         TableHarness::TearDown();
-    }
-    int Calls(const std::string& name) const {
-        return static_cast<int>(std::count(Placeholders().begin(), Placeholders().end(), name));
     }
     bool LoggedStart(const std::string& start) const {
         return std::any_of(log.lines.begin(), log.lines.end(),
@@ -352,8 +347,8 @@ TEST_F(InputDispatch, TheChatLineRunsCommandsOnlyInADebugBuild) {
     struct Case {
         std::string typed;
         std::vector<std::string> sent;
-        std::string placeholder; // called in a debug build
-        bool built = false;      // a built operation: it runs without a log line
+        std::string traced; // the operation that runs in a debug build, by its trace line
+        bool built = false; // a built operation: it runs without a log line
     };
     const Case cases[] = {
         {"/DropCurtain", {}, "", true},
@@ -369,22 +364,20 @@ TEST_F(InputDispatch, TheChatLineRunsCommandsOnlyInADebugBuild) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        ResetClientPlaceholders();
         log.lines.clear();
         service.calls.clear();
         Type(c.typed);
         Pass();
         EXPECT_EQ(Sent(), c.sent);
         ClearSent();
-        if (!c.placeholder.empty()) {
-            // A built operation shows by its trace line, one not built yet by its placeholder.
+        if (!c.traced.empty()) {
             const auto traces = service.calls.argsOf("TraceMessage");
             const int traced =
                 static_cast<int>(std::count_if(traces.begin(), traces.end(), [&](const std::string& t) {
-                    return t.find(c.placeholder + "(") != std::string::npos &&
+                    return t.find(c.traced + "(") != std::string::npos &&
                            t.find(" begin") != std::string::npos;
                 }));
-            EXPECT_EQ(Calls(c.placeholder) + traced, kDebug ? 1 : 0);
+            EXPECT_EQ(traced, kDebug ? 1 : 0);
         }
         const bool command = c.typed.size() > 1 && c.typed[0] == '/' && c.typed[1] != '/';
         if (command && !kDebug) {
@@ -393,7 +386,7 @@ TEST_F(InputDispatch, TheChatLineRunsCommandsOnlyInADebugBuild) {
         if (c.built) {
             EXPECT_EQ(!LoggedStart("CMJ16::ExecCommand:"), kDebug);
         }
-        if (command && kDebug && c.placeholder.empty() && !c.built) {
+        if (command && kDebug && c.traced.empty() && !c.built) {
             EXPECT_TRUE(Logged("CMJ16::ExecCommand: \"" + c.typed.substr(1) + "\" unknow"));
         }
         EXPECT_EQ(
@@ -420,7 +413,6 @@ TEST_F(InputDispatch, TheChatLineRunsCommandsOnlyInADebugBuild) {
               kDebug ? std::vector<std::string>{"notify 27 0"} : std::vector<std::string>{});
 
     // The test certificate: three reward lines and the pending flag the dialog opens on.
-    ResetClientPlaceholders();
     nQuestRewardCount = 0;
     client->ExecCommand("ActivateLicense");
     EXPECT_EQ(nQuestRewardCount, kDebug ? 3 : 0);
@@ -445,38 +437,33 @@ TEST_F(InputDispatch, TheRootsCommandsReachTheirOperationsAndAnswerAsTheTableSay
         int code;
         GUIRESULT answer;
         std::vector<std::string> sent;
-        std::string placeholder;
     };
     const Case cases[] = {
         // The medal pages' own test pages them through this route.
-        {2000, 2013, 0, {}, ""},
-        {2300, 2018, 0, {}, ""},
-        {2100, 5, 0, {}, ""},
-        {2510, GUIN_CLICKED, 0, {}, ""},
-        {2526, 5, 0, {}, ""},
-        {2610, GUIN_CLICKED, 0, {}, ""},
-        {IDC_PUSHBUTTON_ACTIVE_DRAW, GUIN_CLICKED, 0, {"103 121"}, ""},
-        {IDC_PUSHBUTTON_ACTIVE_DRAW, 5, 0, {}, ""},
-        {IDC_LICENSE, 0, 0, {}, ""},
-        {IDC_LICENSE, 1, 0, {}, ""},
-        {IDC_MESSAGE_BOX, 1, 0, {}, ""},
-        {IDC_SYSTEM_SETTING, 1, 0, {}, ""},
-        {IDC_CYCLE_RESULT, 1, 0, {}, ""},
-        {IDC_GAME_SETTING, 7, 0, {}, ""},
-        {IDC_GAME_SETTING, 0, 0, {}, ""},
-        {4242, 0, GUI_NOT_HANDLED, {}, ""},
-        {IDC_MESSAGE_BOX, 0, GUI_NOT_HANDLED, {"105"}, ""},
+        {2000, 2013, 0, {}},
+        {2300, 2018, 0, {}},
+        {2100, 5, 0, {}},
+        {2510, GUIN_CLICKED, 0, {}},
+        {2526, 5, 0, {}},
+        {2610, GUIN_CLICKED, 0, {}},
+        {IDC_PUSHBUTTON_ACTIVE_DRAW, GUIN_CLICKED, 0, {"103 121"}},
+        {IDC_PUSHBUTTON_ACTIVE_DRAW, 5, 0, {}},
+        {IDC_LICENSE, 0, 0, {}},
+        {IDC_LICENSE, 1, 0, {}},
+        {IDC_MESSAGE_BOX, 1, 0, {}},
+        {IDC_SYSTEM_SETTING, 1, 0, {}},
+        {IDC_CYCLE_RESULT, 1, 0, {}},
+        {IDC_GAME_SETTING, 7, 0, {}},
+        {IDC_GAME_SETTING, 0, 0, {}},
+        {4242, 0, GUI_NOT_HANDLED, {}},
+        {IDC_MESSAGE_BOX, 0, GUI_NOT_HANDLED, {"105"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.id) + " " + std::to_string(c.code));
-        ResetClientPlaceholders();
         EXPECT_EQ(Command(c.id, c.code), c.answer);
         Pass();
         EXPECT_EQ(Sent(), c.sent);
         ClearSent();
-        if (!c.placeholder.empty()) {
-            EXPECT_EQ(Calls(c.placeholder), 1);
-        }
     }
     // The certificate's end raises the curtain; nothing else of it does.
     client->m_pCurtainDlg = MakeRecorder();
@@ -570,7 +557,6 @@ TEST_F(InputDispatch, TheEndOfACycleStartsAPrivateTableOnlyWhenEveryoneAccepted)
 
     // One who has not accepted yet (or has no record): the chief asks again.
     client->QueryUser("acct2")->bAccepted = 0;
-    ResetClientPlaceholders();
     EXPECT_EQ(Command(IDC_CYCLE_RESULT_GUILD, 0), 0);
     Pass();
     EXPECT_EQ(Sent(), std::vector<std::string>{"103 135"});

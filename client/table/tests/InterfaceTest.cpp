@@ -11,7 +11,6 @@
 #include "CLogBridge.h"
 #include "CTask.h"
 #include "ClientExports.h"
-#include "ClientPlaceholders.h"
 #include "DialogRegistry.h"
 #include "GameSetting.h"
 #include "GuiDialogStack.h"
@@ -180,8 +179,10 @@ TEST_F(ClientInterface, CreateModeOpensTheGameSettingDialog) {
     EXPECT_EQ(client->m_pGameSettingDlg->GetID(), 1027);
     EXPECT_EQ(guiGetTopDialog(), client->m_pGameSettingDlg);
     EXPECT_EQ(service.calls.argsOf("MakeVov8").at(0).rfind("\".\\Data\\ChineseTrad\\opening.bmp", 0), 0u);
-    EXPECT_EQ(std::find(Placeholders().begin(), Placeholders().end(), "GameSettingProc"),
-              Placeholders().end())
+    auto* dialog = dynamic_cast<CGDialog*>(client->m_pGameSettingDlg);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(FindDialogProc(IDC_GAME_SETTING), nullptr);
+    EXPECT_EQ(dialog->GetUserProc(), FindDialogProc(IDC_GAME_SETTING)->pfnProc)
         << "the dialog runs its own procedure";
 }
 
@@ -198,7 +199,6 @@ TEST_F(ClientInterface, DetailModeSizesTheWindowToTheScoreDialog) {
         EXPECT_EQ(guiGetDlgItem(dialog, id)->IsEnabled(), 0) << id;
     EXPECT_EQ(service.calls.count("LoadActiveGameScore"), 1);
     EXPECT_EQ(service.calls.argsOf("MakeVov8").at(0).rfind("\".\\Data\\ChineseTrad\\opening.bmp", 0), 0u);
-    EXPECT_TRUE(Placeholders().empty());
 }
 
 TEST_F(ClientInterface, DetailModeFillsTheScoreRecordFromTheActiveGameScore) {
@@ -229,17 +229,21 @@ TEST_F(ClientInterface, DetailModeFillsTheScoreRecordFromTheActiveGameScore) {
     }
 }
 
-TEST_F(ClientInterface, AStartDialogWithoutItsScriptIsAPlaceholderAndTheTableGoesOn) {
+TEST_F(ClientInterface, AStartDialogWithoutItsScriptIsLoggedAndTheTableGoesOn) {
     guiSetDialogCreator([](int, CGObject*, GUIPROC) -> CGObject* { return nullptr; });
     client->ExecuteMode(1);
     ASSERT_EQ(client->OnInitial(), 1);
     EXPECT_EQ(client->m_pGameSettingDlg, nullptr);
     EXPECT_EQ(service.calls.count("ShowMainWindow"), 1);
-    EXPECT_EQ(std::find(Placeholders().begin(), Placeholders().end(), "dialog 1027"), Placeholders().end());
+    EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [](const std::string& l) {
+        return l.rfind("guiDialogBox: guiCreateDialog(1027,", 0) == 0;
+    }));
 
     client->ExecuteMode(4);
     ASSERT_EQ(client->OnInitial(), 1);
-    EXPECT_EQ(std::find(Placeholders().begin(), Placeholders().end(), "dialog 1028"), Placeholders().end());
+    EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [](const std::string& l) {
+        return l.rfind("guiDialogBox: guiCreateDialog(1028,", 0) == 0;
+    }));
     EXPECT_EQ(service.calls.argsOf("CreateScreenBuffer").back(), "800, 600, 992");
     EXPECT_EQ(service.calls.argsOf("MoveMainWindow"), (std::vector<std::string>{"112, 84, 800, 600"}));
 }
@@ -367,27 +371,6 @@ TEST_F(ClientInterface, PointerMovesReachTheTableAndSeatToolTips) {
     EXPECT_EQ(client->m_pToolTip->GetTool(0)->bVisible, 0);
     EXPECT_EQ(seatTip->GetTool(0)->bVisible, 1);
     client->m_vPlayer[2].pToolTip = nullptr;
-}
-
-TEST_F(ClientInterface, PlaceholdersAnswerFailureAndLogOnce) {
-    std::cout << "Client operations not built yet:\n";
-    std::set<std::string> names;
-    for (const ClientPlaceholderEntry& row : ClientPlaceholderTable()) {
-        std::cout << "  " << row.operation << "  (" << row.area << ")\n";
-        EXPECT_TRUE(names.insert(row.operation).second) << "listed twice: " << row.operation;
-    }
-    std::cout << "Dialog procedures not built yet:\n";
-    for (const TableDialogEntry& row : TableDialogTable())
-        if (!FindDialogProc(row.nId))
-            std::cout << "  " << row.szProc << "  (dialog " << row.nId << ")\n";
-    if (!ClientPlaceholderTable().empty()) {
-        const std::string some = ClientPlaceholderTable().front().operation;
-        ClientPlaceholder(some.c_str());
-        ClientPlaceholder(some.c_str());
-        EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), some + ": not built yet"), 1);
-    }
-    for (const std::string& call : Placeholders())
-        EXPECT_TRUE(IsClientPlaceholder(call)) << call << " is not in the table";
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "ClientPlaceholders.h"
 #include "GameProtocol.h"
 #include "MessageReader.h"
 #include "SysError.h"
@@ -31,7 +30,6 @@ TEST_F(Messages, OwnRequestsUnknownClassesAndIgnoredCodesChangeNothingAndLogNoth
         Pass();
         EXPECT_TRUE(Sent().empty()) << line;
         EXPECT_TRUE(log.lines.empty()) << line << ": " << log.lines.front();
-        EXPECT_TRUE(Placeholders().empty()) << line;
         EXPECT_TRUE(History().empty()) << line;
     }
     EXPECT_EQ(client->m_szChief, "");

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "CGAnimation.h"
-#include "ClientPlaceholders.h"
 #include "GuiSendPost.h"
 #include "ItemTokens.h"
 #include "ObjectFactory.h"
@@ -311,7 +310,6 @@ TEST_F(Scene, ARiseStakeSendsEveryLaterDealThroughItsStep) {
 
 TEST_F(Scene, TheItemOfferOpensTheTokenDialogOnlyFromThreeThousand) {
     for (int money : {2999, 3000}) {
-        ResetClientPlaceholders();
         ClearSent();
         ClearHistory();
         vItem.Alloc_(1);

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "ClientPlaceholders.h"
 #include "GameSetting.h"
 #include "StringTables.h"
 #include "TableHarness.h"
@@ -56,7 +55,6 @@ TEST_F(Session, JoinSuccessAnswersByExecuteMode) {
     };
     for (const Case& c : cases) {
         ClearSent();
-        ResetClientPlaceholders();
         client->ExecuteMode(c.mode);
         g_GameSetting.nPrivateGame = static_cast<int16_t>(c.privateGame);
         Handle({"107 2007 x"});

@@ -7,7 +7,6 @@
 
 #include "CGDialog.h"
 #include "ClaimOption.h"
-#include "ClientPlaceholders.h"
 #include "DialogRegistry.h"
 #include "GameProtocol.h"
 #include "GuiDialogStack.h"
@@ -26,45 +25,33 @@ protected:
         TableHarness::SetUp();
         StartJoined();
         std::fill(std::begin(g_bClaimOption), std::end(g_bClaimOption), 0);
-        ResetClientPlaceholders();
-    }
-    int Calls(const std::string& name) {
-        return static_cast<int>(std::count(Placeholders().begin(), Placeholders().end(), name));
     }
 };
 
-TEST_F(TableDialogs, EveryDialogOpensByIdWithItsRegisteredProcedureOrAStandInThatLogsOnce) {
+TEST_F(TableDialogs, EveryDialogOpensByIdWithTheProcedureItRegistered) {
     std::set<int> ids;
-    for (const TableDialogEntry& row : TableDialogTable()) {
-        SCOPED_TRACE(row.szProc);
-        EXPECT_TRUE(ids.insert(row.nId).second) << "listed twice";
-        auto* dialog =
-            dynamic_cast<CGDialog*>(OpenTableDialog(row.nId, client.get(), DialogOpening::Modeless));
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->GetID(), row.nId);
-        if (const DialogProcEntry* entry = FindDialogProc(row.nId)) {
-            EXPECT_STREQ(entry->szName, row.szProc);
-            EXPECT_EQ(dialog->GetUserProc(), entry->pfnProc);
-            EXPECT_FALSE(IsClientPlaceholder(row.szProc));
+    std::set<std::string> names;
+    // The seat panels are made by their own loader.
+    const std::set<int> panels = {IDC_PERSONAL_INFO_PREDECESSOR, IDC_PERSONAL_INFO_OPPOSITION,
+                                  IDC_PERSONAL_INFO_IMMEDIATE_SUCCESSOR, IDC_PERSONAL_INFO_MY_OWN};
+    for (const DialogProcEntry& entry : RegisteredDialogProcs()) {
+        SCOPED_TRACE(entry.szName);
+        EXPECT_TRUE(ids.insert(entry.nId).second) << "registered twice";
+        EXPECT_TRUE(names.insert(entry.szName).second) << "a name of two dialogs";
+        if (panels.count(entry.nId))
             continue;
-        }
-        EXPECT_EQ(dialog->GetUserProc(), TableDialogProc(row.nId));
-        EXPECT_EQ(guiSendMessage(dialog, GUIM_KEYUP, 0, 0), GUI_NOT_HANDLED);
-        EXPECT_EQ(guiSendMessage(dialog, GUIM_TIMER, 1001, 0), GUI_NOT_HANDLED);
-        EXPECT_EQ(Calls(row.szProc), 2);
-        EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), std::string(row.szProc) + ": not built yet"),
-                  1);
-        EXPECT_TRUE(IsClientPlaceholder(row.szProc));
+        EXPECT_EQ(TableDialogProc(entry.nId), entry.pfnProc);
+        auto* dialog =
+            dynamic_cast<CGDialog*>(OpenTableDialog(entry.nId, client.get(), DialogOpening::Modeless));
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->GetID(), entry.nId);
+        EXPECT_EQ(dialog->GetUserProc(), entry.pfnProc);
     }
     // The dialogs that exist are found through their own registrations.
     EXPECT_NE(FindDialogProc(IDC_OPTION), nullptr);
     EXPECT_NE(FindDialogProc(IDC_MAHJONG_OPTION), nullptr);
-    // The seat panels are made by their own loader.
-    for (int panel : {IDC_PERSONAL_INFO_PREDECESSOR, IDC_PERSONAL_INFO_OPPOSITION,
-                      IDC_PERSONAL_INFO_IMMEDIATE_SUCCESSOR, IDC_PERSONAL_INFO_MY_OWN})
-        ids.insert(panel);
-    for (const DialogProcEntry& entry : RegisteredDialogProcs())
-        EXPECT_EQ(ids.count(entry.nId), 1u) << entry.szName << " is no dialog of the table";
+    for (int panel : panels)
+        EXPECT_EQ(ids.count(panel), 1u) << "panel " << panel << " has its procedure";
     // An id that is no dialog of the table opens nothing.
     EXPECT_EQ(TableDialogProc(4242), nullptr);
     EXPECT_EQ(OpenTableDialog(4242, client.get(), DialogOpening::Modeless), nullptr);

@@ -7,7 +7,6 @@
 
 #include "CGDialog.h"
 #include "ClientLog.h"
-#include "ClientPlaceholders.h"
 #include "GuiDialogStack.h"
 #include "GuiFocus.h"
 #include "GuiSendPost.h"
@@ -123,7 +122,6 @@ void TableHarness::SetUp() {
     guiClearDialogStack();
     guiResetFocusAndCursor();
     guiSetClock(0);
-    ResetClientPlaceholders();
     Recorder::Events().clear();
     g_bBGMOn = g_bSoundEffectOn = g_bSpeechEffectOn = g_bFunnyAnimationOn = g_bChatBubbleOn = 1;
     g_bPromptDiscardedTile = g_bMoneyDisplayTotal = 0;
@@ -200,10 +198,6 @@ void TableHarness::StartJoined(const char* account, const char* nickname, const 
 int HarnessClient::AddMessageHistroy(const char* text, int colour) {
     history.push_back({text ? text : "", colour});
     return CMJ16::AddMessageHistroy(text, colour);
-}
-
-const std::vector<std::string>& TableHarness::Placeholders() const {
-    return ClientPlaceholderCalls();
 }
 
 bool TableHarness::Logged(const std::string& line) const {

@@ -2,8 +2,8 @@
 // The table client's test bed: a real CMJ16 driven through its interface the way
 // the host pumps it, against the recording service double (virtual clock `now`,
 // string table `rcStrings`). Lines go in with Feed and come out through Sent,
-// exactly as the host exchanges them; every client log line and every
-// placeholder call is kept. Each test starts from fresh client-wide state.
+// exactly as the host exchanges them; every client log line is kept. Each test
+// starts from fresh client-wide state.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -75,7 +75,6 @@ protected:
     // The lines the client handed out so far (without terminators).
     const std::vector<std::string>& Sent() const { return m_sent; }
     void Advance(uint32_t ms) { service.now += ms; }
-    const std::vector<std::string>& Placeholders() const;
     bool Logged(const std::string& line) const;
     // Dialogs are made as plain dialogs of this size by the GUI's dialog creator.
     static void UseDialogSize(int width, int height);

@@ -5,7 +5,6 @@
 #include "CGAnimation.h"
 #include "CGDialog.h"
 #include "CTask.h"
-#include "ClientPlaceholders.h"
 #include "GuiSendPost.h"
 #include "HandleTable.h"
 #include "JobRecords.h"

@@ -7,7 +7,6 @@
 
 #include "ClaimOption.h"
 #include "GuiDialogStack.h"
-#include "ClientPlaceholders.h"
 #include "TableHarness.h"
 #include "TableState.h"
 #include "TileCode.h"
@@ -116,7 +115,6 @@ TEST_F(TurnLines, TheReadyHandLineMarksTheTurnSeatAndAnnouncesIt) {
         service.onPlayBGM = [](int n) { return Handle__{1, static_cast<uint32_t>(n), 7}; };
         service.calls.clear();
         Notices().clear();
-        ResetClientPlaceholders();
         client->m_nTurnSeat = row.seat;
         Handle({"103 190 " + std::to_string(row.mode)});
         EXPECT_EQ(client->QueryPlayer(row.seat)->nReadyHand, row.ready);

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "ClientPlaceholders.h"
 #include "GameSetting.h"
 #include "TableHarness.h"
 #include "USER.h"
@@ -259,7 +258,6 @@ TEST_F(Users, ACharacter98RecordOpensTheWaitJoiningDialogInPlaceOfThePanelAndThe
         SCOPED_TRACE(std::string(row.account) + " character " + std::to_string(row.character));
         Notices().clear();
         ClearHistory();
-        ResetClientPlaceholders();
         Handle({std::string("103 163 ") + row.account + " 0 1 21 " + std::to_string(row.character)});
         EXPECT_EQ(Notices(), row.notices);
         const bool waiting = client->m_pWaitJoinDlg && client->m_pWaitJoinDlg->IsVisible() == 1;
