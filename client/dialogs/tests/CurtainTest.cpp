@@ -72,6 +72,33 @@ TEST_F(Curtain, TheShippedPathsAreReadInTheirOrder) {
     EXPECT_NE(g_vCurtainPrimaryDown.size(), g_vCurtainSecondaryDown.size()) << "paths of different lengths";
 }
 
+// The paths are read in order and the reading stops at the first missing script:
+// the later paths stay empty and their scripts are not even opened.
+TEST_F(Curtain, TheLoaderStopsAtTheFirstMissingScript) {
+    std::vector<std::string> opened;
+    const auto open = service.onOpenResourceScript;
+    service.onOpenResourceScript = [&](const char* path) -> ResourceScript* {
+        const std::string name = path ? path : "";
+        opened.push_back(name.substr(name.find_last_of("\\/") + 1));
+        if (opened.back() == "curtain_primary_trace_up.txt")
+            return nullptr;
+        return open(path);
+    };
+    toolkit_test::TestLog().lines.clear();
+    EXPECT_EQ(client->LoadCurtain(), 0);
+    service.onOpenResourceScript = open;
+    EXPECT_FALSE(g_vCurtainPrimaryDown.empty());
+    EXPECT_TRUE(g_vCurtainPrimaryUp.empty());
+    EXPECT_TRUE(g_vCurtainSecondaryDown.empty());
+    EXPECT_TRUE(g_vCurtainSecondaryUp.empty());
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), "curtain_secondary_trace_down.txt"), 0);
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), "curtain_secondary_trace_up.txt"), 0);
+    const auto& lines = toolkit_test::TestLog().lines;
+    EXPECT_EQ(
+        std::count(lines.begin(), lines.end(), "CMJ16::LoadCurtain: curtain_primary_trace_up.txt missing!"),
+        1);
+}
+
 TEST_F(Curtain, TheShorterPathRestsWhileTheLongerGoesOnAndTheTimerStopsWithBoth) {
     g_vCurtainPrimaryDown = Points(5, 100);
     g_vCurtainSecondaryDown = Points(3, 200);

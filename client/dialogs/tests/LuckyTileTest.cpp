@@ -78,6 +78,20 @@ TEST_F(LuckyTile, TilesSpinForASecondEachAndSettleOnTheirFaces) {
     EXPECT_EQ(g_nLuckyTileCount, 2);
 }
 
+TEST_F(LuckyTile, TheSpinsSoundFollowsTheSoundEffectsSwitch) {
+    for (int on : {0, 1}) {
+        SCOPED_TRACE(on);
+        client->NotifyObject(client->m_pLuckyTileDlg, TN_LUCKY_TILE_CLEAR);
+        g_bSoundEffectOn = on;
+        service.calls.clear();
+        Add(KIND_WAN_FIRST);
+        EXPECT_EQ(service.calls.argsOf("PlaySoundEffect"),
+                  on ? std::vector<std::string>{"21"} : std::vector<std::string>{});
+        Advance(1000);
+        EXPECT_EQ(Frame(0), KindToGraphicIndex(KIND_WAN_FIRST)) << "the tile settles either way";
+    }
+}
+
 TEST_F(LuckyTile, TheSpinShowsFacesOnlyNeverTheBack) {
     // 43 frames or more: faces 1..34 (the random number mod 35, 0 shown as 1); fewer:
     // every frame but the back; a picture of one frame has no face to spin to.

@@ -213,7 +213,7 @@ TEST_F(UserList, ANicknameOpensTheRecordWithTheListsStreakRuleAndZerosWithoutARe
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"no record", 0, {}, {"T59", "M[0]", "RC67", "G[0|0|0|0]", "0", "0", "W[0]", "S68[0]", ""}},
+        {"no record", 0, {}, {"T59", "M[0]", "RC67[0]", "G[0|0|0|0]", "0", "0", "W[0]", "S68[0]", ""}},
         {"wins in a row",
          24,
          {{1, 500},
@@ -228,27 +228,30 @@ TEST_F(UserList, ANicknameOpensTheRecordWithTheListsStreakRuleAndZerosWithoutARe
           {19, 8},
           {21, 6},
           {23, 5}},
-         {"T60", "H[2]M[5]", "RC67", "G[2|3|5|4]", "7", "8", "W[40]", "S62[3]", "Guild5"}},
+         {"T60", "H[2]M[5]", "RC67[500]", "G[2|3|5|4]", "7", "8", "W[40]", "S62[3]", "Guild5"}},
         {"one win",
          24,
          {{7, 1}, {9, 4}, {21, 200}},
-         {"T59", "M[0]", "RC67", "G[0|0|0|0]", "0", "0", "W[0]", "S69[1]", ""}},
+         {"T59", "M[0]", "RC67[0]", "G[0|0|0|0]", "0", "0", "W[0]", "S69[1]", ""}},
         {"losses in a row",
          24,
          {{7, 0}, {9, 4}},
-         {"T59", "M[0]", "RC67", "G[0|0|0|0]", "0", "0", "W[0]", "S68[4]", ""}},
+         {"T59", "M[0]", "RC67[0]", "G[0|0|0|0]", "0", "0", "W[0]", "S68[4]", ""}},
         {"one loss",
          24,
          {{7, -2}, {9, 1}},
-         {"T59", "M[0]", "RC67", "G[0|0|0|0]", "0", "0", "W[0]", "S70[1]", ""}},
-        {"no streak", 24, {{7, 0}, {9, 0}}, {"T59", "M[0]", "RC67", "G[0|0|0|0]", "0", "0", "W[0]", "", ""}},
+         {"T59", "M[0]", "RC67[0]", "G[0|0|0|0]", "0", "0", "W[0]", "S70[1]", ""}},
+        {"no streak",
+         24,
+         {{7, 0}, {9, 0}},
+         {"T59", "M[0]", "RC67[0]", "G[0|0|0|0]", "0", "0", "W[0]", "", ""}},
         // Keys 0..7: the losing streak, the time, the character and the guild lie beyond it.
         {"short record",
          8,
          {{2, 4}, {6, 1}, {7, 0}},
-         {"T59", "M[0]", "RC67", "G[0|0|4|1]", "0", "0", "W[25]", "", ""}},
+         {"T59", "M[0]", "RC67[0]", "G[0|0|4|1]", "0", "0", "W[25]", "", ""}},
     };
-    service.rcStrings[67] = "RC67";
+    service.rcStrings[67] = "RC67[%d]";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GiveRecord(2, 24, {});
