@@ -11,8 +11,9 @@ namespace {
 
 using namespace dlgart;
 
+// Opaque: the tiles under a dialog must not show through its texts.
 void panel(Canvas& c, const Cell& cell) {
-    c.fill(0, cell.y, cell.w, cell.h, Panel, 216);
+    c.fill(0, cell.y, cell.w, cell.h, Panel);
     c.frame(0, cell.y, cell.w, cell.h, PanelEdge);
     c.frame(2, cell.y + 2, cell.w - 4, cell.h - 4, FieldEdge);
     c.roundCorners(0, cell.y, cell.w, cell.h, 4);

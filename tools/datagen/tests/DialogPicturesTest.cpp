@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <filesystem>
+#include <regex>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -208,4 +212,59 @@ TEST(DialogPictures, TheSeatCardUnrollsOverItsFrames) {
         for (int f = 1; f < frames; ++f)
             EXPECT_GT(reach(f), reach(f - 1)) << "frame " << f;
     }
+}
+
+// A dialog's backing keeps its texts readable over the table: under every text of a
+// shipped dialog whose first item backs it whole, the backing is opaque, so the tiles
+// beneath never show through a line.
+TEST(DialogPictures, TextsLieOnAnOpaqueBacking) {
+    const std::regex backingLine(
+        R"(^\s*GRAPHIC\s+"[^"]*",\s*\w+,\s*0,\s*0,\s*(\d+),\s*(\d+),\s*"([^"]+)\.bmp")");
+    const std::regex dialogLine(R"(^\s*DIALOG\s+\d+,\s*-?\d+,\s*-?\d+,\s*(\d+),\s*(\d+))");
+    const std::regex textLine(R"(^\s*TEXT\s+"[^"]*",\s*\w+,\s*(-?\d+),\s*(-?\d+),\s*(\d+),\s*(\d+))");
+    const std::filesystem::path folder = std::filesystem::path(TILEHALL_SOURCE_DIR) / "data/scripts";
+    const auto pictures = dlgart::scriptPictures(folder);
+    int checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "Data/Regular")) {
+        const std::string file = entry.path().filename().string();
+        if (file.rfind("dlg_", 0) != 0 || file.find("_unicode.txt") == std::string::npos)
+            continue;
+        SCOPED_TRACE(file);
+        std::istringstream lines(tilehall::test::readFile(entry.path().string()));
+        std::string line;
+        int width = 0, height = 0;
+        const dlgart::ScriptPicture* backing = nullptr;
+        std::vector<std::array<int, 4>> texts;
+        bool first = true;
+        std::smatch m;
+        while (std::getline(lines, line)) {
+            if (std::regex_search(line, m, dialogLine)) {
+                width = std::stoi(m[1]);
+                height = std::stoi(m[2]);
+                continue;
+            }
+            if (line.find_first_not_of(" \t") == std::string::npos ||
+                line[line.find_first_not_of(" \t")] == '#' || line.find("BEGIN") != std::string::npos ||
+                line.find("END") != std::string::npos)
+                continue;
+            if (first && std::regex_search(line, m, backingLine) && std::stoi(m[1]) == width &&
+                std::stoi(m[2]) == height)
+                backing = find(pictures, m[3]);
+            first = false;
+            if (std::regex_search(line, m, textLine))
+                texts.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])});
+        }
+        if (!backing)
+            continue;
+        const dlgart::Canvas canvas = dlgart::drawPicture(*backing);
+        for (const auto& [x, y, w, h] : texts) {
+            int seeThrough = 0;
+            for (int ty = std::max(y, 0); ty < std::min(y + h, canvas.h); ++ty)
+                for (int tx = std::max(x, 0); tx < std::min(x + w, canvas.w); ++tx)
+                    seeThrough += canvas.alpha[static_cast<size_t>(ty) * canvas.w + tx] != 255 ? 1 : 0;
+            EXPECT_EQ(seeThrough, 0) << backing->name << ": the text at " << x << ", " << y;
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << "no dialog with a backing";
 }
