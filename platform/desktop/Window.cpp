@@ -9,6 +9,7 @@
 #include <map>
 #include <unistd.h>
 
+#include "NativeWindow.h"
 #include "WindowRegistry.h"
 #include "plat/MessageQueue.h"
 #include "plat/Text.h"
@@ -71,6 +72,7 @@ bool ensureSdl() {
         return false;
     }
     g_sdlThread.store(self);
+    detail::nativeStart();
     return true;
 }
 
@@ -85,7 +87,7 @@ WindowPtr localWindow(WindowHandle h) {
 }
 
 bool onSdlThread(const WindowPtr& w) {
-    return w->sdl && detail::isSdlThread();
+    return w->sdl && !w->screenLost && detail::isSdlThread();
 }
 
 WindowHandle makeWindow(const char* className, const char* title, uint32_t style, int x, int y, int width,
@@ -131,6 +133,7 @@ WindowHandle makeWindow(const char* className, const char* title, uint32_t style
             return nullptr;
         }
         w->sdlId = SDL_GetWindowID(w->sdl);
+        w->xid = detail::nativeWindowOf(w->sdl);
         SDL_GetWindowPosition(w->sdl, &w->x, &w->y);
     } else if (onScreen) {
         detail::logLine("createWindow(\"%s\") off the SDL thread: the window has no screen", className);
@@ -473,6 +476,20 @@ void syncCursor() {
     if (g_cursorShownOnScreen.exchange(want) != want)
         SDL_ShowCursor(want ? SDL_ENABLE : SDL_DISABLE);
 }
+
+// A window another program destroyed is closed as a queued close: its owner leaves
+// as it does on one, and nothing is drawn in it meanwhile.
+void closeLostWindows() {
+    for (unsigned long xid : nativeTakeLost()) {
+        for (const WindowPtr& w : allWindows()) {
+            if (w->xid != xid || !w->alive || w->screenLost)
+                continue;
+            w->screenLost = true;
+            logLine("window \"%s\" was destroyed by another program: it is closed", w->className.c_str());
+            post(w, WM_CLOSE, 0, 0);
+        }
+    }
+}
 } // namespace
 
 void pumpSdlEventsWhenDue() {
@@ -519,10 +536,14 @@ void pumpSdlEvents() {
         case SDL_WINDOWEVENT:
             onWindowEvent(e.window);
             break;
+        case SDL_SYSWMEVENT:
+            nativeEvent(e);
+            break;
         default:
             break;
         }
     }
+    closeLostWindows();
 }
 
 } // namespace detail
@@ -551,6 +572,11 @@ WindowHandle createMessageWindow(const char* className, const char* title) {
     return makeWindow(className, title, 0, 0, 0, 0, 0, false);
 }
 
+unsigned long nativeWindowId(WindowHandle window) {
+    WindowPtr w = localWindow(window);
+    return w ? w->xid : 0;
+}
+
 WindowHandle detail::createTooltipWindow(const char* className) {
     return makeWindow(className, "", WS_POPUP, 0, 0, 16, 16, true, true);
 }
@@ -567,12 +593,15 @@ bool destroyWindow(WindowHandle window) {
         g_focus.store(0);
     if (g_foreground.load() == w->handle)
         g_foreground.store(0);
-    if (onSdlThread(w)) {
+    // Also a window destroyed by another program: SDL's side of it is ours to free,
+    // and X's errors about it are taken (NativeWindow.cpp).
+    if (w->sdl && detail::isSdlThread()) {
         if (w->texture)
             SDL_DestroyTexture(w->texture);
         if (w->renderer)
             SDL_DestroyRenderer(w->renderer);
         SDL_DestroyWindow(w->sdl);
+        detail::nativeForget(w->xid);
     }
     w->texture = nullptr;
     w->renderer = nullptr;

@@ -35,6 +35,9 @@ struct WindowObject {
     int iconW = 0, iconH = 0; // the icon set on the window; 0 without one
     SDL_Window* sdl = nullptr;
     uint32_t sdlId = 0;
+    unsigned long xid = 0; // its X window, on X
+    // Destroyed by another program: nothing may be drawn or asked of it on screen.
+    bool screenLost = false;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     int textureW = 0, textureH = 0;

@@ -115,6 +115,9 @@ PLAT_API void setFrameCapture(bool enabled);
 PLAT_API bool readWindowPicture(WindowHandle window, std::vector<uint32_t>* pixels, int* width, int* height);
 PLAT_API bool lastPresentedFrame(WindowHandle window, PresentedFrame* frame);
 
+// Tests: the X window that shows the window, 0 without one (not on X, no screen).
+PLAT_API unsigned long nativeWindowId(WindowHandle window);
+
 // Tests: SDL events pushed into SDL's queue, so they take the real path into
 // messages at the next peekMessage on the window's thread. button: 1 left, 2 middle, 3 right.
 PLAT_API bool simulateKey(WindowHandle window, int virtualKey, bool down, bool repeat = false);
