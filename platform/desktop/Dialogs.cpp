@@ -277,6 +277,8 @@ bool runDrawnBox(WindowHandle owner, const std::string& text, const std::string&
         return false;
     }
     setWindowUserData(box, reinterpret_cast<intptr_t>(&state));
+    // Owned by its owner: raising the owner raises the box, closing it answers the box.
+    WindowHandle outer = owner ? detail::setModalBox(owner, box) : nullptr;
     showWindow(box, SW_SHOW);
     setForegroundWindow(box);
     setFocus(box);
@@ -293,7 +295,8 @@ bool runDrawnBox(WindowHandle owner, const std::string& text, const std::string&
             dispatchMessage(&msg);
             continue;
         }
-        // A close or quit for the owner is for after the answer; input elsewhere waits too.
+        // A queued close or quit is for after the answer; input elsewhere waits too (a
+        // press there raises the box, and the owner's close box answers it: Window.cpp).
         if (msg.message == WM_CLOSE || msg.message == WM_QUIT) {
             later.push_back(msg);
             continue;
@@ -304,6 +307,8 @@ bool runDrawnBox(WindowHandle owner, const std::string& text, const std::string&
         dispatchMessage(&msg);
     }
     *answer = state.done ? state.answer : escape;
+    if (owner)
+        detail::setModalBox(owner, outer);
     if (isWindow(box)) {
         setWindowUserData(box, 0);
         destroyWindow(box);

@@ -90,6 +90,12 @@ bool onSdlThread(const WindowPtr& w) {
     return w->sdl && !w->screenLost && detail::isSdlThread();
 }
 
+// The box open over w, while it is there.
+WindowPtr modalBoxOf(const WindowPtr& w) {
+    WindowPtr box = w->modalBox ? localWindow(reinterpret_cast<WindowHandle>(w->modalBox)) : nullptr;
+    return box && box->sdl ? box : nullptr;
+}
+
 WindowHandle makeWindow(const char* className, const char* title, uint32_t style, int x, int y, int width,
                         int height, bool onScreen, bool tooltip = false) {
     if (!className)
@@ -349,6 +355,9 @@ void onButton(const SDL_MouseButtonEvent& e) {
     if (!w || !bit)
         return;
     bool down = e.state == SDL_PRESSED;
+    // A press on a window whose box waits for its answer brings the box back up.
+    if (WindowPtr box = down ? modalBoxOf(w) : nullptr)
+        setForegroundWindow(detail::toHandle(box));
     if (down)
         g_mouseButtons |= static_cast<uint32_t>(bit);
     else
@@ -373,10 +382,20 @@ void onWindowEvent(const SDL_WindowEvent& e) {
     WindowHandle h = detail::toHandle(w);
     switch (e.event) {
     case SDL_WINDOWEVENT_CLOSE:
+        // Closing a window whose box is open answers the box, as the box's own close does.
+        if (WindowPtr box = modalBoxOf(w)) {
+            sendMessage(detail::toHandle(box), WM_CLOSE, 0, 0);
+            break;
+        }
         // Sent, not posted: the main loop leaves on a queued WM_CLOSE.
         sendMessage(h, WM_CLOSE, 0, 0);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+        // Raised over its box: the box comes back on top and takes the focus.
+        if (WindowPtr box = modalBoxOf(w)) {
+            setForegroundWindow(detail::toHandle(box));
+            break;
+        }
         g_foreground.store(w->handle);
         setFocus(h);
         break;
@@ -570,6 +589,19 @@ WindowHandle createWindow(const char* className, const char* title, uint32_t sty
 
 WindowHandle createMessageWindow(const char* className, const char* title) {
     return makeWindow(className, title, 0, 0, 0, 0, 0, false);
+}
+
+WindowHandle detail::setModalBox(WindowHandle owner, WindowHandle box) {
+    WindowPtr o = localWindow(owner);
+    if (!o)
+        return nullptr;
+    auto* before = reinterpret_cast<WindowHandle>(o->modalBox);
+    o->modalBox = reinterpret_cast<uintptr_t>(box);
+    WindowPtr b = box ? localWindow(box) : nullptr;
+    // The window manager keeps the box above its owner; the raising above covers the rest.
+    if (b && onSdlThread(b) && onSdlThread(o))
+        SDL_SetWindowModalFor(b->sdl, o->sdl);
+    return before;
 }
 
 unsigned long nativeWindowId(WindowHandle window) {

@@ -38,6 +38,8 @@ struct WindowObject {
     unsigned long xid = 0; // its X window, on X
     // Destroyed by another program: nothing may be drawn or asked of it on screen.
     bool screenLost = false;
+    // The message box open over it, which its close and its raising go to.
+    uintptr_t modalBox = 0;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     int textureW = 0, textureH = 0;
@@ -96,6 +98,10 @@ intptr_t callProc(const WindowPtr& w, uint32_t message, uintptr_t wParam, intptr
 
 // The tooltip window of Dialogs.cpp: an always-on-top borderless popup.
 WindowHandle createTooltipWindow(const char* className);
+
+// The message box that stays above owner until it is answered (null: none), for
+// Dialogs.cpp; answers the one set before, a box the new one is opened over.
+WindowHandle setModalBox(WindowHandle owner, WindowHandle box);
 
 // SDL side, for the queue code: true on the thread that owns SDL's windows.
 bool isSdlThread();

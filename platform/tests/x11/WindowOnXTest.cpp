@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "plat/Dialogs.h"
 #include "plat/MessageQueue.h"
 #include "plat/Window.h"
 
@@ -118,6 +119,84 @@ TEST_F(OnX, AWindowDestroyedByAnotherClientIsClosedAsAQueuedClose) {
     while (plat::peekMessage(&msg, nullptr, 0, 0, plat::PM_REMOVE))
         plat::dispatchMessage(&msg);
     EXPECT_TRUE(plat::destroyWindow(next));
+}
+
+// Steps run inside the box's own loop, one per posted message.
+struct BoxSteps {
+    OnX* test = nullptr;
+    plat::WindowHandle owner = nullptr, helper = nullptr, box = nullptr;
+    unsigned long ownerX = 0, boxX = 0;
+    int phase = 0;
+    Clock::time_point end;
+    bool ownerWasOnTop = false, boxCameBack = false, forced = false;
+};
+BoxSteps* g_steps = nullptr;
+
+intptr_t stepProc(plat::WindowHandle w, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+TEST_F(OnX, TheBoxStaysAboveItsOwnerAndTheOwnersCloseAnswersIt) {
+    plat::registerClass("XTestStep", stepProc, 0);
+    BoxSteps steps;
+    steps.test = this;
+    steps.owner = ShownTable(100, 100);
+    ASSERT_NE(steps.owner, nullptr);
+    steps.ownerX = plat::nativeWindowId(steps.owner);
+    steps.helper = plat::createMessageWindow("XTestStep", "");
+    ASSERT_NE(steps.helper, nullptr);
+    steps.end = Clock::now() + kGiveUp;
+    g_steps = &steps;
+    plat::postMessage(steps.helper, plat::WM_USER + 1, 0, 0);
+    const int answer = plat::messageBox(steps.owner, "lost", "caption", plat::MB_OK | plat::MB_ICONERROR);
+    g_steps = nullptr;
+
+    EXPECT_TRUE(steps.ownerWasOnTop) << "the owner was raised over its box";
+    EXPECT_TRUE(steps.boxCameBack) << "a press on the owner brings its box back on top";
+    EXPECT_FALSE(steps.forced) << "the owner's close answers its box";
+    EXPECT_EQ(answer, plat::IDOK);
+    EXPECT_EQ(g_closesSent, 0) << "the close went to the box, not to the owner";
+    plat::destroyWindow(steps.helper);
+    plat::destroyWindow(steps.owner);
+}
+
+intptr_t stepProc(plat::WindowHandle w, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    BoxSteps* s = g_steps;
+    if (message != plat::WM_USER + 1 || !s)
+        return plat::defWindowProc(w, message, wParam, lParam);
+    const bool late = Clock::now() >= s->end;
+    switch (s->phase) {
+    case 0:
+        s->box = plat::getForegroundWindow();
+        s->boxX = s->box && s->box != s->owner ? plat::nativeWindowId(s->box) : 0;
+        if (s->boxX && s->test->IsAbove(s->boxX, s->ownerX)) {
+            // As a window manager does on a click: the owner goes on top, then the press.
+            XRaiseWindow(s->test->other, s->ownerX);
+            XSync(s->test->other, False);
+            s->ownerWasOnTop = s->test->IsAbove(s->ownerX, s->boxX);
+            plat::simulateMouseButton(s->owner, 1, true, 1, 20, 20);
+            plat::simulateMouseButton(s->owner, 1, false, 1, 20, 20);
+            s->phase = 1;
+        } else if (late) {
+            s->phase = 1;
+        }
+        break;
+    case 1:
+        s->boxCameBack = s->boxX && s->test->IsAbove(s->boxX, s->ownerX);
+        if (s->boxCameBack || late) {
+            plat::simulateCloseBox(s->owner);
+            s->phase = 2;
+        }
+        break;
+    default:
+        // The box is still open: without its answer the test would never end.
+        if (late && s->box && plat::isWindow(s->box)) {
+            s->forced = true;
+            plat::postMessage(s->box, plat::WM_CLOSE, 0, 0);
+            return 0;
+        }
+        break;
+    }
+    plat::postMessage(w, plat::WM_USER + 1, 0, 0);
+    return 0;
 }
 
 } // namespace
