@@ -71,12 +71,12 @@ void SetFrame(CGObject* panel, int id, int frame) {
     guiSendDlgItemMessage(panel, id, GUIM_ANIMATION_SETFRAME, static_cast<GUIWPARAM>(frame), 0);
 }
 
-// A text from another player goes in as it stands: bounded, never a format.
+// A text from another player goes in as it stands: bounded, never a format. It goes
+// in as a message, so the text item draws its picture anew.
 void SetText(CGObject* panel, int id, intptr_t value) {
     const char* text = reinterpret_cast<const char*>(value);
     std::string shown = text ? std::string(text, strnlen(text, kTextLimit)) : std::string();
-    if (CGObject* item = guiGetDlgItem(panel, id))
-        item->SetText(shown.c_str());
+    guiSendDlgItemMessage(panel, id, GUIM_SETTEXT, 0, guiPtrL(shown.c_str()));
 }
 
 USER* SeatUser(CMJ16* table, int seat) {
@@ -269,8 +269,8 @@ void TableNotice(CGObject* panel, CMJ16* table, int seat, const GUINOTIFY& notif
             ShowItem(panel, IDC_ANIMATION_TOKEN, 0);
             ClientLogPrintf("PersonalInfoSeatProc: token ID unknow!!");
         }
-        if (CGObject* count = guiGetDlgItem(panel, IDC_TEXT_TOKEN_COUNT))
-            count->SetText(std::to_string(static_cast<long long>(notify.nValue[1])).c_str());
+        guiSendDlgItemMessage(panel, IDC_TEXT_TOKEN_COUNT, GUIM_SETTEXT, 0,
+                              guiPtrL(std::to_string(static_cast<long long>(notify.nValue[1])).c_str()));
         ShowItem(panel, IDC_TEXT_TOKEN_COUNT, 1);
         break;
     case TN_PANEL_ACTION:

@@ -201,6 +201,33 @@ TEST_F(SeatPanel, ASecondChatWithinTheBubblesTimeKeepsItAFullPeriodFromThen) {
         EXPECT_FALSE(Shown(id)) << id;
 }
 
+// What a player sees is the text item's picture, not the text it holds.
+TEST_F(SeatPanel, TheBubblesAndTheTokenCountDrawTheTextTheyWereGiven) {
+    Notice(TN_PANEL_OPEN);
+    Run(20);
+    auto drawn = [this] {
+        blts.clear();
+        client->DrawObject(Panel());
+        std::vector<std::string> texts;
+        for (const widget_test::BltCall& blt : blts)
+            if (!TextOf(blt.graphic).empty())
+                texts.push_back(TextOf(blt.graphic));
+        return texts;
+    };
+    auto has = [](const std::vector<std::string>& texts, const std::string& text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    Notice(TN_PANEL_CHAT, reinterpret_cast<intptr_t>("hello"));
+    EXPECT_TRUE(has(drawn(), "hello"));
+    Notice(TN_PANEL_CHAT, reinterpret_cast<intptr_t>("again"));
+    EXPECT_TRUE(has(drawn(), "again"));
+    EXPECT_FALSE(has(drawn(), "hello")) << "the second line replaced the first";
+    Notice(TN_PANEL_TEMPER, 3, reinterpret_cast<intptr_t>("grr"));
+    EXPECT_TRUE(has(drawn(), "grr"));
+    Notice(TN_PANEL_TOKEN, 2001, 7);
+    EXPECT_TRUE(has(drawn(), "7"));
+}
+
 TEST_F(SeatPanel, EffectsAndActionsPickTheirFrameAndAnUnknownOneIsLogged) {
     struct Case {
         int code;
