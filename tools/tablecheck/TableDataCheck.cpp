@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 
 #include "DialogIds.h"
@@ -12,9 +13,11 @@
 #include "UserListIds.h"
 #include "QuitIds.h"
 #include "SysError.h"
+#include "TextIds.h"
 #include "graphics/BmpReader.h"
 #include "graphics/GraphicOps.h"
 #include "graphics/PictureBuilders.h"
+#include "plat/Font.h"
 #include "plat/Text.h"
 #include "rc/RC.h"
 
@@ -142,6 +145,9 @@ private:
     std::optional<std::pair<Item, std::vector<Item>>> Dialog(const std::string& rel, int id);
     void Backgrounds();
     void Packages();
+    // Every text the client reads is in the string table, and the client's font
+    // draws each of its characters.
+    void Texts();
     // No place under the option bar, none of one group over one of another.
     void Layout();
 
@@ -977,6 +983,59 @@ void Checker::Layout() {
         }
 }
 
+void Checker::Texts() {
+    const std::string rel = "Data/ChineseTrad/string_unicode.txt";
+    if (!Exists(rel))
+        return;
+    std::ifstream in(m_root / rel, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    RC rc([](const char*) {});
+    int opened = 0;
+    try {
+        opened = rc.OpenBytes(bytes, rel.c_str());
+    } catch (...) {
+    }
+    if (!opened || rc.GetItemCount() < 1) {
+        Problem(rel, "rejected by the script parser: " + plat::cp950ToUtf8(rc.GetFailReason()));
+        return;
+    }
+    // The host reads the first block only.
+    std::map<int, std::string> texts;
+    const ChildList& entries = rc.GetItem(0)->vChildren;
+    for (int i = 0; i < entries.GetCount(); ++i)
+        texts.emplace(entries.GetAt(i)->nId, entries.GetAt(i)->szCaption);
+    // The face the host gives the client's "System" font, at the panels' size.
+    plat::Font* font = plat::createPointFont(120, "MingLIU");
+    if (!font) {
+        Problem(rel, "no font to draw the texts with");
+        return;
+    }
+    for (const ClientTextRun& run : kClientTextRuns)
+        for (int id = run.nFirst; id <= run.nLast; ++id) {
+            const std::string what = "text " + std::to_string(id) + " (" + run.szWhat + ")";
+            auto it = texts.find(id);
+            if (it == texts.end()) {
+                Problem(rel, what + " missing");
+                continue;
+            }
+            const std::string& text = it->second;
+            int cx = 0, cy = 0;
+            if (!plat::textExtent(font, text.data(), static_cast<int>(text.size()), &cx, &cy) || cx <= 0) {
+                Problem(rel, what + " draws nothing");
+                continue;
+            }
+            std::string codes;
+            for (char32_t c : plat::missingGlyphs(font, text.data(), static_cast<int>(text.size()))) {
+                char code[16];
+                std::snprintf(code, sizeof code, " U+%04X", static_cast<unsigned>(c));
+                codes += code;
+            }
+            if (!codes.empty())
+                Problem(rel, what + " has no glyph for" + codes);
+        }
+    plat::deleteFont(font);
+}
+
 std::vector<TableDataProblem> Checker::Run() {
     for (int seat = 0; seat < 4; ++seat)
         Seat(seat);
@@ -996,6 +1055,7 @@ std::vector<TableDataProblem> Checker::Run() {
     Certificate();
     Backgrounds();
     Packages();
+    Texts();
     Layout();
     return m_problems;
 }

@@ -9,7 +9,8 @@
 // information panel's dialog off the own hand, the player's own dialogs (system
 // setting, effects, speech, tempers, wait-join) off the option bar and the seat
 // panels; the seat panels' scripts hold the items, kinds and frame counts their code
-// reads.
+// reads; and the string table holds every text the client reads (TextIds.h), each
+// drawn by the client's font without a missing glyph.
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -1,7 +1,9 @@
 #include "DialogsFixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "CGDialog.h"
 #include "CMJEntry.h"
@@ -11,6 +13,7 @@
 #include "GuiSendPost.h"
 #include "LayerTable.h"
 #include "TestEnv.h"
+#include "TextIds.h"
 #include "WindowProc.h"
 #include "plat/Messages.h"
 
@@ -27,6 +30,13 @@ void DialogsTest::SetUp() {
 }
 
 void DialogsTest::TearDown() {
+    // A text the list leaves out is one the shipped table is never checked for.
+    std::set<int> unlisted;
+    for (const std::string& args : service.calls.argsOf("LoadRCString"))
+        if (const int id = std::atoi(args.c_str()); !IsClientTextId(id))
+            unlisted.insert(id);
+    EXPECT_TRUE(unlisted.empty()) << "texts read that TextIds.h does not list: "
+                                  << ::testing::PrintToString(unlisted);
     client.reset();
     RealScriptTest::TearDown();
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "CGDialog.h"
 #include "ClientLog.h"
@@ -15,6 +17,7 @@
 #include "ObjectFactory.h"
 #include "ObjectKindRegistry.h"
 #include "ObjectKinds.h"
+#include "TextIds.h"
 
 namespace table_test {
 
@@ -138,6 +141,13 @@ void TableHarness::SetUp() {
 }
 
 void TableHarness::TearDown() {
+    // A text the list leaves out is one the shipped table is never checked for.
+    std::set<int> unlisted;
+    for (const std::string& args : service.calls.argsOf("LoadRCString"))
+        if (const int id = std::atoi(args.c_str()); !IsClientTextId(id))
+            unlisted.insert(id);
+    EXPECT_TRUE(unlisted.empty()) << "texts read that TextIds.h does not list: "
+                                  << ::testing::PrintToString(unlisted);
     client.reset();
     ReplaceGuiKind(OBJ_STATIC, g_savedStatic);
     guiSetDialogCreator(nullptr);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "TableDataCheck.h"
+#include "TextIds.h"
 #include "TestEnv.h"
 #include "plat/Bitmap.h"
 
@@ -299,8 +300,6 @@ TEST(TableDataCheck, TheSettingIconsUnderTheLuckyTileDialogKeepClearToo) {
         EXPECT_EQ(line.find("(the setting icons)"), std::string::npos) << line;
 }
 
-} // namespace
-
 TEST(TableDataCheck, SeatPanelsHoldWhatTheirCodeReadsWhereTheirSeatSits) {
     const std::string source = readAll(fs::path(TILEHALL_SOURCE_DIR) /
                                        "data/scripts/Data/Regular/dlg_2300_personal_info_my_own_unicode.txt");
@@ -471,3 +470,28 @@ TEST(TableDataCheck, ThePlayersOwnDialogsKeepClearOfThePanelsAndTheOptionBar) {
         EXPECT_EQ(found, !c.expected.empty()) << ::testing::PrintToString(problems);
     }
 }
+
+TEST(TableDataCheck, EveryTextTheClientReadsIsInTheStringTableAndDrawn) {
+    const std::string rel = "Data/ChineseTrad/string_unicode.txt";
+    std::string table = "STRINGTABLE\r\nBEGIN\r\n";
+    for (const ClientTextRun& run : kClientTextRuns)
+        for (int id = run.nFirst; id <= run.nLast; ++id) {
+            // 219 left out, 220 empty, 221 a user-defined character no font draws.
+            const char* text = id == 219 ? nullptr : id == 220 ? "" : id == 221 ? "\xC8\xFE" : "x";
+            if (text)
+                table += std::to_string(id) + " \"" + text + "\"\r\n";
+        }
+    table += "END\r\n";
+    SetCopy set;
+    set.replace(rel, table);
+    std::vector<std::string> texts;
+    for (const std::string& line : set.problems())
+        if (line.rfind(rel, 0) == 0)
+            texts.push_back(line);
+    const std::string run = " (take-over and pause announcements: on, off, and their ends)";
+    EXPECT_EQ(texts, (std::vector<std::string>{rel + ": text 219" + run + " missing",
+                                               rel + ": text 220" + run + " draws nothing",
+                                               rel + ": text 221" + run + " has no glyph for U+F848"}));
+}
+
+} // namespace
