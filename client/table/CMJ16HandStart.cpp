@@ -131,6 +131,7 @@ bool CMJ16::OnNewHand(MessageReader& reader) {
         ResetHandTiles(seat);
         player->nReadyHand = 0;
         UpdatePersonalBankerMark(seat);
+        UpdatePersonalWindMark(seat);
         UpdatePersonalRank(seat);
         NotifyObject(player->pPersonalInfoDlg, TN_PANEL_REFRESH);
     }

@@ -459,9 +459,14 @@ void CMJ16::UpdatePersonalWindMark(int seat) {
     if (BadSeat(seat))
         return;
     PLAYER* player = QueryPlayer(seat);
-    if (player->nSequence >= 0 && player->nSequence <= 3) {
+    // The wind of this hand: the banker sits east and the others follow in the
+    // server's order, so the winds move on with the banker.
+    const int banker = QuerySeat(m_szBanker.c_str());
+    const int bankerSequence = banker >= 0 && banker <= 3 ? QueryPlayer(banker)->nSequence : 0;
+    if (player->nSequence >= 0 && player->nSequence <= 3 && bankerSequence >= 0 && bankerSequence <= 3) {
+        const int wind = (player->nSequence - bankerSequence + 4) % 4;
         guiSendDlgItemMessage(player->pPersonalInfoDlg, IDC_ANIMATION_WIND, GUIM_ANIMATION_SETFRAME,
-                              static_cast<GUIWPARAM>(player->nSequence), 0);
+                              static_cast<GUIWPARAM>(wind), 0);
         m_nPersonalInfoItem[seat][W_WIND] = 1;
     } else {
         m_nPersonalInfoItem[seat][W_WIND] = 0;

@@ -286,6 +286,32 @@ TEST_F(SeatPanel, TokensShowTheirIconAndCount) {
     }
 }
 
+TEST_F(SeatPanel, EachHandsWindsAndBankerMarkFollowItsBanker) {
+    client->m_szBanker = "acct0";
+    for (int seat = 0; seat < 4; ++seat) {
+        client->UpdatePersonalInformation(seat);
+        client->NotifyObject(Panel(seat), TN_PANEL_OPEN);
+    }
+    Run(20);
+    auto item = [this](int seat, int id) { return guiGetDlgItem(Panel(seat), id); };
+    // SC_NEWHAND of hands whose banker sits at server sequence 0, 1, then 3.
+    for (int banker : {0, 1, 3}) {
+        SCOPED_TRACE("banker " + std::to_string(banker));
+        const std::string line = "103 153 " + std::to_string(banker) + " 0 0 0";
+        client->OnReveiveMessage(line.c_str(), static_cast<int>(line.size()) + 1);
+        client->UpdateData();
+        for (int seat = 0; seat < 4; ++seat) {
+            SCOPED_TRACE("seat " + std::to_string(seat));
+            ASSERT_NE(item(seat, IDC_ANIMATION_WIND), nullptr);
+            EXPECT_EQ(item(seat, IDC_ANIMATION_WIND)->IsVisible(), 1);
+            EXPECT_EQ(guiSendMessage(item(seat, IDC_ANIMATION_WIND), GUIM_ANIMATION_GETFRAME, 0, 0),
+                      (seat - banker + 4) % 4)
+                << "the banker is east";
+            EXPECT_EQ(item(seat, IDC_STATIC_BANKER)->IsVisible(), seat == banker ? 1 : 0);
+        }
+    }
+}
+
 TEST_F(SeatPanel, TheMoneyTipShowsTheOtherFormAndTheItemTipsTheirNames) {
     USER* user = client->QueryUser("acct0");
     user->vRecord.Alloc_(34);
