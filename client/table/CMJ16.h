@@ -646,6 +646,11 @@ public:
     void HidePromptDiscardTile(int seat);
     void FadePromptDiscardTile();
     void UpdateLastDiscardedTileGraphic(int bShow);
+    // In prompt mode, a discard shows on its seat's prompt tile and not yet on its
+    // place; false when it is to go to its place at once.
+    bool PromptDiscardedTile(int seat, TileCode code);
+    // The prompt showing ends: its place joins those shown when the fade ends.
+    void EndDiscardPrompt();
 
     // Showing the seats' tiles (CMJ16TileGraphics.cpp).
     int RefreshPrivateHandGraphic(int seat, int nPosition, int nKindIndex, int bShow);
@@ -864,7 +869,8 @@ public:
     int m_nSceneAnimationWatchdog = 100;
     int m_bMatchAgain = 0;
     CAryE_<TURNARROW> m_vTurnArrow;
-    // Never turned on: discards go straight to the discard area.
+    // The discard-prompt setting as each hand's deal found it; off, discards go
+    // straight to the discard area.
     int m_bPromptDiscardMode = 0;
 
 private:

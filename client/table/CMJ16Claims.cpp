@@ -239,6 +239,7 @@ bool CMJ16::ClaimDiscard(MessageReader& reader, int type, const char* code) {
     for (int i = 0; i < tiles; ++i)
         RemoveFromPrivateHand(seat, c[i]);
     player->nLastAction = type == 1 ? 6 : type == 2 ? 7 : 8;
+    EndDiscardPrompt();
     const int last = m_nDiscardedTileCount - 1;
     const TileCode d = m_nDiscardedTile[last];
     SUIT& meld = player->vSuit[player->nSuitCount];

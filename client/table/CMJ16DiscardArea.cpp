@@ -1,6 +1,8 @@
 // The discard area's tables and the discard prompt: four prompt tiles (frame n is
-// the face of GraphicIndex n) with a frame picture each. Prompt mode is never
-// turned on, so the prompt tiles stay hidden and discards go to their places.
+// the face of GraphicIndex n) with a frame picture each. In prompt mode (the
+// player's discard-prompt setting, taken at each deal) the last discard stands on
+// its seat's prompt tile, so the one shared pool still says who let it go, and
+// goes to its place when the next draw or claim has come and the prompt faded.
 #include "CGAnimation.h"
 #include "CGImage.h"
 #include "CMJ16.h"
@@ -8,6 +10,7 @@
 #include "ClientLog.h"
 #include "DialogBuilder.h"
 #include "DrawLayers.h"
+#include "GuiSendPost.h"
 #include "GuiTimers.h"
 #include "IServiceClient.h"
 #include "LayerTable.h"
@@ -134,6 +137,31 @@ void CMJ16::FadePromptDiscardTile() {
     if (seat >= 0 && seat < 4 && m_pPromptDiscardTile[seat])
         guiSetTimer(this, PROMPT_TIMER_BASE + seat, PROMPT_FADE_MS, nullptr);
     m_nPromptDiscardSeat = -1;
+}
+
+bool CMJ16::PromptDiscardedTile(int seat, TileCode code) {
+    if (m_bPromptDiscardMode != 1 || seat < 0 || seat >= 4 || !m_pPromptDiscardTile[seat])
+        return false;
+    // A prompt still up (no draw or claim came between) lets its discard go first.
+    if (m_nPromptDiscardSeat != -1 && m_nDiscardedTileCount >= 2)
+        m_lstLastDiscardedPosition.push_back(m_nDiscardedTileCount - 2);
+    FadePromptDiscardTile();
+    CGObject* tile = m_pPromptDiscardTile[seat];
+    guiSendMessage(tile, GUIM_ANIMATION_SETFRAME, static_cast<GUIWPARAM>(TileCodeToGraphicIndex(code)), 0);
+    guiKillTimer(this, PROMPT_TIMER_BASE + seat);
+    SetPromptDiscardTileAlpha(seat, 255);
+    tile->Show(1);
+    if (CGObject* frame = m_pPromptDiscardFrame[seat])
+        frame->Show(1);
+    m_nPromptDiscardSeat = seat;
+    return true;
+}
+
+void CMJ16::EndDiscardPrompt() {
+    if (m_nPromptDiscardSeat == -1 || m_nDiscardedTileCount <= 0)
+        return;
+    m_lstLastDiscardedPosition.push_back(m_nDiscardedTileCount - 1);
+    FadePromptDiscardTile();
 }
 
 void CMJ16::UpdateLastDiscardedTileGraphic(int bShow) {

@@ -289,6 +289,11 @@ bool CMJ16::OnMoney(MessageReader& reader) {
     CancelPollingKeyPush();
     EnableOptionButton_Function(0);
     EnableOptionButton_Pause(0);
+    // A discard still on its prompt goes to its place before the prompts go.
+    if (m_nPromptDiscardSeat != -1 && m_nDiscardedTileCount > 0)
+        m_lstLastDiscardedPosition.push_back(m_nDiscardedTileCount - 1);
+    m_nPromptDiscardSeat = -1;
+    UpdateLastDiscardedTileGraphic(1);
     for (int seat = 0; seat < 4; ++seat) {
         if (seat < m_pPromptDiscardTile.Size_() && m_pPromptDiscardTile[seat]) {
             m_pPromptDiscardTile[seat]->SetAlpha(255);

@@ -213,6 +213,8 @@ bool CMJ16::OnDealTile(MessageReader& reader) {
     m_nStockpileTakenFromRear = 0;
     m_nDiscardedTileCount = 0;
     m_nPromptDiscardSeat = -1;
+    m_lstLastDiscardedPosition.clear();
+    m_bPromptDiscardMode = g_bPromptDiscardedTile == 1 ? 1 : 0;
     m_bOpeningFlowerPhase = 1;
     EnableDiscard(0);
     m_nAllowedActionMask = 0;

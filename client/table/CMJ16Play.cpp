@@ -219,6 +219,7 @@ bool CMJ16::OnDrawTile(MessageReader& reader) {
         return false;
     DeactivateMahJongOption();
     EnableActiveDrawButton(0);
+    EndDiscardPrompt();
     RemoveOneInStockpileAtFront();
     AddToPrivateHand(m_nTurnSeat, code);
     RefreshTileSlot(m_nTurnSeat, code);
@@ -243,8 +244,9 @@ bool CMJ16::OnDropTile(MessageReader& reader) {
     EnableDiscard(0);
     player->nLastAction = 4;
     m_nDiscardedTile[m_nDiscardedTileCount] = code;
-    RefreshDiscardedTileGraphic(m_nDiscardedTileCount, TileCodeToGraphicIndex(code), 1);
     ++m_nDiscardedTileCount;
+    if (!PromptDiscardedTile(seat, code))
+        RefreshDiscardedTileGraphic(m_nDiscardedTileCount - 1, TileCodeToGraphicIndex(code), 1);
     if (player->nHandCount % 3 == 2)
         RemoveFromPrivateHand(seat, code);
     SortPrivateHand(seat);

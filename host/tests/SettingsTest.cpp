@@ -46,6 +46,15 @@ TEST_F(SettingsTest, AMissingFileReadsAsTheDefaults) {
     EXPECT_FALSE(std::filesystem::exists(file()));
 }
 
+// The shipped file shows who let a tile go: the discard prompt is on.
+TEST_F(SettingsTest, TheShippedFileTurnsTheDiscardPromptOn) {
+    const std::string shipped = std::string(TILEHALL_RUN_DIR) + "/table/Data/Regular/config.ini";
+    ASSERT_TRUE(std::filesystem::exists(shipped)) << "the runtime tree's data is not generated";
+    writeFile(file(), readFile(shipped));
+    plat::flushPathCache();
+    EXPECT_EQ(PromptDiscardedTileConfig(), 0);
+}
+
 TEST_F(SettingsTest, SpellingsTable) {
     using Getter = int (*)();
     const struct {
