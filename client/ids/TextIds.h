@@ -44,6 +44,7 @@ inline constexpr ClientTextRun kClientTextRuns[] = {
     {319, 345, "the rank titles"},
     {346, 346, "the cycle result's play-on choice"},
     {347, 348, "a damaged dialog script: the box's caption and text"},
+    {349, 349, "a ready hand withdrawn: the discard leaves no wait"},
 };
 
 inline bool IsClientTextId(int id) {

@@ -304,6 +304,12 @@ public:
     static int IsIdentical(const int* a, int na, const int* b, int nb);
     static int IsSubset(const int* a, int na, const int* b, int nb);
     int CanMakeWinPattern(int* kinds, int* count);
+    // With a ready hand pending, whether discarding a tile of the kind leaves the hand
+    // one tile from a win, as the server will check; when it does not, the declaration
+    // is withdrawn, the player told, and false answered (the turn goes on). True
+    // without a pending declaration, and when no discard of the hand waits (the
+    // server decides then).
+    bool DeclarationFits(TileKind kind);
     void DeactivatePollingKey(int key);
     void ResetPollingKeyTime();
     // The input dispatch (CMJ16InputDispatch.cpp): the first visible, enabled object

@@ -78,11 +78,14 @@ int DiscardModule(CMJ16* client, int place) {
     int index = HandIndex(client, place, "DiscardModule");
     if (index < 0)
         return 0;
+    TileKind kind = TileCodeToKind(client->QueryPlayer(0)->vHand[index]);
+    // A discard the server would refuse the ready hand for is not sent with it.
+    if (!client->DeclarationFits(kind))
+        return 0;
     if (client->m_nPendingDeclaration == 3)
         client->DeclareWinPattern();
     else if (client->m_nPendingDeclaration == 4)
         client->DeclareWinPatternAndShow();
-    TileKind kind = TileCodeToKind(client->QueryPlayer(0)->vHand[index]);
     if (kind >= 1 && kind <= 8)
         client->ShowFlower(kind);
     else

@@ -280,6 +280,18 @@ int CMJ16::CanMakeWinPattern(int* kinds, int* count) {
     return n > 0 ? 1 : 0;
 }
 
+bool CMJ16::DeclarationFits(TileKind kind) {
+    if (m_nPendingDeclaration == 0)
+        return true;
+    int kinds[PLAYER_HAND_COUNT];
+    int count = 0;
+    if (!CanMakeWinPattern(kinds, &count) || std::find(kinds, kinds + count, kind) != kinds + count)
+        return true;
+    m_nPendingDeclaration = 0;
+    AddBracketedHistory(RCText(77), RCText(349), 255, 0, 0);
+    return false;
+}
+
 void CMJ16::SetOwnHandButtons(int on, bool alwaysEnableHand) {
     PLAYER* player = QueryPlayer(0);
     for (int place = 0; place < PLAYER_HAND_COUNT; ++place) {
