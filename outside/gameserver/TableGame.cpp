@@ -373,6 +373,7 @@ void TableGame::tick(uint64_t now) {
                 if (waiting_[s]) {
                     actor = s;
                     log_(seats_[s].account + ": no answer in time; the computer plays the seat's move");
+                    noticePlayedFor(s);
                 }
         if (actor < 0)
             return;
@@ -380,6 +381,24 @@ void TableGame::tick(uint64_t now) {
     }
     log_("the table is stuck; it closes");
     phase_ = Phase::Finished;
+}
+
+// A move made for a seat that let the wait run out would otherwise go unseen
+// by its player: its table shows the notice in the history. The scenes
+// (ready, dealt, next hand) are no moves and pass without one.
+void TableGame::noticePlayedFor(int seat) {
+    static const std::string kText = plat::utf8ToCp950("您未在時間內動作，電腦已代您出手。");
+    switch (phase_) {
+    case Phase::Flowers:
+    case Phase::Draw:
+    case Phase::Turn:
+    case Phase::Claim:
+    case Phase::RobKong:
+        to(seat, Line(SC_NOTICE) << kText);
+        break;
+    default:
+        break;
+    }
 }
 
 void TableGame::resume() {

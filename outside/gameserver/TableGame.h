@@ -172,6 +172,7 @@ private:
     bool computerPlays(int seat) const;
     void resume();
     void actForComputer(int seat);
+    void noticePlayedFor(int seat);
 
     // The game
     void startGame();

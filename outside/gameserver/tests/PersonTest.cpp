@@ -18,6 +18,7 @@
 #include "Scoring.h"
 #include "TableGame.h"
 #include "TableRules.h"
+#include "plat/Text.h"
 
 using namespace gameserver;
 
@@ -213,10 +214,18 @@ TEST_F(PersonTable, ChatIsRelayedAndAQuietPersonIsPlayedForAfterTheTimeout) {
     size_t hand = game->handOf(0).size();
     wait(14000);
     EXPECT_EQ(game->awaited(0), "turn");
+    EXPECT_TRUE(linesOf(0, SC_NOTICE).empty());
     wait(1000);
     EXPECT_TRUE(logged("acct0: no answer in time"));
     EXPECT_NE(game->awaited(0), "turn");
     EXPECT_LT(game->handOf(0).size(), hand);
+    // The person is told, in a line the table shows in its history, and only the person.
+    std::vector<std::string> notices = linesOf(0, SC_NOTICE);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0],
+              std::string(cs(SC_NOTICE)) + " " + plat::utf8ToCp950("您未在時間內動作，電腦已代您出手。"));
+    for (int s = 1; s < 4; ++s)
+        EXPECT_TRUE(linesOf(s, SC_NOTICE).empty()) << s;
 }
 
 TEST_F(PersonTable, PhrasesEffectsTempersAndTonesReachTheOtherPeople) {
