@@ -72,11 +72,34 @@ std::vector<std::string> splitAtBlanks(const std::string& line) {
 }
 
 std::string readableLine(const std::string& cp950) {
-    std::string text = plat::cp950ToUtf8(cp950);
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20)
-            c = '?';
-    return text;
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    auto escape = [&](unsigned char c) {
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+    };
+    for (size_t i = 0; i < cp950.size(); ++i) {
+        auto c = static_cast<unsigned char>(cp950[i]);
+        if (plat::isBig5Lead(c) && i + 1 < cp950.size() &&
+            plat::isBig5Trail(static_cast<uint8_t>(cp950[i + 1]))) {
+            // A pair with no character behind it is escaped whole, so no byte is lost.
+            std::string pair = cp950.substr(i, 2);
+            std::string text = plat::cp950ToUtf8(pair);
+            if (text == "?") {
+                escape(c);
+                escape(static_cast<unsigned char>(cp950[i + 1]));
+            } else {
+                out += text;
+            }
+            ++i;
+        } else if ((c < 0x20 && c != '\t') || c >= 0x7F) {
+            escape(c);
+        } else {
+            out += cp950[i];
+        }
+    }
+    return out;
 }
 
 } // namespace gameserver

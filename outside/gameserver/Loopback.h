@@ -17,7 +17,8 @@ int listenLoopback(int port, int* boundPort, std::string* error);
 bool sendAll(int fd, const std::string& bytes);
 // The tokens between single blanks; a doubled blank gives an empty token.
 std::vector<std::string> splitAtBlanks(const std::string& line);
-// A line of CP950 bytes from outside as UTF-8 on one line: control bytes become '?'.
+// A line of CP950 bytes from outside as UTF-8 on one line: control bytes and bytes
+// that are no CP950 character are written as \xHH, as the table's own log does.
 std::string readableLine(const std::string& cp950);
 
 } // namespace gameserver

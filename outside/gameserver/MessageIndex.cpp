@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "GameProtocol.h"
+#include "Loopback.h"
 
 namespace gameserver {
 
@@ -53,7 +54,7 @@ public:
             ++begin;
         auto [p, ec] = std::from_chars(begin, end, value);
         if (ec != std::errc() || p != end)
-            fail(std::string(what) + " is not a number: " + t);
+            fail(std::string(what) + " is not a number: " + readableLine(t));
         return value;
     }
     void numbers(long count, const char* what) {
@@ -521,7 +522,7 @@ std::string checkMessage(Direction direction, const std::vector<std::string>& to
         return "empty line";
     auto cls = literalNumber(tokens[0]);
     if (!cls)
-        return "the message class must be a number, not " + tokens[0];
+        return "the message class must be a number, not " + readableLine(tokens[0]);
     const Code* code = nullptr;
     size_t first = 1;
     std::string name;
@@ -530,18 +531,18 @@ std::string checkMessage(Direction direction, const std::vector<std::string>& to
             return "class 103 without a code";
         auto number = literalNumber(tokens[1]);
         if (!number)
-            return "the code must be a number, not " + tokens[1];
+            return "the code must be a number, not " + readableLine(tokens[1]);
         const auto& codes = direction == Direction::ToClient ? serverCodes() : clientCodes();
         auto it = codes.find(*number);
         if (it == codes.end())
-            return "103 " + tokens[1] + " is no " + side + " code";
+            return "103 " + readableLine(tokens[1]) + " is no " + side + " code";
         code = &it->second;
         first = 2;
     } else {
         const auto& known = classes(direction);
         auto it = known.find(*cls);
         if (it == known.end())
-            return "class " + tokens[0] + " is not sent by the " + side;
+            return "class " + readableLine(tokens[0]) + " is not sent by the " + side;
         code = &it->second;
     }
     Fields fields(tokens, first, openEnded);

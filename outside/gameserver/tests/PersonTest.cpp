@@ -196,6 +196,16 @@ TEST_F(PersonTable, EveryLineIsCheckedAndTheGameGoesOn) {
         EXPECT_NE(log[i].find("acct0: refused `"), std::string::npos) << log[i];
     EXPECT_EQ(game->awaited(0), "turn");
     EXPECT_EQ(game->handOf(0), hand);
+    // Bytes that are no text reach the log escaped, both in the line and in the reason;
+    // a Big5 character stays readable.
+    before = log.size();
+    say(0, std::string("\x01\xFF\x1B[2J\x7F\xA4\xA4 1", 11));
+    say(0, std::string("103 \x80\x0D", 6));
+    ASSERT_EQ(log.size(), before + 2);
+    EXPECT_EQ(log[before],
+              "acct0: refused `\\x01\\xFF\\x1B[2J\\x7F中 1`: the message class must be a number, not "
+              "\\x01\\xFF\\x1B[2J\\x7F中");
+    EXPECT_EQ(log[before + 1], "acct0: refused `103 \\x80\\x0D`: the code must be a number, not \\x80\\x0D");
     int tile = hand.back();
     say(0, cs(CS_DISCARD, {tile}));
     EXPECT_NE(game->awaited(0), "turn");
