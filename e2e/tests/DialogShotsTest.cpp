@@ -32,8 +32,9 @@
 
 namespace {
 
-// A picture with fewer colours than this is a blank or half-drawn screen.
-constexpr int kSceneColours = 32;
+// A picture with fewer colours than this is a blank or half-drawn screen (the game
+// setting over its opaque backing holds 28).
+constexpr int kSceneColours = 16;
 // A dialog's fade-in and first frames, on the table's clock; a fade also moves at
 // most a step each pass of the host (from clear to opaque in steps of 10, 26 of
 // them), and its end shows what it holds.
