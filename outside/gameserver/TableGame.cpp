@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "GameProtocol.h"
 #include "Loopback.h"
@@ -55,6 +58,18 @@ const std::vector<int> kSeatMedals[4] = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {2, 5}
 const int kSeatGuilds[4] = {1, 2, 3, 4};
 const int kSeatTrophies[4] = {101, 205, 299, 112};
 
+// The item offer: each item's number (the token the panels show), its price and
+// whether it is on sale (the two values of the list).
+struct OfferedItem {
+    const char* name;
+    int number, price, onSale;
+};
+const OfferedItem kItems[] = {{"聽牌符", 2000, 500, 1}, {"自摸符", 2001, 800, 1}, {"幸運符", 2002, 1200, 0}};
+constexpr int kTokensPerSeat = 5;
+constexpr int kLuckyTilesPerHand = 3;
+// A refused purchase's notice closes with the offer's end; it stays this long first.
+constexpr uint64_t kRefusalNoticeMs = 3000;
+
 } // namespace
 
 int TableGame::Meld::kind() const {
@@ -76,6 +91,8 @@ TableGame::TableGame(TableOptions options, Sender send, Logger log, Logger detai
     }
     for (int s = 0; s < options_.people; ++s)
         seats_[s].person = true;
+    for (Seat& seat : seats_)
+        seat.tokensLeft = kTokensPerSeat;
     if (options_.people == 0) {
         phase_ = Phase::WaitStart;
         resumePending_ = true;
@@ -98,6 +115,7 @@ std::array<long, 4> TableGame::tableMoney() const {
 
 bool TableGame::inHand() const {
     switch (phase_) {
+    case Phase::ItemOffer:
     case Phase::DealWait:
     case Phase::Flowers:
     case Phase::Draw:
@@ -118,6 +136,8 @@ std::string TableGame::awaited(int seat) const {
         return "start";
     case Phase::SeatCeremony:
         return "seats";
+    case Phase::ItemOffer:
+        return "items";
     case Phase::DealWait:
         return "deal";
     case Phase::Flowers:
@@ -184,13 +204,23 @@ void TableGame::joinLines(int seat) {
     to(seat, Line(SC_SERVERINFO) << (options_.privateTable ? 1L : 0L) << 0L << 0L << 1L << 0L
                                  << static_cast<long>(options_.decisionMs / 1000) << 3L << 1L << 0L
                                  << std::string("Table1") << std::string("Demo") << 0L << 0L << 0L << 0L << 0L
-                                 << 0L);
+                                 << (options_.luckyTiles ? 1L : 0L));
     Line values(SC_SCORETEMPLATE);
     for (int v : options_.scoreValues)
         values << static_cast<long>(v);
     to(seat, values);
     to(seat, Line(SC_PLAYERTYPE) << 0L);
     to(seat, Line(SC_CHIEF) << seats_[chief_].account);
+    if (options_.items) {
+        Line list(SC_ITEMLIST);
+        list << 0L << static_cast<long>(kTokensPerSeat) << static_cast<long>(std::size(kItems));
+        for (const OfferedItem& item : kItems)
+            list << plat::utf8ToCp950(item.name) << static_cast<long>(item.number)
+                 << static_cast<long>(item.price) << static_cast<long>(item.onSale);
+        to(seat, list);
+        // The list sets every count to the total; a seat that bought before hears what is left.
+        to(seat, Line(SC_TOKENCOUNT) << static_cast<long>(kTokensPerSeat - seats_[seat].tokensLeft));
+    }
 }
 
 void TableGame::stateLines(int seat) {
@@ -342,7 +372,7 @@ uint64_t TableGame::nextDue() const {
     if (phase_ == Phase::Finished)
         return UINT64_MAX;
     if (resumePending_)
-        return now_;
+        return std::max(now_, holdUntil_);
     uint64_t due = UINT64_MAX;
     for (int s = 0; s < 4; ++s) {
         if (!waiting_[s])
@@ -359,6 +389,8 @@ void TableGame::tick(uint64_t now) {
         if (phase_ == Phase::Finished)
             return;
         if (resumePending_) {
+            if (now_ < holdUntil_)
+                return;
             resumePending_ = false;
             resume();
             continue;
@@ -408,6 +440,9 @@ void TableGame::resume() {
         break;
     case Phase::SeatCeremony:
         deal();
+        break;
+    case Phase::ItemOffer:
+        endItemOffer();
         break;
     case Phase::DealWait:
         flowerSeat_ = 0;
@@ -541,6 +576,13 @@ void TableGame::actForComputer(int seat) {
         readyLate_[seat] = seats_[seat].person ? CS_READYTONEXTPLAY : 0;
         answered(seat);
         return;
+    case Phase::ItemOffer:
+        // The client's offer, closed by the offer's end, still says it is done then.
+        readyLate_[seat] = seats_[seat].person ? CS_ITEMSELECTED : 0;
+        if (!seats_[seat].person)
+            computerBuys(seat);
+        answered(seat);
+        return;
     case Phase::CycleOver:
         // A person who does not answer the cycle's result leaves, as the client's dialog does.
         playOn_[seat] = !seats_[seat].person;
@@ -656,6 +698,11 @@ void TableGame::startHand() {
             dice << static_cast<long>(d);
     toAll(dice << 0L);
     toAll(Line(SC_BREAKWALL) << static_cast<long>(breakWallSequence()));
+    if (options_.riseStake > 0) {
+        char rate[32];
+        std::snprintf(rate, sizeof rate, "%.1f", options_.riseStake);
+        toAll(Line(SC_RISESTAKE) << std::string(rate));
+    }
     if (firstOfTable) {
         phase_ = Phase::SeatCeremony;
         awaitPeople(options_.sceneMs);
@@ -667,6 +714,76 @@ void TableGame::startHand() {
 void TableGame::deal() {
     for (int s = 0; s < 4; ++s)
         to(s, Line(SC_DEALTILE) << seats_[s].hand);
+    if (options_.luckyTiles)
+        sendLuckyTiles();
+    if (options_.items) {
+        for (Seat& seat : seats_)
+            seat.tokenBought = 0;
+        phase_ = Phase::ItemOffer;
+        std::array<bool, 4> all{};
+        all.fill(true);
+        await(all, options_.sceneMs);
+        return;
+    }
+    phase_ = Phase::DealWait;
+    awaitPeople(options_.sceneMs);
+}
+
+// Drawn apart from the game's own stream, so the same seed deals the same walls
+// with lucky tiles or without.
+void TableGame::sendLuckyTiles() {
+    std::mt19937_64 lucky(options_.seed * 1000003u + static_cast<uint64_t>(handNo_));
+    std::vector<int> kinds;
+    while (static_cast<int>(kinds.size()) < kLuckyTilesPerHand) {
+        // Any kind but the flowers, which are never held.
+        int kind = 9 + static_cast<int>(lucky() % (kKindCount - 9));
+        if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
+            kinds.push_back(kind);
+    }
+    for (int kind : kinds)
+        toAll(Line(SC_LUCKYTILE) << static_cast<long>(kind));
+}
+
+void TableGame::onUseItem(int seat, int item, const std::string& line) {
+    Seat& me = seats_[seat];
+    const OfferedItem* offered = nullptr;
+    for (const OfferedItem& i : kItems)
+        if (i.number == item)
+            offered = &i;
+    std::string why = !offered             ? "no such item in the offer"
+                      : !offered->onSale   ? "the item is sold out"
+                      : me.tokenBought     ? "one item a hand"
+                      : me.tokensLeft <= 0 ? "no tokens left"
+                                           : "";
+    if (!why.empty()) {
+        refuse(seat, line, why);
+        to(seat, Line(SC_REPLY) << static_cast<long>(CS_USEITEM) << 0L << 0L);
+        // The refusal's notice is read before the offer's end closes it.
+        holdUntil_ = std::max(holdUntil_, now_ + kRefusalNoticeMs);
+        return;
+    }
+    me.tokenBought = item;
+    --me.tokensLeft;
+    to(seat, Line(SC_REPLY) << static_cast<long>(CS_USEITEM) << 0L << 1L);
+    to(seat, Line(SC_TOKENCOUNT) << static_cast<long>(kTokensPerSeat - me.tokensLeft));
+}
+
+// A computer player buys an item on sale every other hand while it has tokens.
+void TableGame::computerBuys(int seat) {
+    Seat& me = seats_[seat];
+    if (me.tokensLeft <= 0 || (handNo_ + seat) % 2 != 0)
+        return;
+    me.tokenBought = kItems[(handNo_ / 2 + seat) % 2].number;
+    --me.tokensLeft;
+}
+
+void TableGame::endItemOffer() {
+    Line shown(SC_SHOWTOKEN);
+    for (const Seat& s : seats_)
+        shown << s.account << static_cast<long>(s.tokenBought) << (s.tokenBought ? 1L : 0L) << 0L
+              << static_cast<long>(s.tokensLeft);
+    toAll(shown);
+    toAll(Line(SC_BUYDONE));
     phase_ = Phase::DealWait;
     awaitPeople(options_.sceneMs);
 }
@@ -1048,6 +1165,8 @@ void TableGame::pay(int winner, int loser, bool selfDrawn, HandScore score, cons
         bankerPaid = bankerPaid || withBanker;
         int tai = score.tai + (withBanker ? banker.tai : 0);
         long amount = options_.base + static_cast<long>(options_.perTai) * tai;
+        if (options_.riseStake > 0)
+            amount = std::lround(static_cast<double>(amount) * options_.riseStake);
         money[winner] += amount;
         money[p] -= amount;
         points[winner] += tai;
@@ -1390,11 +1509,19 @@ void TableGame::receive(int seat, const std::string& line, uint64_t now) {
         else
             refuse(seat, line, "only the chief starts the game");
         break;
+    case CS_USEITEM:
+        if (phase_ != Phase::ItemOffer || !waiting_[seat])
+            refuse(seat, line, "no item offer now");
+        else
+            onUseItem(seat, static_cast<int>(f[0]), line);
+        break;
+    case CS_ITEMSELECTED:
     case CS_SEATARRANGED:
     case CS_READYTOPLAY:
     case CS_READYTONEXTPLAY:
     case CS_READYTONEXTROUND: {
-        Phase expected = code == CS_SEATARRANGED      ? Phase::SeatCeremony
+        Phase expected = code == CS_ITEMSELECTED      ? Phase::ItemOffer
+                         : code == CS_SEATARRANGED    ? Phase::SeatCeremony
                          : code == CS_READYTOPLAY     ? Phase::DealWait
                          : code == CS_READYTONEXTPLAY ? Phase::HandOver
                                                       : Phase::CycleOver;

@@ -48,6 +48,13 @@ struct TableOptions {
     // A private table: the chief accepts or rejects the candidates in the other seats
     // before the game; a rejected computer candidate's seat goes to the next one.
     bool privateTable = false;
+    // An item offer after each deal: three items, five tokens a seat for the visit;
+    // the third item is sold out, so its purchase is refused.
+    bool items = false;
+    // Lucky tiles drawn for each hand and shown at the deal; they bring no points.
+    bool luckyTiles = false;
+    // The stake's rate for every hand, announced at each deal (0: the stake stays).
+    double riseStake = 0;
     // Tests: fixed tiles for hand n (0 first) before the deal; seats by sequence ("0".."3").
     std::function<void(Wall&, int hand)> arrangeWall;
 };
@@ -110,8 +117,8 @@ public:
     const DealState& dealState() const { return deal_; }
     // The sequence of the seat whose wall was broken (the dice count from the banker).
     int breakWallSequence() const;
-    // What the table waits for from the seat: "start", "seats", "deal", "flower",
-    // "draw", "turn", "claim", "rob", "hand", "cycle", or "" for nothing.
+    // What the table waits for from the seat: "start", "seats", "items", "deal",
+    // "flower", "draw", "turn", "claim", "rob", "hand", "cycle", or "" for nothing.
     std::string awaited(int seat) const;
 
 private:
@@ -121,6 +128,7 @@ private:
         SeatCeremony,
         DealWait,
         Flowers,
+        ItemOffer,
         Draw,
         Turn,
         Claim,
@@ -149,6 +157,8 @@ private:
         long cycleMoney = 0, cycleScore = 0, tableMoney = 0;
         int cycleWins = 0;
         bool accepted = false; // by the chief of a private table
+        int tokensLeft = 0;
+        int tokenBought = 0; // the item bought for the running hand, 0 none
     };
     struct TurnOffer {
         bool win = false;
@@ -178,6 +188,10 @@ private:
     void startGame();
     void startHand();
     void deal();
+    void sendLuckyTiles();
+    void onUseItem(int seat, int item, const std::string& line);
+    void endItemOffer();
+    void computerBuys(int seat);
     void nextFlowerSeat(int from);
     void showFlower(int seat, int code);
     // false: the wall is spent and the hand drawn. showFlowers: a flower drawn is
@@ -249,6 +263,8 @@ private:
     uint64_t deadline_ = 0;
     uint64_t computerAt_ = 0;
     bool resumePending_ = false;
+    // The table goes on no earlier than this (a refused purchase's notice is read first).
+    uint64_t holdUntil_ = 0;
 
     // Cycle and hand
     DealState deal_;

@@ -4,11 +4,14 @@
 //            [--cycles N] [--decision-timeout SECONDS] [--scene-timeout SECONDS]
 //            [--hand-over-timeout SECONDS] [--computer-pause MS] [--seats drawn|fixed]
 //            [--flower-win on|off] [--passed-win on|off] [--drawn-reasons on|off]
-//            [--special-draws on|off] [--score-template FILE] [--private]
+//            [--special-draws on|off] [--score-template FILE] [--private] [--items]
+//            [--lucky-tiles] [--rise-stake RATE]
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -29,7 +32,8 @@ int usage() {
                  "                  [--scene-timeout SECONDS] [--hand-over-timeout SECONDS]\n"
                  "                  [--computer-pause MS] [--seats drawn|fixed]\n"
                  "                  [--flower-win on|off] [--passed-win on|off] [--drawn-reasons on|off]\n"
-                 "                  [--special-draws on|off] [--score-template FILE] [--private]\n");
+                 "                  [--special-draws on|off] [--score-template FILE] [--private]\n"
+                 "                  [--items] [--lucky-tiles] [--rise-stake 1.5|2|3|4|6|10]\n");
     return 2;
 }
 
@@ -108,6 +112,18 @@ int main(int argc, char** argv) {
                                : table.computerMs) = n;
         } else if (a == "--private") {
             table.privateTable = true;
+        } else if (a == "--items") {
+            table.items = true;
+        } else if (a == "--lucky-tiles") {
+            table.luckyTiles = true;
+        } else if (a == "--rise-stake") {
+            // Only the rates the table has an announcement for.
+            const char* v = value();
+            std::string t = v ? v : "";
+            const char* const rates[] = {"1.5", "2", "3", "4", "6", "10"};
+            if (std::find(std::begin(rates), std::end(rates), t) == std::end(rates))
+                return usage();
+            table.riseStake = std::strtod(t.c_str(), nullptr);
         } else if (a == "--seats") {
             const char* v = value();
             std::string t = v ? v : "";

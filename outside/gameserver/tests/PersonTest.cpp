@@ -79,6 +79,8 @@ protected:
             say(seat, cs(CS_STARTPLAYING));
         else if (what == "seats")
             say(seat, cs(CS_SEATARRANGED));
+        else if (what == "items")
+            say(seat, cs(CS_ITEMSELECTED));
         else if (what == "deal")
             say(seat, cs(CS_READYTOPLAY));
         else if (what == "hand")
@@ -719,4 +721,149 @@ TEST_F(PersonTable, APrivateTableStartsOnceTheChiefAcceptedEveryCandidate) {
     EXPECT_EQ(linesOf(1, SC_STARTGAME).size(), 1u);
     say(0, answerLine(CS_REJECTUSER, "cpu3"));
     EXPECT_TRUE(logged("the game has started"));
+}
+
+// The item offer: the list at the join, the person's purchase answered and
+// counted, each refusal answered as one and held long enough to be read, the
+// tokens shown on every panel, and the buying's end before the ready line.
+TEST_F(PersonTable, AnItemOfferSellsRefusesAndShowsTheTokensBeforeTheHand) {
+    rules.items = true;
+    open(1, 7);
+    ASSERT_EQ(linesOf(0, SC_ITEMLIST).size(), 1u);
+    const auto list = splitAtBlanks(linesOf(0, SC_ITEMLIST)[0]);
+    ASSERT_EQ(list.size(), 5u + 3u * 4u);
+    EXPECT_EQ(list[2], "0") << "status";
+    EXPECT_EQ(list[3], "5") << "tokens";
+    EXPECT_EQ(list[10], "2001");
+    EXPECT_EQ(list[14], "2002");
+    EXPECT_EQ(list[16], "0") << "the third item is not on sale";
+    EXPECT_EQ(linesOf(0, SC_TOKENCOUNT), std::vector<std::string>{cs(SC_TOKENCOUNT, {0})});
+
+    ASSERT_TRUE(playUntil([&] { return game->awaited(0) == "items"; }, 1));
+    const size_t offered = sent[0].size();
+    EXPECT_TRUE(startsWith(sent[0][offered - 1], SC_DEALTILE));
+    struct Case {
+        int item;
+        const char* why;
+    };
+    const Case refused[] = {{2002, "the item is sold out"}, {1999, "no such item in the offer"}};
+    for (const Case& c : refused) {
+        say(0, cs(CS_USEITEM, {c.item}));
+        EXPECT_EQ(sent[0].back(), cs(SC_REPLY, {CS_USEITEM, 0, 0})) << c.item;
+        EXPECT_TRUE(logged(std::string("refused `103 144 ") + std::to_string(c.item) + "`: " + c.why))
+            << c.item;
+    }
+    say(0, cs(CS_USEITEM, {2001}));
+    say(0, cs(CS_USEITEM, {2000}));
+    EXPECT_TRUE(logged("refused `103 144 2000`: one item a hand"));
+    const std::vector<std::string> answers(sent[0].begin() + static_cast<long>(offered), sent[0].end());
+    EXPECT_EQ(answers,
+              (std::vector<std::string>{cs(SC_REPLY, {CS_USEITEM, 0, 0}), cs(SC_REPLY, {CS_USEITEM, 0, 0}),
+                                        cs(SC_REPLY, {CS_USEITEM, 0, 1}), cs(SC_TOKENCOUNT, {1}),
+                                        cs(SC_REPLY, {CS_USEITEM, 0, 0})}));
+
+    // Done: the refusal's notice stays a while before the buying ends.
+    say(0, cs(CS_ITEMSELECTED));
+    wait(2900);
+    EXPECT_TRUE(linesOf(0, SC_BUYDONE).empty());
+    EXPECT_EQ(game->awaited(0), "");
+    wait(100);
+    ASSERT_EQ(linesOf(0, SC_SHOWTOKEN).size(), 1u);
+    const auto shown = splitAtBlanks(linesOf(0, SC_SHOWTOKEN)[0]);
+    ASSERT_EQ(shown.size(), 2u + 4u * 5u);
+    EXPECT_EQ(std::vector<std::string>(shown.begin() + 2, shown.begin() + 7),
+              (std::vector<std::string>{"acct0", "2001", "1", "0", "4"}));
+    int computersBought = 0;
+    for (int s = 1; s < 4; ++s)
+        computersBought += shown[2 + 5 * s + 1] != "0";
+    EXPECT_GT(computersBought, 0) << "the computer players buy too, so their panels show tokens";
+    for (int s = 0; s < 4; ++s) {
+        ASSERT_FALSE(sent[s].empty());
+        EXPECT_EQ(sent[s].back(), cs(SC_BUYDONE)) << s;
+    }
+    EXPECT_EQ(game->awaited(0), "deal");
+    say(0, cs(CS_READYTOPLAY));
+    EXPECT_NE(game->awaited(0), "deal");
+    // The offer is over; the client's late end of it is dropped quietly, a purchase refused.
+    const size_t before = log.size();
+    say(0, cs(CS_USEITEM, {2000}));
+    EXPECT_EQ(log.size(), before + 1);
+    EXPECT_TRUE(logged("refused `103 144 2000`: no item offer now"));
+}
+
+TEST_F(PersonTable, AnOfferNobodyAnswersEndsAfterTheSceneTimeAndItsLateEndIsDropped) {
+    rules.items = true;
+    open(1, 7);
+    ASSERT_TRUE(playUntil([&] { return game->awaited(0) == "items"; }, 1));
+    wait(30000);
+    EXPECT_EQ(linesOf(0, SC_BUYDONE).size(), 1u);
+    const size_t before = log.size();
+    say(0, cs(CS_ITEMSELECTED));
+    EXPECT_EQ(log.size(), before);
+    EXPECT_EQ(game->awaited(0), "deal");
+}
+
+// Lucky tiles: the table says so at the join and sends three kinds after each
+// deal, drawn apart from the walls, so the same seed deals the same game.
+TEST_F(PersonTable, LuckyTilesFollowEachDealAndLeaveTheWallAsItWas) {
+    open(1, 9);
+    ASSERT_TRUE(playUntil([&] { return game->awaited(0) == "deal"; }, 1));
+    const std::vector<int> plainHand = game->handOf(0);
+    EXPECT_EQ(splitAtBlanks(linesOf(0, SC_SERVERINFO)[0]).back(), "0");
+    EXPECT_TRUE(linesOf(0, SC_LUCKYTILE).empty());
+
+    sent = {};
+    rules.luckyTiles = true;
+    open(1, 9);
+    EXPECT_EQ(splitAtBlanks(linesOf(0, SC_SERVERINFO)[0]).back(), "1");
+    ASSERT_TRUE(playUntil([&] { return game->awaited(0) == "deal"; }, 1));
+    EXPECT_EQ(game->handOf(0), plainHand);
+    for (int s = 0; s < 4; ++s) {
+        ASSERT_GE(sent[s].size(), 4u);
+        std::set<std::string> kinds;
+        for (size_t i = sent[s].size() - 3; i < sent[s].size(); ++i) {
+            ASSERT_TRUE(startsWith(sent[s][i], SC_LUCKYTILE)) << sent[s][i];
+            const int kind = std::stoi(splitAtBlanks(sent[s][i])[2]);
+            EXPECT_GE(kind, 9);
+            EXPECT_LE(kind, 42);
+            kinds.insert(splitAtBlanks(sent[s][i])[2]);
+        }
+        EXPECT_EQ(kinds.size(), 3u) << "three different kinds";
+        EXPECT_TRUE(startsWith(sent[s][sent[s].size() - 4], SC_DEALTILE));
+    }
+}
+
+// A risen stake: announced between the wall's break and the deal of every hand,
+// and every payment is that many times the table's.
+TEST_F(PersonTable, ARisenStakeIsAnnouncedAtEachDealAndMultipliesThePayments) {
+    auto playHands = [&](double rate) {
+        sent = {};
+        rules.riseStake = rate;
+        rules.cycles = 1;
+        rules.rounds = 1;
+        open(1, 3);
+        EXPECT_TRUE(playUntil([&] { return game->handsPlayed() >= 3; }, 1, 20000));
+        return game->tableMoney();
+    };
+    const std::array<long, 4> plain = playHands(0);
+    EXPECT_TRUE(linesOf(0, SC_RISESTAKE).empty());
+    const std::array<long, 4> risen = playHands(1.5);
+    bool paid = false;
+    for (int s = 0; s < 4; ++s) {
+        EXPECT_EQ(risen[s] * 2, plain[s] * 3) << s;
+        paid = paid || plain[s] != 0;
+    }
+    EXPECT_TRUE(paid) << "a seed with a won hand";
+    const auto& lines = sent[0];
+    int announced = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!startsWith(lines[i], SC_RISESTAKE))
+            continue;
+        ++announced;
+        EXPECT_EQ(lines[i], std::to_string(SESSION_DATA) + " " + std::to_string(SC_RISESTAKE) + " 1.5");
+        ASSERT_GT(i, 0u);
+        EXPECT_TRUE(startsWith(lines[i - 1], SC_BREAKWALL));
+    }
+    EXPECT_EQ(announced, static_cast<int>(linesOf(0, SC_DEALTILE).size()));
+    EXPECT_GE(announced, 3);
 }
