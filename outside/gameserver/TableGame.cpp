@@ -67,8 +67,6 @@ struct OfferedItem {
 const OfferedItem kItems[] = {{"聽牌符", 2000, 500, 1}, {"自摸符", 2001, 800, 1}, {"幸運符", 2002, 1200, 0}};
 constexpr int kTokensPerSeat = 5;
 constexpr int kLuckyTilesPerHand = 3;
-// A refused purchase's notice closes with the offer's end; it stays this long first.
-constexpr uint64_t kRefusalNoticeMs = 3000;
 
 } // namespace
 
@@ -578,9 +576,7 @@ void TableGame::actForComputer(int seat) {
         return;
     case Phase::ItemOffer:
         // The client's offer, closed by the offer's end, still says it is done then.
-        readyLate_[seat] = seats_[seat].person ? CS_ITEMSELECTED : 0;
-        if (!seats_[seat].person)
-            computerBuys(seat);
+        readyLate_[seat] = CS_ITEMSELECTED;
         answered(seat);
         return;
     case Phase::CycleOver:
@@ -717,12 +713,14 @@ void TableGame::deal() {
     if (options_.luckyTiles)
         sendLuckyTiles();
     if (options_.items) {
-        for (Seat& seat : seats_)
-            seat.tokenBought = 0;
+        // The computer players choose at once: buying is no move a person follows.
+        for (int s = 0; s < 4; ++s) {
+            seats_[s].tokenBought = 0;
+            if (!seats_[s].person)
+                computerBuys(s);
+        }
         phase_ = Phase::ItemOffer;
-        std::array<bool, 4> all{};
-        all.fill(true);
-        await(all, options_.sceneMs);
+        awaitPeople(options_.sceneMs);
         return;
     }
     phase_ = Phase::DealWait;
@@ -759,7 +757,7 @@ void TableGame::onUseItem(int seat, int item, const std::string& line) {
         refuse(seat, line, why);
         to(seat, Line(SC_REPLY) << static_cast<long>(CS_USEITEM) << 0L << 0L);
         // The refusal's notice is read before the offer's end closes it.
-        holdUntil_ = std::max(holdUntil_, now_ + kRefusalNoticeMs);
+        holdUntil_ = std::max(holdUntil_, now_ + static_cast<uint64_t>(options_.refusalNoticeMs));
         return;
     }
     me.tokenBought = item;

@@ -51,6 +51,8 @@ struct TableOptions {
     // An item offer after each deal: three items, five tokens a seat for the visit;
     // the third item is sold out, so its purchase is refused.
     bool items = false;
+    // A refused purchase's notice closes with the offer's end; the end waits this long.
+    int refusalNoticeMs = 3000;
     // Lucky tiles drawn for each hand and shown at the deal; they bring no points.
     bool luckyTiles = false;
     // The stake's rate for every hand, announced at each deal (0: the stake stays).

@@ -5,7 +5,7 @@
 //            [--hand-over-timeout SECONDS] [--computer-pause MS] [--seats drawn|fixed]
 //            [--flower-win on|off] [--passed-win on|off] [--drawn-reasons on|off]
 //            [--special-draws on|off] [--score-template FILE] [--private] [--items]
-//            [--lucky-tiles] [--rise-stake RATE]
+//            [--refusal-notice SECONDS] [--lucky-tiles] [--rise-stake RATE]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +33,8 @@ int usage() {
                  "                  [--computer-pause MS] [--seats drawn|fixed]\n"
                  "                  [--flower-win on|off] [--passed-win on|off] [--drawn-reasons on|off]\n"
                  "                  [--special-draws on|off] [--score-template FILE] [--private]\n"
-                 "                  [--items] [--lucky-tiles] [--rise-stake 1.5|2|3|4|6|10]\n");
+                 "                  [--items] [--refusal-notice SECONDS] [--lucky-tiles]\n"
+                 "                  [--rise-stake 1.5|2|3|4|6|10]\n");
     return 2;
 }
 
@@ -151,6 +152,11 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "gameserver: %s: %s\n", v, problem.c_str());
                 return 2;
             }
+        } else if (a == "--refusal-notice") {
+            const char* v = value();
+            if (!v || !number(v, 0, 3600, &seconds))
+                return usage();
+            table.refusalNoticeMs = seconds * 1000;
         } else if (a == "--decision-timeout" || a == "--scene-timeout" || a == "--hand-over-timeout") {
             const char* v = value();
             if (!v || !number(v, 1, 3600, &seconds))
