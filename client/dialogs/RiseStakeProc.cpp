@@ -3,6 +3,8 @@
 // only way it ends, and an ending by another way takes the timer with it.
 #include "RiseStakeProc.h"
 
+#include <string>
+
 #include "CGDialog.h"
 #include "CMJ16.h"
 #include "DialogIds.h"
@@ -29,6 +31,9 @@ GUIRESULT InitDialog(CGObject* dialog) {
         ShowItem(dialog, IDC_ANIMATION_RISE_STAKE, 0);
     }
     guiSetTimer(dialog, RISE_STAKE_TIMER, RISE_STAKE_SHOWN_MS, nullptr);
+    // The trace tells a watcher what the table shows; the announcement ends by itself.
+    if (CMJ16* table = TableOf(dialog))
+        table->TraceTalk("rise stake shown " + std::to_string(index));
     return 1;
 }
 

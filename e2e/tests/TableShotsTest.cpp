@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BuyTokenIds.h"
 #include "Camera.h"
 #include "HeldClock.h"
 #include "DialogIds.h"
@@ -432,6 +433,136 @@ TEST(Screenshot, Item) {
     const std::string prefix = e2e::kTracePrefix;
     EXPECT_TRUE(trace.Has(prefix + "panel 0 token 2001 1")) << trace.All();
     e2e::ExpectScenarioPassed(visit);
+}
+
+// The playing server's table options, each reached as in the demo: its game held
+// still (the person's offers left open) with the option on.
+e2e::VisitOptions HeldGameWith(const std::vector<std::string>& more) {
+    e2e::VisitOptions options;
+    options.serverArgs = HeldGame("7");
+    options.serverArgs.insert(options.serverArgs.end(), more.begin(), more.end());
+    options.serverExitMs = 3000;
+    options.giveUpSeconds = 600;
+    return options;
+}
+
+// Photographs as Photographer does, and once the item offer shows picks `choice`
+// and confirms it by clicks, as a person buys.
+class ItemBuyer : public Photographer {
+public:
+    ItemBuyer(std::vector<Shot> shots, e2e::TraceLines& trace, int choice)
+        : Photographer(std::move(shots)), m_trace(trace), m_choice(choice) {
+        Idle();
+    }
+
+    bool OnIdle(const e2e::ServerTraffic& traffic) override {
+        e2e::TableInput* input = Input();
+        if (input && !m_clicked && input->Idle() &&
+            m_trace.Has(std::string(e2e::kTracePrefix) + "buy token offer 3 10")) {
+            input->Pause(1000);
+            input->Click(input->Control(IDC_BUY_TOKEN, m_choice));
+            input->Pause(1000);
+            input->Click(input->Control(IDC_BUY_TOKEN_CONFIRM, IDC_BUY_TOKEN_CONFIRM_OK));
+            m_clicked = true;
+        }
+        return Photographer::OnIdle(traffic);
+    }
+
+private:
+    e2e::TraceLines& m_trace;
+    int m_choice;
+    bool m_clicked = false;
+};
+
+// `--items`: the person buys the second item; once the buying has ended the panels
+// show the tokens used, the own and a computer player's.
+TEST(Screenshot, ItemsBought) {
+    e2e::HeldClockScope clock;
+    e2e::TraceLines trace;
+    e2e::TraceScope tracing(trace);
+    // The clock is held from the item list at the join: the offer's ten seconds count in passes.
+    ItemBuyer person({{"items-bought.png", Line("acct0 -> 103 120"), 1500, "acct0 <- 103 212"}}, trace,
+                     IDC_BUY_TOKEN_CHOICE1);
+    e2e::Visit visit;
+    e2e::RunVisit(HeldGameWith({"--items"}), person, &visit);
+
+    ExpectPictures(person, {"items-bought.png"}, kTableColours);
+    EXPECT_FALSE(visit.gaveUp) << visit.traffic;
+    e2e::ExpectInOrder(visit.traffic,
+                       {"acct0 <- 103 212 0 5 3 ", "acct0 <- 103 215 0", "acct0 <- 103 179 ",
+                        "acct0 -> 103 144 2001", "acct0 <- 103 213 144 0 1", "acct0 <- 103 215 1",
+                        "acct0 -> 103 145", "acct0 <- 103 211 ", "acct0 <- 103 214", "acct0 -> 103 120"});
+    const std::string prefix = e2e::kTracePrefix;
+    EXPECT_TRUE(trace.Has(prefix + "panel 0 token 2001 1")) << trace.All();
+    int computers = 0;
+    for (const std::string& line : e2e::Lines(trace.All()))
+        computers += e2e::StartsWith(line, prefix + "panel ") &&
+                     !e2e::StartsWith(line, prefix + "panel 0 ") && !e2e::EndsWith(line, " token 0 0");
+    EXPECT_GE(computers, 1) << trace.All();
+    e2e::ExpectOnlyExpectedErrors(visit, {});
+}
+
+// `--items`: the third item is sold out; its purchase is refused and the table's
+// notice shows. The offer's end waits past the visit, so the notice stays for the picture.
+TEST(Screenshot, ItemRefused) {
+    e2e::HeldClockScope clock;
+    e2e::TraceLines trace;
+    e2e::TraceScope tracing(trace);
+    ItemBuyer person({{"item-refused.png", Line("acct0 <- 103 213 144 0 0"), 1500, "acct0 <- 103 212"}},
+                     trace, IDC_BUY_TOKEN_CHOICE2);
+    e2e::Visit visit;
+    e2e::RunVisit(HeldGameWith({"--items", "--refusal-notice", "3600"}), person, &visit);
+
+    ExpectPictures(person, {"item-refused.png"}, kTableColours);
+    EXPECT_FALSE(visit.gaveUp) << visit.traffic;
+    e2e::ExpectInOrder(visit.traffic, {"acct0 <- 103 179 ", "acct0 -> 103 144 2002",
+                                       "acct0 <- 103 213 144 0 0", "acct0 -> 103 145"});
+    EXPECT_EQ(visit.traffic.find("acct0 <- 103 214"), std::string::npos) << "the notice was closed";
+    EXPECT_NE(visit.serverOutput.find("acct0: refused `103 144 2002`: the item is sold out"),
+              std::string::npos)
+        << visit.serverOutput;
+    e2e::ExpectOnlyExpectedErrors(visit, {});
+}
+
+// `--lucky-tiles`: the lucky-tile dialog over the dealt table, its three tiles settled.
+TEST(Screenshot, LuckyTiles) {
+    e2e::HeldClockScope clock;
+    // Held from the first tile: each spins a second of the table's clock, counted in passes.
+    Photographer person({{"lucky-tiles.png", Line("acct0 -> 103 120"), 1500, "acct0 <- 103 233 "}});
+    person.Idle();
+    e2e::Visit visit;
+    e2e::RunVisit(HeldGameWith({"--lucky-tiles"}), person, &visit);
+
+    ExpectPictures(person, {"lucky-tiles.png"}, kTableColours);
+    EXPECT_FALSE(visit.gaveUp) << visit.traffic;
+    EXPECT_EQ(Count(visit.traffic, "acct0 <- 103 233 "), 3u) << visit.traffic;
+    e2e::ExpectInOrder(visit.traffic,
+                       {"acct0 <- 103 148 ", "acct0 <- 103 179 ", "acct0 <- 103 233 ", "acct0 -> 103 120"});
+    EXPECT_EQ(visit.errors.find("LuckyTileProc"), std::string::npos) << visit.errors;
+    e2e::ExpectOnlyExpectedErrors(visit, {});
+}
+
+// `--rise-stake 2`: the deal announces the risen stake; the announcement in the
+// middle of its four seconds, then the dealt table with the stake on its strip.
+TEST(Screenshot, RiseStake) {
+    e2e::HeldClockScope clock;
+    e2e::TraceLines trace;
+    e2e::TraceScope tracing(trace);
+    const std::string shown = std::string(e2e::kTracePrefix) + "rise stake shown 1";
+    // Held from the rise's line, before the deal scene reaches its announcement.
+    Photographer person({{"rise-stake.png", [&](const e2e::ServerTraffic&) { return trace.Has(shown); }, 1000,
+                          "acct0 <- 103 208"},
+                         {"rise-stake-table.png", Line("acct0 -> 103 120"), 1500, ""}});
+    person.Idle();
+    e2e::Visit visit;
+    e2e::RunVisit(HeldGameWith({"--rise-stake", "2"}), person, &visit);
+
+    ExpectPictures(person, {"rise-stake.png", "rise-stake-table.png"}, kTableColours);
+    EXPECT_FALSE(visit.gaveUp) << visit.traffic;
+    e2e::ExpectInOrder(visit.traffic, {"acct0 <- 103 177 ", "acct0 <- 103 208 2.0", "acct0 <- 103 179 ",
+                                       "acct0 -> 103 120"});
+    EXPECT_EQ(visit.errors.find("RiseStakeProc"), std::string::npos) << visit.errors;
+    e2e::ExpectOnlyExpectedErrors(visit, {});
 }
 
 TEST(Screenshot, Shuffle) {
