@@ -80,17 +80,23 @@ int TableGame::Meld::kind() const {
 TableGame::TableGame(TableOptions options, Sender send, Logger log, Logger detail)
     : options_(std::move(options)), send_(std::move(send)), log_(std::move(log)), detail_(std::move(detail)),
       random_(options_.seed) {
-    options_.people = std::clamp(options_.people, 0, 4);
+    options_.privateTable = options_.privateTable || options_.candidate;
+    // A candidate's table keeps a seat for its computer owner.
+    options_.people = std::clamp(options_.people, options_.candidate ? 1 : 0, options_.candidate ? 3 : 4);
     options_.rounds = std::clamp(options_.rounds, 1, 4);
     for (int s = options_.people; s < 4; ++s) {
         seats_[s].account = "cpu" + std::to_string(s);
         seats_[s].nickname = plat::utf8ToCp950(kComputerNames[s]);
         seats_[s].joined = true;
+        // The owner's own computer players need no acceptance.
+        seats_[s].accepted = options_.candidate;
     }
     for (int s = 0; s < options_.people; ++s)
         seats_[s].person = true;
     for (Seat& seat : seats_)
         seat.tokensLeft = kTokensPerSeat;
+    if (options_.candidate)
+        chief_ = options_.people;
     if (options_.people == 0) {
         phase_ = Phase::WaitStart;
         resumePending_ = true;
@@ -583,6 +589,13 @@ void TableGame::actForComputer(int seat) {
         // A person who does not answer the cycle's result leaves, as the client's dialog does.
         playOn_[seat] = !seats_[seat].person;
         readyLate_[seat] = seats_[seat].person ? CS_READYTONEXTROUND : 0;
+        answered(seat);
+        return;
+    case Phase::WaitStart:
+        if (options_.candidate && seat == chief_) {
+            ownerAnswers();
+            return;
+        }
         answered(seat);
         return;
     default:
@@ -1325,6 +1338,10 @@ int TableGame::join(const std::string& account, const std::string& nickname, uin
             full = full && seats_[p].joined;
         if (full) {
             phase_ = Phase::WaitStart;
+            if (options_.candidate) {
+                awaitOwner(static_cast<uint64_t>(std::max(0, options_.ownerPauseMs)));
+                return s;
+            }
             std::array<bool, 4> chief{};
             chief[chief_] = seats_[chief_].connected;
             // A private table starts when its chief has accepted everyone, however long that takes.
@@ -1349,6 +1366,17 @@ void TableGame::leave(int seat, uint64_t now) {
         return;
     }
     toOthers(seat, Line(SC_AUTO) << static_cast<long>(seat) << 1L);
+    // The owner turned a person away: once nobody is left waiting, the table closes.
+    bool turnedAway = false, anyoneLeft = false;
+    for (const Seat& s : seats_) {
+        turnedAway = turnedAway || s.rejected;
+        anyoneLeft = anyoneLeft || (s.person && s.connected);
+    }
+    if (phase_ == Phase::WaitStart && turnedAway && !anyoneLeft) {
+        log_("the owner turned the candidates away; the table closes");
+        phase_ = Phase::Finished;
+        return;
+    }
     tick(now);
 }
 
@@ -1471,6 +1499,9 @@ void TableGame::receive(int seat, const std::string& line, uint64_t now) {
     }
     case CS_CHAT:
         toAll(std::string(Line(SC_CHAT) << me.account) + " " + textAfter(2));
+        // A candidate who speaks up is answered by the computer owner at once.
+        if (options_.candidate && phase_ == Phase::WaitStart && waiting_[chief_] && !me.accepted)
+            computerAt_ = now_;
         break;
     case CS_PLAYSPEECH:
         toAll(Line(SC_PHRASE) << static_cast<long>(seat) << 0L << f[0]);
@@ -1591,6 +1622,34 @@ bool TableGame::everyoneAccepted() const {
         if (s != chief_ && (!seats_[s].joined || !seats_[s].accepted))
             return false;
     return true;
+}
+
+void TableGame::awaitOwner(uint64_t pauseMs) {
+    std::array<bool, 4> owner{};
+    owner[chief_] = true;
+    await(owner, kPrivateStartWaitMs);
+    computerAt_ = now_ + pauseMs;
+}
+
+// The computer owner answers every person waiting; the game starts once all are in.
+void TableGame::ownerAnswers() {
+    for (int s = 0; s < 4; ++s) {
+        Seat& candidate = seats_[s];
+        if (!candidate.person || candidate.accepted || candidate.rejected)
+            continue;
+        if (options_.ownerAccepts) {
+            candidate.accepted = true;
+            log_(candidate.account + " is accepted by the owner " + seats_[chief_].account);
+            to(s, Line(SC_ACCEPT));
+        } else {
+            candidate.rejected = true;
+            log_(candidate.account + " is rejected by the owner " + seats_[chief_].account);
+            to(s, Line(SC_REJECT));
+        }
+    }
+    // A turned-away candidate leaves by himself; the table waits for that.
+    if (everyoneAccepted())
+        answered(chief_);
 }
 
 void TableGame::onCandidateLine(int seat, int code, const std::string& account, const std::string& line) {

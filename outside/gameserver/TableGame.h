@@ -57,6 +57,12 @@ struct TableOptions {
     bool luckyTiles = false;
     // The stake's rate for every hand, announced at each deal (0: the stake stays).
     double riseStake = 0;
+    // The person is a candidate instead: a computer owns the private table (the
+    // first computer seat is its chief) and answers the people in the seats before
+    // its own after ownerPauseMs, or at once when a candidate chats.
+    bool candidate = false;
+    bool ownerAccepts = true;
+    int ownerPauseMs = 5000;
     // Tests: fixed tiles for hand n (0 first) before the deal; seats by sequence ("0".."3").
     std::function<void(Wall&, int hand)> arrangeWall;
 };
@@ -161,6 +167,7 @@ private:
         bool accepted = false; // by the chief of a private table
         int tokensLeft = 0;
         int tokenBought = 0; // the item bought for the running hand, 0 none
+        bool rejected = false; // a person the computer owner turned away
     };
     struct TurnOffer {
         bool win = false;
@@ -235,6 +242,9 @@ private:
     // A private table's chief answering a candidate; false when the line was refused.
     void onCandidateLine(int seat, int code, const std::string& account, const std::string& line);
     bool everyoneAccepted() const;
+    // The computer owner's wait for its candidates, and its answer.
+    void awaitOwner(uint64_t pauseMs);
+    void ownerAnswers();
     // A pass or a claim for an offer to the seat that is over: true when the line is one (noted, dropped).
     bool lateAnswer(int seat, int code, const std::vector<long>& f, const std::string& line);
 

@@ -6,6 +6,7 @@
 //            [--flower-win on|off] [--passed-win on|off] [--drawn-reasons on|off]
 //            [--special-draws on|off] [--score-template FILE] [--private] [--items]
 //            [--refusal-notice SECONDS] [--lucky-tiles] [--rise-stake RATE]
+//            [--candidate] [--owner-answer accept|reject] [--owner-pause MS]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +35,8 @@ int usage() {
                  "                  [--flower-win on|off] [--passed-win on|off] [--drawn-reasons on|off]\n"
                  "                  [--special-draws on|off] [--score-template FILE] [--private]\n"
                  "                  [--items] [--refusal-notice SECONDS] [--lucky-tiles]\n"
-                 "                  [--rise-stake 1.5|2|3|4|6|10]\n");
+                 "                  [--rise-stake 1.5|2|3|4|6|10]\n"
+                 "                  [--candidate] [--owner-answer accept|reject] [--owner-pause MS]\n");
     return 2;
 }
 
@@ -98,19 +100,22 @@ int main(int argc, char** argv) {
             table.seed = std::strtoull(v, &end, 10);
             if (*end)
                 return usage();
-        } else if (a == "--people" || a == "--rounds" || a == "--cycles" || a == "--computer-pause") {
+        } else if (a == "--people" || a == "--rounds" || a == "--cycles" || a == "--computer-pause" ||
+                   a == "--owner-pause") {
             const char* v = value();
             int n = 0;
             if (!v || !number(v, a == "--rounds" ? 1 : 0,
-                              a == "--people"   ? 4
-                              : a == "--rounds" ? 4
-                                                : 100000,
+                              a == "--people"        ? 4
+                              : a == "--rounds"      ? 4
+                              : a == "--owner-pause" ? 86400000
+                                                     : 100000,
                               &n))
                 return usage();
-            (a == "--people"   ? table.people
-             : a == "--rounds" ? table.rounds
-             : a == "--cycles" ? table.cycles
-                               : table.computerMs) = n;
+            (a == "--people"           ? table.people
+             : a == "--rounds"         ? table.rounds
+             : a == "--cycles"         ? table.cycles
+             : a == "--computer-pause" ? table.computerMs
+                                       : table.ownerPauseMs) = n;
         } else if (a == "--private") {
             table.privateTable = true;
         } else if (a == "--items") {
@@ -125,6 +130,14 @@ int main(int argc, char** argv) {
             if (std::find(std::begin(rates), std::end(rates), t) == std::end(rates))
                 return usage();
             table.riseStake = std::strtod(t.c_str(), nullptr);
+        } else if (a == "--candidate") {
+            table.candidate = true;
+        } else if (a == "--owner-answer") {
+            const char* v = value();
+            std::string t = v ? v : "";
+            if (t != "accept" && t != "reject")
+                return usage();
+            table.ownerAccepts = t == "accept";
         } else if (a == "--seats") {
             const char* v = value();
             std::string t = v ? v : "";
@@ -197,6 +210,11 @@ int main(int argc, char** argv) {
     if (play) {
         if (!scenarioPath.empty() || checkOnly)
             return usage();
+        // The computer owner keeps a seat of its own.
+        if (table.candidate && table.people > 3) {
+            std::fprintf(stderr, "gameserver: --candidate leaves the owner a seat: --people 3 at most\n");
+            return 2;
+        }
         gameserver::PlayOptions playOptions;
         playOptions.port = options.port;
         playOptions.verbose = options.verbose;

@@ -867,3 +867,56 @@ TEST_F(PersonTable, ARisenStakeIsAnnouncedAtEachDealAndMultipliesThePayments) {
     EXPECT_EQ(announced, static_cast<int>(linesOf(0, SC_DEALTILE).size()));
     EXPECT_GE(announced, 3);
 }
+
+// The person as a candidate at a computer owner's private table: the owner is the
+// chief, answers after its pause (or at once when the candidate chats), and the
+// game starts only once it has accepted; a rejected candidate gets no game.
+TEST_F(PersonTable, ACandidateWaitsForTheComputerOwnersAnswer) {
+    struct Case {
+        const char* name;
+        bool accepts;
+        bool chats;
+    };
+    for (const Case& c : {Case{"accepted after the pause", true, false},
+                          Case{"accepted on a chat", true, true}, Case{"rejected", false, false}}) {
+        SCOPED_TRACE(c.name);
+        sent = {};
+        log.clear();
+        rules.candidate = true;
+        rules.ownerAccepts = c.accepts;
+        rules.ownerPauseMs = 60000;
+        open(1, 7);
+        ASSERT_EQ(linesOf(0, SC_SERVERINFO).size(), 1u);
+        EXPECT_EQ(splitAtBlanks(linesOf(0, SC_SERVERINFO)[0])[2], "1") << "the table says it is private";
+        EXPECT_EQ(linesOf(0, SC_PLAYERTYPE), std::vector<std::string>{cs(SC_PLAYERTYPE, {0})});
+        EXPECT_EQ(linesOf(0, SC_CHIEF), std::vector<std::string>{std::to_string(SESSION_DATA) + " " +
+                                                                 std::to_string(SC_CHIEF) + " cpu1"});
+        EXPECT_EQ(game->chiefSeat(), 1);
+
+        // The candidate can neither start the table nor answer for the owner.
+        say(0, cs(CS_STARTPLAYING));
+        EXPECT_TRUE(logged("only the chief starts the game"));
+        say(0, std::to_string(SESSION_DATA) + " " + std::to_string(CS_ACCEPTUSER) + " acct0");
+        EXPECT_TRUE(logged("only the chief of a private table answers candidates"));
+        wait(59000);
+        EXPECT_TRUE(linesOf(0, SC_ACCEPT).empty() && linesOf(0, SC_REJECT).empty())
+            << "the owner still thinks";
+
+        if (c.chats)
+            say(0, std::to_string(SESSION_DATA) + " " + std::to_string(CS_CHAT) + " hello");
+        else
+            wait(1000);
+        EXPECT_EQ(linesOf(0, SC_ACCEPT).size(), c.accepts ? 1u : 0u);
+        EXPECT_EQ(linesOf(0, SC_REJECT).size(), c.accepts ? 0u : 1u);
+        wait(3600 * 1000);
+        EXPECT_EQ(linesOf(0, SC_STARTGAME).size(), c.accepts ? 1u : 0u);
+        if (c.accepts) {
+            EXPECT_TRUE(playUntil([&] { return game->handsPlayed() >= 1; }, 1)) << "the candidate plays";
+            continue;
+        }
+        EXPECT_FALSE(game->finished()) << "the table waits for the candidate to go";
+        say(0, std::to_string(QUIT_REQUEST));
+        EXPECT_TRUE(game->finished());
+        EXPECT_TRUE(linesOf(0, SC_STARTGAME).empty());
+    }
+}
