@@ -31,6 +31,9 @@ GUIRESULT InitDialog(CGObject* dialog) {
         dot = 0;
     UpdateDot(dialog);
     guiSetTimer(dialog, WAIT_ACCEPT_DOT_TIMER, 1000, nullptr);
+    // An outside viewer (and a person in a test) learns that the candidate waits.
+    if (CMJ16* table = TableOf(dialog))
+        table->TraceTalk("wait accept shown");
     return 1;
 }
 
@@ -74,6 +77,8 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
         return 0;
     case GUIM_ENDDIALOG:
         guiKillTimer(dialog, WAIT_ACCEPT_DOT_TIMER);
+        if (CMJ16* table = TableOf(dialog))
+            table->TraceTalk("wait accept ended");
         return 0;
     default:
         return GUI_NOT_HANDLED;

@@ -25,7 +25,9 @@
 #include "TableVisit.h"
 #include "TemperIds.h"
 #include "TestEnv.h"
+#include "TraceLines.h"
 #include "UserListIds.h"
+#include "WaitAcceptIds.h"
 #include "plat/MessageQueue.h"
 #include "plat/Messages.h"
 #include "rc/RC.h"
@@ -51,9 +53,16 @@ constexpr int kRestPasses = 20;
 // before has run; between them the pictures asked for so far are developed.
 class Photographer : public e2e::VisitWatch {
 public:
+    // With `trace`, acts may also wait for what the table traced.
+    explicit Photographer(e2e::TraceLines* trace = nullptr) : m_trace(trace) {}
     // The next act waits until the traffic holds `line`.
     Photographer& After(std::string line) {
         m_cue = std::move(line);
+        return *this;
+    }
+    // The next act also waits until the table has traced `line`.
+    Photographer& AfterTrace(std::string line) {
+        m_traceCue = std::move(line);
         return *this;
     }
     // A click on the control, `shiftedBy` the width of another of the dialog's
@@ -124,6 +133,8 @@ public:
             const Act& act = m_acts[m_next];
             if (!act.cue.empty() && !traffic.Contains(act.cue))
                 return false;
+            if (!act.traceCue.empty() && (!m_trace || !m_trace->Has(e2e::kTracePrefix + act.traceCue)))
+                return false;
             if (!Give(act))
                 return true;
             ++m_next;
@@ -144,6 +155,7 @@ private:
         int c = 0;
         std::string text; // typed, or the picture's file
         std::string cue;
+        std::string traceCue;
     };
 
     Photographer& Add(Act::Kind kind, int a = 0, int b = 0, int c = 0) {
@@ -154,6 +166,8 @@ private:
         act.c = c;
         act.cue = std::move(m_cue);
         m_cue.clear();
+        act.traceCue = std::move(m_traceCue);
+        m_traceCue.clear();
         m_acts.push_back(std::move(act));
         return *this;
     }
@@ -238,6 +252,8 @@ private:
     std::map<int, e2e::Box> m_icons;
     std::vector<Act> m_acts;
     std::string m_cue;
+    std::string m_traceCue;
+    e2e::TraceLines* m_trace = nullptr;
     size_t m_next = 0;
     // Whether the visit is closed (WM_CLOSE) once every act is given and every
     // picture developed; a person who leaves has the table end it.
@@ -325,6 +341,47 @@ TEST(Screenshot, Accept) {
     // Selecting only shows the record: nobody is accepted or rejected.
     EXPECT_EQ(visit.traffic.find("acct0 -> 103 103 "), std::string::npos) << visit.traffic;
     EXPECT_EQ(visit.traffic.find("acct0 -> 103 104 "), std::string::npos) << visit.traffic;
+    e2e::ExpectOnlyExpectedErrors(visit, {});
+}
+
+// The person as a candidate at a computer's private table: the table waits in the
+// wait-accept dialog (the pointer on its give-up button, found by the dialog's ids
+// header), the person asks to be let in on the chat line, the owner accepts, and the
+// dialog gives way to the game: the dealt table.
+TEST(Screenshot, Candidate) {
+    e2e::TraceLines trace;
+    e2e::TraceScope traced(trace);
+    Photographer person(&trace);
+    constexpr const char* kAsk = "hello";
+    person.After("acct0 <- 103 162 cpu1")
+        .AfterTrace("wait accept shown")
+        .Hover(IDC_WAIT_ACCEPT, IDC_WAIT_ACCEPT_GIVE_UP)
+        .Shoot("candidate-wait.png")
+        .Click(IDC_OPTION, IDC_EDITBOX_CHAT)
+        .Type(kAsk + std::string("\r"))
+        .After("acct0 <- 103 150")
+        .AfterTrace("wait accept ended")
+        .Pause(0)
+        .Await("acct0 -> 103 120")
+        .Pause(3000)
+        .Shoot("candidate-table.png");
+    e2e::VisitOptions options;
+    // The owner thinks longer than any visit takes: only the person's chat line has it answer.
+    options.serverArgs = {
+        "--play",   "--people",           "1",    "--seats",         "fixed", "--candidate", "--owner-pause",
+        "86400000", "--decision-timeout", "3600", "--scene-timeout", "3600"};
+    e2e::Visit visit;
+    e2e::RunVisit(options, person, &visit);
+
+    ExpectAllGiven(person, visit);
+    ExpectPictures(person, {"candidate-wait.png", "candidate-table.png"});
+    e2e::ExpectInOrder(visit.traffic, {"acct0 <- 103 148 1 ", "acct0 <- 103 161 0", "acct0 <- 103 162 cpu1",
+                                       std::string("acct0 -> 103 118 ") + kAsk, "acct0 <- 103 150",
+                                       "acct0 <- 103 152", "acct0 -> 103 120"});
+    e2e::ExpectInOrder(trace.All(), {"wait accept shown", "wait accept ended"});
+    // A candidate neither starts the table nor answers for its owner.
+    EXPECT_EQ(visit.traffic.find("acct0 -> 103 108"), std::string::npos) << visit.traffic;
+    EXPECT_EQ(visit.traffic.find("refused"), std::string::npos) << visit.traffic;
     e2e::ExpectOnlyExpectedErrors(visit, {});
 }
 
