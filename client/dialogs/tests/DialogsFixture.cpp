@@ -15,7 +15,9 @@
 #include "TestEnv.h"
 #include "TextIds.h"
 #include "WindowProc.h"
+#include "plat/MessageQueue.h"
 #include "plat/Messages.h"
+#include "plat/Window.h"
 
 namespace dialogs_test {
 
@@ -114,13 +116,51 @@ void DialogsTest::Press(int key) {
     client->GUIMessageCallback(GUIM_KEYUP, key, 0);
 }
 
-void DialogsTest::TypeAtHost(const std::string& bytes) {
+namespace {
+
+intptr_t HostProc(plat::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return WindowProc(window, message, wParam, lParam);
+}
+
+void PumpWindow() {
+    plat::Msg msg;
+    while (plat::peekMessage(&msg, nullptr, 0, 0, plat::PM_REMOVE))
+        plat::dispatchMessage(&msg);
+}
+
+} // namespace
+
+void DialogsTest::TypeAtHost(const std::string& utf8) {
+    // A window of the host's own class procedure: the platform turns each text
+    // event into one character message per CP950 byte, and a key into its own.
+    constexpr const char* kClass = "TilehallTypingTest";
+    plat::unregisterClass(kClass);
+    plat::registerClass(kClass, HostProc, plat::CS_DBLCLKS);
     ResetMJEntry();
+    plat::WindowHandle window = plat::createWindow(kClass, "t", plat::WS_POPUP, 0, 0, 200, 100);
+    ASSERT_NE(window, nullptr);
+    // The window's own start-up messages reach no client.
+    PumpWindow();
     MJEntry().SetClient(client.get());
-    for (char c : bytes)
-        WindowProc(nullptr, plat::WM_CHAR, static_cast<unsigned char>(c), 1);
-    // The entry object outlives the test's client.
+    for (size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        const std::string character = utf8.substr(i, length);
+        i += length;
+        if (character == "\b" || character == "\r") {
+            const int key = character == "\b" ? plat::VK_BACK : plat::VK_RETURN;
+            plat::simulateKey(window, key, true);
+            plat::simulateKey(window, key, false);
+        } else {
+            plat::simulateText(window, character.c_str());
+        }
+        PumpWindow();
+    }
+    // The entry object outlives the test's client; the window's end reaches none.
     ResetMJEntry();
+    plat::destroyWindow(window);
+    PumpWindow();
+    plat::unregisterClass(kClass);
 }
 
 bool DialogsTest::Shown(int id) const {

@@ -39,9 +39,11 @@ protected:
     void Release(int id, int x, int y);
     // A key pressed at the table: down, then up.
     void Press(int key);
-    // CP950 bytes typed at the host's window: one character message per byte through
-    // the host's window procedure and entry object, as the platform hands them in.
-    void TypeAtHost(const std::string& bytes);
+    // UTF-8 text typed at a window of the host's procedure, a character at a time
+    // through the platform's own text events ("\b" and "\r" the Backspace and Enter keys): each becomes
+    // one character message per CP950 byte through the host's window procedure and
+    // entry object, as a person's typing does.
+    void TypeAtHost(const std::string& utf8);
     // The control is there and shown, there and enabled, both; the id of the dialog's
     // own focus item (-1 for none).
     bool Shown(int id) const;

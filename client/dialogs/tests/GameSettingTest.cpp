@@ -339,13 +339,43 @@ TEST_F(GameSettingDialog, ChineseTextTypedThroughTheHostsWindowKeepsEveryCharact
     TypeAtHost(std::string(std::string("Lobby").size(), '\b'));
     ASSERT_EQ(Text(IDC_GAME_SETTING_TABLE_NAME), "");
     const std::string typed = plat::utf8ToCp950("ab中文cd");
-    TypeAtHost(typed);
+    TypeAtHost("ab中文cd");
     EXPECT_EQ(Text(IDC_GAME_SETTING_TABLE_NAME), typed);
     // A blank typed between two characters still goes; the characters stay whole.
-    TypeAtHost(" " + plat::utf8ToCp950("桌"));
+    TypeAtHost(" 桌");
     EXPECT_EQ(Text(IDC_GAME_SETTING_TABLE_NAME), typed + plat::utf8ToCp950("桌"));
+    // Backspace takes the last character whole, both its bytes.
+    TypeAtHost("\b\b\b");
+    EXPECT_EQ(Text(IDC_GAME_SETTING_TABLE_NAME), plat::utf8ToCp950("ab中文"));
+    TypeAtHost("桌");
     Click(IDC_GAME_SETTING_OK);
-    EXPECT_EQ(std::string(g_GameSetting.strTableName.c_str()), typed + plat::utf8ToCp950("桌"));
+    EXPECT_EQ(std::string(g_GameSetting.strTableName.c_str()), plat::utf8ToCp950("ab中文桌"));
+}
+
+// The twentieth character of the name may be a double-byte one; a twenty-first is
+// refused whole, neither byte left behind.
+TEST_F(GameSettingDialog, AChineseTwentiethCharacterTypedAtTheHostFitsAndATwentyFirstDoesNot) {
+    ASSERT_NE(Open(), nullptr);
+    Click(IDC_GAME_SETTING_TABLE_NAME);
+    TypeAtHost(std::string(std::string("Lobby").size(), '\b'));
+    TypeAtHost(std::string(19, 'n') + "桌");
+    const std::string twenty = std::string(19, 'n') + plat::utf8ToCp950("桌");
+    EXPECT_EQ(Text(IDC_GAME_SETTING_TABLE_NAME), twenty);
+    TypeAtHost("中x");
+    EXPECT_EQ(Text(IDC_GAME_SETTING_TABLE_NAME), twenty);
+}
+
+// The count-down box takes digits only: a Chinese character typed there leaves
+// neither of its bytes, and the digit typed between two counts.
+TEST_F(GameSettingDialog, TheCountDownBoxTypedAtTheHostTakesNoByteOfAChineseCharacter) {
+    ASSERT_NE(Open(), nullptr);
+    Click(IDC_GAME_SETTING_COUNTDOWN);
+    ASSERT_EQ(Focused(), IDC_GAME_SETTING_COUNTDOWN);
+    TypeAtHost("\b");
+    ASSERT_EQ(Text(IDC_GAME_SETTING_COUNTDOWN), "");
+    TypeAtHost("中9中");
+    EXPECT_EQ(Text(IDC_GAME_SETTING_COUNTDOWN), "9");
+    EXPECT_EQ(g_GameSetting.nCountDown, 9);
 }
 
 TEST_F(GameSettingDialog, OkCancelEscapeAndCloseHandTheEndToTheTable) {

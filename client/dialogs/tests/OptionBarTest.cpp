@@ -114,9 +114,17 @@ TEST_F(OptionBar, AChatLineOfThirtyFiveCharactersSendsItself) {
 TEST_F(OptionBar, ChineseTextTypedAtTheHostsWindowReachesTheChatLineWhole) {
     Click(IDC_EDITBOX_CHAT);
     ASSERT_TRUE(client->ChatHasFocus());
-    const std::string typed = plat::utf8ToCp950("ab中文cd");
-    TypeAtHost(typed);
-    EXPECT_EQ(ChatText(), typed);
+    TypeAtHost("ab中文cd");
+    EXPECT_EQ(ChatText(), plat::utf8ToCp950("ab中文cd"));
+    // Backspace takes the last character whole; Enter sends the line as typed.
+    TypeAtHost("\b\b\b桌\r");
+    EXPECT_EQ(ChatText(), "");
+    EXPECT_EQ(SentLines(), std::vector<std::string>{"103 118 " + plat::utf8ToCp950("ab中桌")});
+    // A Chinese thirty-fifth character sends the line by itself once its trail is in.
+    TypeAtHost(std::string(34, 'x') + "中");
+    EXPECT_EQ(SentLines(),
+              std::vector<std::string>{"103 118 " + std::string(34, 'x') + plat::utf8ToCp950("中")});
+    EXPECT_EQ(ChatText(), "");
 }
 
 TEST_F(OptionBar, TheChatLimitCountsBig5CharactersWhole) {

@@ -190,6 +190,19 @@ TEST_F(ScoreDetail, TypedAndSteppedValuesStayInTheItemsRange) {
     EXPECT_EQ(Text(IDC_TEXT_BONUS_UNIT1 + 1), "15");
 }
 
+// An item's box takes digits only: a Chinese character typed at the host's window
+// leaves neither of its bytes, and the digit after it counts.
+TEST_F(ScoreDetail, AnItemBoxTypedAtTheHostTakesNoByteOfAChineseCharacter) {
+    List({3});
+    g_ScoreDetail.nItemValue[3] = 4;
+    Open();
+    Click(Edit(0));
+    ASSERT_EQ(Focused(), Edit(0));
+    TypeAtHost("\b中7");
+    EXPECT_EQ(Text(Edit(0)), "7");
+    EXPECT_EQ(g_ScoreDetail.nItemValue[3], 7);
+}
+
 // Only the rule of the item that changed applies, and only when it is above 0; an
 // unrelated edit leaves 30 and 33 both above 0 as a loaded template had them.
 TEST_F(ScoreDetail, AChangedItemZeroesOnlyTheItemsItsRuleNames) {
