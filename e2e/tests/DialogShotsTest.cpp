@@ -100,6 +100,12 @@ public:
         m_close = false;
         return *this;
     }
+    // The acts before end the visit from the table's side: it goes by itself once
+    // the server has closed.
+    Photographer& TableLeaves() {
+        m_close = false;
+        return *this;
+    }
     // The picture, once what the acts before opened has faded in.
     Photographer& Shoot(std::string file) {
         Pause(kFadeMs);
@@ -383,6 +389,36 @@ TEST(Screenshot, Candidate) {
     EXPECT_EQ(visit.traffic.find("acct0 -> 103 108"), std::string::npos) << visit.traffic;
     EXPECT_EQ(visit.traffic.find("refused"), std::string::npos) << visit.traffic;
     e2e::ExpectOnlyExpectedErrors(visit, {});
+}
+
+// A candidate the owner turns away: the wait-accept dialog says so, Space gives up
+// (the dialog's own key), and the table leaves; the server then closes the table.
+TEST(Screenshot, CandidateRejected) {
+    e2e::TraceLines trace;
+    e2e::TraceScope traced(trace);
+    Photographer person(&trace);
+    person.After("acct0 <- 103 151")
+        .AfterTrace("wait accept shown")
+        .Away()
+        .Shoot("candidate-rejected.png")
+        .Key(plat::VK_SPACE)
+        .TableLeaves();
+    e2e::VisitOptions options;
+    options.serverArgs = {
+        "--play", "--people",      "1", "--seats",         "fixed", "--candidate", "--owner-answer",
+        "reject", "--owner-pause", "0", "--scene-timeout", "3600"};
+    e2e::Visit visit;
+    e2e::RunVisit(options, person, &visit);
+
+    ExpectAllGiven(person, visit);
+    ExpectPictures(person, {"candidate-rejected.png"});
+    e2e::ExpectVisitEndedInOrder(visit);
+    e2e::ExpectInOrder(visit.traffic, {"acct0 <- 103 162 cpu1", "acct0 <- 103 151", "acct0 -> 105",
+                                       "(the owner turned the candidates away; the table closes)"});
+    e2e::ExpectInOrder(trace.All(), {"wait accept shown", "wait accept ended"});
+    EXPECT_EQ(visit.traffic.find("acct0 <- 103 152"), std::string::npos)
+        << "no game for a rejected candidate";
+    e2e::ExpectOnlyExpectedErrors(visit, {}, true);
 }
 
 // The game setting dialog a table started in create mode opens with, after a
