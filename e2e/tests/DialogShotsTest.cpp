@@ -82,6 +82,12 @@ public:
         m_acts.back().text = std::move(text);
         return *this;
     }
+    // UTF-8 text through the platform's text events, as a person's typing comes.
+    Photographer& TypeText(std::string utf8) {
+        Add(Act::Kind::TypeText);
+        m_acts.back().text = std::move(utf8);
+        return *this;
+    }
     Photographer& Pause(uint32_t tableMs) { return Add(Act::Kind::Pause, static_cast<int>(tableMs)); }
     Photographer& Passes(int passes) { return Add(Act::Kind::Passes, passes); }
     // Nothing until the traffic holds the line.
@@ -155,7 +161,18 @@ public:
 
 private:
     struct Act {
-        enum class Kind { Click, Hover, Point, Key, Type, Pause, Passes, Slide, Shoot } kind = Kind::Pause;
+        enum class Kind {
+            Click,
+            Hover,
+            Point,
+            Key,
+            Type,
+            TypeText,
+            Pause,
+            Passes,
+            Slide,
+            Shoot
+        } kind = Kind::Pause;
         int a = 0;
         int b = 0;
         int c = 0;
@@ -213,6 +230,9 @@ private:
             return true;
         case Act::Kind::Type:
             m_input->Type(act.text);
+            return true;
+        case Act::Kind::TypeText:
+            m_input->TypeText(act.text);
             return true;
         case Act::Kind::Pause:
             m_input->Pause(static_cast<uint32_t>(act.a));
@@ -358,13 +378,15 @@ TEST(Screenshot, Candidate) {
     e2e::TraceLines trace;
     e2e::TraceScope traced(trace);
     Photographer person(&trace);
-    constexpr const char* kAsk = "hello";
+    // Asked in Chinese, typed as the platform hands typing over: a byte at a time.
+    constexpr const char* kAsk = "請讓我入座";
     person.After("acct0 <- 103 162 cpu1")
         .AfterTrace("wait accept shown")
         .Hover(IDC_WAIT_ACCEPT, IDC_WAIT_ACCEPT_GIVE_UP)
         .Shoot("candidate-wait.png")
         .Click(IDC_OPTION, IDC_EDITBOX_CHAT)
-        .Type(kAsk + std::string("\r"))
+        .TypeText(kAsk)
+        .Type("\r")
         .After("acct0 <- 103 150")
         .AfterTrace("wait accept ended")
         .Pause(0)

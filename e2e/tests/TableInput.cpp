@@ -146,6 +146,16 @@ void TableInput::Type(const std::string& text) {
         m_steps.push_back({InputStep::Kind::Char, static_cast<unsigned char>(c), 0});
 }
 
+void TableInput::TypeText(const std::string& utf8) {
+    for (size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        m_texts.push_back(utf8.substr(i, length));
+        m_steps.push_back({InputStep::Kind::Text, static_cast<int>(m_texts.size() - 1), 0});
+        i += length;
+    }
+}
+
 void TableInput::Pause(uint32_t tableMs) {
     m_steps.push_back({InputStep::Kind::Pause, static_cast<int>(tableMs), 0});
 }
@@ -202,6 +212,11 @@ bool TableInput::RunStep(InputStep& step) {
     }
     case InputStep::Kind::Char:
         plat::postMessage(window, plat::WM_CHAR, static_cast<uintptr_t>(step.a), 1);
+        return true;
+    case InputStep::Kind::Text:
+        if (!plat::simulateText(window, m_texts[static_cast<size_t>(step.a)].c_str()))
+            m_problem =
+                "the text event for \"" + m_texts[static_cast<size_t>(step.a)] + "\" could not be given";
         return true;
     case InputStep::Kind::Pause:
         if (!m_pausing) {

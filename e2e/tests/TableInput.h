@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "KeyInput.h"
 
@@ -63,6 +64,9 @@ public:
     void Key(int virtualKey);
     // Typed characters, each a character message as a keyboard's would be (13 for Enter).
     void Type(const std::string& text);
+    // UTF-8 text typed a character at a time as the platform's text events of the
+    // window, which the platform hands over one character message per CP950 byte.
+    void TypeText(const std::string& utf8);
     // Nothing for this long on the table's clock.
     void Pause(uint32_t tableMs);
     // Nothing for this many idle passes of the host's loop: each pass runs the
@@ -75,7 +79,7 @@ public:
 
 private:
     struct InputStep {
-        enum class Kind { Move, Press, Release, KeyDown, KeyUp, Char, Pause, Passes } kind;
+        enum class Kind { Move, Press, Release, KeyDown, KeyUp, Char, Text, Pause, Passes } kind;
         int a = 0;
         int b = 0;
     };
@@ -91,6 +95,7 @@ private:
     std::string m_problem;
     HeldKeys m_keyboard;
     std::deque<InputStep> m_steps;
+    std::vector<std::string> m_texts; // the characters of Text steps, by their `a`
     uint32_t m_pauseUntil = 0;
     bool m_pausing = false;
     bool m_keyPosted = false;
