@@ -876,12 +876,17 @@ TEST_F(PersonTable, ACandidateWaitsForTheComputerOwnersAnswer) {
         const char* name;
         bool accepts;
         bool chats;
+        TableOptions::Seating seating;
     };
-    for (const Case& c : {Case{"accepted after the pause", true, false},
-                          Case{"accepted on a chat", true, true}, Case{"rejected", false, false}}) {
+    const auto drawn = TableOptions::Seating::Drawn, fixed = TableOptions::Seating::Fixed;
+    // With places drawn by lot the computer owner throws the seat dice.
+    for (const Case& c :
+         {Case{"accepted after the pause", true, false, drawn}, Case{"accepted on a chat", true, true, fixed},
+          Case{"rejected", false, false, fixed}}) {
         SCOPED_TRACE(c.name);
         sent = {};
         log.clear();
+        rules.seating = c.seating;
         rules.candidate = true;
         rules.ownerAccepts = c.accepts;
         rules.ownerPauseMs = 60000;
