@@ -51,6 +51,8 @@ int optionBit(int id) {
 }
 
 const char* const kComputerNames[] = {"電腦甲", "電腦乙", "電腦丙", "電腦丁"};
+// The room the lobby stand-in names by default; the table shows its zone and hall.
+const char* const kRoomName = "台北區一般廳";
 
 // What each seat's record shows on its panel: the medals (the person's fill
 // three pages of four), the guild (key 23) and its trophy (key 33).
@@ -205,10 +207,7 @@ void TableGame::playerList(int onlySeat) {
 
 void TableGame::joinLines(int seat) {
     to(seat, std::to_string(JOIN_SUCCESS) + " " + PROTOCOL_TAG + " x");
-    to(seat, Line(SC_SERVERINFO) << (options_.privateTable ? 1L : 0L) << 0L << 0L << 1L << 0L
-                                 << static_cast<long>(options_.decisionMs / 1000) << 3L << 1L << 0L
-                                 << std::string("Table1") << std::string("Demo") << 0L << 0L << 0L << 0L << 0L
-                                 << (options_.luckyTiles ? 1L : 0L));
+    to(seat, serverInfoLine());
     Line values(SC_SCORETEMPLATE);
     for (int v : options_.scoreValues)
         values << static_cast<long>(v);
@@ -225,6 +224,19 @@ void TableGame::joinLines(int seat) {
         // The list sets every count to the total; a seat that bought before hears what is left.
         to(seat, Line(SC_TOKENCOUNT) << static_cast<long>(kTokensPerSeat - seats_[seat].tokensLeft));
     }
+}
+
+// The table's settings as the client shows them: each one is what the table plays
+// (the stake, the rounds, the thinking time) or, for the rules it has no choice in,
+// what it always does.
+std::string TableGame::serverInfoLine() const {
+    // The thinking time in whole seconds, never shown shorter than it is.
+    const long seconds = (options_.decisionMs + 999) / 1000;
+    return Line(SC_SERVERINFO) << (options_.privateTable ? 1L : 0L) << static_cast<long>(options_.base)
+                               << static_cast<long>(options_.perTai) << static_cast<long>(options_.rounds)
+                               << 0L << seconds << 3L << 1L << 0L << tableName_
+                               << plat::utf8ToCp950(kRoomName) << 0L << 0L << 0L << 0L << 0L
+                               << (options_.luckyTiles ? 1L : 0L);
 }
 
 void TableGame::stateLines(int seat) {
@@ -1395,9 +1407,12 @@ void TableGame::onRulesLine(int seat, int code, const std::vector<std::string>& 
     if (code == CS_TABLESETTING) {
         TableSettingBlock block;
         problem = ReadTableSetting(fields, &block);
+        if (problem.empty() && (tableSeated_ || (phase_ != Phase::Joining && phase_ != Phase::WaitStart)))
+            problem = "the table's rules are set before its first game";
         if (problem.empty()) {
             tableSetting_ = block;
             hasTableSetting_ = true;
+            playTableSetting(block);
         }
     } else {
         ScoreTemplateBlock block;
@@ -1411,6 +1426,17 @@ void TableGame::onRulesLine(int seat, int code, const std::vector<std::string>& 
         refuse(seat, line, problem);
     else if (detail_)
         detail_(seats_[seat].account + ": the table's rules `" + readableLine(line) + "` taken");
+}
+
+// The creator's stake, rounds and thinking time are played; the rules this table
+// has no choice in stay its own. Everyone is told the settings now in force.
+void TableGame::playTableSetting(const TableSettingBlock& block) {
+    options_.base = block.pairFirst;
+    options_.perTai = block.pairSecond;
+    options_.rounds = block.field4;
+    options_.decisionMs = block.countDown * 1000;
+    tableName_ = block.tableName;
+    toAll(serverInfoLine());
 }
 
 // The client's claim dialog sends its pass when it closes, also when the table's

@@ -182,6 +182,7 @@ private:
     void toOthers(int seat, const std::string& line);
     void joinLines(int seat);
     void stateLines(int seat);
+    std::string serverInfoLine() const;
     void playerList(int onlySeat = -1); // -1: to every seat
 
     // Waiting for answers
@@ -239,6 +240,7 @@ private:
     void refuse(int seat, const std::string& line, const std::string& why);
     // CS_TABLESETTING and CS_SCORETEMPLATE: the chief's, checked whole.
     void onRulesLine(int seat, int code, const std::vector<std::string>& tokens, const std::string& line);
+    void playTableSetting(const TableSettingBlock& block);
     // A private table's chief answering a candidate; false when the line was refused.
     void onCandidateLine(int seat, int code, const std::string& account, const std::string& line);
     bool everyoneAccepted() const;
@@ -286,6 +288,7 @@ private:
     ScoreTemplateBlock scoreTemplate_;
     bool hasTableSetting_ = false;
     bool hasScoreTemplate_ = false;
+    std::string tableName_ = "Table1"; // one token of CP950, the creator's once a table setting came
     std::array<int, 3> seatDice_{};
     int handNo_ = -1; // hand of the table, 0 first
     int handsPlayed_ = 0, cyclesPlayed_ = 0, drawnHands_ = 0;

@@ -925,3 +925,95 @@ TEST_F(PersonTable, ACandidateWaitsForTheComputerOwnersAnswer) {
         EXPECT_TRUE(linesOf(0, SC_STARTGAME).empty());
     }
 }
+
+namespace {
+
+// The settings the table tells its seats: base and per-point stake, rounds,
+// thinking time and table name, as the client reads them from SC_SERVERINFO.
+struct ToldSettings {
+    long base = 0, perPoint = 0, rounds = 0, seconds = 0;
+    std::string tableName;
+};
+
+ToldSettings ReadServerInfo(const std::string& line) {
+    const std::vector<std::string> t = splitAtBlanks(line);
+    if (t.size() != 19)
+        return {};
+    return {std::stol(t[3]), std::stol(t[4]), std::stol(t[5]), std::stol(t[7]), t[11]};
+}
+
+} // namespace
+
+// What the table says it plays is what it plays: the thinking time before the
+// computer moves for a quiet person, each payment of the cycle (base plus the
+// stake per point) and the wind rounds before the cycle's result.
+class TableSettings : public PersonTable {
+protected:
+    void expectPlayed(const ToldSettings& told) {
+        ASSERT_TRUE(playUntil([&] { return game->awaited(0) == "turn"; }, 1));
+        wait(told.seconds * 1000 - 1);
+        EXPECT_EQ(game->awaited(0), "turn") << "played for before the thinking time";
+        wait(1);
+        EXPECT_NE(game->awaited(0), "turn") << "not played for after the thinking time";
+
+        std::set<int> winds;
+        ASSERT_TRUE(playUntil(
+            [&] {
+                winds.insert(game->dealState().roundWind);
+                return game->awaited(0) == "cycle";
+            },
+            1, 200000));
+        std::set<int> played;
+        for (int w = 0; w < told.rounds; ++w)
+            played.insert(w);
+        played.insert(static_cast<int>(told.rounds)); // the wind the cycle's end moved on to
+        EXPECT_EQ(winds, played);
+
+        int payments = 0;
+        for (const std::string& line : linesOf(0, SC_MONEY)) {
+            const std::vector<std::string> t = splitAtBlanks(line);
+            ASSERT_EQ(t.size(), 10u) << line;
+            for (int s = 0; s < 4; ++s) {
+                const long money = std::stol(t[2 + s]), points = std::stol(t[6 + s]);
+                if (money >= 0)
+                    continue;
+                ++payments;
+                EXPECT_EQ(-money, told.base + told.perPoint * -points) << line;
+            }
+        }
+        EXPECT_GT(payments, 0) << "no hand of the cycle was paid";
+    }
+};
+
+TEST_F(TableSettings, TheTableTellsTheStakeRoundsAndThinkingTimeItPlays) {
+    rules.rounds = 2;
+    rules.base = 250;
+    rules.perTai = 70;
+    open(1, 31);
+    ASSERT_EQ(linesOf(0, SC_SERVERINFO).size(), 1u);
+    const ToldSettings told = ReadServerInfo(linesOf(0, SC_SERVERINFO)[0]);
+    EXPECT_EQ(told.base, 250);
+    EXPECT_EQ(told.perPoint, 70);
+    EXPECT_EQ(told.rounds, 2);
+    EXPECT_EQ(told.seconds, 15);
+    expectPlayed(told);
+}
+
+TEST_F(TableSettings, ACreatedTablePlaysTheStakeRoundsAndThinkingTimeItsCreatorChose) {
+    open(1, 32);
+    const std::string setting = "103 " + std::to_string(CS_TABLESETTING) + " ";
+    say(0, setting + "0 200 20 1 0 5 3 1 Lobby1 0 0 1 0 0 0");
+    ASSERT_EQ(linesOf(0, SC_SERVERINFO).size(), 2u) << "the table tells the rules it took";
+    const ToldSettings told = ReadServerInfo(linesOf(0, SC_SERVERINFO)[1]);
+    EXPECT_EQ(told.base, 200);
+    EXPECT_EQ(told.perPoint, 20);
+    EXPECT_EQ(told.rounds, 1);
+    EXPECT_EQ(told.seconds, 5);
+    EXPECT_EQ(told.tableName, "Lobby1");
+    expectPlayed(told);
+
+    // Once the game runs its rules stay: a later block is refused and nothing is told.
+    say(0, setting + "0 900 90 4 0 30 3 1 Other 0 0 1 0 0 0");
+    EXPECT_TRUE(logged("the table's rules are set before its first game"));
+    EXPECT_EQ(linesOf(0, SC_SERVERINFO).size(), 2u);
+}
