@@ -96,7 +96,7 @@ void TablePerson::Take(const TrafficLine& line) {
         m_quitPanelOut = true;
     if (line.Code() == SC_DEALTILE)
         m_handWon = false;
-    const bool result = line.Code() == SC_MONEY || line.Code() == SC_RESULT;
+    const bool result = line.Code() == SC_MONEY || (line.Code() == SC_RESULT && m_answerCycle);
     if ((line.Code() != SC_MAHJONGOPTION && !(result && m_answerResults)) || m_ending)
         return;
     m_input->Pause(m_settleMs);

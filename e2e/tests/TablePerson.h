@@ -43,6 +43,9 @@ public:
     // (play on, then OK) once they show; on unless told otherwise. Off, the dialogs
     // end by their countdowns.
     void AnswerResults(bool answer) { m_answerResults = answer; }
+    // Whether the cycle's result is answered too (with AnswerResults); off, the
+    // money results still are and the cycle's result is left to the test.
+    void AnswerCycleResult(bool answer) { m_answerCycle = answer; }
     // Ends the visit once the own seat's traffic has a line starting so: "<- 103 198"
     // sent by the server, "-> 103 120" sent by the client.
     void EndAfter(std::string line) { m_endAfter = std::move(line); }
@@ -90,6 +93,7 @@ private:
     std::chrono::steady_clock::duration m_repeatAfter = std::chrono::seconds(30);
     size_t m_seen = 0;
     bool m_answerResults = true;
+    bool m_answerCycle = true;
     // The hand has a winner: the money result stands 50 to the right, beside the avatar.
     bool m_handWon = false;
     bool m_ending = false;

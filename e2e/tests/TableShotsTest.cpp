@@ -81,6 +81,9 @@ public:
     }
     // Input given once the shots are done, before the person leaves.
     void Then(std::function<void(e2e::TableInput&)> then) { m_then = std::move(then); }
+    // Then's input leaves the table itself (another match at a matched table): it is
+    // given on the held clock, and the host exits by itself once the table has quit.
+    void ThenTheTableLeaves() { m_thenLeaves = true; }
 
     void OnStart(const std::string& tableDir) override {
         TablePerson::OnStart(tableDir);
@@ -110,6 +113,16 @@ public:
         if (!m_quitPanelOut && traffic.Contains("acct0 <- 103 " + std::to_string(SC_ASSIGNSEAT) + " "))
             m_quitPanelOut = true;
         const bool done = m_next == m_shots.size();
+        if (done && m_thenLeaves && !stop) {
+            if (!m_thenGiven) {
+                HeldClock::Get().Hold();
+                m_then(*input);
+                m_thenGiven = true;
+            } else if (input->Idle()) {
+                HeldClock::Get().Release();
+            }
+            return false;
+        }
         if (done && m_leave && !stop) {
             // The host exits by itself once the server has closed.
             if (!m_leaving) {
@@ -159,6 +172,8 @@ private:
     e2e::Camera m_camera;
     bool m_leave = false;
     bool m_asked = false;
+    bool m_thenLeaves = false;
+    bool m_thenGiven = false;
     bool m_leaving = false;
     bool m_quitPanelOut = false;
     const e2e::ServerTraffic* m_traffic = nullptr;
@@ -403,6 +418,49 @@ TEST(Screenshot, Money) {
                        {"acct0 <- 103 195 1", "acct0 <- 103 197 5 ", "acct0 <- 103 198 -150 450 ",
                         "acct0 -> 103 134", "acct0 <- 103 199 ", "acct0 -> 103 135", "acct0 -> 105"});
     e2e::ExpectScenarioPassed(visit);
+}
+
+// A matched table (the lobby's match mode) played to its cycle's end, the east round
+// only: the cycle's result offers another match in place of playing on; chosen, the
+// table leaves and the host asks the lobby for another match.
+TEST(Screenshot, Match) {
+    e2e::HeldClockScope clock;
+    Photographer person({{"match.png", Line("acct0 <- 103 199 "), 1500, ""}});
+    person.AnswerCycleResult(false);
+    person.Then([](e2e::TableInput& input) {
+        input.Click(input.Control(IDC_CYCLE_RESULT, IDC_CYCLE_RESULT_PLAY_ON));
+        input.Pause(500);
+        input.Click(input.Control(IDC_CYCLE_RESULT, IDC_CYCLE_RESULT_OK));
+    });
+    person.ThenTheTableLeaves();
+    e2e::VisitOptions options;
+    options.serverArgs = {"--play", "--seed",          "5",   "--seats",
+                          "fixed",  "--rounds",        "1",   "--decision-timeout",
+                          "3600",   "--scene-timeout", "3600"};
+    options.lobbyArgs = {"--mode=match"};
+    e2e::Visit visit;
+    e2e::RunVisit(options, person, &visit);
+
+    ExpectPictures(person, {"match.png"}, kTableColours);
+    EXPECT_FALSE(visit.gaveUp) << visit.traffic;
+    EXPECT_EQ(person.Repeats(), 0);
+    // The table left after the result without playing on.
+    e2e::ExpectInOrder(visit.traffic, {"acct0 <- 103 199 ", "acct0 -> 105"});
+    EXPECT_EQ(visit.traffic.find("acct0 -> 103 135"), std::string::npos) << visit.traffic;
+    // The lobby was asked for another match, once.
+    const std::string lobbyLog = tilehall::test::readFile(visit.record + "/lobby.log");
+    const std::string match("GAMEFUNC 0 MATCH\0", 17);
+    std::string hex;
+    for (unsigned char c : match) {
+        static const char kDigits[] = "0123456789abcdef";
+        hex += kDigits[c >> 4];
+        hex += kDigits[c & 15];
+    }
+    EXPECT_EQ(Count(lobbyLog, "recv 35 17 " + hex + "\n"), 1u) << lobbyLog;
+    EXPECT_NE(lobbyLog.find("note match requested"), std::string::npos) << lobbyLog;
+    // The server closes the connection on the table's leave line.
+    e2e::ExpectVisitEndedInOrder(visit);
+    e2e::ExpectOnlyExpectedErrors(visit, {}, true);
 }
 
 TEST(Screenshot, Item) {
