@@ -483,6 +483,40 @@ TEST(Screenshot, GameSetting) {
                                   true);
 }
 
+// A table created against the playing server: four rounds and the next pair (300/50)
+// chosen in the game setting dialog, the other choices as offered (Lobby1, ten seconds
+// to think). The server takes the rules and tells them again, and the table's
+// information list shows what it plays: the creator's name, stake, rounds and time.
+TEST(Screenshot, CreatedInfo) {
+    Photographer person;
+    person.Pause(500)
+        .Click(IDC_GAME_SETTING, IDC_GAME_SETTING_FIELD4_1 + 3)
+        .Click(IDC_GAME_SETTING, IDC_GAME_SETTING_PAIR_NEXT)
+        .Click(IDC_GAME_SETTING, IDC_GAME_SETTING_OK)
+        .After("acct0 -> 103 120")
+        .Pause(2000)
+        .Click(IDC_GAME_SETTING_INFO, IDC_PUSHBUTTON_SETTING_OPEN)
+        .Away()
+        .Shoot("created-info.png")
+        .Leave();
+    e2e::VisitOptions options;
+    // The computer players think far longer than the visit takes.
+    options.serverArgs = {"--play", "--seed", "7", "--computer-pause", "100000", "--scene-timeout", "3600"};
+    options.lobbyArgs = {"--mode=create", "--option_text=" + e2e::CreateOptionText()};
+    // The computer plays the seat the person left: the server is stopped, not waited for.
+    options.serverExitMs = 3000;
+    e2e::Visit visit;
+    e2e::RunVisit(options, person, &visit);
+
+    ExpectAllGiven(person, visit);
+    ExpectPictures(person, {"created-info.png"});
+    e2e::ExpectVisitEndedInOrder(visit);
+    e2e::ExpectInOrder(visit.traffic, {"acct0 <- 103 148 0 300 100 4 0 ", "acct0 -> 103 105 0 300 50 4 0 10 ",
+                                       "acct0 <- 103 148 0 300 50 4 0 10 3 1 0 Lobby1 ", "acct0 -> 103 120",
+                                       "acct0 -> 105"});
+    e2e::ExpectOnlyExpectedErrors(visit, {}, true);
+}
+
 // The quit panel over the example game's dealt table, held open after its opening
 // flowers: the seating slid it out; its slide button slides it back and out again,
 // and its quit button, while the game runs, opens the table's message box, whose OK
