@@ -142,6 +142,35 @@ bool hasNonBlank(const char* s, size_t n) {
     return false;
 }
 
+// Fields split at the separator and, outside quotes, at blanks; empty fields are
+// dropped and quotes stay in their field.
+int SplitFields(StringList& vArgv, const char* text, int len, char separator) {
+    if (!text || len < 1)
+        return 0;
+    bool inQuotes = false;
+    std::string field;
+    auto flush = [&] {
+        if (!field.empty())
+            vArgv.Append(field);
+        field.clear();
+    };
+    for (int i = 0; i < len; ++i) {
+        const char c = text[i];
+        if (c == separator) {
+            flush();
+        } else if (c == '"') {
+            inQuotes = !inQuotes;
+            field += c;
+        } else if (!inQuotes && isBlank(c)) {
+            flush();
+        } else {
+            field += c;
+        }
+    }
+    flush();
+    return 1;
+}
+
 struct ItemDeleter {
     void operator()(RCItem* item) const;
 };
@@ -744,68 +773,12 @@ int RC::ProcessEntryLine(const char* word, const char* rest) {
 
 int RC::ParseArgv_separator_comma(StringList& vArgv, const char* text, int len) {
     return Guarded([&] { return format("RC::ParseArgv_separator_comma(&vArgv, %s, %d)", orNull(text), len); },
-                   [&]() -> int {
-                       if (!text || len < 1)
-                           return 0;
-                       StringStack quotes;
-                       std::string field;
-                       auto flush = [&] {
-                           if (!field.empty())
-                               vArgv.Append(field);
-                           field.clear();
-                       };
-                       for (int i = 0; i < len; ++i) {
-                           const char c = text[i];
-                           if (c == ',') {
-                               flush();
-                           } else if (c == '"') {
-                               if (quotes.IsEmpty())
-                                   quotes.Push("\"");
-                               else
-                                   quotes.Pop();
-                               field += c;
-                           } else if (quotes.IsEmpty() && isBlank(c)) {
-                               flush();
-                           } else {
-                               field += c;
-                           }
-                       }
-                       flush();
-                       return 1;
-                   });
+                   [&] { return SplitFields(vArgv, text, len, ','); });
 }
 
 int RC::ParseStyle(StringList& vArgv, const char* text, int len) {
     return Guarded([&] { return format("RC::ParseStyle(&vArgv, %s, %d)", orNull(text), len); },
-                   [&]() -> int {
-                       if (!text || len < 1)
-                           return 0;
-                       StringStack quotes;
-                       std::string field;
-                       auto flush = [&] {
-                           if (!field.empty())
-                               vArgv.Append(field);
-                           field.clear();
-                       };
-                       for (int i = 0; i < len; ++i) {
-                           const char c = text[i];
-                           if (c == '|') {
-                               flush();
-                           } else if (c == '"') {
-                               if (quotes.IsEmpty())
-                                   quotes.Push("\"");
-                               else
-                                   quotes.Pop();
-                               field += c;
-                           } else if (quotes.IsEmpty() && isBlank(c)) {
-                               flush();
-                           } else {
-                               field += c;
-                           }
-                       }
-                       flush();
-                       return 1;
-                   });
+                   [&] { return SplitFields(vArgv, text, len, '|'); });
 }
 
 // pattern: T text field, P plain field, R rest (the optional style value).
