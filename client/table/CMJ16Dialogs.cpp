@@ -26,6 +26,7 @@
 #include "ObjectKinds.h"
 #include "ResourceLoader.h"
 #include "ResourceRegistry.h"
+#include "ScriptItemStyle.h"
 #include "SysError.h"
 #include "TableDialogs.h"
 #include "TableNotices.h"
@@ -36,8 +37,6 @@ namespace {
 // the file's name.
 constexpr int kUnusableScriptCaptionRC = 347;
 constexpr int kUnusableScriptRC = 348;
-constexpr int kStyleVisible = 0x10;
-constexpr int kStyleDisable = 0x4;
 
 // A modal dialog whose script is missing is as absent as a modeless one: logged,
 // and none, so the table goes on without it.
@@ -404,8 +403,8 @@ int CMJ16::LoadSystemSetting() {
         button->SetFocusable(1);
         button->OnInit();
         const int style = m_pIService->GetItemStyle(item);
-        button->Show((style & kStyleVisible) ? 1 : 0);
-        if (style & kStyleDisable)
+        button->Show((style & GS_VISIBLE) ? 1 : 0);
+        if (style & GS_DISABLE)
             button->Enable(0);
         LayerPush(LAYER_DIALOG, button);
         *targets[i] = button;
