@@ -6,8 +6,11 @@ enum KeyCode : int {
     KEY_BACK = 5,
     KEY_TAB = 6,
     KEY_RETURN = 8,
+    CHAR_TAB = 9, // Tab, line feed and Enter reach GUIM_CHAR as typed
+    CHAR_NEWLINE = 10,
     CHAR_BACK = 11,   // the Backspace character in GUIM_CHAR
     CHAR_ESCAPE = 12, // the Esc character in GUIM_CHAR
+    CHAR_RETURN = 13,
     KEY_ESCAPE = 21,
     KEY_SPACE = 26,
     KEY_PAGEUP = 27,

@@ -319,7 +319,7 @@ GUIRESULT CGDialog::Preprocess(unsigned message, GUIWPARAM wParam, GUILPARAM lPa
         }
         return PassOn(message, wParam, lParam);
     case GUIM_CHAR:
-        if (wParam == 9 || !m_pFocusItem)
+        if (wParam == CHAR_TAB || !m_pFocusItem)
             return 0;
         if (guiSendMessage(m_pFocusItem, GUIM_CHAR, wParam, lParam) == 0)
             return 0;

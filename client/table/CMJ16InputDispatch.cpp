@@ -191,7 +191,7 @@ int CMJ16::GUIMessageCallback(int message, int wParam, int lParam) {
             ReleaseShiftKey();
         return ForwardKey(message, wParam, lParam);
     case GUIM_CHAR:
-        if (wParam == 13 && ChatHasFocus()) {
+        if (wParam == CHAR_RETURN && ChatHasFocus()) {
             CGObject* box = guiGetDlgItem(m_pOptionDlg, IDC_EDITBOX_CHAT);
             char text[MESSAGE_LINE_SIZE] = {};
             guiSendMessage(box, GUIM_GETTEXT, sizeof text, guiPtrL(text));

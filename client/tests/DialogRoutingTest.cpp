@@ -185,7 +185,7 @@ TEST_F(DialogRouting, TabOrderKeysAndCharacters) {
     EXPECT_EQ(MessagesOf(dialog), std::vector<unsigned>{GUIM_KEYUP});
 
     Inbox().clear();
-    EXPECT_EQ(Key(GUIM_CHAR, 9), 0);
+    EXPECT_EQ(Key(GUIM_CHAR, CHAR_TAB), 0);
     EXPECT_TRUE(Inbox().empty());
     dialog->SetFocus(nullptr);
     Inbox().clear();

@@ -69,9 +69,9 @@ TEST_F(EditBoxes, BackspaceTypingAndFlags) {
     Send(box, GUIM_CHAR, CHAR_BACK);
     EXPECT_EQ(Changes(), 1); // backspace at 0 is silent
     EXPECT_EQ(Send(box, GUIM_CHAR, CHAR_ESCAPE), GUI_NOT_HANDLED);
-    EXPECT_EQ(Send(box, GUIM_CHAR, 13), GUI_NOT_HANDLED);
+    EXPECT_EQ(Send(box, GUIM_CHAR, CHAR_RETURN), GUI_NOT_HANDLED);
     box->SetWantReturn(1);
-    EXPECT_EQ(Send(box, GUIM_CHAR, 13), 0);
+    EXPECT_EQ(Send(box, GUIM_CHAR, CHAR_RETURN), 0);
     EXPECT_STREQ(box->GetText(), "\rA");
 
     CGEditBox* number = Box();

@@ -200,7 +200,7 @@ GUIRESULT CGEditBox::OnKey(int key) {
 GUIRESULT CGEditBox::OnChar(int character) {
     if (m_bReadOnly)
         return 0;
-    if ((character == 13 || character == 10) && !m_bWantReturn)
+    if ((character == CHAR_RETURN || character == CHAR_NEWLINE) && !m_bWantReturn)
         return GUI_NOT_HANDLED;
     IServiceClient* service = guiService();
     if (!service)

@@ -108,7 +108,7 @@ protected:
     void Type(const std::string& text) {
         guiSendMessage(guiGetDlgItem(client->m_pOptionDlg, IDC_EDITBOX_CHAT), GUIM_SETTEXT, 0,
                        guiPtrL(text.c_str()));
-        client->GUIMessageCallback(GUIM_CHAR, 13, 0);
+        client->GUIMessageCallback(GUIM_CHAR, CHAR_RETURN, 0);
     }
     USER* Own() { return client->QueryUser("acct0"); }
 
