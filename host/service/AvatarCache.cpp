@@ -10,6 +10,7 @@
 #include "ErrorLog.h"
 #include "FontService.h"
 #include "HostGlobals.h"
+#include "NextToken.h"
 #include "TraceClient.h"
 
 namespace {
@@ -232,7 +233,7 @@ bool AvatarCache::BuildLayers(AVATAR_CACHE& entry) {
     std::memcpy(list, entry.szHandle, sizeof list);
     list[sizeof list - 1] = '\0';
     char* save = nullptr;
-    char* token = strtok_r(list, " \t", &save);
+    char* token = NextToken(list, " \t", &save);
     if (!token) {
         WriteErrorLog("Avatar list QOR ID missing!");
         return false;
@@ -240,7 +241,7 @@ bool AvatarCache::BuildLayers(AVATAR_CACHE& entry) {
     if (!layerOf || !bitmapOf || !scriptOf)
         return false;
     // The first token is the avatar's own id.
-    while ((token = strtok_r(nullptr, " \t", &save)) != nullptr) {
+    while ((token = NextToken(nullptr, " \t", &save)) != nullptr) {
         const int layerId = static_cast<int>(std::strtol(token, nullptr, 10));
         AvatarLayer layer;
         layer.layer = layerOf(layerId);
@@ -265,14 +266,14 @@ bool AvatarCache::BuildLayers(AVATAR_CACHE& entry) {
         if (frames > 1 && scriptOf(layerId, script, sizeof script, 0) > 0) {
             script[sizeof script - 1] = '\0';
             char* pieceSave = nullptr;
-            char* piece = strtok_r(script, ",", &pieceSave);
+            char* piece = NextToken(script, ",", &pieceSave);
             if (!piece) {
                 WriteErrorLog("GetAvatarScript fail!");
                 return false;
             }
             IntList order;
             bool valid = true;
-            for (int i = 0; piece; ++i, piece = strtok_r(nullptr, ",", &pieceSave)) {
+            for (int i = 0; piece; ++i, piece = NextToken(nullptr, ",", &pieceSave)) {
                 const int value = static_cast<int>(std::strtol(piece, nullptr, 10));
                 // frame, interval, frame, ...: the client picks frames of the picture by these.
                 if (i % 2 == 0 && (value < 0 || value >= frames))
