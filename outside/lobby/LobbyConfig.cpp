@@ -12,14 +12,6 @@ namespace lobby {
 
 namespace {
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
 bool toInt(std::string_view s, long long lo, long long hi, long long* out) {
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), *out);
     return ec == std::errc() && end == s.data() + s.size() && *out >= lo && *out <= hi;
@@ -42,13 +34,14 @@ bool oneToken(std::string_view s) {
 bool idInList(std::string_view list, unsigned id) {
     while (!list.empty()) {
         size_t comma = list.find(',');
-        std::string_view item = trim(list.substr(0, comma));
+        std::string_view item = plat::trimBlanks(list.substr(0, comma));
         list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
         size_t dash = item.find('-');
         long long lo = 0, hi = 0;
-        bool ok = dash == std::string_view::npos ? toInt(item, 0, UINT32_MAX, &lo) && (hi = lo, true)
-                                                 : toInt(trim(item.substr(0, dash)), 0, UINT32_MAX, &lo) &&
-                                                       toInt(trim(item.substr(dash + 1)), 0, UINT32_MAX, &hi);
+        bool ok = dash == std::string_view::npos
+                      ? toInt(item, 0, UINT32_MAX, &lo) && (hi = lo, true)
+                      : toInt(plat::trimBlanks(item.substr(0, dash)), 0, UINT32_MAX, &lo) &&
+                            toInt(plat::trimBlanks(item.substr(dash + 1)), 0, UINT32_MAX, &hi);
         if (ok && id >= lo && id <= hi)
             return true;
     }
@@ -178,7 +171,7 @@ bool LobbyConfig::load(std::string_view text, std::vector<std::string>* errors) 
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         ++number;
-        line = trim(line);
+        line = plat::trimBlanks(line);
         if (line.empty() || line.front() == '#')
             continue;
         size_t eq = line.find('=');
@@ -186,7 +179,7 @@ bool LobbyConfig::load(std::string_view text, std::vector<std::string>* errors) 
         if (eq == std::string_view::npos)
             error = "not key = value";
         else
-            set(trim(line.substr(0, eq)), trim(line.substr(eq + 1)), &error);
+            set(plat::trimBlanks(line.substr(0, eq)), plat::trimBlanks(line.substr(eq + 1)), &error);
         if (!error.empty()) {
             ok = false;
             if (errors)

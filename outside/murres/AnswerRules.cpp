@@ -2,20 +2,14 @@
 
 #include <charconv>
 
+#include "plat/Text.h"
+
 namespace murres {
 
 namespace {
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
 bool parseNumber(std::string_view s, long long* out) {
-    s = trim(s);
+    s = plat::trimBlanks(s);
     if (s.empty())
         return false;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), *out);
@@ -26,9 +20,9 @@ bool parseNumber(std::string_view s, long long* out) {
 
 bool AnswerRules::parseRanges(std::string_view text, Ranges* out) {
     Ranges ranges;
-    while (!trim(text).empty()) {
+    while (!plat::trimBlanks(text).empty()) {
         size_t comma = text.find(',');
-        std::string_view item = trim(text.substr(0, comma));
+        std::string_view item = plat::trimBlanks(text.substr(0, comma));
         text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
         size_t dash = item.find('-');
         long long lo = 0, hi = 0;
@@ -61,13 +55,13 @@ AnswerRules AnswerRules::parse(std::string_view text, std::vector<std::string>* 
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         if (size_t hash = line.find('#'); hash != std::string_view::npos)
             line = line.substr(0, hash);
-        line = trim(line);
+        line = plat::trimBlanks(line);
         if (line.empty())
             continue;
         size_t eq = line.find('=');
-        std::string_view key = eq == std::string_view::npos ? line : trim(line.substr(0, eq));
+        std::string_view key = eq == std::string_view::npos ? line : plat::trimBlanks(line.substr(0, eq));
         std::string_view value =
-            eq == std::string_view::npos ? std::string_view() : trim(line.substr(eq + 1));
+            eq == std::string_view::npos ? std::string_view() : plat::trimBlanks(line.substr(eq + 1));
         bool ok = false;
         if (eq == std::string_view::npos) {
             ok = false;

@@ -26,17 +26,8 @@ struct Line {
     std::string value; // key value, trimmed
 };
 
-std::string_view trim(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t'))
-        ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r'))
-        --e;
-    return s.substr(b, e - b);
-}
-
 void classify(Line& l) {
-    std::string_view t = trim(l.text);
+    std::string_view t = trimBlanks(l.text);
     if (t.empty() || t[0] == ';')
         return;
     if (t[0] == '[') {
@@ -44,13 +35,13 @@ void classify(Line& l) {
         if (close == std::string_view::npos)
             return; // not a header; Windows skips such a line
         l.kind = Line::Kind::Section;
-        l.name = trim(t.substr(1, close - 1));
+        l.name = trimBlanks(t.substr(1, close - 1));
         return;
     }
     size_t eq = t.find('=');
     l.kind = Line::Kind::Key;
-    l.name = trim(t.substr(0, eq));
-    l.value = eq == std::string_view::npos ? std::string() : std::string(trim(t.substr(eq + 1)));
+    l.name = trimBlanks(t.substr(0, eq));
+    l.value = eq == std::string_view::npos ? std::string() : std::string(trimBlanks(t.substr(eq + 1)));
     if (l.name.empty())
         l.kind = Line::Kind::Other;
 }
@@ -261,7 +252,7 @@ uint32_t getPrivateProfileString(const char* section, const char* key, const cha
     if (auto v = lookup(ini, section, key))
         value = std::move(*v);
     else if (def)
-        value = trim(def); // Windows drops the default's trailing blanks
+        value = trimBlanks(def); // Windows drops the default's trailing blanks
     return static_cast<uint32_t>(copyCp950(buffer, size, value));
 }
 
@@ -318,7 +309,7 @@ bool writePrivateProfileString(const char* section, const char* key, const char*
         } else {
             // After the section's last non-blank line, so blank lines before the next header stay there.
             size_t at = sec->second;
-            while (at > sec->first + 1 && trim(ini.lines[at - 1].text).empty())
+            while (at > sec->first + 1 && trimBlanks(ini.lines[at - 1].text).empty())
                 --at;
             Line l;
             l.text = std::string(key) + "=" + value;

@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "plat/Text.h"
@@ -143,6 +145,15 @@ TEST(Text, CaseFoldingSkipsTrailBytes) {
     EXPECT_TRUE(plat::equalNoCase("System Setting", "SYSTEM setting"));
     EXPECT_FALSE(plat::equalNoCase(kHall, "\xC6\x75"));
     EXPECT_FALSE(plat::equalNoCase("ab", "abc"));
+}
+
+TEST(Text, TrimBlanksTakesBothEndsOnly) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"", ""},          {" \t\r", ""},      {"a", "a"},
+        {" a b\t", "a b"}, {"\r\nx\r", "\nx"}, {"\tkey = v \r", "key = v"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(plat::trimBlanks(in), out) << '"' << in << '"';
 }
 
 } // namespace

@@ -36,4 +36,8 @@ PLAT_API size_t copyCp950(char* dst, size_t capacity, std::string_view cp950);
 PLAT_API std::string foldCase(std::string_view cp950);
 PLAT_API bool equalNoCase(std::string_view a, std::string_view b);
 
+// Without the blanks (spaces, tabs, CRs) at either end, as the text files the
+// system reads are written with either line ending.
+PLAT_API std::string_view trimBlanks(std::string_view s);
+
 } // namespace plat
