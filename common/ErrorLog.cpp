@@ -1,6 +1,5 @@
 #include "ErrorLog.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include "FormatText.h"
 #include "ModuleLog.h"
 #include "plat/Paths.h"
+#include "plat/WriteAll.h"
 
 namespace {
 
@@ -21,20 +21,6 @@ int OpenForAppend(const std::string& path, bool noFollow) {
     if (noFollow)
         flags |= O_NOFOLLOW;
     return ::open(path.c_str(), flags, 0600);
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 uint64_t SteadyMilliseconds() {
@@ -181,7 +167,7 @@ int ErrorLogWriter::Append(const std::string& lines) {
     }
     bytes += lines;
     // One write per call with O_APPEND, so writers sharing a file interleave whole lines.
-    WriteAll(fd, bytes);
+    plat::writeAll(fd, bytes);
     return ::close(fd);
 }
 
@@ -199,7 +185,7 @@ void ErrorLogWriter::Flush() {
     // Counts belong to the file their lines went to.
     int fd = m_strOpened.empty() ? -1 : OpenForAppend(m_strOpened, false);
     if (fd >= 0) {
-        WriteAll(fd, lines);
+        plat::writeAll(fd, lines);
         ::close(fd);
     }
 }

@@ -13,6 +13,7 @@
 
 #include "plat/Paths.h"
 #include "plat/Text.h"
+#include "plat/WriteAll.h"
 
 namespace plat {
 
@@ -173,19 +174,6 @@ uint32_t copyList(const std::vector<std::string>& names, char* buffer, uint32_t 
 std::atomic<ProfileCommitHook> g_hook{nullptr};
 std::mutex g_writeLock;
 
-bool writeFully(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // A temporary file beside the target, renamed over it: a crash at any point
 // leaves either the old file or the new one, never a half-written one.
 bool replaceFile(std::string target, const std::string& data) {
@@ -205,7 +193,7 @@ bool replaceFile(std::string target, const std::string& data) {
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    bool ok = writeFully(fd, data) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
     if (ok && existed)
         ok = ::fchmod(fd, st.st_mode & 07777) == 0;
     ok = ::close(fd) == 0 && ok;
