@@ -1,56 +1,41 @@
 #include "CreateGameData.h"
 
-#include <cstring>
-
-#include "plat/LittleEndian.h"
-#include "plat/Text.h"
+#include <cstdint>
 
 namespace lobby {
 
 namespace {
 
-void putText(std::string& record, size_t offset, size_t size, const std::string& text) {
-    plat::copyCp950(record.data() + offset, size, text);
+uint8_t* At(std::string& record) {
+    return reinterpret_cast<uint8_t*>(record.data());
 }
 
-void putInt(std::string& record, size_t offset, int32_t value) {
-    plat::writeLe32(record.data() + offset, static_cast<uint32_t>(value));
-}
-
-std::string getText(std::string_view record, size_t offset, size_t size) {
-    std::string_view field = record.substr(offset, size);
-    return std::string(field.substr(0, field.find('\0')));
-}
-
-int32_t getInt(std::string_view record, size_t offset) {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i)
-        v |= static_cast<uint32_t>(static_cast<uint8_t>(record[offset + i])) << (8 * i);
-    return static_cast<int32_t>(v);
+const uint8_t* At(std::string_view record) {
+    return reinterpret_cast<const uint8_t*>(record.data());
 }
 
 } // namespace
 
 std::string CreateGameData::encode() const {
     std::string record(kSize, '\0');
-    putText(record, kUserNameOffset, kUserNameSize, userName);
-    putText(record, kNickNameOffset, kNickNameSize, nickName);
-    putInt(record, kTableNumberOffset, tableNumber);
-    putText(record, kGameIPOffset, kGameIPSize, gameIp);
-    putInt(record, kGamePortOffset, gamePort);
-    putText(record, kMateTitleOffset, kMateTitleSize, mateTitle);
+    PutFieldText(At(record), kUserNameOffset, kUserNameSize, userName);
+    PutFieldText(At(record), kNickNameOffset, kNickNameSize, nickName);
+    PutFieldInt(At(record), kTableNumberOffset, tableNumber);
+    PutFieldText(At(record), kGameIPOffset, kGameIPSize, gameIp);
+    PutFieldInt(At(record), kGamePortOffset, gamePort);
+    PutFieldText(At(record), kMateTitleOffset, kMateTitleSize, mateTitle);
     return record;
 }
 
 bool CreateGameData::decode(std::string_view bytes, CreateGameData* out) {
     if (bytes.size() != kSize || !out)
         return false;
-    out->userName = getText(bytes, kUserNameOffset, kUserNameSize);
-    out->nickName = getText(bytes, kNickNameOffset, kNickNameSize);
-    out->tableNumber = getInt(bytes, kTableNumberOffset);
-    out->gameIp = getText(bytes, kGameIPOffset, kGameIPSize);
-    out->gamePort = getInt(bytes, kGamePortOffset);
-    out->mateTitle = getText(bytes, kMateTitleOffset, kMateTitleSize);
+    out->userName = std::string(FieldText(At(bytes), kUserNameOffset, kUserNameSize));
+    out->nickName = std::string(FieldText(At(bytes), kNickNameOffset, kNickNameSize));
+    out->tableNumber = FieldInt(At(bytes), kTableNumberOffset);
+    out->gameIp = std::string(FieldText(At(bytes), kGameIPOffset, kGameIPSize));
+    out->gamePort = FieldInt(At(bytes), kGamePortOffset);
+    out->mateTitle = std::string(FieldText(At(bytes), kMateTitleOffset, kMateTitleSize));
     return true;
 }
 
