@@ -20,9 +20,6 @@
 
 namespace {
 
-constexpr int kCycleResultDialog = 2649; // IDC_CYCLE_RESULT
-constexpr int kLicenseDialog = 2806;     // IDC_LICENSE
-
 class Graduate : public e2e::VisitWatch {
 public:
     explicit Graduate(e2e::TraceLines& trace) : m_trace(trace) {}
@@ -52,9 +49,9 @@ public:
             if (!traffic.Contains("acct0 <- 103 199"))
                 return false;
             m_input->Pause(1000);
-            m_input->Click(m_input->Control(kCycleResultDialog, IDC_CYCLE_RESULT_PLAY_ON));
+            m_input->Click(m_input->Control(IDC_CYCLE_RESULT, IDC_CYCLE_RESULT_PLAY_ON));
             m_input->Pause(300);
-            m_input->Click(m_input->Control(kCycleResultDialog, IDC_CYCLE_RESULT_OK));
+            m_input->Click(m_input->Control(IDC_CYCLE_RESULT, IDC_CYCLE_RESULT_OK));
             m_stage = 1;
             return false;
         case 1:
@@ -72,12 +69,12 @@ public:
             }
             if (m_clicks > 0 && !again)
                 return false;
-            m_input->Click(m_input->Control(kLicenseDialog, IDC_PUSHBUTTON_LICENSE_HONOR));
+            m_input->Click(m_input->Control(IDC_LICENSE, IDC_PUSHBUTTON_LICENSE_HONOR));
             ++m_clicks;
             m_clickedAt = now;
             return false;
         case 3:
-            m_input->Click(m_input->Control(kLicenseDialog, IDC_LICENSE_OK));
+            m_input->Click(m_input->Control(IDC_LICENSE, IDC_LICENSE_OK));
             m_stage = 4;
             return false;
         case 4:

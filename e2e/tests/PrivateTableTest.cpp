@@ -8,13 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "DialogIds.h"
 #include "GameProtocol.h"
 #include "PrivateGameAcceptIds.h"
 #include "SteppedPerson.h"
 
 namespace {
-
-constexpr int kAcceptDialog = 2626; // IDC_PRIVATE_GAME_ACCEPT
 
 int SelectButton(int slot) {
     return IDC_PRIVATE_GAME_ACCEPT_SELECT + PRIVATE_GAME_ACCEPT_SLOT_STEP * slot;
@@ -37,7 +36,7 @@ protected:
         // The table shows the candidates' records before the chief chooses.
         input.Pause(2000);
         for (int id : At(step).clicks) {
-            input.Click(input.Control(kAcceptDialog, id));
+            input.Click(input.Control(IDC_PRIVATE_GAME_ACCEPT, id));
             input.Pause(500);
         }
         return true;

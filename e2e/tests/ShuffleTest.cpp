@@ -7,12 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "DialogIds.h"
 #include "ShufflePrivateHandIds.h"
 #include "SteppedPerson.h"
 
 namespace {
-
-constexpr int kShuffleDialog = 2745; // IDC_SHUFFLE_PRIVATE_HAND
 
 // One thing the person does: once the traffic holds `after`, the click; done when
 // the traffic holds `proof`, the line the click sends.
@@ -31,7 +30,8 @@ protected:
     bool Give(size_t step, e2e::TableInput& input) override {
         const ShuffleStep& s = At(step);
         input.Pause(500);
-        input.Click(s.place >= 0 ? input.OwnTile(s.place) : input.Control(kShuffleDialog, s.control));
+        input.Click(s.place >= 0 ? input.OwnTile(s.place)
+                                 : input.Control(IDC_SHUFFLE_PRIVATE_HAND, s.control));
         return true;
     }
     bool Finished(const e2e::ServerTraffic& traffic, e2e::TableInput& input) const override {

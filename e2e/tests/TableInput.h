@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogIds.h"
 #include "KeyInput.h"
 
 namespace e2e {
@@ -54,7 +55,7 @@ public:
     Box Control(int dialogId, int id);
     // A control of the claim dialog (IDC_MAHJONG_OPTION).
     Box ClaimButton(int id) { return Control(kClaimDialogId, id); }
-    static constexpr int kClaimDialogId = 2527; // IDC_MAHJONG_OPTION
+    static constexpr int kClaimDialogId = IDC_MAHJONG_OPTION;
     bool Ready() const { return m_problem.empty(); }
     const std::string& Problem() const { return m_problem; }
 
