@@ -26,6 +26,7 @@
 #include "PersonalInfoIds.h"
 #include "SysError.h"
 #include "TableNotices.h"
+#include "TableSounds.h"
 #include "USER.h"
 
 namespace {
@@ -201,7 +202,7 @@ void LevelUp(CGObject* panel) {
         show->Play(0, last, loops[i]);
     }
     if (IServiceClient* service = guiService(); service && g_bSoundEffectOn == 1)
-        service->PlaySoundEffect(22);
+        service->PlaySoundEffect(LEVEL_UP_SOUND);
 }
 
 GUIRESULT ToolTip(CMJ16* table, int seat, GUINOTIFY* notify) {

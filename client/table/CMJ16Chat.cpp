@@ -12,6 +12,7 @@
 #include "IServiceClient.h"
 #include "MessageReader.h"
 #include "TableNotices.h"
+#include "TableSounds.h"
 #include "USER.h"
 #include "plat/Text.h"
 
@@ -34,8 +35,6 @@ constexpr int kSpeechFirstPhrase = 43;
 constexpr uint32_t kPhraseRunMs = 1000;
 constexpr int kMuteSeconds = 10;
 constexpr uint32_t kMuteMs = kMuteSeconds * 1000;
-constexpr int kSoundTemper = 20;
-constexpr int kSoundLastEffect = 26; // effect 11
 constexpr int kSeatCount = 4;
 
 bool InPhraseField(int value) {
@@ -281,9 +280,9 @@ bool CMJ16::OnEvent(MessageReader& reader) {
         TraceTalk("panel " + std::to_string(Sequence2Seat(sequence)) + " effect " + std::to_string(effect));
     }
     if (effect >= 0 && effect <= 10)
-        TalkSound(effect + 9);
+        TalkSound(FIRST_PANEL_EFFECT_SOUND + effect);
     else if (effect == 11)
-        TalkSound(kSoundLastEffect);
+        TalkSound(LAST_PANEL_EFFECT_SOUND);
     return true;
 }
 
@@ -297,7 +296,7 @@ bool CMJ16::OnTemper(MessageReader& reader) {
     if (!user || user->bBlock == 1)
         return true;
     NotifyPanelText(Sequence2Seat(sequence), TN_PANEL_TEMPER, id, text);
-    TalkSound(kSoundTemper);
+    TalkSound(TEMPER_SOUND);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "GameSetting.h"
 #include "MessageReader.h"
 #include "TableNotices.h"
+#include "TableSounds.h"
 #include "TileCodes.h"
 
 // The kong lists of the previous offer that carried one.
@@ -207,7 +208,7 @@ bool CMJ16::TakeReplacement(int seat, const char* code) {
 
 bool CMJ16::MeldVoice(int seat, int speech, int animation, const char* code) {
     if (g_bSoundEffectOn == 1) {
-        PlayEffect(7);
+        PlayEffect(CLAIM_SOUND);
         if (!SpeakFor(seat, speech, code))
             return false;
     }
@@ -238,7 +239,9 @@ bool CMJ16::ClaimDiscard(MessageReader& reader, int type, const char* code) {
     DeactivateMahJongOption();
     for (int i = 0; i < tiles; ++i)
         RemoveFromPrivateHand(seat, c[i]);
-    player->nLastAction = type == 1 ? 6 : type == 2 ? 7 : 8;
+    player->nLastAction = type == 1   ? LAST_ACTION_CLAIMED_SEQUENCE
+                          : type == 2 ? LAST_ACTION_CLAIMED_TRIPLET
+                                      : LAST_ACTION_CLAIMED_QUADRUPLET;
     EndDiscardPrompt();
     const int last = m_nDiscardedTileCount - 1;
     const TileCode d = m_nDiscardedTile[last];
@@ -301,7 +304,7 @@ bool CMJ16::OnAnGang(MessageReader& reader) {
     PLAYER* player = QueryPlayer(seat);
     for (TileCode tile : c)
         RemoveFromPrivateHand(seat, tile);
-    player->nLastAction = 3;
+    player->nLastAction = LAST_ACTION_CONCEALED_QUADRUPLET;
     SUIT& meld = player->vSuit[player->nSuitCount];
     meld.nType = 4;
     std::copy(c, c + 4, meld.nTile);
@@ -328,7 +331,7 @@ bool CMJ16::OnBuGang(MessageReader& reader) {
     if ((upgraded >= 0 && !HandHolds(seat, code, "SC_BUGANG")) ||
         !WallEndGives(false, "CMJ16::MessageEvent: SC_BUGANG RemoveOneInStockpileAtRear fail!"))
         return false;
-    player->nLastAction = 2;
+    player->nLastAction = LAST_ACTION_UPGRADED_QUADRUPLET;
     // No matching triplet: no meld and no hand tile change, the wall still gives.
     if (upgraded >= 0) {
         SUIT& meld = player->vSuit[upgraded];

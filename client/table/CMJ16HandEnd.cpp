@@ -14,6 +14,7 @@
 #include "MessageReader.h"
 #include "PersonalInfoIds.h"
 #include "TableNotices.h"
+#include "TableSounds.h"
 #include "USER.h"
 
 int g_nWinnerSeat = -1;
@@ -123,7 +124,7 @@ bool CMJ16::OnHuPai(MessageReader& reader) {
         PLAYER* giver = QueryPlayer(m_nTurnSeat);
         TileCode taken = NO_TILE;
         bool moved = false;
-        if (giver->nLastAction == 4) {
+        if (giver->nLastAction == LAST_ACTION_DISCARDED) {
             const int last = m_nDiscardedTileCount - 1;
             if (last < 0 || last >= DISCARD_PLACE_COUNT || m_nDiscardedTile[last] == NO_TILE) {
                 ClientLogPrintf("CMJ16::MessageEvent: SC_HUPAI no discarded tile to take!");
@@ -134,7 +135,7 @@ bool CMJ16::OnHuPai(MessageReader& reader) {
                 --m_nDiscardedTileCount;
                 moved = true;
             }
-        } else if (giver->nLastAction == 2) {
+        } else if (giver->nLastAction == LAST_ACTION_UPGRADED_QUADRUPLET) {
             const int suit = giver->nSuitCount - 1;
             if (suit < 0 || suit >= PLAYER_SUIT_COUNT || giver->vSuit[suit].nType != 3) {
                 ClientLogPrintf("CMJ16::MessageEvent: SC_HUPAI loser last suit not quadruplet");
@@ -170,7 +171,7 @@ bool CMJ16::OnHuPai(MessageReader& reader) {
     }
     g_strResultText = text.c_str();
     if (g_bSoundEffectOn && m_pIService) {
-        m_pIService->PlaySoundEffect(1);
+        m_pIService->PlaySoundEffect(HAND_CALL_SOUND);
         int voice = 0;
         if (!winnerUser)
             ClientLogPrintf("CMJ16::MessageEvent: SC_HUPAI winner %s has no user record!",
@@ -204,7 +205,7 @@ bool CMJ16::OnLiuJu(MessageReader& reader) {
     g_strResultText = text.c_str();
     g_nWinKind = 0;
     if (g_bSoundEffectOn && m_pIService)
-        m_pIService->PlaySoundEffect(1);
+        m_pIService->PlaySoundEffect(HAND_CALL_SOUND);
     return true;
 }
 

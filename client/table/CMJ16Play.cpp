@@ -16,6 +16,7 @@
 #include "OptionIds.h"
 #include "TableDialogs.h"
 #include "TableNotices.h"
+#include "TableSounds.h"
 #include "TileCodes.h"
 #include "USER.h"
 
@@ -174,7 +175,7 @@ bool CMJ16::OnTurn(MessageReader& reader) {
     if (m_bSceneAnimationStopped == 0)
         SkipSceneAnimation();
     if (m_nTurnSeat >= 0 && m_nTurnSeat < 4)
-        QueryPlayer(m_nTurnSeat)->nLastAction = 9;
+        QueryPlayer(m_nTurnSeat)->nLastAction = LAST_ACTION_NONE;
     m_nTurnSeat = seat;
     DeactivateMahJongOption();
     const bool own = IsOwnSeat(seat);
@@ -223,7 +224,7 @@ bool CMJ16::OnDrawTile(MessageReader& reader) {
     RemoveOneInStockpileAtFront();
     AddToPrivateHand(m_nTurnSeat, code);
     RefreshTileSlot(m_nTurnSeat, code);
-    PlayEffect(5);
+    PlayEffect(DRAW_SOUND);
     return true;
 }
 
@@ -242,7 +243,7 @@ bool CMJ16::OnDropTile(MessageReader& reader) {
         return false;
     DeactivateMahJongOption();
     EnableDiscard(0);
-    player->nLastAction = 4;
+    player->nLastAction = LAST_ACTION_DISCARDED;
     m_nDiscardedTile[m_nDiscardedTileCount] = code;
     ++m_nDiscardedTileCount;
     if (!PromptDiscardedTile(seat, code))
@@ -252,7 +253,7 @@ bool CMJ16::OnDropTile(MessageReader& reader) {
     SortPrivateHand(seat);
     RefreshHand(seat);
     if (g_bSoundEffectOn == 1) {
-        PlayEffect(0);
+        PlayEffect(DISCARD_SOUND);
         if (!SpeakFor(seat, TileCodeToSpeechIndex(code), "SC_DROPTILE"))
             return false;
     }
@@ -272,9 +273,9 @@ bool CMJ16::OnAddTile(MessageReader& reader) {
     RefreshTileSlot(m_nTurnSeat, code);
     if (m_nTurnSeat == 0 && m_nPlayerType == 0) {
         TileKind kind = TileCodeToKind(code);
-        QueryPlayer(0)->nLastAction = kind >= 1 && kind <= 8 ? 1 : 0;
+        QueryPlayer(0)->nLastAction = kind >= 1 && kind <= 8 ? LAST_ACTION_DREW_FLOWER : LAST_ACTION_DREW;
     }
-    PlayEffect(6);
+    PlayEffect(REPLACEMENT_SOUND);
     return true;
 }
 
@@ -300,14 +301,14 @@ bool CMJ16::OnBuHua(MessageReader& reader) {
         !WallEndGives(false, "CMJ16::MessageEvent: SC_BUHUA RemoveOneInStockpileAtRear fail!"))
         return false;
     DeactivateMahJongOption();
-    player->nLastAction = 5;
+    player->nLastAction = LAST_ACTION_SHOWED_FLOWER;
     RemoveFromPrivateHand(seat, code);
     player->vFlower[player->nFlowerCount] = code;
     RefreshFlowerSuit(seat, player->nFlowerCount, TileCodeToFlowerSetGraphicIndex(code), 1);
     ++player->nFlowerCount;
     RemoveOneInStockpileAtRear();
     if (ReplacementTile(seat))
-        player->nLastAction = 0;
+        player->nLastAction = LAST_ACTION_DREW;
     SortPrivateHand(seat);
     RefreshHand(seat);
     return true;
@@ -336,7 +337,7 @@ bool CMJ16::OnTingPai(MessageReader& reader) {
             m_hBGM = m_pIService->PlayBGM(2);
     }
     if (g_bSoundEffectOn == 1) {
-        PlayEffect(1);
+        PlayEffect(HAND_CALL_SOUND);
         if (!SpeakFor(seat, 42, "SC_TINGPAI"))
             return false;
     }

@@ -28,6 +28,7 @@
 #include "ResourceRegistry.h"
 #include "SysError.h"
 #include "TableNotices.h"
+#include "TableSounds.h"
 #include "TaskBuilders.h"
 #include "USER.h"
 
@@ -190,7 +191,7 @@ void CMJ16::SceneThrow(int position, int stepAfter, int bSkip) {
         ClientLogPrintf("CMJ16::UpdateSceneAnimation: m_pThrowDice[%d] missing, the throw is passed over",
                         MissingOf(m_pThrowDice));
         SceneNext(stepAfter);
-        SceneSound(8);
+        SceneSound(DICE_SOUND);
         return;
     }
     if (m_pCurrentThrowDice && IsValidHandle(m_pCurrentThrowDice->GetGraphic())) {
@@ -217,7 +218,7 @@ void CMJ16::SceneThrow(int position, int stepAfter, int bSkip) {
     }
     m_pCurrentThrowDice->Show(1);
     ScenePark(stepAfter);
-    SceneSound(8);
+    SceneSound(DICE_SOUND);
 }
 
 void CMJ16::SceneRollDice(int step, const int (&dice)[3]) {
@@ -292,7 +293,7 @@ void CMJ16::SceneDealSet(int step) {
         SceneWait(300, step + 1);
     else
         SceneNext(step + 1);
-    SceneSound(3);
+    SceneSound(DEAL_TILE_SOUND);
 }
 
 int CMJ16::SceneBankerSeat(int offset) {
@@ -490,7 +491,7 @@ void CMJ16::RunSceneStep(int step, int bSkip) {
             break;
         }
         SceneDrawDealtTile(seat, 16, QueryPlayer(seat)->vHand[16]);
-        SceneSound(3);
+        SceneSound(DEAL_TILE_SOUND);
         if (IsPrivateHandGraphicLoaded(seat))
             SceneWait(50, 45);
         else
@@ -506,7 +507,7 @@ void CMJ16::RunSceneStep(int step, int bSkip) {
                 HidePrivateHandGraphic(seat);
                 ShowCoveredPrivateHandGraphic(seat);
             }
-        SceneSound(1);
+        SceneSound(HAND_CALL_SOUND);
         if (loaded)
             SceneWait(100, 46);
         else
@@ -523,7 +524,7 @@ void CMJ16::RunSceneStep(int step, int bSkip) {
                 else
                     ShowPrivateHandGraphic(seat);
             }
-        SceneSound(1);
+        SceneSound(HAND_CALL_SOUND);
         SceneReadyToPlay();
         SceneNext(SCENE_ANIMATION_DONE);
         m_bSceneAnimationStopped = 1;

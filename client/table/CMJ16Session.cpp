@@ -343,7 +343,7 @@ bool CMJ16::OnResetTable(MessageReader&) {
         player.nReadyHand = 0;
         player.bAuto = 0;
         player.bPause = 0;
-        player.nLastAction = 9;
+        player.nLastAction = LAST_ACTION_NONE;
         // The banker and wind marks of the panel.
         m_nPersonalInfoItem[seat][4] = 0;
         m_nPersonalInfoItem[seat][8] = 0;

@@ -49,6 +49,21 @@ struct REVEALED_SUIT {
     GraphicReload Exposed4thOfQuadrupletGraphicReload[35];
 };
 
+// What a seat did last (PLAYER::nLastAction): the winning tile of SC_HUPAI is
+// taken by it from the seat that gave it.
+enum LastAction : int {
+    LAST_ACTION_DREW = 0,
+    LAST_ACTION_DREW_FLOWER = 1,
+    LAST_ACTION_UPGRADED_QUADRUPLET = 2, // a triplet made a quadruplet
+    LAST_ACTION_CONCEALED_QUADRUPLET = 3,
+    LAST_ACTION_DISCARDED = 4,
+    LAST_ACTION_SHOWED_FLOWER = 5,
+    LAST_ACTION_CLAIMED_SEQUENCE = 6,
+    LAST_ACTION_CLAIMED_TRIPLET = 7,
+    LAST_ACTION_CLAIMED_QUADRUPLET = 8,
+    LAST_ACTION_NONE = 9, // also once the turn has passed on
+};
+
 // One seat: who sits there and the seat's game state. The sprites, the panel and
 // the medal animations belong to the object lists; the seat only points at them.
 struct PLAYER {
@@ -98,10 +113,8 @@ struct PLAYER {
     int nReadyHand = 0;
     int bAuto = 0;
     int bPause = 0;
-    // 9 none; 0 drew, 1 drew a flower, 2 upgraded to a quadruplet, 3 concealed
-    // quadruplet, 4 discarded, 5 showed a flower, 6/7/8 claimed a sequence, triplet, quadruplet.
-    int nLastAction = 9;
-    uint32_t dwLastPhraseTime = 0; // the GUI clock, which wraps
+    int nLastAction = LAST_ACTION_NONE; // a LastAction
+    uint32_t dwLastPhraseTime = 0;      // the GUI clock, which wraps
     int nPhraseRepeat = 0;
 };
 
