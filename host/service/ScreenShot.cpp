@@ -15,6 +15,7 @@
 #include "plat/Gdi.h"
 #include "plat/Paths.h"
 #include "plat/Window.h"
+#include "plat/WriteAll.h"
 
 namespace {
 
@@ -99,17 +100,9 @@ BmpWrite WriteBmpFile(const std::string& nativePath, const BitmapInfo* info, con
     int fd = ::open(nativePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
         return errno == EEXIST ? BmpWrite::Exists : BmpWrite::Failed;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
+    const bool written = plat::writeAll(fd, bytes);
     bool closed = ::close(fd) == 0;
-    if (done != bytes.size() || !closed) {
+    if (!written || !closed) {
         ::unlink(nativePath.c_str());
         return BmpWrite::Failed;
     }

@@ -17,6 +17,7 @@
 #include "plat/LittleEndian.h"
 #include "plat/MessageQueue.h"
 #include "plat/Paths.h"
+#include "plat/WriteAll.h"
 
 namespace plat {
 
@@ -93,19 +94,6 @@ void setTimeouts(int fd, int ms) {
     timeval tv{ms / 1000, (ms % 1000) * 1000};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 bool readAll(int fd, uint8_t* out, size_t size) {

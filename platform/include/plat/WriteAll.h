@@ -1,5 +1,5 @@
 #pragma once
-// Writes all of bytes to a file descriptor, taking short writes and interrupted
+// Writes all of bytes to a file or a socket, taking short writes and interrupted
 // calls in its stride; false when the descriptor takes no more.
 #include <string_view>
 
