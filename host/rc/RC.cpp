@@ -348,119 +348,96 @@ int RC::EndLine(const std::string& text, int firstLine) {
     return ProcessLine(m_szLine.data());
 }
 
+// Both encodings split alike: CR is dropped, '#' comments out the rest of its line, and
+// LF, the encoding's end mark or the end of the data ends a line. unitAt(k) is unit k;
+// endLine(line, firstLine) takes each line that is not empty; atEnd(lineNo) runs once
+// the data is read.
+template <class Line, class UnitAt, class LineEnd, class AtEnd>
+int RC::SplitLines(const char* fn, size_t units, long endMark, size_t maxUnits, const UnitAt& unitAt,
+                   const LineEnd& endLine, const AtEnd& atEnd) {
+    Line line;
+    int lineNo = 1;
+    int firstLine = 1;
+    int quotes = 0;
+    size_t i = 0;
+    auto next = [&]() -> long { return i < units ? static_cast<long>(unitAt(i++)) : -1; };
+    for (;;) {
+        long c = next();
+        if (c == 0x0D)
+            continue;
+        if (c == '#') {
+            if (quotes % 2 == 1) {
+                m_nLine = firstLine;
+                Note("'#' inside quotes cuts the line");
+            }
+            while (i < units && unitAt(i) != 0x0A)
+                ++i;
+            c = next();
+        }
+        if (c < 0 || c == 0x0A || c == endMark) {
+            if (!line.empty() && !endLine(line, firstLine))
+                return 0;
+            line.clear();
+            quotes = 0;
+            if (c == 0x0A)
+                ++lineNo;
+            if (c < 0) {
+                atEnd(lineNo);
+                return 1;
+            }
+            continue;
+        }
+        if (line.empty())
+            firstLine = lineNo;
+        if (line.size() >= maxUnits) {
+            m_nLine = firstLine;
+            Log(format("%s: line %d of %s over %d bytes", fn, firstLine, m_szName.c_str(), kMaxLine));
+            return Reject(format("line over %d bytes", kMaxLine));
+        }
+        if (c == '"')
+            ++quotes;
+        line.push_back(static_cast<typename Line::value_type>(c));
+    }
+}
+
 int RC::ReadANSI(const uint8_t* data, size_t size) {
     return Guarded([&] { return format("RC::ReadANSI(%p)", static_cast<const void*>(data)); },
                    [&]() -> int {
-                       std::string line;
-                       int lineNo = 1;
-                       int firstLine = 1;
-                       int quotes = 0;
-                       size_t i = 0;
-                       for (;;) {
-                           int c = i < size ? data[i++] : -1;
-                           if (c == 0x0D)
-                               continue;
-                           if (c == '#') {
-                               if (quotes % 2 == 1) {
-                                   m_nLine = firstLine;
-                                   Note("'#' inside quotes cuts the line");
-                               }
-                               while (i < size && data[i] != 0x0A)
-                                   ++i;
-                               c = i < size ? data[i++] : -1;
-                           }
-                           if (c < 0 || c == 0x0A || c == 0xFF) {
-                               if (!line.empty() && !EndLine(line, firstLine))
-                                   return 0;
-                               line.clear();
-                               quotes = 0;
-                               if (c == 0x0A)
-                                   ++lineNo;
-                               if (c < 0)
-                                   return 1;
-                               continue;
-                           }
-                           if (line.empty())
-                               firstLine = lineNo;
-                           if (line.size() >= static_cast<size_t>(kMaxLine)) {
-                               m_nLine = firstLine;
-                               Log(format("RC::ReadANSI: line %d of %s over %d bytes", firstLine,
-                                          m_szName.c_str(), kMaxLine));
-                               return Reject(format("line over %d bytes", kMaxLine));
-                           }
-                           if (c == '"')
-                               ++quotes;
-                           line.push_back(static_cast<char>(c));
-                       }
+                       return SplitLines<std::string>(
+                           "RC::ReadANSI", size, 0xFF, kMaxLine, [&](size_t k) { return data[k]; },
+                           [&](const std::string& line, int firstLine) { return EndLine(line, firstLine); },
+                           [](int) {});
                    });
 }
 
 int RC::ReadUnicode(const uint8_t* data, size_t size) {
     return Guarded([&] { return format("RC::ReadUnicode(%p)", static_cast<const void*>(data)); },
                    [&]() -> int {
-                       // A trailing odd byte is no unit: the file ends before it.
-                       const size_t units = size / 2;
-                       std::u16string line;
-                       int lineNo = 1;
-                       int firstLine = 1;
-                       int quotes = 0;
-                       size_t i = 0;
                        auto unitAt = [&](size_t k) {
                            return static_cast<char16_t>(data[2 * k] | (data[2 * k + 1] << 8));
                        };
-                       for (;;) {
-                           long c = i < units ? static_cast<long>(unitAt(i++)) : -1;
-                           if (c == 0x000D)
-                               continue;
-                           if (c == '#') {
-                               if (quotes % 2 == 1) {
-                                   m_nLine = firstLine;
-                                   Note("'#' inside quotes cuts the line");
-                               }
-                               while (i < units && unitAt(i) != 0x000A)
-                                   ++i;
-                               c = i < units ? static_cast<long>(unitAt(i++)) : -1;
-                           }
-                           if (c < 0 || c == 0x000A || c == 0xFFFF) {
-                               if (!line.empty()) {
-                                   m_nLine = firstLine;
-                                   int n = WideToAnsi(m_szLine.data(), line);
-                                   if (n < 0) {
-                                       Log(format("RC::ReadUnicode: line %d of %s over %d bytes", firstLine,
-                                                  m_szName.c_str(), kMaxLine));
-                                       return Reject(format("line over %d bytes", kMaxLine));
-                                   }
-                                   if (n == 0)
-                                       return Reject("line could not be converted");
-                                   if (!ProcessLine(m_szLine.data()))
-                                       return 0;
-                               }
-                               line.clear();
-                               quotes = 0;
-                               if (c == 0x000A)
-                                   ++lineNo;
-                               if (c < 0) {
-                                   if (size % 2 == 1) {
-                                       m_nLine = lineNo;
-                                       Note("odd last byte of a UTF-16 file ignored");
-                                   }
-                                   return 1;
-                               }
-                               continue;
-                           }
-                           if (line.empty())
-                               firstLine = lineNo;
-                           // Every unit gives at least half a byte, so a longer line cannot fit.
-                           if (line.size() > static_cast<size_t>(2 * kMaxLine)) {
-                               m_nLine = firstLine;
+                       auto endLine = [&](const std::u16string& line, int firstLine) -> int {
+                           m_nLine = firstLine;
+                           int n = WideToAnsi(m_szLine.data(), line);
+                           if (n < 0) {
                                Log(format("RC::ReadUnicode: line %d of %s over %d bytes", firstLine,
                                           m_szName.c_str(), kMaxLine));
                                return Reject(format("line over %d bytes", kMaxLine));
                            }
-                           if (c == '"')
-                               ++quotes;
-                           line.push_back(static_cast<char16_t>(c));
-                       }
+                           if (n == 0)
+                               return Reject("line could not be converted");
+                           return ProcessLine(m_szLine.data());
+                       };
+                       auto atEnd = [&](int lineNo) {
+                           if (size % 2 == 1) {
+                               m_nLine = lineNo;
+                               Note("odd last byte of a UTF-16 file ignored");
+                           }
+                       };
+                       // A trailing odd byte is no unit: the file ends before it. Every unit gives at
+                       // least half a byte, so a line of more units cannot fit.
+                       return SplitLines<std::u16string>("RC::ReadUnicode", size / 2, 0xFFFF,
+                                                         2 * kMaxLine + 1, unitAt, endLine, atEnd);
                    });
 }
 

@@ -94,6 +94,9 @@ private:
     RCItem* TopItem() const;
     RCItem* NewItem(int kind);
     int EndLine(const std::string& text, int firstLine);
+    template <class Line, class UnitAt, class LineEnd, class AtEnd>
+    int SplitLines(const char* fn, size_t units, long endMark, size_t maxUnits, const UnitAt& unitAt,
+                   const LineEnd& endLine, const AtEnd& atEnd);
     int Reject(std::string reason);
     void Note(std::string text);
     void Log(const std::string& line);
