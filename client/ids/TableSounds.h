@@ -1,6 +1,7 @@
 #pragma once
-// The table's sound effects by number (IServiceClient::PlaySoundEffect). The
-// dialogs that play a sound of their own keep its number in their header.
+// The table's sound effects (IServiceClient::PlaySoundEffect) and speech clips
+// (IServiceClient::PlaySpeech) by number. The dialogs that play a sound of their
+// own keep its number in their header.
 
 enum TableSound : int {
     DISCARD_SOUND = 0,
@@ -15,4 +16,19 @@ enum TableSound : int {
     TEMPER_SOUND = 20,
     LEVEL_UP_SOUND = 22,
     LAST_PANEL_EFFECT_SOUND = 26, // panel effect 11
+};
+
+// Clips 0..33 name the tiles (TileCodeToSpeechIndex).
+enum TableSpeech : int {
+    SEQUENCE_SPEECH = 34,
+    TRIPLET_SPEECH = 35,
+    QUADRUPLET_SPEECH = 36,
+    WIN_ON_DISCARD_SPEECH = 37,
+    SELF_DRAWN_WIN_SPEECH = 38,
+    FIXED_PHRASE_SPEECH = 39,
+    GREETING_SPEECH = 40, // the chief's greeting; also played when a game resumes
+    RESUMED_SPEECH = 40,
+    PAUSED_SPEECH = 41,
+    READY_HAND_SPEECH = 42,
+    FIRST_PHRASE_SPEECH = 43, // the canned phrases: 43 + emotion x 4 + phrase
 };

@@ -26,11 +26,6 @@ constexpr int kRecordCharacter = 21;
 constexpr int kPhraseFieldLimit = 3;
 constexpr int kPackedPhraseCount = 128;
 constexpr int kToneCount = 4;
-// The speech entries of the fixed phrase and the chief's greeting.
-constexpr int kSpeechFixedPhrase = 39;
-constexpr int kSpeechGreeting = 40;
-// The canned phrases' clips: 43 + emotion x 4 + phrase.
-constexpr int kSpeechFirstPhrase = 43;
 // Phrases closer together than this count as a run; the third of a run mutes the sender.
 constexpr uint32_t kPhraseRunMs = 1000;
 constexpr int kMuteSeconds = 10;
@@ -229,9 +224,9 @@ bool CMJ16::OnPhrase(MessageReader& reader) {
         const int voice = SpeechVoice(user) != 0 ? 1 : 0;
         const int tone = user->nTone >= 0 && user->nTone < kToneCount ? user->nTone : 0;
         if (g_bChatBubbleOn == 1)
-            NotifyPanelText(seat, TN_PANEL_CHAT, 0, SpeechText(voice, tone, kSpeechFixedPhrase));
+            NotifyPanelText(seat, TN_PANEL_CHAT, 0, SpeechText(voice, tone, FIXED_PHRASE_SPEECH));
         if (g_bSoundEffectOn == 1)
-            TalkSpeech(voice, tone, kSpeechFixedPhrase);
+            TalkSpeech(voice, tone, FIXED_PHRASE_SPEECH);
         return true;
     }
     if (type != 0)
@@ -257,7 +252,7 @@ bool CMJ16::OnPhrase(MessageReader& reader) {
         if (g_bChatBubbleOn == 1)
             NotifyPanelText(seat, TN_PANEL_CHAT, 0, text);
         if (g_bSpeechEffectOn == 1)
-            TalkSpeech(voice, tone, kSpeechFirstPhrase + emotion * 4 + phrase);
+            TalkSpeech(voice, tone, FIRST_PHRASE_SPEECH + emotion * 4 + phrase);
     }
     if (ClockDistance(player->dwLastPhraseTime, now) > 0)
         player->dwLastPhraseTime = now;
@@ -318,8 +313,8 @@ bool CMJ16::OnTone(MessageReader& reader) {
     const int voice = SpeechVoice(user) != 0 ? 1 : 0;
     const int seat = QuerySeat(account.c_str());
     if (g_bChatBubbleOn == 1 && seat >= 0)
-        NotifyPanelText(seat, TN_PANEL_CHAT, 0, SpeechText(voice, tone, kSpeechGreeting));
+        NotifyPanelText(seat, TN_PANEL_CHAT, 0, SpeechText(voice, tone, GREETING_SPEECH));
     if (g_bSoundEffectOn == 1)
-        TalkSpeech(voice, tone, kSpeechGreeting);
+        TalkSpeech(voice, tone, GREETING_SPEECH);
     return true;
 }

@@ -269,7 +269,11 @@ bool CMJ16::ClaimDiscard(MessageReader& reader, int type, const char* code) {
     --m_nDiscardedTileCount;
     if (type == 3 && !TakeReplacement(seat, code))
         return false;
-    return MeldVoice(seat, type == 1 ? 34 : type == 2 ? 35 : 36, type - 1, code);
+    return MeldVoice(seat,
+                     type == 1   ? SEQUENCE_SPEECH
+                     : type == 2 ? TRIPLET_SPEECH
+                                 : QUADRUPLET_SPEECH,
+                     type - 1, code);
 }
 
 bool CMJ16::OnChiPai(MessageReader& reader) {
@@ -314,7 +318,7 @@ bool CMJ16::OnAnGang(MessageReader& reader) {
     RefreshHand(seat);
     if (!TakeReplacement(seat, "SC_ANGANG"))
         return false;
-    return MeldVoice(seat, 36, PANEL_ACTION_CONCEALED_QUADRUPLET, "SC_ANGANG");
+    return MeldVoice(seat, QUADRUPLET_SPEECH, PANEL_ACTION_CONCEALED_QUADRUPLET, "SC_ANGANG");
 }
 
 bool CMJ16::OnBuGang(MessageReader& reader) {
@@ -344,5 +348,5 @@ bool CMJ16::OnBuGang(MessageReader& reader) {
     SortPrivateHand(seat);
     if (!TakeReplacement(seat, "SC_BUGANG"))
         return false;
-    return MeldVoice(seat, 36, PANEL_ACTION_UPGRADE, "SC_BUGANG");
+    return MeldVoice(seat, QUADRUPLET_SPEECH, PANEL_ACTION_UPGRADE, "SC_BUGANG");
 }

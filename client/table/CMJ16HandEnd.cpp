@@ -181,7 +181,8 @@ bool CMJ16::OnHuPai(MessageReader& reader) {
                             winnerUser->vRecord.Size_());
         else
             voice = VoiceOf(winnerUser);
-        m_pIService->PlaySpeech(voice, winnerUser ? winnerUser->nTone : 0, g_nWinKind == 2 ? 37 : 38);
+        m_pIService->PlaySpeech(voice, winnerUser ? winnerUser->nTone : 0,
+                                g_nWinKind == 2 ? WIN_ON_DISCARD_SPEECH : SELF_DRAWN_WIN_SPEECH);
     }
     if (g_bFunnyAnimationOn)
         NotifyObject(won->pPersonalInfoDlg, TN_PANEL_ACTION, PANEL_ACTION_WIN);

@@ -338,7 +338,7 @@ bool CMJ16::OnTingPai(MessageReader& reader) {
     }
     if (g_bSoundEffectOn == 1) {
         PlayEffect(HAND_CALL_SOUND);
-        if (!SpeakFor(seat, 42, "SC_TINGPAI"))
+        if (!SpeakFor(seat, READY_HAND_SPEECH, "SC_TINGPAI"))
             return false;
     }
     if (g_bFunnyAnimationOn == 1)
@@ -472,6 +472,6 @@ bool CMJ16::OnPause(MessageReader& reader) {
     }
     AddSeatHistory(seat, flag != 0 ? 219 : 220, 222, "SC_PAUSE");
     if (g_bSoundEffectOn == 1 && m_pIService)
-        m_pIService->PlaySpeech(SpeechVoice(user), user->nTone, flag != 0 ? 41 : 40);
+        m_pIService->PlaySpeech(SpeechVoice(user), user->nTone, flag != 0 ? PAUSED_SPEECH : RESUMED_SPEECH);
     return true;
 }
