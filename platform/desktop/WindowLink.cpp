@@ -139,7 +139,7 @@ void writeInfo(const WindowPtr& w) {
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return;
-    bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    bool ok = writeAll(fd, bytes);
     ::close(fd);
     if (!ok || ::rename(tmp.c_str(), infoPath.c_str()) != 0)
         ::unlink(tmp.c_str());
