@@ -166,7 +166,7 @@ private:
         int cycleWins = 0;
         bool accepted = false; // by the chief of a private table
         int tokensLeft = 0;
-        int tokenBought = 0; // the item bought for the running hand, 0 none
+        int tokenBought = 0;   // the item bought for the running hand, 0 none
         bool rejected = false; // a person the computer owner turned away
     };
     struct TurnOffer {
