@@ -78,7 +78,7 @@ private:
     bool m_done = false;
 };
 
-TEST(TalkShots, TheChatAndTemperBubblesShowTheirTexts) {
+TEST(Screenshot, TalkBubbles) {
     e2e::HeldClockScope clock;
     tilehall::test::TempDir dir;
     TalkPhotographer person("talk-bubbles.png", "acct0 <- 103 219 ");
