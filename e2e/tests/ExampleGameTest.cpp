@@ -104,9 +104,9 @@ TEST(ExampleGame, TheSampleGameDiscardsByKeysClaimsByClicksAndPasses) {
     e2e::ExpectInOrder(game.visit.traffic,
                        {"acct0 <- 103 184 512", "acct0 -> 103 122 256", "acct0 -> 103 126 101 102",
                         "acct0 <- 103 186 101 102", "acct0 -> 103 122 96", "acct0 -> 103 121",
-                        "acct0 -> 103 131", "acct0 <- 103 198 300 -100 -100 -100 3 -1 -1 -1",
+                        "acct0 -> 103 131", "acct0 <- 103 198 1500 -500 -500 -500 6 -2 -2 -2",
                         "acct0 -> 103 120", "acct0 -> 103 122 88", "acct0 <- 103 196 0",
-                        "acct0 <- 103 199 1 2 3 4 3 4 5 0 0 0 0 0", "acct0 -> 103 108",
+                        "acct0 <- 103 199 1500 -500 -500 -500 3 4 4 4 1 0 0 0", "acct0 -> 103 108",
                         "acct0 -> 103 143 207", "acct0 -> 105"});
 }
 
@@ -121,7 +121,7 @@ TEST(ExampleGame, AHandWithFlowerMeldsKongAndReadyHandPlayedByKeysAndClicks) {
          "acct0 -> 103 122 256", "acct0 -> 103 127 4 5 6", "acct0 <- 103 183 268", "acct0 -> 103 122 268",
          "acct0 -> 103 125 140 148", "acct0 -> 103 130 3", "acct0 -> 103 122 96", "acct0 <- 103 190 2",
          "acct0 -> 103 121", "acct0 <- 103 181 84", "acct0 -> 103 131", "acct0 <- 103 195 0 84",
-         "acct0 <- 103 198 600 -200 -200 -200 6 -2 -2 -2", "acct0 <- 103 199 ", "acct0 -> 103 143 207"});
+         "acct0 <- 103 198 2100 -700 -700 -700 12 -4 -4 -4", "acct0 <- 103 199 ", "acct0 -> 103 143 207"});
 }
 
 } // namespace

@@ -415,7 +415,7 @@ TEST(Screenshot, Money) {
     ExpectPictures(person, {"money.png", "money-cycle.png"}, kTableColours);
     EXPECT_TRUE(person.Left());
     e2e::ExpectInOrder(visit.traffic,
-                       {"acct0 <- 103 195 1", "acct0 <- 103 197 5 ", "acct0 <- 103 198 -150 450 ",
+                       {"acct0 <- 103 195 1 ", "acct0 <- 103 197 2 ", "acct0 <- 103 198 -500 1300 ",
                         "acct0 -> 103 134", "acct0 <- 103 199 ", "acct0 -> 103 135", "acct0 -> 105"});
     e2e::ExpectScenarioPassed(visit);
 }

@@ -1,6 +1,7 @@
 #include "Scoring.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <utility>
 
@@ -290,6 +291,34 @@ HandScore bankerScore(int bankerCount, const ScoreCounts& values) {
     s.counts[LAZHUANG] = std::max(0, bankerCount);
     s.tai = total(s.counts, values);
     return s;
+}
+
+HandPayment settleWin(int winner, int loser, bool selfDrawn, int banker, const HandScore& score,
+                      const HandScore& bankerItems, int base, int perTai, double rate) {
+    HandPayment pay;
+    bool bankerPaid = false;
+    for (int p = 0; p < 4; ++p) {
+        if (p == winner || (!selfDrawn && p != loser))
+            continue;
+        bool withBanker = winner == banker || p == banker;
+        bankerPaid = bankerPaid || withBanker;
+        int tai = score.tai + (withBanker ? bankerItems.tai : 0);
+        long amount = base + static_cast<long>(perTai) * tai;
+        if (rate > 0)
+            amount = std::lround(static_cast<double>(amount) * rate);
+        pay.money[winner] += amount;
+        pay.money[p] -= amount;
+        pay.points[winner] += tai;
+        pay.points[p] -= tai;
+    }
+    pay.shown = score.counts;
+    pay.total = score.tai;
+    if (bankerPaid) {
+        for (int i = 0; i < kScoreItemCount; ++i)
+            pay.shown[i] += bankerItems.counts[i];
+        pay.total += bankerItems.tai;
+    }
+    return pay;
 }
 
 } // namespace gameserver

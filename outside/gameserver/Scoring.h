@@ -98,4 +98,18 @@ HandScore flowerScore(bool robbed, const ScoreCounts& values = scoreValues());
 // The banker's items for a payment between the banker and another seat.
 HandScore bankerScore(int bankerCount, const ScoreCounts& values = scoreValues());
 
+// What a won hand moves: per seat the money and the points, and the items the
+// result shows (the banker's among them when the banker pays or wins).
+struct HandPayment {
+    std::array<long, 4> money{};
+    std::array<long, 4> points{};
+    ScoreCounts shown{};
+    int total = 0;
+};
+// On a discard only the loser pays, self-drawn every other seat; each payment is
+// base + perTai x points, with the banker's items where the banker is one side,
+// times a risen stake's rate when there is one (0: none).
+HandPayment settleWin(int winner, int loser, bool selfDrawn, int banker, const HandScore& score,
+                      const HandScore& bankerItems, int base, int perTai, double rate = 0);
+
 } // namespace gameserver

@@ -1177,38 +1177,18 @@ void TableGame::flowerWin(int winner, int loser) {
 void TableGame::pay(int winner, int loser, bool selfDrawn, HandScore score, const std::string& hupai,
                     const std::string& how) {
     Seat& w = seats_[winner];
-    HandScore banker = bankerScore(deal_.bankerCount, options_.scoreValues);
-
-    std::array<long, 4> money{}, points{};
-    bool bankerPaid = false;
-    for (int p = 0; p < 4; ++p) {
-        if (p == winner || (!selfDrawn && p != loser))
-            continue;
-        bool withBanker = winner == deal_.banker || p == deal_.banker;
-        bankerPaid = bankerPaid || withBanker;
-        int tai = score.tai + (withBanker ? banker.tai : 0);
-        long amount = options_.base + static_cast<long>(options_.perTai) * tai;
-        if (options_.riseStake > 0)
-            amount = std::lround(static_cast<double>(amount) * options_.riseStake);
-        money[winner] += amount;
-        money[p] -= amount;
-        points[winner] += tai;
-        points[p] -= tai;
-    }
-    ScoreCounts shown = score.counts;
-    int total = score.tai;
-    if (bankerPaid) {
-        for (int i = 0; i < kScoreItemCount; ++i)
-            shown[i] += banker.counts[i];
-        total += banker.tai;
-    }
+    HandPayment payment = settleWin(winner, loser, selfDrawn, deal_.banker, score,
+                                    bankerScore(deal_.bankerCount, options_.scoreValues), options_.base,
+                                    options_.perTai, options_.riseStake);
+    const auto& money = payment.money;
+    const auto& points = payment.points;
 
     toOthers(winner, Line(SC_SHOWHAND)
                          << static_cast<long>(winner) << static_cast<long>(w.hand.size()) << w.hand);
     toAll(hupai);
     Line bonus(SC_BONUS);
-    bonus << static_cast<long>(total);
-    for (int c : shown)
+    bonus << static_cast<long>(payment.total);
+    for (int c : payment.shown)
         bonus << static_cast<long>(c);
     toAll(bonus);
     Line m(SC_MONEY);
@@ -1223,7 +1203,7 @@ void TableGame::pay(int winner, int loser, bool selfDrawn, HandScore score, cons
         seats_[s].cycleScore += points[s];
     }
     ++w.cycleWins;
-    log_(w.account + " wins " + how + " for " + std::to_string(total) + " points");
+    log_(w.account + " wins " + how + " for " + std::to_string(payment.total) + " points");
     endHand(winner);
 }
 
