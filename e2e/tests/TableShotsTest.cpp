@@ -633,7 +633,7 @@ TEST(Screenshot, Shuffle) {
     person.LeaveWhenDone(true);
     e2e::VisitOptions options;
     options.scenario =
-        Held(dir, "hand-shuffle.txt", "C> 103 220 {a}", {"S> 103 225 4", "S> 103 225 8", "S> 103 225 96"});
+        Held(dir, "hand-shuffle.txt", "shuffle acct0", {"S> 103 225 4", "S> 103 225 8", "S> 103 225 96"});
     e2e::Visit visit;
     e2e::RunVisit(options, person, &visit);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Scenario.h"
+#include "SeatHands.h"
 
 namespace gameserver {
 
@@ -54,8 +55,26 @@ private:
     void service(int timeoutMs);
     void readFrom(Connection& c);
     Connection* connectionOf(const std::string& seat);
+    // Another answer than the written one that the game allows: an alternative's
+    // index, or a discard of another held tile, which the rest of the scenario
+    // takes in place of the written one.
+    struct Answer {
+        int alternative = -1;
+        std::string written, given;
+    };
+
     bool sendStep(const Step& step, std::string* failure);
-    bool expectStep(const Step& step, std::string* failure);
+    bool sendTo(const std::string& seat, const std::string& line, const Step& step, std::string* failure);
+    bool expectStep(const Step& step, std::string* failure, Answer* answer);
+    // The person's shuffle: any offers and retractions the game allows, then the confirmation.
+    bool shuffleStep(const Step& step, std::string* failure);
+    // Waits for the seat's next line that is not ignored; false with failure set when none comes.
+    bool nextLine(const Step& step, const std::string& seat, const std::string& awaited, std::string* line,
+                  std::string* failure);
+    bool otherDiscard(const Step& step, const std::string& seat, const std::string& line,
+                      Answer* answer) const;
+    // The rest of the scenario after step i with the two tiles swapped.
+    void swapTiles(size_t i, const std::string& a, const std::string& b);
     // Gives the seat to the first connection that waits for one, waiting for it when none does.
     bool connectStep(const Step& step, std::string* failure);
     bool matches(const std::vector<std::string>& pattern, const std::string& line,
@@ -73,6 +92,7 @@ private:
     // A deque: a connection that arrives during a step must not move the others.
     std::deque<Connection> connections_;
     std::map<std::string, std::string> captures_;
+    SeatHands hands_;
     int expectTimeoutMs_;
     uint64_t deadline_ = 0;
 };

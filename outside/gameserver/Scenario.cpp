@@ -4,6 +4,7 @@
 #include <charconv>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -73,8 +74,27 @@ public:
         if (words.empty())
             return "";
         const std::string& head = words[0];
+        if (head == "or>")
+            return alternative(words);
         if (head.back() == '>')
             return message(raw, text, head);
+        if (head == "label" || head == "goto") {
+            if (words.size() != 2 || !isName(words[1]))
+                return head + " needs one name";
+            if (head == "label" && !labels_.insert(words[1]).second)
+                return "label " + words[1] + " is there already";
+            if (head == "goto")
+                jumps_.emplace_back(lineNo, words[1]);
+            Step step;
+            step.kind = head == "label" ? Step::Kind::Label : Step::Kind::Goto;
+            step.lineNo = lineNo;
+            step.source = raw;
+            step.label = words[1];
+            steps_.push_back(step);
+            return "";
+        }
+        if (head == "shuffle")
+            return shuffle(raw, words);
         if (head == "players")
             return setSeats(words, players_, "players");
         if (head == "clients")
@@ -111,6 +131,9 @@ public:
     std::string finish() {
         if (players_.empty())
             return "no players line";
+        for (const auto& [lineNo, label] : jumps_)
+            if (!labels_.count(label))
+                return "line " + std::to_string(lineNo) + ": no label " + label;
         return "";
     }
 
@@ -184,6 +207,52 @@ private:
         std::vector<std::string> order(banker, players_.end());
         order.insert(order.end(), players_.begin(), banker);
         return wall_.deal(order);
+    }
+
+    // "or> 103 132 * -> passed": another answer to the expected line before it.
+    std::string alternative(const std::vector<std::string>& words) {
+        if (steps_.empty() || steps_.back().kind != Step::Kind::Expect || steps_.back().optional)
+            return "or> follows an expected line";
+        if (words.size() < 4 || words[words.size() - 2] != "->" || !isName(words.back()))
+            return "or> needs a line, -> and a label";
+        Step::Alternative alt;
+        alt.label = words.back();
+        for (size_t i = 1; i + 2 < words.size(); ++i) {
+            const std::string& w = words[i];
+            if (w[0] == '{') {
+                std::string name = w.size() > 2 && w.back() == '}' ? w.substr(1, w.size() - 2) : "";
+                if (!isName(name) || kWallWords.count(name) || name.rfind("hand", 0) == 0)
+                    return "bad capture " + w;
+                captured_.insert(name);
+            } else if (w[0] == '$' && !captured_.count(w.substr(1))) {
+                return w + " was not captured before";
+            }
+            alt.tokens.push_back(plat::utf8ToCp950(w));
+        }
+        jumps_.emplace_back(lineNo_, alt.label);
+        steps_.back().alternatives.push_back(alt);
+        return "";
+    }
+
+    // The person's private-hand shuffle: the wall keeps the four tiles it may deal.
+    std::string shuffle(const std::string& raw, const std::vector<std::string>& words) {
+        if (words.size() != 2 || !isPlayer(words[1]))
+            return "shuffle needs a player";
+        if (!haveWall_)
+            return "shuffle before wall seed";
+        Step step;
+        step.kind = Step::Kind::Shuffle;
+        step.lineNo = lineNo_;
+        step.source = raw;
+        step.seats = {words[1]};
+        for (int i = 0; i < 4; ++i) {
+            std::optional<int> tile = wall_.drawFront();
+            if (!tile)
+                return "the wall is empty at the shuffle";
+            step.reserved.push_back(std::to_string(*tile));
+        }
+        steps_.push_back(step);
+        return "";
     }
 
     bool isPlayer(const std::string& s) const {
@@ -338,6 +407,8 @@ private:
     Wall wall_;
     bool haveWall_ = false;
     std::set<std::string> captured_;
+    std::set<std::string> labels_;
+    std::vector<std::pair<int, std::string>> jumps_;
 };
 
 } // namespace

@@ -9,7 +9,14 @@
 namespace gameserver {
 
 struct Step {
-    enum class Kind { Send, Expect, Wait, SetTimeout, Connect };
+    enum class Kind { Send, Expect, Wait, SetTimeout, Connect, Shuffle, Label, Goto };
+
+    // Another answer the game allows instead of the expected line, and where the
+    // scenario carries on after it.
+    struct Alternative {
+        std::vector<std::string> tokens;
+        std::string label;
+    };
 
     Kind kind = Kind::Send;
     int lineNo = 0;
@@ -25,7 +32,11 @@ struct Step {
     // CP950 tokens: literals, "$name" (a captured value), and in expected lines
     // "*" (any token), "{name}" (capture) and a trailing "..." (any rest).
     std::vector<std::string> tokens;
-    int milliseconds = 0; // Wait and SetTimeout
+    int milliseconds = 0;                  // Wait and SetTimeout
+    std::vector<Alternative> alternatives; // Expect: "or>" lines
+    std::string label;                     // Label and Goto
+    // Shuffle: the four tiles the wall keeps for it; the person's seat in seats.
+    std::vector<std::string> reserved;
 };
 
 class Scenario {

@@ -477,11 +477,11 @@ TEST(GameServerProgram, ExitsNonZeroNamingTheWrongLine) {
     Scenario sample = loadOrFail(kSample);
     int line = lineOf(sample, "C> 103 126 101 102");
     ScriptedClient client(sample, "acct0");
-    client.replaceLine(line, "103 132 100");
+    client.replaceLine(line, "103 125 101 102");
     ProgramRun run = runProgram(sample, client, {});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "gameserver: sample-game.txt:" + std::to_string(line) +
-                           ": expected from acct0: `103 126 101 102`, received: `103 132 100`\n");
+                           ": expected from acct0: `103 126 101 102`, received: `103 125 101 102`\n");
 }
 
 } // namespace

@@ -248,6 +248,15 @@ int checkResults(const Scenario& scenario) {
     const std::vector<Step>& steps = scenario.steps();
     for (size_t i = 0; i < steps.size(); ++i) {
         const Step& s = steps[i];
+        // The written answers' way: a goto skips the other answers' branches.
+        if (s.kind == Step::Kind::Goto) {
+            i = static_cast<size_t>(std::find_if(steps.begin(), steps.end(),
+                                                 [&](const Step& l) {
+                                                     return l.kind == Step::Kind::Label && l.label == s.label;
+                                                 }) -
+                                    steps.begin());
+            continue;
+        }
         std::string where = scenario.name() + ":" + std::to_string(s.lineNo);
         if (!replay.step(s, &problem)) {
             ADD_FAILURE() << where << ": " << problem;

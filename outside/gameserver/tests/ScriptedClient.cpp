@@ -48,10 +48,29 @@ std::string ScriptedClient::play(int port, int lineTimeoutMs) {
         return false;
     };
 
-    for (const Step& step : scenario_.steps()) {
+    const std::vector<Step>& steps = scenario_.steps();
+    for (size_t at = 0; at < steps.size(); ++at) {
+        const Step& step = steps[at];
+        // The written answers' way: a goto passes over the branches of other answers.
+        if (step.kind == Step::Kind::Goto) {
+            while (at + 1 < steps.size() &&
+                   !(steps[at + 1].kind == Step::Kind::Label && steps[at + 1].label == step.label))
+                ++at;
+            continue;
+        }
         if (!forSeat(scenario_, step, seat_))
             continue;
-        if (step.kind == Step::Kind::Send) {
+        if (step.kind == Step::Kind::Shuffle) {
+            // Confirms at once: nothing offered, nothing removed or dealt.
+            send("103 223");
+            for (const char* want : {"103 227 0", "103 228 0"}) {
+                std::string line;
+                if (!receive(&line) || line != want)
+                    return "line " + std::to_string(step.lineNo) + ": expected `" + want +
+                           "` after the shuffle";
+                ++arrived_;
+            }
+        } else if (step.kind == Step::Kind::Send) {
             std::vector<std::string> expected;
             std::string line;
             if (!receive(&line))
