@@ -172,9 +172,7 @@ private:
 TEST(Chat, ChatAndAPhraseFromOneTableAreShownAndSpokenAtTheOther) {
     e2e::Visit visit;
     e2e::VisitOptions options;
-    options.serverArgs = {"--play", "--seed",           "5", "--people",           "2",    "--seats",
-                          "fixed",  "--rounds",         "1", "--decision-timeout", "3600", "--scene-timeout",
-                          "3600",   "--computer-pause", "0"};
+    options.serverArgs = e2e::PatientPlayServer(2);
     // The second table stays connected after the first has left: the server is
     // stopped rather than waited for.
     options.serverExitMs = 3000;

@@ -16,45 +16,8 @@
 
 namespace {
 
-// One click: once the traffic holds `after`, the control; done when the traffic
-// holds `proof`, or, for a click that only opens a dialog (no proof), once given.
-struct Step {
-    std::string after;
-    int dialog;
-    int control;
-    std::string proof;
-};
-
-class Person : public e2e::StepList<Step> {
-public:
-    using StepList::StepList;
-
-protected:
-    bool Proven(size_t step, bool clicked, const e2e::ServerTraffic& traffic,
-                e2e::TableInput& input) const override {
-        const std::string& proof = At(step).proof;
-        return clicked && (proof.empty() ? input.Idle() : traffic.Contains(proof));
-    }
-    bool Give(size_t step, e2e::TableInput& input) override {
-        const e2e::Box box = input.Control(At(step).dialog, At(step).control);
-        if (!input.Ready())
-            return false;
-        input.Pause(500);
-        input.Click(box);
-        // The dialog a click opens draws before the next click.
-        input.Pause(500);
-        return true;
-    }
-    bool Finished(const e2e::ServerTraffic&, e2e::TableInput& input) const override { return input.Idle(); }
-    // A click that only opens a dialog is not waited for; an unproven one is given
-    // again from the click that opened its dialog.
-    bool Repeatable(size_t step) const override { return !At(step).proof.empty(); }
-    size_t RepeatFrom(size_t step) const override {
-        while (step > 0 && At(step).dialog != IDC_OPTION)
-            --step;
-        return step;
-    }
-};
+using Step = e2e::DialogClick;
+using Person = e2e::DialogClicker;
 
 TEST(OwnDialogs, ThePersonSendsAnEffectASpeechAndATemperThroughTheirDialogs) {
     const std::string turn = "acct0 <- 103 180";
@@ -70,9 +33,7 @@ TEST(OwnDialogs, ThePersonSendsAnEffectASpeechAndATemperThroughTheirDialogs) {
     };
     Person person(steps);
     e2e::VisitOptions options;
-    options.serverArgs = {"--play", "--seed",           "5", "--people",           "1",    "--seats",
-                          "fixed",  "--rounds",         "1", "--decision-timeout", "3600", "--scene-timeout",
-                          "3600",   "--computer-pause", "0"};
+    options.serverArgs = e2e::PatientPlayServer(1);
     options.serverExitMs = 3000;
     options.giveUpSeconds = 600;
     e2e::Visit visit;

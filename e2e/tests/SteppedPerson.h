@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogIds.h"
 #include "TableInput.h"
 #include "TableVisit.h"
 
@@ -68,6 +69,45 @@ protected:
 
 private:
     std::vector<Step> m_steps;
+};
+
+// One click: once the traffic holds `after`, the dialog's control; done when the
+// traffic holds `proof`, or, for a click that only opens a dialog (no proof), once given.
+struct DialogClick {
+    std::string after;
+    int dialog;
+    int control;
+    std::string proof;
+};
+
+// Clicks through the option bar's dialogs; an unproven click is given again from
+// the click that opened its dialog.
+class DialogClicker : public StepList<DialogClick> {
+public:
+    using StepList::StepList;
+
+protected:
+    bool Proven(size_t step, bool clicked, const ServerTraffic& traffic, TableInput& input) const override {
+        const std::string& proof = At(step).proof;
+        return clicked && (proof.empty() ? input.Idle() : traffic.Contains(proof));
+    }
+    bool Give(size_t step, TableInput& input) override {
+        const Box box = input.Control(At(step).dialog, At(step).control);
+        if (!input.Ready())
+            return false;
+        input.Pause(500);
+        input.Click(box);
+        // The dialog a click opens draws before the next click.
+        input.Pause(500);
+        return true;
+    }
+    bool Finished(const ServerTraffic&, TableInput& input) const override { return input.Idle(); }
+    bool Repeatable(size_t step) const override { return !At(step).proof.empty(); }
+    size_t RepeatFrom(size_t step) const override {
+        while (step > 0 && At(step).dialog != IDC_OPTION)
+            --step;
+        return step;
+    }
 };
 
 } // namespace e2e

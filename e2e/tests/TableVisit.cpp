@@ -290,7 +290,8 @@ void RunVisit(const VisitOptions& options, VisitWatch& watch, Visit* visit) {
     tilehall::test::mirrorFolder(TILEHALL_TABLE_DIR, tableDir, {{"ErrMsg.TXT"}, {}, false});
     visit->tableDir = tableDir;
 
-    const std::string serverOut = record + "/gameserver.out";
+    const bool joining = !options.joinPort.empty();
+    const std::string serverOut = joining ? options.joinTraffic : record + "/gameserver.out";
     const std::string portFile = temp.file("port");
     std::vector<std::string> serverArgs = {GAMESERVER_EXE, "-v", "--port", "0", "--port-file", portFile};
     serverArgs.insert(serverArgs.end(), options.serverArgs.begin(), options.serverArgs.end());
@@ -299,8 +300,10 @@ void RunVisit(const VisitOptions& options, VisitWatch& watch, Visit* visit) {
         serverArgs.insert(serverArgs.end(), {"--expect-timeout", wait, "--timeout", std::to_string(3 * 3600),
                                              PatientScenario(options.scenario, temp.path())});
     }
-    StandIn server{Spawn(serverArgs, serverOut)};
-    ASSERT_GT(server.pid, 0);
+    if (joining)
+        tilehall::test::writeFile(portFile, options.joinPort);
+    StandIn server{joining ? -1 : Spawn(serverArgs, serverOut)};
+    ASSERT_TRUE(joining || server.pid > 0);
     std::string port;
     WaitFor(server.pid, [&] { return !(port = tilehall::test::readFile(portFile)).empty(); });
     ASSERT_FALSE(port.empty()) << tilehall::test::readFile(serverOut);
@@ -341,7 +344,7 @@ void RunVisit(const VisitOptions& options, VisitWatch& watch, Visit* visit) {
     if (options.afterHost)
         options.afterHost();
 
-    visit->serverExit = tilehall::test::waitProcess(server.pid, options.serverExitMs);
+    visit->serverExit = joining ? 0 : tilehall::test::waitProcess(server.pid, options.serverExitMs);
     server.pid = -1;
     visit->windowShown = platform.windowShown;
     visit->gaveUp = platform.gaveUp;
@@ -355,6 +358,24 @@ void RunVisit(const VisitOptions& options, VisitWatch& watch, Visit* visit) {
             << visit->gaveUp << "\nwindow shown " << visit->windowShown << "\n";
     for (const std::string& box : visit->boxes)
         summary << "message box: " << box << "\n";
+}
+
+std::vector<std::string> PatientPlayServer(int people) {
+    return {"--play",
+            "--seed",
+            "5",
+            "--people",
+            std::to_string(people),
+            "--seats",
+            "fixed",
+            "--rounds",
+            "1",
+            "--decision-timeout",
+            "3600",
+            "--scene-timeout",
+            "3600",
+            "--computer-pause",
+            "0"};
 }
 
 void RunVisit(const std::string& scenario, const std::string& awaited, Visit* visit) {

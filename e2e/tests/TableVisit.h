@@ -86,6 +86,10 @@ struct VisitOptions {
     // host has ended, before the server is waited for (they stop here).
     std::function<void(const std::string& port)> beforeHost;
     std::function<void()> afterHost;
+    // A game server another visit runs: its port and its -v traffic file; the visit
+    // then starts no server of its own and waits for none.
+    std::string joinPort;
+    std::string joinTraffic;
 };
 
 // A program of the visit as the stand-ins run: on the real clock, its output to
@@ -116,6 +120,10 @@ bool ParseTraffic(const std::string& line, TrafficLine* out);
 // each list, the pairs 100/20 and 300/50, the countdown 5..30 (10), the default name
 // Lobby1, four template kinds and the 58 score items' ranges 0..30.
 std::string CreateOptionText();
+
+// The playing server for visits whose people take their time: seed 5, the seats in
+// the order of joining, one round, decisions and scenes waited for an hour.
+std::vector<std::string> PatientPlayServer(int people);
 
 // The path of a scenario in the runtime tree.
 std::string ScenarioPath(const std::string& name);
