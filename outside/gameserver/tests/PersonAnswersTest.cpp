@@ -27,11 +27,14 @@ public:
     std::string next() {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         char buffer[4096];
-        while (std::chrono::steady_clock::now() < deadline && !net_.IsFinished()) {
+        // Lines that came before the server closed are read before the close counts.
+        while (std::chrono::steady_clock::now() < deadline) {
             net_.Update();
             int n = sizeof buffer;
             if (net_.GetReceiveMessage(buffer, &n) > 0)
                 return std::string(buffer, static_cast<size_t>(n - 1));
+            if (net_.IsFinished())
+                break;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return "(nothing)";
