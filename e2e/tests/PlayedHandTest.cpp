@@ -6,6 +6,8 @@
 // are checked in the server's traffic.
 #include <gtest/gtest.h>
 
+#include "FontService.h"
+#include "HandleTable.h"
 #include "GameProtocol.h"
 #include "TablePerson.h"
 #include "TableVisit.h"
@@ -19,7 +21,21 @@ struct PlayedGame {
     std::vector<TrafficLine> own; // the own seat's traffic, both ways
     int repeats = 0;
     std::string problem;
+    // The objects the host's handles own and the fonts its service made, before the
+    // visit and after it.
+    int handlesBefore = 0, handlesAfter = 0;
+    int fontsBefore = 0, fontsAfter = 0;
 };
+
+// Handles of the host's table that still own an object. The host frees them all as it
+// ends; the handles of sounds the client still held stay behind, reaching nothing.
+int OwnedObjects() {
+    const HandleTable& table = ModuleHandleTable();
+    int owned = 0;
+    for (int i = 0; i < table.SlotCount(); ++i)
+        owned += table.Slot(i)->callback != nullptr ? 1 : 0;
+    return owned;
+}
 
 void Play(long seed, bool wholeCycle, PlayedGame* game) {
     e2e::TablePerson person;
@@ -39,7 +55,11 @@ void Play(long seed, bool wholeCycle, PlayedGame* game) {
     } else {
         person.EndAfter("-> 103 134");
     }
+    game->handlesBefore = OwnedObjects();
+    game->fontsBefore = LiveFontCount();
     e2e::RunVisit(options, person, &game->visit);
+    game->handlesAfter = OwnedObjects();
+    game->fontsAfter = LiveFontCount();
     game->repeats = person.Repeats();
     game->problem = person.Problem();
     for (const std::string& text : e2e::Lines(game->visit.traffic)) {
@@ -160,6 +180,11 @@ TEST(PlayedHand, ACycleOfHandsEndsWithTheResultAndThePersonPlaysOn) {
         EXPECT_EQ(result->Int(6 + seat), money > 0 ? 3 : money < 0 ? 4 : 5) << seat;
     }
     e2e::ExpectOnlyExpectedErrors(game.visit, {});
+    // A whole cycle on the real host, its results' dialogs and the next deal among it:
+    // once the table has gone, every font made for it is deleted and every object
+    // behind a host handle freed.
+    EXPECT_EQ(game.fontsAfter, game.fontsBefore);
+    EXPECT_EQ(game.handlesAfter, game.handlesBefore);
 }
 
 } // namespace

@@ -51,16 +51,23 @@ tGraphic Wrap(GraphicRecord* rec) {
     return cell;
 }
 
+int g_nLiveFonts = 0;
+
 tFont NewCell(plat::Font* font) {
     if (!font)
         return nullptr;
     FontCell* cell = new (std::nothrow) FontCell{font};
     if (!cell)
         plat::deleteFont(font);
+    g_nLiveFonts += cell ? 1 : 0;
     return cell;
 }
 
 } // namespace
+
+int LiveFontCount() {
+    return g_nLiveFonts;
+}
 
 int PointFontHeight(int pointTenths) {
     // The screen's drawing context maps device to logical units one to one.
@@ -149,6 +156,7 @@ int FontService::DeleteFont_(tFont font) {
     if (font->font)
         plat::deleteFont(font->font);
     delete font;
+    --g_nLiveFonts;
     return 1;
 }
 

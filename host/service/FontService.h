@@ -12,6 +12,10 @@ struct FontCell {
     plat::Font* font = nullptr;
 };
 
+// How many fonts the service has made and not deleted, whoever asked: what a leak
+// check compares.
+int LiveFontCount();
+
 // Character height of a point size at 96 pixels per inch: 100 -> -13, 120 -> -16.
 int PointFontHeight(int pointTenths);
 
