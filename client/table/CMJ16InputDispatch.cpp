@@ -35,11 +35,16 @@ GUILPARAM ClientPoint(CGObject* object, int x, int y) {
 
 } // namespace
 
+// The object drawn last is the one on top: a dialog opened over a seat panel takes
+// the press, not the panel beneath it.
 CGObject* CMJ16::Hit(int layer, int x, int y, int z) {
-    for (int list = 2 * z; list <= 2 * z + 1; ++list)
-        for (CGObject* object : LayerList(layer, list))
-            if (object && object->IsVisible() == 1 && object->IsEnabled() == 1 && Contains(object, x, y))
+    for (int list = 2 * z + 1; list >= 2 * z; --list) {
+        const std::vector<CGObject*>& objects = LayerList(layer, list);
+        for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+            if (CGObject* object = *it;
+                object && object->IsVisible() == 1 && object->IsEnabled() == 1 && Contains(object, x, y))
                 return object;
+    }
     return nullptr;
 }
 

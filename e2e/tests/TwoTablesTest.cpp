@@ -2,7 +2,9 @@
 // the visit's table (acct0, the chief) in this process, and a second visit of
 // this test program (acct1) that joins the same server from a runtime folder of
 // its own. acct1 sends a temper through the temper dialog; the server relays it
-// and acct0's table shows it on acct1's panel.
+// and acct0's table shows it on acct1's panel. acct0's person then blocks acct1 in
+// the user list, whose box lies over acct1's seat panel, and sends a temper of its
+// own; acct1's next temper reaches acct0's table but is not shown there.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -21,6 +23,7 @@
 #include "TemperIds.h"
 #include "TestEnv.h"
 #include "TraceLines.h"
+#include "UserListIds.h"
 
 extern char** environ;
 
@@ -55,14 +58,19 @@ private:
     mutable bool m_settling = false;
 };
 
-// acct1's temper (the second of the dialog) relayed to acct0.
+// acct1's tempers (the dialog's second, then its third) relayed to acct0.
 const std::string kTemperAtFirst = "acct0 <- 103 219 1 2 ";
+const std::string kBlockedTemperAtFirst = "acct0 <- 103 219 1 3 ";
+// acct0's own temper, sent once acct1 is blocked.
+const std::string kFirstsTemper = "acct0 -> 103 218 1 ";
 
 std::vector<Click> SecondPersonSteps() {
     const std::string turn = "acct1 <- 103 180";
     return {
         {turn, IDC_OPTION, IDC_PUSHBUTTON_OPTION_TEMPER, ""},
         {turn, IDC_TEMPER, IDC_PUSHBUTTON_TEMPER1 + 1, "acct1 -> 103 218 2 "},
+        {kFirstsTemper, IDC_OPTION, IDC_PUSHBUTTON_OPTION_TEMPER, ""},
+        {kFirstsTemper, IDC_TEMPER, IDC_PUSHBUTTON_TEMPER1 + 2, "acct1 -> 103 218 3 "},
     };
 }
 
@@ -71,8 +79,8 @@ TEST(TwoTables, DISABLED_SecondPerson) {
     const char* port = std::getenv(kPortVar);
     const char* traffic = std::getenv(kTrafficVar);
     if (!port || !traffic)
-        GTEST_SKIP() << "run by TwoTables.ATemperFromOneTableIsShownAtTheOther";
-    Clicker person(SecondPersonSteps(), kTemperAtFirst);
+        GTEST_SKIP() << "run by TwoTables.ATemperIsShownUntilItsSenderIsBlocked";
+    Clicker person(SecondPersonSteps(), kBlockedTemperAtFirst);
     e2e::VisitOptions options;
     options.joinPort = port;
     options.joinTraffic = traffic;
@@ -91,7 +99,7 @@ std::string OwnProgram() {
     return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
 }
 
-TEST(TwoTables, ATemperFromOneTableIsShownAtTheOther) {
+TEST(TwoTables, ATemperIsShownUntilItsSenderIsBlocked) {
     e2e::TraceLines trace;
     e2e::TraceScope tracing(trace);
     e2e::Visit visit;
@@ -131,7 +139,7 @@ TEST(TwoTables, ATemperFromOneTableIsShownAtTheOther) {
     class First : public Clicker {
     public:
         First(std::vector<Click> steps, std::function<void()> start)
-            : Clicker(std::move(steps), kTemperAtFirst), m_start(std::move(start)) {}
+            : Clicker(std::move(steps), kBlockedTemperAtFirst), m_start(std::move(start)) {}
         bool OnIdle(const e2e::ServerTraffic& traffic) override {
             if (!m_started && traffic.Contains(" -> 104 ") && traffic.Contains(" acct0 Nick0")) {
                 m_started = true;
@@ -143,18 +151,32 @@ TEST(TwoTables, ATemperFromOneTableIsShownAtTheOther) {
     private:
         std::function<void()> m_start;
         bool m_started = false;
-    } person({}, startSecond);
+    } person(
+        {
+            {kTemperAtFirst, IDC_OPTION, IDC_PUSHBUTTON_OPTION_QUERY, ""},
+            // The users as the last player list gave them: acct1 second.
+            {kTemperAtFirst, IDC_USER_LIST, IDC_USER_LIST_BLOCK + USER_LIST_ROW_STEP, ""},
+            {kTemperAtFirst, IDC_USER_LIST, IDC_USER_LIST_CLOSE, ""},
+            {kTemperAtFirst, IDC_OPTION, IDC_PUSHBUTTON_OPTION_TEMPER, ""},
+            {kTemperAtFirst, IDC_TEMPER, IDC_PUSHBUTTON_TEMPER1, kFirstsTemper},
+        },
+        startSecond);
     e2e::RunVisit(options, person, &visit);
     std::error_code error;
     std::filesystem::remove_all(runtime, error);
 
     ASSERT_TRUE(person.Problem().empty()) << person.Problem();
     EXPECT_FALSE(visit.gaveUp) << visit.traffic;
-    e2e::ExpectInOrder(visit.traffic, {"acct1 -> 103 218 2 ", kTemperAtFirst});
+    EXPECT_EQ(person.Done(), 5u);
+    e2e::ExpectInOrder(visit.traffic, {"acct1 -> 103 218 2 ", kTemperAtFirst, kFirstsTemper,
+                                       "acct1 -> 103 218 3 ", kBlockedTemperAtFirst});
     const std::string traced = trace.All();
     const std::string prefix = e2e::kTracePrefix;
     // acct1 sits at the seat after this one's: panel 1, with the temper's text.
     EXPECT_NE(traced.find(prefix + "panel 1 temper 2 "), std::string::npos) << traced;
+    EXPECT_EQ(traced.find(prefix + "panel 1 temper 3 "), std::string::npos)
+        << "a blocked sender's temper is not shown\n"
+        << traced;
 }
 
 } // namespace

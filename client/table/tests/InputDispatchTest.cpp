@@ -164,6 +164,28 @@ TEST_F(InputDispatch, PressesReleasesAndMovesFollowTheModalDialogTheCaptureAndTh
     EXPECT_EQ(RootPresses(), (std::vector<std::string>{"10,10", "310,310"}));
 }
 
+// A dialog opened over a seat panel (the user list over the right seat's) is drawn
+// on top of it, so the press and the move go to the dialog, not to the panel.
+TEST_F(InputDispatch, APressOverTwoObjectsGoesToTheOneDrawnOnTop) {
+    auto object = [&](int id) {
+        auto* made = static_cast<CGObject*>(CreateObject(OBJ_STATIC));
+        made->SetID(id);
+        made->SetPosition(0, 0, 0);
+        made->SetWidth(50);
+        made->SetHeight(50);
+        made->SetProc(&RecordProc);
+        made->Show(1);
+        client->AddChild(made);
+        LayerPush(5, made);
+        return made;
+    };
+    object(1); // the seat panel
+    object(2); // the dialog opened over it, drawn after it
+    client->GUIMessageCallback(GUIM_INPUTPUSH, 0, static_cast<int>(guiMakePoint(10, 10)));
+    client->GUIMessageCallback(GUIM_INPUTMOVING, 0, static_cast<int>(guiMakePoint(20, 20)));
+    EXPECT_EQ(Received(), (std::vector<std::string>{"2:2", "2:6"}));
+}
+
 TEST_F(InputDispatch, EnterFocusesTheChatBoxAndEscLeavesIt) {
     CGObject* bar = OptionBar();
     guiSetFocus(nullptr);
