@@ -111,12 +111,8 @@ protected:
         client->GUIMessageCallback(GUIM_CHAR, CHAR_RETURN, 0);
     }
     USER* Own() { return client->QueryUser("acct0"); }
-
-    GAME_SETTING savedSetting;
-};
-
-TEST_F(InputDispatch, PressesReleasesAndMovesFollowTheModalDialogTheCaptureAndThePointer) {
-    auto object = [&](int id, int x) {
+    // A 50 x 50 object on a draw layer that records what it receives.
+    CGObject* RecordingSquare(int id, int x, int layer) {
         auto* made = static_cast<CGObject*>(CreateObject(OBJ_STATIC));
         made->SetID(id);
         made->SetPosition(x, 0, 0);
@@ -126,11 +122,16 @@ TEST_F(InputDispatch, PressesReleasesAndMovesFollowTheModalDialogTheCaptureAndTh
         made->SetProc(&RecordProc);
         made->Show(1);
         client->AddChild(made);
-        LayerPush(3, made);
+        LayerPush(layer, made);
         return made;
-    };
-    CGObject* a = object(1, 0);
-    object(2, 100);
+    }
+
+    GAME_SETTING savedSetting;
+};
+
+TEST_F(InputDispatch, PressesReleasesAndMovesFollowTheModalDialogTheCaptureAndThePointer) {
+    CGObject* a = RecordingSquare(1, 0, 3);
+    RecordingSquare(2, 100, 3);
     client->m_pfnPrimaryPushModule = &RecordRootPress;
     auto at = [](int x, int y) { return static_cast<int>(guiMakePoint(x, y)); };
 
@@ -167,20 +168,8 @@ TEST_F(InputDispatch, PressesReleasesAndMovesFollowTheModalDialogTheCaptureAndTh
 // A dialog opened over a seat panel (the user list over the right seat's) is drawn
 // on top of it, so the press and the move go to the dialog, not to the panel.
 TEST_F(InputDispatch, APressOverTwoObjectsGoesToTheOneDrawnOnTop) {
-    auto object = [&](int id) {
-        auto* made = static_cast<CGObject*>(CreateObject(OBJ_STATIC));
-        made->SetID(id);
-        made->SetPosition(0, 0, 0);
-        made->SetWidth(50);
-        made->SetHeight(50);
-        made->SetProc(&RecordProc);
-        made->Show(1);
-        client->AddChild(made);
-        LayerPush(5, made);
-        return made;
-    };
-    object(1); // the seat panel
-    object(2); // the dialog opened over it, drawn after it
+    RecordingSquare(1, 0, 5); // the seat panel
+    RecordingSquare(2, 0, 5); // the dialog opened over it, drawn after it
     client->GUIMessageCallback(GUIM_INPUTPUSH, 0, static_cast<int>(guiMakePoint(10, 10)));
     client->GUIMessageCallback(GUIM_INPUTMOVING, 0, static_cast<int>(guiMakePoint(20, 20)));
     EXPECT_EQ(Received(), (std::vector<std::string>{"2:2", "2:6"}));
