@@ -41,12 +41,12 @@ void badge(Canvas& c, int y, int size, uint8_t rim, uint8_t face, const char* gl
 }
 
 // The card unrolls from its top edge: frame 0 is the rolled-up bar, the last frame
-// the open card behind the avatar.
+// the open card behind the avatar. Opaque, so the pool's tiles never show through it.
 void card(Canvas& c, const Cell& cell) {
     const int bar = 6;
     const int open = bar + (cell.h - bar) * cell.row / std::max(1, cell.rows - 1);
     const int y = cell.y, w = cell.w;
-    c.fill(0, y, w, open, Panel, 200);
+    c.fill(0, y, w, open, Panel);
     c.frame(0, y, w, open, Gold);
     if (open > 4)
         c.frame(1, y + 1, w - 2, open - 2, PanelEdge);

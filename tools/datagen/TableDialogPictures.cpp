@@ -240,9 +240,9 @@ void scoreItemName(Canvas& c, const Cell& cell) {
 
 // The table-information panel: the list's field, the strip under the thinking
 // time, its digits, the round wind, the stake rise in force and the arrows that open
-// and close the list.
+// and close the list. The field is opaque: the list's lines lie on it over the pool.
 void infoList(Canvas& c, const Cell& cell) {
-    c.fill(0, cell.y, cell.w, cell.h, Panel, 224);
+    c.fill(0, cell.y, cell.w, cell.h, Panel);
     c.frame(0, cell.y, cell.w, cell.h, Gold);
     c.frame(1, cell.y + 1, cell.w - 2, cell.h - 2, PanelEdge);
     c.roundCorners(0, cell.y, cell.w, cell.h, 4);

@@ -268,3 +268,24 @@ TEST(DialogPictures, TextsLieOnAnOpaqueBacking) {
     }
     EXPECT_GT(checked, 0) << "no dialog with a backing";
 }
+
+// The table's own backings that lie over the pool under a seat's avatar or the
+// information strip's lines are opaque where they draw: a pixel is either whole or
+// left out (the rounded corners), never half see-through.
+TEST(DialogPictures, TableBackingsHideThePool) {
+    const std::filesystem::path folder = std::filesystem::path(TILEHALL_SOURCE_DIR) / "data/scripts";
+    const auto pictures = dlgart::scriptPictures(folder);
+    for (const char* name : {"dlg_seat_card", "dlg_info_list", "dlg_info_strip"}) {
+        SCOPED_TRACE(name);
+        const auto* picture = find(pictures, name);
+        ASSERT_NE(picture, nullptr);
+        const dlgart::Canvas canvas = dlgart::drawPicture(*picture);
+        int halfClear = 0, whole = 0;
+        for (uint8_t a : canvas.alpha) {
+            halfClear += a != 0 && a != 255 ? 1 : 0;
+            whole += a == 255 ? 1 : 0;
+        }
+        EXPECT_EQ(halfClear, 0);
+        EXPECT_GT(whole, 0);
+    }
+}
