@@ -45,18 +45,34 @@ struct Seat {
     int guild, trophy;
 };
 
+// The widest lines the game writes: a six-character nickname, a two-digit streak
+// with a shown hand, six-digit money with its sign and points.
 const Seat kSeats[] = {
     {IDC_PERSONAL_INFO_MY_OWN,
-     "小明",
-     "雀士 連勝3場",
-     "$50,000\n+1,200",
+     "六個字的暱稱",
+     "雀士 連勝12場(明牌)",
+     "$-123,456 (-12分)",
      1,
      {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
      1,
      101},
-    {IDC_PERSONAL_INFO_IMMEDIATE_SUCCESSOR, "電腦乙", "雀俠", "$42,000\n-300", 2, {2, 5}, 2, 205},
-    {IDC_PERSONAL_INFO_OPPOSITION, "電腦丙", "雀聖 (聽)", "$38,000\n0", 3, {3, 6, 9, 11}, 3, 299},
-    {IDC_PERSONAL_INFO_PREDECESSOR, "電腦丁", "雀士", "$61,000\n+2,400", 0, {7}, 4, 112},
+    {IDC_PERSONAL_INFO_IMMEDIATE_SUCCESSOR,
+     "電腦乙",
+     "雀俠 連敗12場(聽牌)",
+     "$-123,456 (-12分)",
+     2,
+     {2, 5},
+     2,
+     205},
+    {IDC_PERSONAL_INFO_OPPOSITION, "電腦丙", "雀聖 (聽牌)", "$123,456 (12分)", 3, {3, 6, 9, 11}, 3, 299},
+    {IDC_PERSONAL_INFO_PREDECESSOR,
+     "六個字的暱稱",
+     "雀士 連勝12場(聽牌)",
+     "$-123,456 (-12分)",
+     0,
+     {7},
+     4,
+     112},
 };
 
 GUIRESULT Send(CGObject* object, unsigned message, GUIWPARAM wParam = 0, GUILPARAM lParam = 0) {

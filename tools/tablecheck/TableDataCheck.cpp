@@ -148,6 +148,10 @@ private:
     // Every text the client reads is in the string table, and the client's font
     // draws each of its characters.
     void Texts();
+    // The panels' and the money result's texts at the widest the game writes them,
+    // each on one line inside its control in the font the dialog draws it with.
+    void TextPlaces();
+    std::map<int, std::string> m_texts; // the string table, once Texts read it
     // No place under the option bar, none of one group over one of another.
     void Layout();
 
@@ -1004,6 +1008,7 @@ void Checker::Texts() {
     const ChildList& entries = rc.GetItem(0)->vChildren;
     for (int i = 0; i < entries.GetCount(); ++i)
         texts.emplace(entries.GetAt(i)->nId, entries.GetAt(i)->szCaption);
+    m_texts = texts;
     // The face the host gives the client's "System" font, at the panels' size.
     plat::Font* font = plat::createPointFont(120, "MingLIU");
     if (!font) {
@@ -1036,6 +1041,107 @@ void Checker::Texts() {
     plat::deleteFont(font);
 }
 
+// The widest line a control is given, built from the shipped texts as the client
+// builds it: fmt is a string table id with its arguments, or -1 for text alone.
+struct TextPlace {
+    int nDialog;
+    int nControl;
+    int nTenths; // point size of the font the dialog gives the control
+    int nFormat;
+    std::vector<std::string> vArgs; // UTF-8; "#id" stands for a shipped text
+    const char* szWhat;
+};
+
+std::string FormatText(const std::string& format, const std::vector<std::string>& args) {
+    // Only %s and %d occur in these texts; both take the argument's text.
+    std::string out;
+    size_t next = 0;
+    for (size_t i = 0; i < format.size(); ++i) {
+        const auto b = static_cast<uint8_t>(format[i]);
+        if (plat::isBig5Lead(b) && i + 1 < format.size()) {
+            out += format.substr(i, 2);
+            ++i;
+        } else if (b == '%' && i + 1 < format.size() && (format[i + 1] == 's' || format[i + 1] == 'd')) {
+            out += next < args.size() ? args[next++] : "";
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
+void Checker::TextPlaces() {
+    if (m_texts.empty())
+        return;
+    // The seat panels' lines take a 12-point font, every other text the builder's 10-point one.
+    const std::string rank = "%s %s%s";
+    std::vector<TextPlace> places;
+    for (int panel : {2000, 2100, 2200, 2300}) {
+        places.push_back({panel, 2006, 120, -1, {"六個字的暱稱"}, "nickname of twelve bytes"});
+        places.push_back(
+            {panel, 2003, 120, -2, {"雀士", "#74:12", "(#40)"}, "rank with a streak and a hand"});
+        places.push_back(
+            {panel, 2003, 120, -2, {"雀士", "#75:12", "(#39)"}, "rank with a streak and a hand"});
+        places.push_back({panel, 2007, 120, 22, {"-123,456", "-12"}, "money and points"});
+        places.push_back({panel, 2012, 100, -1, {"12"}, "banker count"});
+    }
+    for (int w = 0; w < 4; ++w) {
+        places.push_back(
+            {IDC_MONEY_RESULT, 2588 + 4 * w, 100, -1, {"六個字的暱稱"}, "nickname of twelve bytes"});
+        places.push_back({IDC_MONEY_RESULT, 2589 + 4 * w, 100, -1, {"$:-123456"}, "money change"});
+    }
+    places.push_back({IDC_MONEY_RESULT, 2606, 100, 46, {"#53", "#53", "#53"}, "winds"});
+    places.push_back({IDC_MONEY_RESULT, 2608, 100, 49, {"10"}, "countdown"});
+    auto shipped = [&](const std::string& arg) {
+        // "#id" a shipped text, "#id:value" a shipped format of one value, "(#id)" in brackets.
+        const size_t hash = arg.find('#');
+        if (hash == std::string::npos)
+            return plat::utf8ToCp950(arg);
+        const size_t end = arg.find_first_not_of("0123456789", hash + 1);
+        const int id = std::stoi(arg.substr(hash + 1, end - hash - 1));
+        const std::string text = m_texts.count(id) ? m_texts[id] : "";
+        if (end != std::string::npos && arg[end] == ':')
+            return FormatText(text, {arg.substr(end + 1)});
+        return plat::utf8ToCp950(arg.substr(0, hash)) + text +
+               (end == std::string::npos ? "" : plat::utf8ToCp950(arg.substr(end)));
+    };
+    std::map<int, plat::Font*> fonts;
+    for (const TextPlace& place : places) {
+        const std::string script = DialogScript(place.nDialog);
+        if (script.empty())
+            continue;
+        const std::string rel = "Data/Regular/" + script;
+        const auto dialog = Dialog(rel, place.nDialog);
+        if (!dialog)
+            continue;
+        const auto& items = dialog->second;
+        auto it =
+            std::find_if(items.begin(), items.end(), [&](const Item& i) { return i.nId == place.nControl; });
+        if (it == items.end())
+            continue; // the item rules name a missing one
+        std::vector<std::string> args;
+        for (const std::string& arg : place.vArgs)
+            args.push_back(shipped(arg));
+        const std::string text = place.nFormat == -1   ? args[0]
+                                 : place.nFormat == -2 ? FormatText(rank, args)
+                                                       : FormatText(m_texts[place.nFormat], args);
+        plat::Font*& font = fonts[place.nTenths];
+        if (!font)
+            font = plat::createPointFont(place.nTenths, "MingLIU");
+        int cx = 0, cy = 0;
+        if (!font || !plat::textExtent(font, text.data(), static_cast<int>(text.size()), &cx, &cy))
+            continue; // Texts() names a font that draws nothing
+        if (cx > it->nW || cy > it->nH)
+            Problem(rel, "text " + std::to_string(place.nControl) + " (" + place.szWhat + ") needs " +
+                             std::to_string(cx) + " x " + std::to_string(cy) + " for its " +
+                             std::to_string(it->nW) + " x " + std::to_string(it->nH) + ": " +
+                             plat::cp950ToUtf8(text));
+    }
+    for (auto& [tenths, font] : fonts)
+        plat::deleteFont(font);
+}
+
 std::vector<TableDataProblem> Checker::Run() {
     for (int seat = 0; seat < 4; ++seat)
         Seat(seat);
@@ -1056,6 +1162,7 @@ std::vector<TableDataProblem> Checker::Run() {
     Backgrounds();
     Packages();
     Texts();
+    TextPlaces();
     Layout();
     return m_problems;
 }

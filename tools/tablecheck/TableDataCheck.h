@@ -9,8 +9,9 @@
 // information panel's dialog off the own hand, the player's own dialogs (system
 // setting, effects, speech, tempers, wait-join) off the option bar and the seat
 // panels; the seat panels' scripts hold the items, kinds and frame counts their code
-// reads; and the string table holds every text the client reads (TextIds.h), each
-// drawn by the client's font without a missing glyph.
+// reads; the string table holds every text the client reads (TextIds.h), each
+// drawn by the client's font without a missing glyph; and the seat panels' and the
+// money result's lines fit their controls at the widest the game writes them.
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -494,4 +494,38 @@ TEST(TableDataCheck, EveryTextTheClientReadsIsInTheStringTableAndDrawn) {
                                                rel + ": text 221" + run + " has no glyph for U+F848"}));
 }
 
+// The panels' lines at the widest the game writes them fit their controls on one
+// line.
+TEST(TableDataCheck, TextsFitTheirControlsAtTheirWidest) {
+    const fs::path scripts = fs::path(TILEHALL_SOURCE_DIR) / "data/scripts/Data/Regular";
+    auto with = [&](const std::string& file, const std::string& start, const std::string& line) {
+        std::string script = readAll(scripts / file);
+        const size_t at = script.find(start);
+        EXPECT_NE(at, std::string::npos) << start;
+        return script.replace(at, script.find('\n', at) - at, line);
+    };
+    const std::string own = "dlg_2300_personal_info_my_own_unicode.txt";
+    const std::string money = "dlg_2570_money_unicode.txt";
+    const struct {
+        std::string file, script, problem;
+    } cases[] = {
+        {own, with(own, "    TEXT \"\", 2007", "    TEXT \"\", 2007, 214, 40, 80, 32, NOT GS_VISIBLE"),
+         ": text 2007 (money and points) needs 136 x 16 for its 80 x 32: $-123,456 (-12分)"},
+        {own, with(own, "    TEXT \"\", 2003", "    TEXT \"\", 2003, 112, 56, 100, 16, NOT GS_VISIBLE"),
+         ": text 2003 (rank with a streak and a hand) needs 152 x 16 for its 100 x 16: 雀士 連勝12場(明牌)"},
+        {money, with(money, "    TEXT \"\", 2597", "    TEXT \"\", 2597, 248, 96, 40, 18"),
+         ": text 2597 (money change) needs 54 x 14 for its 40 x 18: $:-123456"},
+    };
+    SetCopy set;
+    EXPECT_EQ(set.problems(), std::vector<std::string>{});
+    for (const auto& c : cases) {
+        SetCopy broken;
+        broken.replace("Data/Regular/" + c.file, c.script);
+        const auto problems = broken.problems();
+        const std::string line = "Data/Regular/" + c.file + c.problem;
+        EXPECT_NE(std::find(problems.begin(), problems.end(), line), problems.end())
+            << line << "\nfirst: " << (problems.empty() ? "none" : problems[0]);
+    }
+}
+
 } // namespace
