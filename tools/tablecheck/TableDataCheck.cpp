@@ -1138,6 +1138,22 @@ void Checker::TextPlaces() {
                              std::to_string(it->nW) + " x " + std::to_string(it->nH) + ": " +
                              plat::cp950ToUtf8(text));
     }
+    // The history scrolls by whole lines from its bottom: a box of whole lines shows
+    // its top line uncut at every step.
+    const std::string option = DialogScript(IDC_OPTION);
+    if (!option.empty())
+        if (const auto bar = Dialog("Data/Regular/" + option, IDC_OPTION)) {
+            const auto& items = bar->second;
+            auto list = std::find_if(items.begin(), items.end(), [](const Item& i) { return i.nId == 2417; });
+            plat::Font*& font = fonts[100];
+            if (!font)
+                font = plat::createPointFont(100, "MingLIU");
+            int cx = 0, cy = 0;
+            if (list != items.end() && font && plat::textExtent(font, " ", 1, &cx, &cy) && cy > 0 &&
+                list->nH % cy != 0)
+                Problem("Data/Regular/" + option, "history 2417 is " + std::to_string(list->nH) +
+                                                      " high, not whole lines of " + std::to_string(cy));
+        }
     for (auto& [tenths, font] : fonts)
         plat::deleteFont(font);
 }

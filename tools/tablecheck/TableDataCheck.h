@@ -10,8 +10,9 @@
 // setting, effects, speech, tempers, wait-join) off the option bar and the seat
 // panels; the seat panels' scripts hold the items, kinds and frame counts their code
 // reads; the string table holds every text the client reads (TextIds.h), each
-// drawn by the client's font without a missing glyph; and the seat panels' and the
-// money result's lines fit their controls at the widest the game writes them.
+// drawn by the client's font without a missing glyph; the seat panels' and the
+// money result's lines fit their controls at the widest the game writes them; and
+// the message history is whole lines high.
 #include <filesystem>
 #include <string>
 #include <vector>

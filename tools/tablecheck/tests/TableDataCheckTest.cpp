@@ -495,7 +495,7 @@ TEST(TableDataCheck, EveryTextTheClientReadsIsInTheStringTableAndDrawn) {
 }
 
 // The panels' lines at the widest the game writes them fit their controls on one
-// line.
+// line, and the history holds whole lines, so scrolling never cuts its top one.
 TEST(TableDataCheck, TextsFitTheirControlsAtTheirWidest) {
     const fs::path scripts = fs::path(TILEHALL_SOURCE_DIR) / "data/scripts/Data/Regular";
     auto with = [&](const std::string& file, const std::string& start, const std::string& line) {
@@ -506,6 +506,7 @@ TEST(TableDataCheck, TextsFitTheirControlsAtTheirWidest) {
     };
     const std::string own = "dlg_2300_personal_info_my_own_unicode.txt";
     const std::string money = "dlg_2570_money_unicode.txt";
+    const std::string bar = "dlg_2400_option_unicode.txt";
     const struct {
         std::string file, script, problem;
     } cases[] = {
@@ -515,6 +516,8 @@ TEST(TableDataCheck, TextsFitTheirControlsAtTheirWidest) {
          ": text 2003 (rank with a streak and a hand) needs 152 x 16 for its 100 x 16: 雀士 連勝12場(明牌)"},
         {money, with(money, "    TEXT \"\", 2597", "    TEXT \"\", 2597, 248, 96, 40, 18"),
          ": text 2597 (money change) needs 54 x 14 for its 40 x 18: $:-123456"},
+        {bar, with(bar, "    LISTBOX 2417", "    LISTBOX 2417, 6, 6, 200, 80, \"dlg_option_history.bmp\""),
+         ": history 2417 is 80 high, not whole lines of 14"},
     };
     SetCopy set;
     EXPECT_EQ(set.problems(), std::vector<std::string>{});
