@@ -148,6 +148,11 @@ int CMJ16::GUIMessageCallback(int message, int wParam, int lParam) {
             answer = guiSendMessage(receiver, static_cast<unsigned>(message), static_cast<GUIWPARAM>(wParam),
                                     ClientPoint(receiver, x, y));
         m_pCaptureObject = nullptr;
+        // The bar's buttons and history arrows take clicks, not the keyboard: once the
+        // click is done only its chat line keeps the focus, and the table has it back
+        // for the hand's keys and their repeat.
+        if (receiver && receiver == m_pOptionDlg && guiGetFocus() == m_pOptionDlg && !ChatHasFocus())
+            guiSetFocus(this);
         if (receiver && answer == 0)
             return 0;
         return static_cast<int>(

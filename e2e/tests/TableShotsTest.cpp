@@ -23,6 +23,7 @@
 #include "DialogIds.h"
 #include "GameProtocol.h"
 #include "HostGlobals.h"
+#include "OptionIds.h"
 #include "TablePerson.h"
 #include "TableVisit.h"
 #include "TestEnv.h"
@@ -732,6 +733,38 @@ TEST(Screenshot, ScoreDetail) {
     EXPECT_GT(width * height, 200 * 200);
     // No user is ever listed in the detail mode, the own one included.
     e2e::ExpectOnlyExpectedErrors(visit, {"CMJ16::OnExit: QueryUser my account fail!"});
+}
+
+// Clicks on the history's arrows during the own turn leave the keyboard with the
+// table: three clicks on the down arrow, then Space, plays the lifted drawn tile.
+// The picture shows the history after the clicks, its top line whole.
+TEST(Screenshot, HistoryKeys) {
+    e2e::HeldClockScope clock;
+    tilehall::test::TempDir dir;
+    Photographer person({{"history-keys.png", Line("acct0 -> 103 122 256"), 1500, ""}});
+    int turns = 0;
+    person.SetAnswer([&turns](e2e::TableInput& input, const e2e::TrafficLine& offer) {
+        if (!e2e::Offers(offer.Int(2), MJO_DISCARD) || e2e::OpensClaimDialog(offer.Int(2)))
+            return false;
+        ++turns;
+        for (int i = 0; i < 3; ++i) {
+            input.Click(input.Control(IDC_OPTION, IDC_PUSHBUTTON_HISTORY_DOWN));
+            input.Pause(200);
+        }
+        input.Key(plat::VK_SPACE);
+        return true;
+    });
+    person.LeaveWhenDone(true);
+    e2e::VisitOptions options;
+    options.scenario = Held(dir, "sample-game.txt", "S> 103 182 256", {});
+    e2e::Visit visit;
+    e2e::RunVisit(options, person, &visit);
+
+    ExpectPictures(person, {"history-keys.png"}, kTableColours);
+    EXPECT_EQ(turns, 1);
+    EXPECT_EQ(person.Repeats(), 0) << "the discard was sent the first time";
+    e2e::ExpectInOrder(visit.traffic, {"acct0 <- 103 230 1 0 1 0 0", "acct0 -> 103 122 256", "acct0 -> 105"});
+    e2e::ExpectScenarioPassed(visit);
 }
 
 } // namespace

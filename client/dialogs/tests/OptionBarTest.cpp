@@ -148,30 +148,40 @@ TEST_F(OptionBar, FunctionOpensTheClaimDialogForAClaimInTheOffer) {
     EXPECT_EQ(client->m_pfnKeyDownModule, &CMJ16::EmptyModule) << "discarding is switched off for the claim";
 }
 
-// Scrolling the history by its arrows lends the option bar the keyboard only
-// until the turn: the hand's keys then reach the table again. A player typing in
-// the chat line keeps it.
-TEST_F(OptionBar, AClickOnTheHistoryArrowsLeavesTheHandKeysToTheNextTurn) {
+// The history's arrows and the bar's buttons take clicks, not the keyboard: three
+// clicks on an arrow during the own turn leave Space, the arrows and the page keys
+// to the table. A player typing in the chat line keeps it.
+TEST_F(OptionBar, ClicksOnTheHistoryArrowsLeaveTheHandKeysWithTheTable) {
     PLAYER* own = client->QueryPlayer(0);
     own->nHandCount = 17;
+    client->EnableDiscard(1);
     for (int id : {IDC_PUSHBUTTON_HISTORY_UP, IDC_PUSHBUTTON_HISTORY_DOWN}) {
         SCOPED_TRACE(id);
-        Click(id);
-        ASSERT_EQ(guiGetFocus(), bar) << "the click focuses the bar";
-        client->EnableDiscard(1);
+        for (int i = 0; i < 3; ++i)
+            Click(id);
+        EXPECT_NE(guiGetFocus(), bar) << "the bar keeps no focus";
         toolkit_test::Inbox().clear();
-        client->GUIMessageCallback(GUIM_KEYDOWN, KEY_LEFT, 0);
-        EXPECT_EQ(RootKeys(KEY_LEFT), 1) << "the hand's key reaches the table";
-        client->EnableDiscard(0);
+        for (int key : {KEY_LEFT, KEY_SPACE})
+            client->GUIMessageCallback(GUIM_KEYDOWN, key, 0);
+        EXPECT_EQ(RootKeys(KEY_LEFT), 1) << "the hand's arrow reaches the table";
+        EXPECT_EQ(RootKeys(KEY_SPACE), 1) << "the discard key reaches the table";
     }
 
     Click(IDC_EDITBOX_CHAT);
     ASSERT_TRUE(client->ChatHasFocus());
+    client->EnableDiscard(0);
     client->EnableDiscard(1);
     EXPECT_TRUE(client->ChatHasFocus()) << "the turn leaves the typing alone";
     toolkit_test::Inbox().clear();
     client->GUIMessageCallback(GUIM_KEYDOWN, KEY_LEFT, 0);
     EXPECT_EQ(RootKeys(KEY_LEFT), 0) << "the arrow moves in the chat line";
+
+    // An arrow clicked while typing ends the typing as any click away from the line does.
+    Click(IDC_PUSHBUTTON_HISTORY_UP);
+    EXPECT_FALSE(client->ChatHasFocus());
+    toolkit_test::Inbox().clear();
+    client->GUIMessageCallback(GUIM_KEYDOWN, KEY_LEFT, 0);
+    EXPECT_EQ(RootKeys(KEY_LEFT), 1);
 }
 
 // A claim offer after a click on the arrows: its dialog has the keys; beside the
@@ -181,7 +191,6 @@ TEST_F(OptionBar, AClaimOfferAfterAClickOnTheArrowsTakesItsKeys) {
     std::fill(std::begin(g_bClaimOption), std::end(g_bClaimOption), 0);
     g_bClaimOption[CLAIM_OPTION_TRIPLET] = 1;
     Click(IDC_PUSHBUTTON_HISTORY_UP);
-    ASSERT_EQ(guiGetFocus(), bar);
     client->ActivateMahJongOption(g_bClaimOption);
     ASSERT_EQ(client->IsMahJongOptionShown(), 1);
     EXPECT_EQ(guiGetFocus(), client->m_pMahJongOptionDlg);
