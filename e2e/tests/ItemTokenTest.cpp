@@ -1,5 +1,5 @@
 // The item offer through the real host: after the deal the table offers its three
-// items; the person picks the second and confirms it by clicks, the server sells
+// items; the person picks the second and confirms it by a click or by Space, the server sells
 // it, shows the tokens on the seat panels and ends the buying, the table reports
 // ready and the hand plays on to the banker's first discard.
 //
@@ -22,16 +22,22 @@
 #include "TablePerson.h"
 #include "TraceLines.h"
 #include "TableVisit.h"
+#include "plat/Messages.h"
 
 namespace {
 
 using e2e::kTracePrefix;
 using e2e::TraceLines;
 
+// How the person answers the confirmation: its OK clicked, or Space pressed.
+enum class Confirm { Click, Space };
+
 // Plays the hand as TablePerson does, and buys the second item once it is offered.
 class Buyer : public e2e::TablePerson {
 public:
-    explicit Buyer(TraceLines& trace) : m_trace(trace) { EndAfter("<- 103 182 256"); }
+    Buyer(TraceLines& trace, Confirm confirm) : m_trace(trace), m_confirm(confirm) {
+        EndAfter("<- 103 182 256");
+    }
 
     bool OnIdle(const e2e::ServerTraffic& traffic) override {
         e2e::HeldClock::Get().Step();
@@ -47,7 +53,10 @@ public:
             input->Pause(1000);
             input->Click(input->Control(IDC_BUY_TOKEN, IDC_BUY_TOKEN_CHOICE1));
             input->Pause(1000);
-            input->Click(input->Control(IDC_BUY_TOKEN_CONFIRM, IDC_BUY_TOKEN_CONFIRM_OK));
+            if (m_confirm == Confirm::Click)
+                input->Click(input->Control(IDC_BUY_TOKEN_CONFIRM, IDC_BUY_TOKEN_CONFIRM_OK));
+            else
+                input->Key(plat::VK_SPACE);
             m_clicked = true;
         }
         if (m_held && traffic.Contains("acct0 -> 103 145")) {
@@ -63,15 +72,16 @@ public:
 
 private:
     TraceLines& m_trace;
+    Confirm m_confirm;
     bool m_held = false;
     bool m_clicked = false;
     bool m_offerEnded = false;
 };
 
-TEST(ItemToken, ThePersonBuysTheSecondItemAndItsTokenShows) {
+void BuyTheSecondItem(Confirm confirm) {
     TraceLines trace;
     SetTraceTransport(&trace);
-    Buyer person(trace);
+    Buyer person(trace, confirm);
     e2e::HeldClockScope clock;
     e2e::VisitOptions options;
     options.scenario = e2e::ScenarioPath("item-offer.txt");
@@ -101,6 +111,16 @@ TEST(ItemToken, ThePersonBuysTheSecondItemAndItsTokenShows) {
     EXPECT_EQ(shown, 1) << trace.All();
     EXPECT_EQ(hidden, 2) << trace.All();
     e2e::ExpectScenarioPassed(visit);
+}
+
+TEST(ItemToken, ThePersonBuysTheSecondItemAndItsTokenShows) {
+    BuyTheSecondItem(Confirm::Click);
+}
+
+// Space answers the confirmation on top, as its OK does; the table's own close key
+// does not end the offer under it.
+TEST(ItemToken, SpaceOnTheConfirmationBuysTheItem) {
+    BuyTheSecondItem(Confirm::Space);
 }
 
 } // namespace
