@@ -100,27 +100,30 @@ int CMJEntry::Update() {
             // The components refuse lines longer than the buffer, so a mismatch here
             // is a broken component; a count beyond the buffer is one as well, never
             // read from it.
-            // Each pass: left unfilled, as every use writes before it reads.
-            auto buffer = std::make_unique_for_overwrite<char[]>(kMessageBufferSize);
+            // Made once and left unfilled: every use writes before it reads, and a pass
+            // that moves no line should cost no allocation.
+            if (!m_lineBuffer)
+                m_lineBuffer = std::make_unique_for_overwrite<char[]>(kMessageBufferSize);
+            char* const line = m_lineBuffer.get();
             for (;;) {
                 int n = kMessageBufferSize;
-                int r = m_pIServer->GetReceiveMessage(buffer.get(), &n);
+                int r = m_pIServer->GetReceiveMessage(line, &n);
                 if (r == 0 && n == 0)
                     break;
                 if (r == 0 || r != n || n < 0 || n > kMessageBufferSize)
                     throw SysError::Format(
                         "Received Message: Buffer size not enough!(nSizeReceive=%d nSize=%d)", r, n);
-                m_pIClient->OnReveiveMessage(buffer.get(), n);
+                m_pIClient->OnReveiveMessage(line, n);
             }
             for (;;) {
                 int n = kMessageBufferSize;
-                int r = m_pIClient->GetSendMessage(buffer.get(), &n);
+                int r = m_pIClient->GetSendMessage(line, &n);
                 if (r == 0 && n == 0)
                     break;
                 if (r == 0 || r != n || n < 0 || n > kMessageBufferSize)
                     throw SysError::Format("Sended Message: Buffer size not enough!(nSizeSend=%d nSize=%d)",
                                            r, n);
-                m_pIServer->SendOutMessage(buffer.get(), n);
+                m_pIServer->SendOutMessage(line, n);
             }
             return 0;
         },

@@ -2,6 +2,8 @@
 // The entry object: the host's only way to the network component and the client.
 // It creates and starts both, pumps the message lines between them once per main
 // loop pass and forwards every window, lobby and avatar event to the client.
+#include <memory>
+
 #include "EntryCreate.h"
 #include "Graphic.h"
 
@@ -67,6 +69,7 @@ private:
     IServiceClient* m_pService = nullptr;
     bool m_bConnected = false;
     bool m_bConnectionLost = false;
+    std::unique_ptr<char[]> m_lineBuffer;
 };
 
 // The host's one entry object.

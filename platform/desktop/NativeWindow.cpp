@@ -4,7 +4,9 @@
 #include <SDL_syswm.h>
 #include <algorithm>
 #include <cstring>
+#include <atomic>
 #include <mutex>
+#include <poll.h>
 #include <set>
 
 namespace plat::detail {
@@ -37,6 +39,8 @@ void noteLost(unsigned long xid) {
 }
 
 XErrorHandler g_previous = nullptr;
+// SDL's one connection, known from its first window; used on SDL's thread only.
+std::atomic<Display*> g_display{nullptr};
 
 // Called by Xlib on SDL's thread, inside whichever X call met the error.
 int onXError(Display* display, XErrorEvent* error) {
@@ -78,6 +82,7 @@ unsigned long nativeWindowOf(SDL_Window* window) {
     if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
         return 0;
     unsigned long xid = info.info.x11.window;
+    g_display.store(info.info.x11.display);
     std::lock_guard lock(idMutex());
     ours().insert(xid);
     return xid;
@@ -95,6 +100,17 @@ void nativeEvent(const SDL_Event& event) {
     const XEvent& x = event.syswm.msg->msg.x11.event;
     if (x.type == DestroyNotify)
         noteLost(x.xdestroywindow.window);
+}
+
+int nativeInputWaiting() {
+    Display* display = g_display.load();
+    if (!display)
+        return -1;
+    // Replies read by SDL's own calls (a present waits for one) bring events along.
+    if (XEventsQueued(display, QueuedAlready) > 0)
+        return 1;
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    return ::poll(&connection, 1, 0) > 0 ? 1 : 0;
 }
 
 std::vector<unsigned long> nativeTakeLost() {

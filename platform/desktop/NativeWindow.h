@@ -22,5 +22,8 @@ void nativeForget(unsigned long xid);
 void nativeEvent(const SDL_Event& event);
 // The windows found destroyed by another client since the last call.
 std::vector<unsigned long> nativeTakeLost();
+// Whether X has anything for SDL to read: events Xlib already holds or bytes on the
+// connection (a poll that does not wait). -1 off X, where there is nothing to ask.
+int nativeInputWaiting();
 
 } // namespace plat::detail

@@ -487,8 +487,13 @@ bool isSdlThread() {
 }
 
 namespace {
+// Off X there is no connection to ask: SDL's queue is pumped on a schedule.
 constexpr uint32_t kPumpIntervalMs = 4;
+// On X, only when it has something, and now and then for SDL's own deadlines
+// (a focus change it holds back, the screen saver).
+constexpr uint32_t kQuietPumpIntervalMs = 100;
 uint32_t g_lastPump = 0; // the SDL thread's alone
+std::atomic<uint32_t> g_pumps{0};
 
 void syncCursor() {
     int want = g_cursorCount.load() >= 0 ? 1 : 0;
@@ -511,10 +516,17 @@ void closeLostWindows() {
 }
 } // namespace
 
+// The main loop peeks a thousand times a second; a pump reads the connection several
+// times over, so it runs only when there is something to read.
 void pumpSdlEventsWhenDue() {
-    if (SDL_GetTicks() - g_lastPump < kPumpIntervalMs && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
-        syncCursor();
-        return;
+    if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+        uint32_t since = SDL_GetTicks() - g_lastPump;
+        int waiting = nativeInputWaiting();
+        bool due = waiting < 0 ? since >= kPumpIntervalMs : waiting > 0 || since >= kQuietPumpIntervalMs;
+        if (!due) {
+            syncCursor();
+            return;
+        }
     }
     pumpSdlEvents();
 }
@@ -522,6 +534,7 @@ void pumpSdlEventsWhenDue() {
 void pumpSdlEvents() {
     syncCursor();
     g_lastPump = SDL_GetTicks();
+    g_pumps.fetch_add(1, std::memory_order_relaxed);
     // Pumped once: SDL_PollEvent would pump again for every event and once more at the end.
     SDL_PumpEvents();
     SDL_Event e;
@@ -602,6 +615,10 @@ WindowHandle detail::setModalBox(WindowHandle owner, WindowHandle box) {
     if (b && onSdlThread(b) && onSdlThread(o))
         SDL_SetWindowModalFor(b->sdl, o->sdl);
     return before;
+}
+
+uint32_t sdlPumpCount() {
+    return detail::g_pumps.load(std::memory_order_relaxed);
 }
 
 unsigned long nativeWindowId(WindowHandle window) {

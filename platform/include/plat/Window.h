@@ -117,6 +117,8 @@ PLAT_API bool lastPresentedFrame(WindowHandle window, PresentedFrame* frame);
 
 // Tests: the X window that shows the window, 0 without one (not on X, no screen).
 PLAT_API unsigned long nativeWindowId(WindowHandle window);
+// Tests: how often SDL's queue has been pumped on this process's SDL thread.
+PLAT_API uint32_t sdlPumpCount();
 
 // Tests: SDL events pushed into SDL's queue, so they take the real path into
 // messages at the next peekMessage on the window's thread. button: 1 left, 2 middle, 3 right.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "plat/Clock.h"
 #include "plat/Dialogs.h"
 #include "plat/MessageQueue.h"
 #include "plat/Window.h"
@@ -119,6 +120,46 @@ TEST_F(OnX, AWindowDestroyedByAnotherClientIsClosedAsAQueuedClose) {
     while (plat::peekMessage(&msg, nullptr, 0, 0, plat::PM_REMOVE))
         plat::dispatchMessage(&msg);
     EXPECT_TRUE(plat::destroyWindow(next));
+}
+
+// The host peeks a thousand times a second with a 1 ms sleep between: an idle peek
+// leaves X alone, and what another client sends still arrives at the next peeks.
+TEST_F(OnX, IdlePeeksPumpOnlyWhatXSends) {
+    plat::WindowHandle w = ShownTable(140, 140);
+    ASSERT_NE(w, nullptr);
+    const unsigned long xid = plat::nativeWindowId(w);
+    ASSERT_NE(xid, 0u);
+    plat::Msg msg;
+    auto idle = [&](int passes) {
+        for (int i = 0; i < passes; ++i) {
+            while (plat::peekMessage(&msg, nullptr, 0, 0, plat::PM_REMOVE))
+                plat::dispatchMessage(&msg);
+            plat::sleepMs(1);
+        }
+    };
+    idle(200); // what showing the window brought
+
+    const uint32_t pumpsBefore = plat::sdlPumpCount();
+    const uint32_t start = plat::tickCount();
+    idle(400);
+    const uint32_t elapsed = plat::tickCount() - start;
+    // Only SDL's own deadlines, every 100 ms; a pump on every few peeks would be
+    // a hundred and more here, however slow the machine.
+    EXPECT_LE(plat::sdlPumpCount() - pumpsBefore, elapsed / 100 + 3) << "over " << elapsed << " ms";
+
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = xid;
+    close.xclient.message_type = XInternAtom(other, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(other, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(other, xid, False, NoEventMask, &close);
+    XSync(other, False);
+    for (auto end = Clock::now() + kGiveUp; g_closesSent == 0 && Clock::now() < end;)
+        idle(1);
+    EXPECT_EQ(g_closesSent, 1) << "the close box's close comes through the peeks";
+    EXPECT_TRUE(plat::destroyWindow(w));
 }
 
 // Steps run inside the box's own loop, one per posted message.
