@@ -17,6 +17,7 @@
 #include "CServiceClientW32.h"
 #include "IClientLog.h"
 #include "LayerTable.h"
+#include "SceneChanges.h"
 #include "TableShotScene.h"
 #include "graphics/ScreenBuffers.h"
 #include "graphics/ScreenOutput.h"
@@ -81,7 +82,9 @@ void BM_TableSceneFrame(benchmark::State& state) {
         state.SkipWithError("the table scene did not load from the runtime tree");
         return;
     }
+    // A frame after a change, which draws the whole scene.
     auto frame = [] {
+        guiSceneChanged();
         scene.client->DrawLayers();
         benchmark::DoNotOptimize(scene.client->m_pScreenBuffer);
     };
@@ -89,6 +92,28 @@ void BM_TableSceneFrame(benchmark::State& state) {
         frame();
     state.counters["x_memcpy"] = FrameCopies(frame, 20);
     state.counters["sprites"] = scene.sprites;
+}
+
+// A frame where nothing changed: what the waiting table's frame costs the client.
+// Goal: under 0.1 ms (`us`, best of batches).
+void BM_TableStillFrame(benchmark::State& state) {
+    static TableScene scene;
+    if (!scene.built) {
+        state.SkipWithError("the table scene did not load from the runtime tree");
+        return;
+    }
+    guiSceneChanged();
+    scene.client->DrawLayers();
+    auto frame = [] {
+        scene.client->DrawLayers();
+        benchmark::DoNotOptimize(scene.client->m_pScreenBuffer);
+    };
+    for (auto _ : state)
+        frame();
+    double best = 1e9;
+    for (int round = 0; round < 7; ++round)
+        best = std::min(best, BestSeconds(frame, 1000));
+    state.counters["us"] = best * 1e6;
 }
 
 // The frame's 16-to-32-bit (or 24-bit) conversion for the display, as a multiple of
@@ -122,6 +147,7 @@ void BM_TableSceneFramePresented(benchmark::State& state) {
     }
     static std::vector<uint8_t> out(static_cast<size_t>(StretchRowBytes(800, 32)) * 600);
     auto frame = [] {
+        guiSceneChanged();
         scene.client->DrawLayers();
         ConvertPic16(out.data(), StretchRowBytes(800, 32), ScreenBufferBits(scene.client->m_pScreenBuffer),
                      800, 600, 32);
@@ -136,6 +162,7 @@ const int kRegistered = [] {
     benchmark::RegisterBenchmark("Table/scene_frame/generated_sprites", BM_TableSceneFrame)->UseRealTime();
     benchmark::RegisterBenchmark("Table/scene_frame/presented_32bit", BM_TableSceneFramePresented)
         ->UseRealTime();
+    benchmark::RegisterBenchmark("Table/scene_frame/still", BM_TableStillFrame)->UseRealTime();
     benchmark::RegisterBenchmark("Present/convert_800x600", BM_PresentConversion)
         ->ArgName("depth")
         ->Arg(32)

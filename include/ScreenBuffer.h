@@ -10,4 +10,7 @@ struct ScreenBuffer {
     int penX = 0;
     int penY = 0;
     uint16_t keyColor = 0; // background and key of the line pictures LineTo draws
+    // Made anew by every drawing into the pixels (and unique among buffers), so a
+    // frame that finds it where the last present left it has nothing to present.
+    uint32_t version = 0;
 };

@@ -11,10 +11,12 @@
 #include "SysError.h"
 
 CGObject::CGObject() {
+    guiSceneChanged();
     GuiLiveObjects::Add(this);
 }
 
 CGObject::~CGObject() {
+    guiSceneChanged();
     guiForgetObject(this);
     GuiLiveObjects::Remove(this);
     GraphicObjectListForget(this);
@@ -32,6 +34,8 @@ void CGObject::Update(int) {}
 
 int CGObject::Show(int flag) {
     int old = m_bVisible;
+    if (old != flag)
+        guiSceneChanged();
     m_bVisible = flag;
     if (m_bOwnUpdate && (old == 1) != (flag == 1))
         GraphicObjectShown(this, flag == 1);
@@ -51,6 +55,8 @@ void CGObject::OnInputRelease(int, int, int) {}
 
 int CGObject::Enable(int flag) {
     int old = m_bEnabled;
+    if (old != flag)
+        guiSceneChanged();
     m_bEnabled = flag;
     return old;
 }
@@ -74,6 +80,7 @@ GUIPROC CGObject::GetDefProc() {
 void CGObject::OnInit() {}
 
 void CGObject::Copy(const CGObject* source) {
+    guiSceneChanged();
     if (!source || source == this)
         return;
     m_pParent = source->m_pParent;
@@ -109,9 +116,11 @@ void CGObject::Copy(const CGObject* source) {
 }
 
 CGObject* CGObject::SetParent(CGObject* parent) {
+    guiSceneChanged();
     return std::exchange(m_pParent, parent);
 }
 Handle__ CGObject::SetGraphic(Handle__ graphic) {
+    guiSceneChanged();
     return std::exchange(m_hGraphic, graphic);
 }
 int CGObject::SetID(int id) {
@@ -119,24 +128,31 @@ int CGObject::SetID(int id) {
 }
 
 void CGObject::SetPosition(int x, int y, int z) {
+    if (x != m_nX || y != m_nY || z != m_nZ)
+        guiSceneChanged();
     m_nX = x;
     m_nY = y;
     m_nZ = z;
 }
 
 tFont CGObject::SetFont(tFont font) {
+    guiSceneChanged();
     return std::exchange(m_pFont, font);
 }
 
 void CGObject::SetColors(uint16_t textColor, uint16_t backColor) {
+    guiSceneChanged();
     m_wTextColor = textColor;
     m_wBackColor = backColor;
 }
 
 uint8_t CGObject::SetAlpha(uint8_t alpha) {
+    if (alpha != m_byAlpha)
+        guiSceneChanged();
     return std::exchange(m_byAlpha, alpha);
 }
 int CGObject::SetMirror(int flag) {
+    guiSceneChanged();
     return std::exchange(m_bMirror, flag);
 }
 int CGObject::SetDraggable(int flag) {
@@ -157,6 +173,7 @@ IClientLog* CGObject::SetLog(IClientLog* sink) {
 }
 
 void CGObject::AddChild(CGObject* child) {
+    guiSceneChanged();
     CatchLog(
         m_pLog,
         [&] {
@@ -169,6 +186,7 @@ void CGObject::AddChild(CGObject* child) {
 }
 
 void CGObject::RemoveChild(CGObject* child) {
+    guiSceneChanged();
     CatchLog(
         m_pLog,
         [&] {

@@ -11,6 +11,7 @@
 #include "GuiMessage.h"
 #include "Handle.h"
 #include "IClientLog.h"
+#include "SceneChanges.h"
 
 struct ScreenBuffer;
 
@@ -54,15 +55,30 @@ public:
     int GetX() const { return m_nX; }
     int GetY() const { return m_nY; }
     int GetZ() const { return m_nZ; }
-    void SetWidth(int width) { m_nWidth = width; }
-    void SetHeight(int height) { m_nHeight = height; }
+    void SetWidth(int width) {
+        m_nWidth = width;
+        guiSceneChanged();
+    }
+    void SetHeight(int height) {
+        m_nHeight = height;
+        guiSceneChanged();
+    }
     int GetWidth() const { return m_nWidth; }
     int GetHeight() const { return m_nHeight; }
-    void SetText(const char* text) { m_strText = text; }
+    void SetText(const char* text) {
+        m_strText = text;
+        guiSceneChanged();
+    }
     const char* GetText() const { return m_strText.c_str(); }
-    void SetGraphicFile(const char* path) { m_strGraphicFile = path; }
+    void SetGraphicFile(const char* path) {
+        m_strGraphicFile = path;
+        guiSceneChanged();
+    }
     const char* GetGraphicFile() const { return m_strGraphicFile.c_str(); }
-    void SetAlphaFile(const char* path) { m_strAlphaFile = path; }
+    void SetAlphaFile(const char* path) {
+        m_strAlphaFile = path;
+        guiSceneChanged();
+    }
     const char* GetAlphaFile() const { return m_strAlphaFile.c_str(); }
     int IsVisible() const { return m_bVisible; }
     int IsEnabled() const { return m_bEnabled; }

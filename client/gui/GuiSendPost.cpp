@@ -8,6 +8,7 @@
 #include "CatchLog.h"
 #include "GuiFocus.h"
 #include "GuiTimers.h"
+#include "SceneChanges.h"
 
 namespace {
 
@@ -77,6 +78,8 @@ GUIRESULT guiDefProc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILP
 GUIRESULT guiSendMessage(CGObject* object, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
     if (!object)
         return GUI_NOT_HANDLED;
+    // A procedure may change anything it can reach.
+    guiSceneChanged();
     return CatchLog(
         object->GetLog(),
         [&] {

@@ -7,6 +7,7 @@
 #include "CatchLog.h"
 #include "ClientLog.h"
 #include "GuiService.h"
+#include "SceneChanges.h"
 
 namespace {
 
@@ -55,9 +56,11 @@ std::vector<CGObject*>* TakeFromSearchedLists(int layer, CGObject* object) {
 } // namespace
 
 void LayerTableAlloc() {
+    guiSceneChanged();
     LayerTable().Alloc_(LAYER_COUNT);
 }
 void LayerTableFree() {
+    guiSceneChanged();
     LayerTable().Free_();
 }
 int LayerTableSize() {
@@ -73,6 +76,7 @@ const std::vector<CGObject*>& LayerList(int layer, int list) {
 }
 
 void LayerSortList(int layer, int list, const std::function<bool(CGObject*, CGObject*)>& before) {
+    guiSceneChanged();
     auto& table = LayerTable();
     if (layer < 0 || layer >= table.Size_() || list < 0 || list >= LAYER_LIST_COUNT)
         return;
@@ -81,6 +85,7 @@ void LayerSortList(int layer, int list, const std::function<bool(CGObject*, CGOb
 }
 
 int LayerPush(int layer, CGObject* object) {
+    guiSceneChanged();
     return CatchLog(
         ClientLogSink,
         [&] {
@@ -105,6 +110,7 @@ int LayerPush(int layer, CGObject* object) {
 }
 
 int LayerTop(int layer, CGObject* object) {
+    guiSceneChanged();
     return CatchLog(
         ClientLogSink,
         [&] {
@@ -120,6 +126,7 @@ int LayerTop(int layer, CGObject* object) {
 }
 
 int RemoveFromLayer(int layer, CGObject* object) {
+    guiSceneChanged();
     return CatchLog(
         ClientLogSink,
         [&] {
@@ -131,6 +138,7 @@ int RemoveFromLayer(int layer, CGObject* object) {
 }
 
 void LayerForgetObject(CGObject* gone) {
+    guiSceneChanged();
     for (Layer& layer : LayerTable()) {
         for (auto& objects : layer.lists)
             objects.erase(std::remove(objects.begin(), objects.end(), gone), objects.end());

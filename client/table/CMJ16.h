@@ -720,6 +720,9 @@ public:
 
     // Host link.
     ScreenBuffer* m_pScreenBuffer = nullptr;
+    // The buffer the last frame drew into and the scene's count it drew at.
+    ScreenBuffer* m_pDrawnScreenBuffer = nullptr;
+    uint64_t m_uDrawnSceneVersion = 0;
     IServiceClient* m_pIService = nullptr;
 
     // Message queues.

@@ -9,6 +9,7 @@
 #include "GuiPictures.h"
 #include "HandleTable.h"
 #include "IServiceClient.h"
+#include "SceneChanges.h"
 #include "TableNotices.h"
 #include "USER.h"
 
@@ -48,6 +49,7 @@ void SetFrameOrder(PICTURE& slot, const int* order, int count) {
 } // namespace
 
 void CMJ16::OnPhotoGraphicReceived(int userId, tGraphic photo) {
+    guiSceneChanged();
     USER* user = QueryUserById(userId);
     if (!user || !photo) {
         DropPicture(m_pIService, photo);
@@ -76,6 +78,7 @@ void CMJ16::OnPhotoGraphicReceived(int userId, tGraphic photo) {
 
 void CMJ16::OnAvatarLayerReceived(int userId, int layer, int x, int y, tGraphic picture, int frameCount,
                                   const int* frameOrder, int frameOrderCount) {
+    guiSceneChanged();
     USER* user = QueryUserById(userId);
     if (!user) {
         DropPicture(m_pIService, picture);
@@ -116,6 +119,7 @@ void CMJ16::OnAvatarLayerReceived(int userId, int layer, int x, int y, tGraphic 
 }
 
 void CMJ16::OnAvatarReceived(int userId) {
+    guiSceneChanged();
     USER* user = QueryUserById(userId);
     if (!user)
         return;

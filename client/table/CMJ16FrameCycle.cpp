@@ -15,6 +15,7 @@
 #include "IServiceClient.h"
 #include "ObjectFactory.h"
 #include "ObjectKinds.h"
+#include "SceneChanges.h"
 #include "SysError.h"
 #include "plat/Text.h"
 
@@ -57,8 +58,11 @@ int CMJ16::UpdateGraphic() {
     return CatchLog(
         ClientLogSink,
         [&] {
-            if (m_bSceneAnimationStopped == 0)
+            if (m_bSceneAnimationStopped == 0) {
+                // The scene reads the clock: each of its frames counts as a change.
+                guiSceneChanged();
                 UpdateSceneAnimation(0);
+            }
             return DrawLayers();
         },
         "CMJ16::UpdateGraphic");
@@ -103,6 +107,7 @@ void CMJ16::ProcessNetMessage() {
                     CPackage* p;
                     ~Owner() { delete p; }
                 } owner{package};
+                guiSceneChanged();
                 if (data && length > 0)
                     MessageEvent(data, length);
             }

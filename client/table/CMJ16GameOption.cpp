@@ -6,6 +6,7 @@
 #include "CatchLog.h"
 #include "ClientLog.h"
 #include "GameSetting.h"
+#include "SceneChanges.h"
 #include "plat/Text.h"
 
 GAME_OPTION g_GameOption;
@@ -112,6 +113,7 @@ void ResetGameRecords() {
 }
 
 void CMJ16::GameOption(const GAME_OPTION* option) {
+    guiSceneChanged();
     CatchLog(
         ClientLogSink,
         [&] {
@@ -165,59 +167,76 @@ void CMJ16::GameOption(const GAME_OPTION* option) {
 }
 
 void CMJ16::SetPrivateGame(int value) {
+    guiSceneChanged();
     g_GameSetting.nPrivateGame = LowShort(value);
 }
 
 void CMJ16::GameSettingTableName(const char* name) {
+    guiSceneChanged();
     CatchLog(
         ClientLogSink, [&] { g_GameSetting.strTableName = name; }, "CMJ16::GameSettingTableName(%s)", name);
 }
 
 void CMJ16::SetTableSettingField2(int value) {
+    guiSceneChanged();
     g_GameSetting.nTableSettingField2 = value;
 }
 void CMJ16::SetTableSettingField3(int value) {
+    guiSceneChanged();
     g_GameSetting.nTableSettingField3 = value;
 }
 void CMJ16::SetTableSettingField4(int value) {
+    guiSceneChanged();
     g_GameSetting.nTableSettingField4 = LowShort(value);
 }
 void CMJ16::SetTableSettingField10(int value) {
+    guiSceneChanged();
     g_GameSetting.nTableSettingField10 = LowShort(value);
 }
 void CMJ16::SetTableSettingField11A(int value) {
+    guiSceneChanged();
     g_GameSetting.nTableSettingField11A = LowShort(value);
 }
 void CMJ16::SetTableSettingField11B(int value) {
+    guiSceneChanged();
     g_GameSetting.nTableSettingField11B = LowShort(value);
 }
 void CMJ16::SetScoreTemplateKind(int value) {
+    guiSceneChanged();
     g_GameSetting.nScoreTemplateKind = LowShort(value);
 }
 void CMJ16::SetGameSettingInfoCountDown(int value) {
+    guiSceneChanged();
     g_GameSetting.nCountDown = LowShort(value);
 }
 void CMJ16::SetTableSettingField7(int value) {
+    guiSceneChanged();
     g_GameSetting.nTableSettingField7 = LowShort(value);
 }
 void CMJ16::SetTableSettingField8(int value) {
+    guiSceneChanged();
     g_GameSetting.nTableSettingField8 = value;
 }
 void CMJ16::SetScoreTemplate(const int* values, int count) {
+    guiSceneChanged();
     if (!values)
         return;
     for (int i = 0; i < count && i < SCORE_TEMPLATE_COUNT; ++i)
         g_GameSetting.nScoreTemplate[i] = LowShort(values[i]);
 }
 void CMJ16::SetTableSettingField12(int value) {
+    guiSceneChanged();
     g_GameSetting.nTableSettingField12 = LowShort(value);
 }
 void CMJ16::SetTableSettingField13(int value) {
+    guiSceneChanged();
     g_GameSetting.nTableSettingField13 = LowShort(value);
 }
 void CMJ16::SetTableSettingField14(int value) {
+    guiSceneChanged();
     g_GameSetting.nTableSettingField14 = LowShort(value);
 }
 void CMJ16::SetLuckyTile(int value) {
+    guiSceneChanged();
     g_GameSetting.nLuckyTile = LowShort(value);
 }

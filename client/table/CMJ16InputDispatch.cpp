@@ -17,6 +17,7 @@
 #include "KeyCode.h"
 #include "LayerTable.h"
 #include "OptionIds.h"
+#include "SceneChanges.h"
 #include "TableDialogs.h"
 #include "TileCodes.h"
 
@@ -93,6 +94,7 @@ CGObject* CMJ16::TargetAt(int x, int y) {
 }
 
 int CMJ16::GUIMessageCallback(int message, int wParam, int lParam) {
+    guiSceneChanged();
     const int x = guiPointX(lParam), y = guiPointY(lParam);
     switch (message) {
     case GUIM_INPUTPUSH:

@@ -22,6 +22,7 @@
 #include "ObjectFactory.h"
 #include "ObjectKinds.h"
 #include "PersonalInfoIds.h"
+#include "SceneChanges.h"
 #include "ScoreTemplates.h"
 #include "SysError.h"
 #include "TableDialogs.h"
@@ -98,6 +99,7 @@ uint16_t* CMJ16::GetScreenBits() {
 }
 
 int CMJ16::SetReserved(int value) {
+    guiSceneChanged();
     int previous = m_nReserved;
     m_nReserved = value;
     return previous;
@@ -116,6 +118,7 @@ IClientLog* CMJ16::GetLogInterface() {
 }
 
 IServiceClient* CMJ16::AttachServiceClientInterface(IServiceClient* service) {
+    guiSceneChanged();
     IServiceClient* previous = m_pIService;
     if (service) {
         m_pIService = service;
@@ -129,6 +132,7 @@ IServiceClient* CMJ16::GetServiceClientInterface() {
 }
 
 int CMJ16::ExecuteMode(int mode) {
+    guiSceneChanged();
     if (mode == 0) {
         ClientLogPrintf("CMJ16::ExecuteMode eMode unknow");
         return 0;
@@ -164,6 +168,7 @@ int CMJ16::IsMoneyDisplayTotal() {
 }
 
 int CMJ16::OnInitial() {
+    guiSceneChanged();
     return CatchLog(
         ClientLogSink,
         [&] {
@@ -245,11 +250,16 @@ int CMJ16::OnInitial() {
         "CMJ16::OnInitial");
 }
 
-void CMJ16::OnSetFocus() {}
+void CMJ16::OnSetFocus() {
+    guiSceneChanged();
+}
 
-void CMJ16::OnKillFocus() {}
+void CMJ16::OnKillFocus() {
+    guiSceneChanged();
+}
 
 void CMJ16::OnExit() {
+    guiSceneChanged();
     CatchLog(
         ClientLogSink,
         [&] {
@@ -265,6 +275,7 @@ void CMJ16::OnExit() {
 }
 
 void CMJ16::OnGameServerConnected() {
+    guiSceneChanged();
     CatchLog(
         ClientLogSink,
         [&] {
@@ -283,6 +294,7 @@ void CMJ16::OnGameServerConnected() {
 }
 
 void CMJ16::OnAccount_NicknameReceived(const char* account, const char* nickname) {
+    guiSceneChanged();
     if (!account || !nickname || !*account || !*nickname)
         return;
     // Both go into the join line as single tokens; the protocol has no escaping.
@@ -298,6 +310,7 @@ void CMJ16::OnAccount_NicknameReceived(const char* account, const char* nickname
 }
 
 void CMJ16::OnGameServerAddressReceived(const char* address, int port) {
+    guiSceneChanged();
     if (!address)
         return;
     m_szGameServerAddress = address;
@@ -305,6 +318,7 @@ void CMJ16::OnGameServerAddressReceived(const char* address, int port) {
 }
 
 void CMJ16::OnEncodenicknameReceived(const char* text) {
+    guiSceneChanged();
     if (!text)
         return;
     size_t length = std::strlen(text);

@@ -22,6 +22,7 @@
 #include "LayoutScript.h"
 #include "OptionIds.h"
 #include "ResourceLoader.h"
+#include "SceneChanges.h"
 #include "TableDialogs.h"
 #include "USER.h"
 
@@ -248,6 +249,7 @@ void CMJ16::EnableActiveDrawButton(int enable) {
 }
 
 int CMJ16::AddMessageHistroy(const char* text, int colour) {
+    guiSceneChanged();
     CGObject* list = guiGetDlgItem(m_pOptionDlg, IDC_LISTBOX_MESSAGE_HISTORY);
     if (!list)
         return 0;

@@ -18,6 +18,7 @@
 #include "LayerTable.h"
 #include "MessageReader.h"
 #include "OptionIds.h"
+#include "SceneChanges.h"
 #include "SysError.h"
 #include "TableDialogs.h"
 #include "TableNotices.h"
@@ -398,6 +399,7 @@ bool CMJ16::OnKickOut(MessageReader& reader) {
 }
 
 bool CMJ16::OnExit(MessageReader& reader) {
+    guiSceneChanged();
     const int reason = reader.Int();
     const std::string detail = reason >= 0 && reason <= 4 ? reader.RequireString("reason") : "";
     m_bGameStarted = 0;
@@ -437,6 +439,7 @@ void CMJ16::DisconnectGame() {
 }
 
 void CMJ16::ClickQuitGame() {
+    guiSceneChanged();
     if (IsGameInProgress() != 1) {
         QuitGame();
         return;

@@ -18,6 +18,7 @@
 #include "ObjectKinds.h"
 #include "PersonalInfoIds.h"
 #include "ResourceLoader.h"
+#include "SceneChanges.h"
 #include "SysError.h"
 
 namespace {
@@ -173,6 +174,21 @@ void CMJ16::ExecuteTask(CTask* task, JOBHEADER* job) {
         ClientLogSink,
         [&] {
             uint32_t now = GetCurrentTime();
+            // Waits, the keep-alive line, music and file reads leave the picture as it
+            // is, fades and moves change it through the object's setters; every other
+            // job may change it.
+            switch (job->nJobType) {
+            case JOBTYPE_DELAY:
+            case JOBTYPE_READFILE:
+            case JOBTYPE_ALIVEMESSAGE:
+            case JOBTYPE_BGM:
+            case JOBTYPE_FADE:
+            case JOBTYPE_MOVEGUI:
+                break;
+            default:
+                guiSceneChanged();
+                break;
+            }
             switch (job->nJobType) {
             case JOBTYPE_DELAY: {
                 auto* delay = static_cast<JOB_DELAY*>(job);

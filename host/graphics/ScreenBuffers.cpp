@@ -1,12 +1,19 @@
 #include "ScreenBuffers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "GraphicOps.h"
 #include "PictureBuilders.h"
+
+void MarkScreenBufferDrawn(ScreenBuffer* buffer) {
+    static std::atomic<uint32_t> versions{0};
+    if (buffer)
+        buffer->version = ++versions;
+}
 
 ScreenBuffer* CreateScreenBuffer(int width, int height, int color) {
     if (width <= 0 || height <= 0)
@@ -29,6 +36,7 @@ ScreenBuffer* CreateScreenBuffer(int width, int height, int color) {
     buffer->width = width;
     buffer->height = height;
     buffer->pitch = 2 * width;
+    MarkScreenBufferDrawn(buffer);
     return buffer;
 }
 
@@ -44,6 +52,7 @@ void ClearScreenBuffer(ScreenBuffer* buffer) {
     if (!buffer || !buffer->bits)
         return;
     std::memset(buffer->bits, 0, static_cast<size_t>(buffer->pitch) * static_cast<size_t>(buffer->height));
+    MarkScreenBufferDrawn(buffer);
 }
 
 void FreeScreenBufferRecord(ScreenBuffer* buffer) {
@@ -88,6 +97,7 @@ int BltClipped(tGraphic graphic, ScreenBuffer* dst, int dstX, int dstY, int srcX
         h = dst->height - dy;
     if (w <= 0 || h <= 0)
         return 1;
+    MarkScreenBufferDrawn(dst);
     BltGraphic(rec, dst->bits, dst->pitch, static_cast<int>(dx), static_cast<int>(dy), static_cast<int>(sx),
                static_cast<int>(sy), static_cast<int>(w), static_cast<int>(h), static_cast<uint8_t>(alpha),
                static_cast<uint8_t>(flags & 3));
@@ -145,8 +155,10 @@ int LineTo(ScreenBuffer* buffer, int x, int y, int color) {
     const int left = std::min(buffer->penX, x), top = std::min(buffer->penY, y);
     const int w = std::min<int>(GetGraphicWidth(line), buffer->width - left);
     const int h = std::min<int>(GetGraphicHeight(line), buffer->height - top);
-    if (InsideBuffer(buffer, buffer->penX, buffer->penY))
+    if (InsideBuffer(buffer, buffer->penX, buffer->penY)) {
+        MarkScreenBufferDrawn(buffer);
         BltGraphic(line, buffer->bits, buffer->pitch, left, top, 0, 0, w, h, 255, 0);
+    }
     FreeGraphic(line);
     buffer->penX = x;
     buffer->penY = y;

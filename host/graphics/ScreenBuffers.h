@@ -10,6 +10,9 @@
 // Null for a size <= 0 or when the pixels cannot be had. The pixels start as the key
 // colour, so a buffer presented before its first frame shows no stray memory.
 ScreenBuffer* CreateScreenBuffer(int width, int height, int color);
+// Called by everything that writes into a buffer's pixels: a new version, never
+// one another buffer had.
+void MarkScreenBufferDrawn(ScreenBuffer* buffer);
 int ScreenBufferPitch(const ScreenBuffer* buffer);
 uint16_t* ScreenBufferBits(const ScreenBuffer* buffer);
 // Every byte to 0; the second argument of the service's operation has no effect.

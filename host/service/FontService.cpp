@@ -14,6 +14,7 @@
 #include "graphics/GraphicOps.h"
 #include "graphics/PictureBuilders.h"
 #include "graphics/RecordBytes.h"
+#include "graphics/ScreenBuffers.h"
 #include "graphics/TextPictures.h"
 #include "plat/Gdi.h"
 
@@ -276,6 +277,7 @@ int FontService::TextOutToBuffer(ScreenBuffer* buffer, int x, int y, int width, 
     // Clipped to the buffer: a rectangle reaching past it loses the outside part.
     const int rows = std::min(cy, height), cols = std::min(W, width);
     const int stride = buffer->pitch / 2;
+    MarkScreenBufferDrawn(buffer);
     for (int i = 0; i < rows; ++i) {
         const int by = y + i;
         if (by < 0 || by >= buffer->height)

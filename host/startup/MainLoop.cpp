@@ -60,7 +60,16 @@ int Render() {
                 return 0;
             int width = service->ScreenBufferWidth(buffer);
             int height = service->ScreenBufferHeight(buffer);
+            // Nothing drawn since the last present: the window shows this picture.
+            MainLoopState& state = MainLoop().State();
+            if (bits == state.presentedBits && width == state.presentedWidth &&
+                height == state.presentedHeight && buffer->version == state.presentedVersion)
+                return 0;
             HostSteps().DrawPic16(Host().mainWindow, 0, 0, width, height, bits, width, height);
+            state.presentedBits = bits;
+            state.presentedWidth = width;
+            state.presentedHeight = height;
+            state.presentedVersion = buffer->version;
             return 0;
         },
         "Render");

@@ -17,6 +17,12 @@ struct MainLoopState {
     // move or free its entries meanwhile.
     bool avatarPending = false;
     int pendingAvatarId = 0;
+    // What the last present showed: the same pixels at the same version again are
+    // not presented.
+    const uint16_t* presentedBits = nullptr;
+    int presentedWidth = 0;
+    int presentedHeight = 0;
+    uint32_t presentedVersion = 0;
 };
 
 class CMainLoop {
@@ -42,7 +48,7 @@ private:
     MainLoopState m_state;
 };
 
-// Presents the client's picture; always 0.
+// Presents the client's picture when it changed since the last present; always 0.
 int Render();
 // Hands a fetched avatar to the client: false when the cache could not build it
 // (the box "Avatar received process error!" was shown). Shared with the window

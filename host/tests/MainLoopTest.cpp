@@ -4,6 +4,7 @@
 
 #include "HostFakes.h"
 #include "StringResource.h"
+#include "graphics/ScreenBuffers.h"
 #include "TraceClient.h"
 #include "plat/Clock.h"
 #include "plat/MessageQueue.h"
@@ -29,6 +30,11 @@ struct LoopFixture : HostFixture {
         buffer.bits = client.screen.data();
         buffer.width = 2;
         buffer.height = 2;
+        // Each frame draws, as the table's frames draw while anything changes.
+        client.onUpdateGraphic = [this] {
+            MarkScreenBufferDrawn(&buffer);
+            return 0;
+        };
         MJEntry().SetServer(&server);
         MJEntry().SetClient(&client);
         Host().client = &client;
@@ -139,6 +145,31 @@ TEST(FramePacing, RenderTakesBitsAndSizeFromOneBuffer) {
     f.client.screen.clear(); // no picture
     Render();
     EXPECT_EQ(f.steps.draws, 1);
+}
+
+TEST(FramePacing, AFrameThatDrewNothingPresentsNothing) {
+    LoopFixture f;
+    CMainLoop& loop = MainLoop();
+    loop.RunPass();
+    ASSERT_EQ(f.steps.draws, 1);
+    f.client.onUpdateGraphic = [] { return 0; }; // a still table: the scene drew nothing
+    for (uint32_t now : {1066u, 1132u, 1198u}) {
+        g_now = now;
+        loop.RunPass();
+    }
+    EXPECT_EQ(f.frames(), 4) << "frames keep their pace";
+    EXPECT_EQ(f.steps.draws, 1) << "and present nothing";
+    MarkScreenBufferDrawn(&f.buffer); // a change drawn outside a frame is presented with the next
+    g_now = 1264;
+    loop.RunPass();
+    EXPECT_EQ(f.steps.draws, 2);
+    // Another buffer of the same version still counts as new pixels.
+    std::vector<uint16_t> other(4, 0);
+    f.client.screen.swap(other);
+    f.buffer.bits = f.client.screen.data();
+    g_now = 1330;
+    loop.RunPass();
+    EXPECT_EQ(f.steps.draws, 3);
 }
 
 TEST(Cursor, EdgesAreInsideAndStatesFollowTheCrossings) {

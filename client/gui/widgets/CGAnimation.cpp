@@ -123,6 +123,7 @@ void CGAnimation::Update(int elapsed) {
             m_dwElapsed += static_cast<uint32_t>(elapsed);
             if (m_dwElapsed < m_dwInterval)
                 return;
+            guiSceneChanged();
             if (m_bReverse == 0 ? ++m_nFrame > m_nTo : --m_nFrame < m_nTo) {
                 if (m_bEndless == 1) {
                     m_nFrame = m_nFrom;

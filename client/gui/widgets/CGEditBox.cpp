@@ -74,6 +74,7 @@ void CGEditBox::Update(int elapsed) {
     if (m_dwBlinkTime >= kBlinkMs) {
         m_bCaretOn = m_bCaretOn ? 0 : 1;
         m_dwBlinkTime -= kBlinkMs;
+        guiSceneChanged();
     }
 }
 

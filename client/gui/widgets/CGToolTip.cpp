@@ -165,10 +165,13 @@ void CGToolTip::Update(int elapsed) {
         if (tool->bTracking != 1)
             continue;
         tool->dwElapsed += static_cast<uint32_t>(elapsed);
+        int shown = tool->bVisible;
         if (tool->dwElapsed >= m_dwDelay + m_dwShowTime)
             tool->bVisible = 0;
         else if (tool->dwElapsed >= m_dwDelay)
             tool->bVisible = 1;
+        if (tool->bVisible != shown)
+            guiSceneChanged();
     }
 }
 
