@@ -134,9 +134,12 @@ bool peekMessage(Msg* msg, WindowHandle filter, uint32_t first, uint32_t last, u
     if (!msg)
         return false;
     ThreadQueue& q = ownQueue();
-    detail::linkService(messageThreadId());
-    if (detail::isSdlThread())
-        detail::pumpSdlEventsWhenDue();
+    // The window links and X in one poll that does not wait.
+    const bool sdl = detail::isSdlThread();
+    const bool connectionReadable =
+        detail::linkServiceWith(messageThreadId(), sdl ? detail::sdlConnectionFd() : -1);
+    if (sdl)
+        detail::pumpSdlEventsWhenDue(connectionReadable);
     drainWake(q);
     std::lock_guard lock(q.mutex);
     for (auto it = q.messages.begin(); it != q.messages.end(); ++it) {

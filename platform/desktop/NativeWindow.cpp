@@ -6,7 +6,6 @@
 #include <cstring>
 #include <atomic>
 #include <mutex>
-#include <poll.h>
 #include <set>
 
 namespace plat::detail {
@@ -102,15 +101,14 @@ void nativeEvent(const SDL_Event& event) {
         noteLost(x.xdestroywindow.window);
 }
 
-int nativeInputWaiting() {
+int nativeConnectionFd() {
     Display* display = g_display.load();
-    if (!display)
-        return -1;
-    // Replies read by SDL's own calls (a present waits for one) bring events along.
-    if (XEventsQueued(display, QueuedAlready) > 0)
-        return 1;
-    pollfd connection{ConnectionNumber(display), POLLIN, 0};
-    return ::poll(&connection, 1, 0) > 0 ? 1 : 0;
+    return display ? ConnectionNumber(display) : -1;
+}
+
+bool nativeEventsQueued() {
+    Display* display = g_display.load();
+    return display && XEventsQueued(display, QueuedAlready) > 0;
 }
 
 std::vector<unsigned long> nativeTakeLost() {

@@ -22,8 +22,10 @@ void nativeForget(unsigned long xid);
 void nativeEvent(const SDL_Event& event);
 // The windows found destroyed by another client since the last call.
 std::vector<unsigned long> nativeTakeLost();
-// Whether X has anything for SDL to read: events Xlib already holds or bytes on the
-// connection (a poll that does not wait). -1 off X, where there is nothing to ask.
-int nativeInputWaiting();
+// SDL's X connection, to poll with the thread's other descriptors; -1 off X.
+int nativeConnectionFd();
+// Events Xlib has already read (a present waits for a reply and reads what came
+// before it), which the connection no longer shows.
+bool nativeEventsQueued();
 
 } // namespace plat::detail

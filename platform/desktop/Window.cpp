@@ -518,17 +518,22 @@ void closeLostWindows() {
 
 // The main loop peeks a thousand times a second; a pump reads the connection several
 // times over, so it runs only when there is something to read.
-void pumpSdlEventsWhenDue() {
+void pumpSdlEventsWhenDue(bool connectionReadable) {
     if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
         uint32_t since = SDL_GetTicks() - g_lastPump;
-        int waiting = nativeInputWaiting();
-        bool due = waiting < 0 ? since >= kPumpIntervalMs : waiting > 0 || since >= kQuietPumpIntervalMs;
+        bool due = nativeConnectionFd() < 0
+                       ? since >= kPumpIntervalMs
+                       : connectionReadable || nativeEventsQueued() || since >= kQuietPumpIntervalMs;
         if (!due) {
             syncCursor();
             return;
         }
     }
     pumpSdlEvents();
+}
+
+int sdlConnectionFd() {
+    return isSdlThread() ? nativeConnectionFd() : -1;
 }
 
 void pumpSdlEvents() {

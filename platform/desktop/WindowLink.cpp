@@ -388,14 +388,25 @@ void linkTitleChanged(const WindowPtr& w) {
         writeInfo(w);
 }
 
-void linkService(uint32_t threadId, int replyFd) {
-    // One poll over all the thread's sockets first: on nearly every pass of the main
-    // loop nobody is calling, and then no window is looked at.
+namespace {
+
+bool serviceLinks(uint32_t threadId, int replyFd, int alsoFd) {
+    // One poll over all the thread's sockets (and the caller's one) first: on nearly
+    // every pass of the main loop nobody is calling, and then no window is looked at.
     std::vector<pollfd> calls;
     for (int fd : linkListenFds(threadId))
         calls.push_back({fd, POLLIN, 0});
+    if (alsoFd >= 0)
+        calls.push_back({alsoFd, POLLIN, 0});
     if (calls.empty() || ::poll(calls.data(), calls.size(), 0) <= 0)
-        return;
+        return false;
+    bool also = false;
+    if (alsoFd >= 0) {
+        also = calls.back().revents != 0;
+        calls.pop_back();
+    }
+    if (std::none_of(calls.begin(), calls.end(), [](const pollfd& p) { return p.revents != 0; }))
+        return also;
     auto replied = [replyFd] {
         pollfd p{replyFd, POLLIN, 0};
         return replyFd >= 0 && ::poll(&p, 1, 0) > 0;
@@ -422,6 +433,17 @@ void linkService(uint32_t threadId, int replyFd) {
             handleConnection(w, fd);
         }
     }
+    return also;
+}
+
+} // namespace
+
+void linkService(uint32_t threadId, int replyFd) {
+    serviceLinks(threadId, replyFd, -1);
+}
+
+bool linkServiceWith(uint32_t threadId, int alsoFd) {
+    return serviceLinks(threadId, -1, alsoFd);
 }
 
 bool linkRemoteAlive(const WindowPtr& w) {

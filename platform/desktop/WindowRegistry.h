@@ -81,6 +81,8 @@ void linkTitleChanged(const WindowPtr& w);
 // Accepts and handles what other processes sent to this thread's windows.
 // Within a send, replyFd is the request's connection: it stops once the reply is there.
 void linkService(uint32_t threadId, int replyFd = -1);
+// The same in one poll with another descriptor (none for -1): whether that one is readable.
+bool linkServiceWith(uint32_t threadId, int alsoFd);
 // Descriptors to wait on for this thread's windows: their listening sockets.
 std::vector<int> linkListenFds(uint32_t threadId);
 bool linkRemoteAlive(const WindowPtr& w);
@@ -106,10 +108,12 @@ WindowHandle setModalBox(WindowHandle owner, WindowHandle box);
 // SDL side, for the queue code: true on the thread that owns SDL's windows.
 bool isSdlThread();
 void pumpSdlEvents();
-// The same where it is due: SDL's queue holds events, or a few ms have passed since X was
-// last asked (each time costs several reads of its connection, and the main loop peeks
-// about a thousand times a second).
-void pumpSdlEventsWhenDue();
+// The same where it is due: SDL's queue holds events, X has something to read (the
+// caller polled its connection), or, off X, a few ms have passed. Each pump costs several
+// reads of the connection, and the main loop peeks about a thousand times a second.
+void pumpSdlEventsWhenDue(bool connectionReadable);
+// SDL's X connection on this thread, -1 off X or off SDL's thread.
+int sdlConnectionFd();
 
 // Real milliseconds for waits on other threads and processes: a test's replaced
 // clock must not stop them from timing out.
