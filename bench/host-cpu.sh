@@ -44,7 +44,7 @@ measure() {
   local pin=()
   [[ -n "${TABLEHOST_CPUS:-}" ]] && pin=(taskset -c "$TABLEHOST_CPUS")
   export pin_text="${pin[*]}"
-  xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  "$root/scripts/lib/on-xvfb" 1024x768x24 bash -c '
     set -euo pipefail
     source "$root/scripts/lib/run.sh"
     unset SDL_VIDEODRIVER

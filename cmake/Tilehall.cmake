@@ -116,7 +116,7 @@ function(tilehall_screenshot_test)
   if(NOT TILEHALL_TESTS)
     return()
   endif()
-  foreach(tool xvfb-run import convert)
+  foreach(tool Xvfb import convert)
     string(MAKE_C_IDENTIFIER "TILEHALL_TOOL_${tool}" var)
     find_program(${var} ${tool})
     if(NOT ${var})
@@ -126,7 +126,6 @@ function(tilehall_screenshot_test)
   add_test(NAME ${S_NAME}
            COMMAND ${CMAKE_SOURCE_DIR}/scripts/shots/${S_SCRIPT} $<TARGET_FILE:${S_PROGRAM}>
                    ${CMAKE_BINARY_DIR}/screenshots/${S_PNG})
-  # xvfb-run -a picks its display number by looking, so two at once may pick the
-  # same one; the scripts' own waits are bounded below the test's limit.
-  set_tests_properties(${S_NAME} PROPERTIES LABELS ${S_LABEL} RESOURCE_LOCK xvfb TIMEOUT 1800)
+  # The scripts' own waits are bounded below the test's limit.
+  set_tests_properties(${S_NAME} PROPERTIES LABELS ${S_LABEL} TIMEOUT 1800)
 endfunction()

@@ -1,6 +1,6 @@
 // The real host's window on a real X display, destroyed by another X client as a
 // desktop tool may: the host leaves the table and ends well. Run by ctest under an
-// X server of its own (xvfb-run), never discovered into the headless runs.
+// X server of its own (scripts/lib/on-xvfb), never discovered into the headless runs.
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
@@ -47,7 +47,7 @@ TEST(HostOnX, AWindowDestroyedFromOutsideLeavesTheTableAndEndsWell) {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     // The test sandbox asks for SDL's headless driver unless told another.
     if (!display || !*display || !driver || std::strcmp(driver, "x11") != 0)
-        GTEST_FAIL() << "needs an X display and SDL_VIDEODRIVER=x11: ctest runs it under xvfb-run";
+        GTEST_FAIL() << "needs an X display and SDL_VIDEODRIVER=x11: ctest runs it under Xvfb";
     Display* x = XOpenDisplay(nullptr);
     ASSERT_NE(x, nullptr) << "no connection to " << display;
 
