@@ -200,12 +200,26 @@ template <int Step> inline __m256i InDestOrder16(__m256i v) {
 inline __m128i Reverse8Shuffle(__m128i v) {
     return _mm_shuffle_epi8(v, _mm_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1));
 }
-// Mirrored loads reverse each half by one shuffle and swap the halves on insertion.
+// Mirrored loads reverse the words in each half by one shuffle and swap the halves by one
+// permute (two 16-byte loads joined by an insert measured slower for 16-bit keyed rows).
 template <int Step> inline __m256i Load16(const uint8_t* s, int i) {
     if constexpr (Step == 1) {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 2 * i));
     } else {
         return Reverse16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 2 * i)));
+    }
+}
+// The same from two 16-byte loads, the halves swapped by the insert: no cross-half permute,
+// for rows whose key mask already takes the shuffle unit (palette keys widened to words).
+template <int Step> inline __m256i Load16Halves(const uint8_t* s, int i) {
+    if constexpr (Step == 1) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 2 * i));
+    } else {
+        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * i + 16));
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * i));
+        const __m256i words = _mm256_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1, 14, 15,
+                                               12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
+        return _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1), words);
     }
 }
 template <int Step> inline uint16_t* Dest16(uint16_t* d, int i) {
@@ -598,14 +612,18 @@ TILEHALL_ROW_KERNEL void KeyedIndexRow(uint16_t* d, const uint8_t* c, const uint
         KeyedBlocks<16>(
             w,
             [&](int i, bool& keysOnly) TILEHALL_BLOCK {
-                const __m128i hit =
-                    _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(idx + i)), k);
+                __m128i hit = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(idx + i)), k);
                 const int m = _mm_movemask_epi8(hit);
                 keysOnly = m == 0xFFFF;
-                const __m256i src = Load16<Step>(c, i);
-                return m == 0 || keysOnly ? src
-                                          : Select(InDestOrder16<Step>(_mm256_cvtepi8_epi16(hit)),
-                                                   LoadDest(Dest16<Step>(d, i)), src);
+                const __m256i src = Load16Halves<Step>(c, i);
+                if (m == 0 || keysOnly)
+                    return src;
+                // Mirrored: the 16 key bytes reversed before widening, one shuffle in place
+                // of reversing the 16 words across the halves.
+                if constexpr (Step == -1)
+                    hit = _mm_shuffle_epi8(
+                        hit, _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0));
+                return Select(_mm256_cvtepi8_epi16(hit), LoadDest(Dest16<Step>(d, i)), src);
             },
             [&](int i, __m256i v) TILEHALL_BLOCK { StoreDest(Dest16<Step>(d, i), v); });
         return;

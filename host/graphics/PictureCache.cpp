@@ -210,7 +210,11 @@ const PictureColours* MirroredColoursOf(const GraphicRecord* rec) {
         Kept* kept = c.Find(rec);
         if (!kept)
             return nullptr;
-        if (!kept->mirroredColours && !kept->mirroredColoursAsked) {
+        // Built: every later mirrored blit takes it under this one lock (the unmirrored blit
+        // takes none, and a second lock cost the mirrored one a fifth of its time).
+        if (kept->mirroredColours)
+            return kept->mirroredColours.get();
+        if (!kept->mirroredColoursAsked) {
             kept->mirroredColoursAsked = true;
             return nullptr;
         }
