@@ -976,8 +976,22 @@ std::string CpuModel() {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 31;
-    const std::string part = argc > 2 ? argv[2] : "";
+    // --kernels=sse2 (or avx2) anywhere on the line runs that set, as TILEHALL_BLIT_KERNELS does;
+    // the other arguments are the rounds and the part of a variant name.
+    std::vector<const char*> args;
+    const char* kernels = nullptr;
+    for (int i = 1; i < argc; ++i)
+        std::strncmp(argv[i], "--kernels=", 10) == 0 ? void(kernels = argv[i] + 10) : args.push_back(argv[i]);
+    if (kernels) {
+        const bool sse2 = std::strcmp(kernels, "sse2") == 0;
+        if ((!sse2 && std::strcmp(kernels, "avx2") != 0) ||
+            !UseBlitKernels(sse2 ? BlitKernelSet::Sse2 : BlitKernelSet::Avx2)) {
+            std::fprintf(stderr, "blit_compare: kernels %s: not a set this build and processor run\n", kernels);
+            return 2;
+        }
+    }
+    const int rounds = !args.empty() ? std::max(3, std::atoi(args[0])) : 31;
+    const std::string part = args.size() > 1 ? args[1] : "";
     EngineInit();
     // Wake the core up before the first round counts.
     for (const auto t0 = std::chrono::steady_clock::now();
