@@ -178,13 +178,38 @@ void Plain16Rows(const Header& g, const uint8_t* px, uint16_t* dst, int pitch, i
     });
 }
 
+// Mirrored keyed copies from the picture's reversed rows: the SSE2 set reverses eight pixels
+// by three shuffles, and the second copy of the picture measured cheaper; the AVX2 set
+// reverses sixteen by two, cheaper than reading the second copy, and its loops keep no
+// test for it.
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
+constexpr bool kReversedKeyedCopies = false;
+#else
+constexpr bool kReversedKeyedCopies = true;
+#endif
+
+// n pixels of row y read from storage index k on, landing on d, d + S, ...: mirrored rows
+// with the picture's reversed rows (MirroredColoursOf) are copied forwards from them, from
+// the last pixel read, which lands leftmost; a reversing copy costs shuffles that a plain
+// copy does not.
+template <int S, bool Inline = false>
+TILEHALL_ROW_KERNEL void CopyRead(uint16_t* d, const uint8_t* colours, const uint8_t* reversed, size_t W,
+                                  size_t y, size_t k, int n) {
+    if constexpr (S == -1 && kReversedKeyedCopies) {
+        if (reversed)
+            return CopyRow16<1, Inline>(d - (n - 1),
+                                        reversed + 2 * (2 * y * W + W - k - static_cast<size_t>(n)), n);
+    }
+    CopyRow16<S, Inline>(d, colours + 2 * k, n);
+}
+
 // The rows of a blit through a picture's spans: a blit of whole rows goes band by band
 // (ForEachRowBand), a band of copies of colours in one loop and one of skips not at all;
 // a clipped blit row by row, a row whose piece is one copy or one skip in place. Every
 // other row goes through row(y, k, d), as ForEachPictureRow calls it.
 template <int S, class Row>
-inline void SpanRows(const Header& g, const SpanIndex& spans, const uint8_t* colours, uint16_t* dst,
-                     int pitch, int dx, int dy, int sx, int sy, int w, int h, Row&& row) {
+inline void SpanRows(const Header& g, const SpanIndex& spans, const uint8_t* colours, const uint8_t* reversed,
+                     uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w, int h, Row&& row) {
     const int dcol = dx + (g.mirror ? w - 1 : 0);
     const size_t W = static_cast<size_t>(g.W);
     if (w != g.W) {
@@ -203,7 +228,7 @@ inline void SpanRows(const Header& g, const SpanIndex& spans, const uint8_t* col
             const PictureSpan span = longest[y];
             if (span.start <= c0 && span.start + span.length >= c0 + w) {
                 if (span.kind == SPAN_COPY)
-                    CopyRow16<S>(d, colours + 2 * (y * W + first), w);
+                    CopyRead<S>(d, colours, reversed, W, y, y * W + first, w);
                 else if (span.kind == SPAN_MIXED)
                     split(y, y * W + first, d);
                 continue;
@@ -218,8 +243,13 @@ inline void SpanRows(const Header& g, const SpanIndex& spans, const uint8_t* col
             return;
         size_t y = static_cast<size_t>(g.flip ? g.H - 1 - sy - j : sy + j);
         uint16_t* d = DestRow(dst, pitch, dy + j) + dcol;
-        if (kind == SPAN_COPY)
+        if (kind == SPAN_COPY) {
+            if constexpr (S == -1 && kReversedKeyedCopies) {
+                if (reversed)
+                    return CopyRows16<1>(d - (w - 1), pitch, reversed + 2 * y * W, stride, w, n);
+            }
             return CopyRows16<S>(d, pitch, colours + 2 * y * W, stride, w, n);
+        }
         for (; n > 0; --n, d = DestRow(d, pitch, 1), y = g.flip ? y - 1 : y + 1)
             row(y, y * W, d);
     });
@@ -228,20 +258,28 @@ inline void SpanRows(const Header& g, const SpanIndex& spans, const uint8_t* col
 // Opaque rows of a picture whose pixels are drawn whole or left (colour keys, run-length
 // cut-outs), through its spans at every width: a row that is one copy or one skip costs a
 // copy or nothing, and only rows with both go through masked(d, k, n), k the storage index
-// of the first of the n pixels read, which keys them itself.
+// of the first of the n pixels read, which keys them itself. reversed: the colours with
+// every row reversed, which mirrored copies read forwards, or null.
 template <class Masked>
-void CutoutRows(const Header& g, const uint8_t* colours, const SpanIndex& spans, uint16_t* dst, int pitch,
-                int dx, int dy, int sx, int sy, int w, int h, Masked&& masked) {
-    if (spans.allCopy)
+void CutoutRows(const Header& g, const uint8_t* colours, const uint8_t* reversed, const SpanIndex& spans,
+                uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w, int h, Masked&& masked) {
+    if (spans.allCopy) {
+        if (kReversedKeyedCopies && g.mirror && reversed) {
+            Header forwards = g;
+            forwards.mirror = false;
+            return Plain16Rows(forwards, reversed, dst, pitch, dx, dy, sx, sy, w, h);
+        }
         return Plain16Rows(g, colours, dst, pitch, dx, dy, sx, sy, w, h);
+    }
+    const size_t W = static_cast<size_t>(g.W);
     WithStep(g.mirror, [&](auto step) {
         constexpr int S = decltype(step)::value;
         const int c0 = FirstColumn(g.W, sx, w, g.mirror);
-        SpanRows<S>(g, spans, colours, dst, pitch, dx, dy, sx, sy, w, h,
+        SpanRows<S>(g, spans, colours, reversed, dst, pitch, dx, dy, sx, sy, w, h,
                     [&](size_t y, size_t k, uint16_t* d) TILEHALL_BLOCK {
                         if (const uint8_t kind = spans.KindAcross(y, c0, w); kind != ROW_SPLIT) {
                             if (kind == SPAN_COPY)
-                                CopyRow16<S>(d, colours + 2 * k, w);
+                                CopyRead<S>(d, colours, reversed, W, y, k, w);
                             else if (kind == SPAN_MIXED)
                                 masked(step, d, k, w);
                             return;
@@ -250,7 +288,8 @@ void CutoutRows(const Header& g, const uint8_t* colours, const SpanIndex& spans,
                             return masked(step, d, k, w);
                         ForEachSpan(spans, y, c0, w, [&](SpanKind kind, int i, int n) TILEHALL_BLOCK {
                             if (kind == SPAN_COPY)
-                                CopyRow16<S, true>(d + S * i, colours + 2 * (k + static_cast<size_t>(i)), n);
+                                CopyRead<S, true>(d + S * i, colours, reversed, W, y,
+                                                  k + static_cast<size_t>(i), n);
                             else if (kind == SPAN_MIXED)
                                 masked(step, d + S * i, k + static_cast<size_t>(i), n);
                         });
@@ -347,7 +386,7 @@ void PremixedRows(const Header& g, const PremixedPicture& pic, uint16_t* dst, in
     WithStep(g.mirror, [&](auto step) {
         constexpr int S = decltype(step)::value;
         const int c0 = FirstColumn(g.W, sx, w, g.mirror);
-        SpanRows<S>(g, pic.spans, term, dst, pitch, dx, dy, sx, sy, w, h,
+        SpanRows<S>(g, pic.spans, term, nullptr, dst, pitch, dx, dy, sx, sy, w, h,
                     [&](size_t y, size_t k, uint16_t* d) TILEHALL_BLOCK {
                         const uint8_t kind = pic.spans.KindAcross(y, c0, w);
                         if (kind == SPAN_COPY)
@@ -463,11 +502,12 @@ void BltKeyed16(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy
     const uint16_t key = rd16(b + rec::Pic16KeyKey);
     const uint8_t* px = b + rec::Pic16KeyPixels;
     if (g.level == 31) {
-        if (const SpanIndex* spans = SpansOf(r))
-            return CutoutRows(g, px, *spans, dst, pitch, dx, dy, sx, sy, w, h,
-                              [&](auto step, uint16_t* d, size_t k, int n) {
+        if (const KeyedForms f = KeyedFormsOf(r, g.mirror && kReversedKeyedCopies); f.spans) {
+            return CutoutRows(g, px, f.reversed ? f.reversed->bytes.data() : nullptr, *f.spans, dst, pitch,
+                              dx, dy, sx, sy, w, h, [&](auto step, uint16_t* d, size_t k, int n) {
                                   KeyedRow16<decltype(step)::value>(d, px + 2 * k, n, key);
                               });
+        }
     }
     const GlobalMixer mix(GetAlphaTables(), g.level);
     const SpanIndex* spans = w >= kSpanRows ? SpansOf(r) : nullptr;
@@ -529,16 +569,16 @@ void BltKeyed8(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int dy,
     const uint8_t key = b[rec::Pic8KeyIndex];
     const uint8_t* pal = b + rec::Pic8KeyPalette;
     const uint8_t* idx = b + rec::Pic8KeyIndices;
-    const PictureColours* colours = ColoursOf(r);
-    if (g.level == 31 && colours) {
-        if (const SpanIndex* spans = SpansOf(r)) {
-            const uint8_t* c = colours->bytes.data();
-            return CutoutRows(g, c, *spans, dst, pitch, dx, dy, sx, sy, w, h,
-                              [&](auto step, uint16_t* d, size_t k, int n) {
+    if (g.level == 31) {
+        if (const KeyedForms f = KeyedFormsOf(r, g.mirror && kReversedKeyedCopies); f.spans) {
+            const uint8_t* c = f.colours->bytes.data();
+            return CutoutRows(g, c, f.reversed ? f.reversed->bytes.data() : nullptr, *f.spans, dst, pitch, dx,
+                              dy, sx, sy, w, h, [&](auto step, uint16_t* d, size_t k, int n) {
                                   KeyedIndexRow<decltype(step)::value>(d, c + 2 * k, idx + k, n, key);
                               });
         }
     }
+    const PictureColours* colours = ColoursOf(r);
     const AlphaTables& t = GetAlphaTables();
     const GlobalMixer mix(t, g.level);
     const SpanIndex* spans = w >= kSpanRows ? SpansOf(r) : nullptr;

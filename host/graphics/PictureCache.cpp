@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 #include <unordered_map>
+#include <utility>
 
 #include "AlphaTables.h"
 #include "RecordBytes.h"
@@ -154,16 +155,10 @@ void RefreshPicture(const GraphicRecord* rec) {
 
 namespace {
 
-// The part of a tracked record's entry, made by build on first use; null for records not
-// tracked or when build fails.
-template <class T, class Build>
-const T* PartOf(const GraphicRecord* rec, std::unique_ptr<T> Kept::*part, Build&& build) {
-    Cache& c = TheCache();
-    std::lock_guard<std::mutex> hold(c.lock);
-    Kept* kept = c.Find(rec);
-    if (!kept)
-        return nullptr;
-    std::unique_ptr<T>& slot = kept->*part;
+// The part of a tracked record's entry, made by build on first use; null when build fails.
+// The cache's lock is held.
+template <class T, class Build> const T* PartIn(Kept& kept, std::unique_ptr<T> Kept::*part, Build&& build) {
+    std::unique_ptr<T>& slot = kept.*part;
     if (!slot) {
         try {
             auto made = std::make_unique<T>();
@@ -176,6 +171,15 @@ const T* PartOf(const GraphicRecord* rec, std::unique_ptr<T> Kept::*part, Build&
         }
     }
     return slot.get();
+}
+
+// The same for a record looked up under the lock; null for records not tracked.
+template <class T, class Build>
+const T* PartOf(const GraphicRecord* rec, std::unique_ptr<T> Kept::*part, Build&& build) {
+    Cache& c = TheCache();
+    std::lock_guard<std::mutex> hold(c.lock);
+    Kept* kept = c.Find(rec);
+    return kept ? PartIn(*kept, part, std::forward<Build>(build)) : nullptr;
 }
 
 } // namespace
@@ -201,38 +205,63 @@ const PictureColours* ColoursOf(const GraphicRecord* rec) {
                   [&](PictureColours& colours) { return BuildPictureColours(rec, colours); });
 }
 
-const PictureColours* MirroredColoursOf(const GraphicRecord* rec) {
-    if (rec->id != GF_PIC16 && rec->id != GF_PIC8)
+namespace {
+
+// MirroredColoursOf under the cache's lock.
+const PictureColours* MirroredIn(const GraphicRecord* rec, Kept& kept) {
+    if (rec->id != GF_PIC16 && rec->id != GF_PIC8 && rec->id != GF_PIC16_KEY && rec->id != GF_PIC8_KEY)
         return nullptr;
-    {
-        Cache& c = TheCache();
-        std::lock_guard<std::mutex> hold(c.lock);
-        Kept* kept = c.Find(rec);
-        if (!kept)
-            return nullptr;
-        // Built: every later mirrored blit takes it under this one lock (the unmirrored blit
-        // takes none, and a second lock cost the mirrored one a fifth of its time).
-        if (kept->mirroredColours)
-            return kept->mirroredColours.get();
-        if (!kept->mirroredColoursAsked) {
-            kept->mirroredColoursAsked = true;
-            return nullptr;
-        }
+    if (!kept.mirroredColours && !kept.mirroredColoursAsked) {
+        kept.mirroredColoursAsked = true;
+        return nullptr;
     }
-    return PartOf(rec, &Kept::mirroredColours, [&](PictureColours& out) {
+    return PartIn(kept, &Kept::mirroredColours, [&](PictureColours& out) {
         const uint8_t* b = RecordBytes(rec);
         const size_t W = rd16(b + rec::Width), H = rd16(b + rec::Height);
         out.bytes.resize(2 * W * H);
         for (size_t y = 0; y < H; ++y)
             for (size_t x = 0; x < W; ++x) {
                 const size_t at = y * W + (W - 1 - x);
-                const uint8_t* c = rec->id == GF_PIC16
-                                       ? b + rec::Pic16Pixels + 2 * at
-                                       : b + rec::Pic8Palette + 2 * size_t{b[rec::Pic8Indices + at]};
+                // A key's colour is never read: only copies take reversed rows.
+                const uint8_t* c = rec->id == GF_PIC16       ? b + rec::Pic16Pixels + 2 * at
+                                   : rec->id == GF_PIC16_KEY ? b + rec::Pic16KeyPixels + 2 * at
+                                   : rec->id == GF_PIC8
+                                       ? b + rec::Pic8Palette + 2 * size_t{b[rec::Pic8Indices + at]}
+                                       : b + rec::Pic8KeyPalette + 2 * size_t{b[rec::Pic8KeyIndices + at]};
                 std::memcpy(out.bytes.data() + 2 * (y * W + x), c, 2);
             }
         return true;
     });
+}
+
+} // namespace
+
+const PictureColours* MirroredColoursOf(const GraphicRecord* rec) {
+    // One lock a blit: the unmirrored blit of a plain picture takes none, and each lock
+    // measured a tenth of a tile's blit.
+    Cache& c = TheCache();
+    std::lock_guard<std::mutex> hold(c.lock);
+    Kept* kept = c.Find(rec);
+    return kept ? MirroredIn(rec, *kept) : nullptr;
+}
+
+KeyedForms KeyedFormsOf(const GraphicRecord* rec, bool mirrored) {
+    Cache& c = TheCache();
+    std::lock_guard<std::mutex> hold(c.lock);
+    Kept* kept = c.Find(rec);
+    if (!kept)
+        return {};
+    KeyedForms f;
+    if (rec->id == GF_PIC8_KEY) {
+        f.colours = PartIn(*kept, &Kept::colours,
+                           [&](PictureColours& colours) { return BuildPictureColours(rec, colours); });
+        if (!f.colours)
+            return {};
+    }
+    f.spans = PartIn(*kept, &Kept::spans, [&](SpanIndex& spans) { return BuildPictureSpans(rec, spans); });
+    if (f.spans && mirrored)
+        f.reversed = MirroredIn(rec, *kept);
+    return f;
 }
 
 const WideRuns* WideRunsOf(const GraphicRecord* rec) {

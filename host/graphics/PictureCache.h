@@ -97,10 +97,20 @@ const RunRowIndex* RowIndexOf(const GraphicRecord* rec, RunRowIndexBuilder build
 const SpanIndex* SpansOf(const GraphicRecord* rec);
 // The record's colours, built on first use; null as above.
 const PictureColours* ColoursOf(const GraphicRecord* rec);
-// The colours of a plain picture (GF_PIC16, GF_PIC8) with every row reversed, which a
-// mirrored blit draws forwards from the same source column; built on the second mirrored
-// blit, null before and as above.
+// The colours of a plain or keyed picture (GF_PIC16, GF_PIC8, GF_PIC16_KEY, GF_PIC8_KEY)
+// with every row reversed, which a mirrored blit copies forwards from the same source column
+// (keyed pictures their spans of copies only); built on the second mirrored blit, null
+// before and as above.
 const PictureColours* MirroredColoursOf(const GraphicRecord* rec);
+// What an opaque blit of a keyed picture (GF_PIC16_KEY, GF_PIC8_KEY) draws through, found
+// under one lock: its spans, its colours (GF_PIC8_KEY; without them no spans either) and,
+// for a mirrored blit, its reversed rows (MirroredColoursOf); each null as above.
+struct KeyedForms {
+    const SpanIndex* spans = nullptr;
+    const PictureColours* colours = nullptr;
+    const PictureColours* reversed = nullptr;
+};
+KeyedForms KeyedFormsOf(const GraphicRecord* rec, bool mirrored);
 // The record's 16-bit runs, built on first use; null as above.
 const WideRuns* WideRunsOf(const GraphicRecord* rec);
 

@@ -173,16 +173,17 @@ TEST(BlitDifferential, TrackedPicturesDrawThroughTheirPremixedAndMirroredForms) 
     // premixed form (from the second mirrored one, mirrored blits from its reversed rows):
     // narrow rows whole, wide rows by spans with short mixed spans widened to a block,
     // under every clip, mirror and flip. Plain pictures keep reversed rows for mirrored
-    // blits at every level. Word streams with an end run keep none
+    // blits at every level, keyed ones (SSE2) for the copies of opaque mirrored blits. Word streams
+    // with an end run keep none
     // and draw from the stream.
     ForEachKernelSet([] {
         std::mt19937 rng(29);
-        const uint16_t formats[] = {GF_PIC16_ALPHA, GF_PIC8_ALPHA,   GF_ARGB4444, GF_PIC16_RLE,
-                                    GF_PIC8_RLE,    GF_ARGB4444_RLE, GF_PIC16,    GF_PIC8};
-        for (int round = 0; round < 800; ++round) {
-            const uint16_t id = formats[round % 8];
+        const uint16_t formats[] = {GF_PIC16_ALPHA,  GF_PIC8_ALPHA, GF_ARGB4444, GF_PIC16_RLE, GF_PIC8_RLE,
+                                    GF_ARGB4444_RLE, GF_PIC16,      GF_PIC8,     GF_PIC16_KEY, GF_PIC8_KEY};
+        for (int round = 0; round < 1000; ++round) {
+            const uint16_t id = formats[round % 10];
             const int W = round % 3 ? Rand(rng, 1, 40) : Rand(rng, 60, 300), H = Rand(rng, 1, 8);
-            const bool ends = id == GF_ARGB4444_RLE && round / 8 % 2 == 1; // every other one
+            const bool ends = id == GF_ARGB4444_RLE && round / 10 % 2 == 1; // every other one
             const RecordBytesBuf r = MakeRandomRecord(id, W, H, rng, ends);
             auto* tracked = static_cast<GraphicRecord*>(std::malloc(r.bytes.size()));
             std::memcpy(tracked, r.bytes.data(), r.bytes.size());
@@ -209,6 +210,11 @@ TEST(BlitDifferential, TrackedPicturesDrawThroughTheirPremixedAndMirroredForms) 
             bool reversed = false;
             if (id == GF_PIC16 || id == GF_PIC8) {
                 EXPECT_NE(MirroredColoursOf(tracked), nullptr) << "format " << id << " round " << round;
+            } else if (id == GF_PIC16_KEY || id == GF_PIC8_KEY) {
+                // Only the SSE2 set copies mirrored keyed rows from reversed ones.
+                if (ActiveBlitKernels() == BlitKernelSet::Sse2) {
+                    EXPECT_NE(MirroredColoursOf(tracked), nullptr) << "format " << id << " round " << round;
+                }
             } else if (!ends) {
                 EXPECT_NE(PremixedOf(tracked, false, reversed), nullptr)
                     << "format " << id << " round " << round;
