@@ -986,7 +986,8 @@ int main(int argc, char** argv) {
         const bool sse2 = std::strcmp(kernels, "sse2") == 0;
         if ((!sse2 && std::strcmp(kernels, "avx2") != 0) ||
             !UseBlitKernels(sse2 ? BlitKernelSet::Sse2 : BlitKernelSet::Avx2)) {
-            std::fprintf(stderr, "blit_compare: kernels %s: not a set this build and processor run\n", kernels);
+            std::fprintf(stderr, "blit_compare: kernels %s: not a set this build and processor run\n",
+                         kernels);
             return 2;
         }
     }
