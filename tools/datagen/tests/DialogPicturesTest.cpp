@@ -104,8 +104,8 @@ TEST(DialogPictures, ShippedPictureFollowsAResizedItem) {
          "dlg_option_function", 50, 30, 4, 0, dlgart::Edge},
         {"Data/Regular/dlg_2400_option_unicode.txt", "2415, 6, 146, 64, 24", "2415, 6, 146, 70, 26",
          "dlg_option_auto", 70, 26, 4, 0, dlgart::Gold},
-        {"Data/Regular/dlg_2527_claim_unicode.txt", "ID_STATIC, 0, 0, 372, 56", "ID_STATIC, 0, 0, 380, 60",
-         "dlg_claim_panel", 380, 60, 1, 0, dlgart::PanelEdge},
+        {"Data/Regular/dlg_2527_claim_unicode.txt", "ID_STATIC, 0, 236, 372, 44",
+         "ID_STATIC, 0, 236, 380, 60", "dlg_claim_panel", 380, 60, 1, 0, dlgart::PanelEdge},
         {"Data/Regular/dlg_test_buttons.txt", "8703, 16, 40, 120, 16", "8703, 16, 40, 120, 20", "tdlg_check",
          20, 20, 2, 1, dlgart::Edge},
     };
