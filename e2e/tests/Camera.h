@@ -23,6 +23,8 @@ public:
     // Develops the pictures the host has written; true once every shot given is
     // developed. Call from the idle passes after Shoot.
     bool Developed(const TableInput& input);
+    // Forgets the last developed picture, one to be taken again.
+    void Discard() { m_shots.pop_back(); }
 
     // Each developed picture's path and its count of distinct colours.
     struct Shot {

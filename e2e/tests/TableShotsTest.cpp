@@ -47,6 +47,9 @@ struct Shot {
     // Where the clock is held from, when before the cue (a countdown that starts
     // earlier); empty: from the cue.
     std::string holdFrom;
+    // Whether the developed picture shows its state; one that does not yet (a photo the
+    // broker still fetches on the machine's own clock) is taken again. Empty: any does.
+    std::function<bool(const std::string& png)> shows = {};
 };
 
 std::function<bool(const e2e::ServerTraffic&)> Line(const std::string& line) {
@@ -107,7 +110,10 @@ public:
                 m_shooting = true;
             } else if (m_shooting && m_camera.Developed(*input)) {
                 m_shooting = false;
-                ++m_next;
+                if (shot.shows && !shot.shows(m_camera.Shots().back().path))
+                    m_camera.Discard();
+                else
+                    ++m_next;
                 HeldClock::Get().Release();
             }
         }
@@ -293,8 +299,8 @@ constexpr uint32_t kOwnUserId = 1001;
 
 // The first dealt hand of the playing server, once the table has said it is ready and
 // the panels have opened again with the records; `lobbyArgs` for the lobby's heads.
-Photographer SeatPanelPerson(const std::string& file) {
-    Photographer person({{file, Line("acct0 -> 103 120"), 3000, ""}});
+Photographer SeatPanelPerson(const std::string& file, std::function<bool(const std::string&)> shows = {}) {
+    Photographer person({{file, Line("acct0 -> 103 120"), 3000, "", std::move(shows)}});
     person.Idle();
     return person;
 }
@@ -328,7 +334,11 @@ TEST(Screenshot, SeatPanel) {
 
 TEST(Screenshot, Avatar) {
     e2e::HeldClockScope clock;
-    Photographer person = SeatPanelPerson("avatar.png");
+    // The broker's workers fetch heads one at a time, each polling on the machine's
+    // clock: on a loaded machine the photo may come after the first picture.
+    Photographer person = SeatPanelPerson("avatar.png", [](const std::string& png) {
+        return PixelsNear(png, LobbyPhotoBackground(kOwnUserId), 8).ownCorner >= 1000;
+    });
     e2e::Visit visit;
     SeatPanelVisit(person, {"--head_default=0", "--photos=" + std::to_string(kOwnUserId)}, &visit);
 
