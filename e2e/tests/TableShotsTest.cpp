@@ -199,27 +199,12 @@ void ExpectPictures(const Photographer& person, const std::vector<std::string>& 
     }
 }
 
-// A copy of the scenario in `dir`, its line starting with `from` and all after it
-// replaced by `tail`: the state to photograph is held there, and the table's leave
-// line (QUIT_REQUEST, sent when the person leaves by the quit panel) ends it.
+// The scenario cut at `from` and followed by `tail` (CutScenario), then the table's
+// leave line (QUIT_REQUEST, sent when the person leaves by the quit panel) ends it.
 std::string Held(const tilehall::test::TempDir& dir, const std::string& name, const std::string& from,
-                 const std::vector<std::string>& tail) {
-    std::string text;
-    bool cut = false;
-    for (const std::string& line : e2e::Lines(tilehall::test::readFile(e2e::ScenarioPath(name)))) {
-        if (e2e::StartsWith(line, from)) {
-            cut = true;
-            break;
-        }
-        text += line + "\n";
-    }
-    EXPECT_TRUE(cut) << name << " has no line " << from;
-    for (const std::string& line : tail)
-        text += line + "\n";
-    text += "C> 105                                       # QUIT_REQUEST: the person leaves\n";
-    const std::string path = dir.path() + "/" + name;
-    tilehall::test::writeFile(path, text);
-    return path;
+                 std::vector<std::string> tail) {
+    tail.push_back("C> 105                                       # QUIT_REQUEST: the person leaves");
+    return e2e::CutScenario(dir.path(), name, from, tail);
 }
 
 size_t Count(const std::string& text, const std::string& part) {

@@ -273,6 +273,25 @@ std::string ScenarioPath(const std::string& name) {
     return std::string(TILEHALL_RUN_DIR) + "/scenarios/" + name;
 }
 
+std::string CutScenario(const std::string& dir, const std::string& name, const std::string& from,
+                        const std::vector<std::string>& tail) {
+    std::string text;
+    bool cut = false;
+    for (const std::string& line : Lines(tilehall::test::readFile(ScenarioPath(name)))) {
+        if (StartsWith(line, from)) {
+            cut = true;
+            break;
+        }
+        text += line + "\n";
+    }
+    EXPECT_TRUE(cut) << name << " has no line " << from;
+    for (const std::string& line : tail)
+        text += line + "\n";
+    const std::string path = dir + "/" + name;
+    tilehall::test::writeFile(path, text);
+    return path;
+}
+
 void RunVisit(const VisitOptions& options, VisitWatch& watch, Visit* visit) {
     tilehall::test::TempDir temp;
     const std::string record = Records().Next();

@@ -127,6 +127,10 @@ std::vector<std::string> PatientPlayServer(int people);
 
 // The path of a scenario in the runtime tree.
 std::string ScenarioPath(const std::string& name);
+// A copy in `dir` of the scenario `name`, its line starting with `from` and all after
+// it replaced by `tail`: the state a picture is taken of is held there. Its path.
+std::string CutScenario(const std::string& dir, const std::string& name, const std::string& from,
+                        const std::vector<std::string>& tail);
 
 // One visit; the watch gets the traffic until it ends the visit or time runs out.
 void RunVisit(const VisitOptions& options, VisitWatch& watch, Visit* visit);

@@ -18,26 +18,6 @@ namespace {
 
 using e2e::HeldClock;
 
-// The scenario `name` up to its line starting with `from`, then `tail`.
-std::string HeldScenario(const tilehall::test::TempDir& dir, const std::string& name, const std::string& from,
-                         const std::vector<std::string>& tail) {
-    std::string text;
-    bool cut = false;
-    for (const std::string& line : e2e::Lines(tilehall::test::readFile(e2e::ScenarioPath(name)))) {
-        if (e2e::StartsWith(line, from)) {
-            cut = true;
-            break;
-        }
-        text += line + "\n";
-    }
-    EXPECT_TRUE(cut) << name << " has no line " << from;
-    for (const std::string& line : tail)
-        text += line + "\n";
-    const std::string path = dir.path() + "/" + name;
-    tilehall::test::writeFile(path, text);
-    return path;
-}
-
 // Leaves the offers alone and takes one picture once `cue` came and the table drew it.
 class TalkPhotographer : public e2e::TablePerson {
 public:
@@ -83,9 +63,9 @@ TEST(Screenshot, TalkBubbles) {
     tilehall::test::TempDir dir;
     TalkPhotographer person("talk-bubbles.png", "acct0 <- 103 219 ");
     e2e::VisitOptions options;
-    options.scenario =
-        HeldScenario(dir, "hand-kongs.txt", "wait 120s",
-                     {"S> 103 171 acct1 hello", "S> 103 219 3 3 快一點啦，等到花兒都謝了！", "wait 120s"});
+    options.scenario = e2e::CutScenario(
+        dir.path(), "hand-kongs.txt", "wait 120s",
+        {"S> 103 171 acct1 hello", "S> 103 219 3 3 快一點啦，等到花兒都謝了！", "wait 120s"});
     options.serverExitMs = 3000;
     e2e::Visit visit;
     e2e::RunVisit(options, person, &visit);

@@ -12,7 +12,6 @@
 #include "PersonalRecordIds.h"
 #include "UserListIds.h"
 #include "QuitIds.h"
-#include "SysError.h"
 #include "TextIds.h"
 #include "graphics/BmpReader.h"
 #include "graphics/GraphicOps.h"
@@ -97,6 +96,8 @@ private:
         return false;
     }
 
+    // The script `rel` read into `rc`; false, with the parser's reason, when it does not open.
+    bool Open(const std::string& rel, RC& rc);
     std::optional<std::vector<Item>> Script(const std::string& rel);
     std::optional<Size> Picture(const std::string& rel);
     // The script file the profile table names for a dialog id; empty when none.
@@ -162,22 +163,23 @@ private:
     std::vector<std::string> m_pairs;
 };
 
-std::optional<std::vector<Item>> Checker::Script(const std::string& rel) {
-    if (!Exists(rel))
-        return std::nullopt;
+bool Checker::Open(const std::string& rel, RC& rc) {
     std::ifstream in(m_root / rel, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    RC rc([](const char*) {});
     int opened = 0;
     try {
         opened = rc.OpenBytes(bytes, rel.c_str());
-    } catch (const SysError&) {
     } catch (...) {
     }
-    if (!opened) {
+    if (!opened)
         Problem(rel, "rejected by the script parser: " + plat::cp950ToUtf8(rc.GetFailReason()));
+    return opened != 0;
+}
+
+std::optional<std::vector<Item>> Checker::Script(const std::string& rel) {
+    RC rc([](const char*) {});
+    if (!Exists(rel) || !Open(rel, rc))
         return std::nullopt;
-    }
     std::vector<Item> items;
     for (int i = 0; i < rc.GetItemCount(); ++i) {
         const RCItem* it = rc.GetItem(i);
@@ -188,20 +190,9 @@ std::optional<std::vector<Item>> Checker::Script(const std::string& rel) {
 }
 
 std::optional<std::pair<Item, std::vector<Item>>> Checker::Dialog(const std::string& rel, int id) {
-    if (!Exists(rel))
-        return std::nullopt;
-    std::ifstream in(m_root / rel, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     RC rc([](const char*) {});
-    int opened = 0;
-    try {
-        opened = rc.OpenBytes(bytes, rel.c_str());
-    } catch (...) {
-    }
-    if (!opened) {
-        Problem(rel, "rejected by the script parser: " + plat::cp950ToUtf8(rc.GetFailReason()));
+    if (!Exists(rel) || !Open(rel, rc))
         return std::nullopt;
-    }
     const RCItem* dialog = rc.GetItemCount() == 1 ? rc.GetItem(0) : nullptr;
     if (!dialog || dialog->nKind != RCK_DIALOG || dialog->nId != id) {
         Problem(rel, "must hold DIALOG " + std::to_string(id) + " alone");
@@ -989,17 +980,10 @@ void Checker::Layout() {
 
 void Checker::Texts() {
     const std::string rel = "Data/ChineseTrad/string_unicode.txt";
-    if (!Exists(rel))
-        return;
-    std::ifstream in(m_root / rel, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     RC rc([](const char*) {});
-    int opened = 0;
-    try {
-        opened = rc.OpenBytes(bytes, rel.c_str());
-    } catch (...) {
-    }
-    if (!opened || rc.GetItemCount() < 1) {
+    if (!Exists(rel) || !Open(rel, rc))
+        return;
+    if (rc.GetItemCount() < 1) {
         Problem(rel, "rejected by the script parser: " + plat::cp950ToUtf8(rc.GetFailReason()));
         return;
     }

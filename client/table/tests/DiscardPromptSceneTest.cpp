@@ -15,15 +15,7 @@ class DiscardPromptScene : public TableScene {
 protected:
     // A dealt table of four, seat 2 on turn, with the setting as given at the deal.
     void DealWithPrompt(int setting) {
-        StartJoined();
-        ASSERT_TRUE(LoadScene());
-        client->m_nPlayerType = 0;
-        client->m_szViewAccount = "acct0";
-        for (int s = 0; s < 4; ++s) {
-            const std::string account = "acct" + std::to_string(s);
-            client->AddUser(account.c_str(), ("Nick" + std::to_string(s)).c_str(), 0);
-            client->SeatPlayer(s, 0, account.c_str());
-        }
+        ASSERT_TRUE(LoadSeatedScene());
         client->m_szBanker = "acct0";
         g_bPromptDiscardedTile = setting;
         Handle({"103 179"});

@@ -12,16 +12,9 @@ namespace {
 class HandEndScene : public TableScene {};
 
 TEST_F(HandEndScene, AWinOnADiscardMovesTheTileFromTheDiscardsToTheWinnersHand) {
-    StartJoined();
-    ASSERT_TRUE(LoadScene());
-    client->m_nPlayerType = 0;
-    client->m_szViewAccount = "acct0";
-    for (int s = 0; s < 4; ++s) {
-        const std::string account = "acct" + std::to_string(s);
-        client->AddUser(account.c_str(), ("Nick" + std::to_string(s)).c_str(), 0);
-        client->SeatPlayer(s, 0, account.c_str());
+    ASSERT_TRUE(LoadSeatedScene());
+    for (int s = 0; s < 4; ++s)
         client->QueryPlayer(s)->nHandCount = 16;
-    }
     client->PutTileToDiscardedArea(100);
     ASSERT_TRUE(client->GetDiscardTileGraphic(0)->IsVisible());
     client->m_nTurnSeat = 2;

@@ -15,14 +15,8 @@ class ReadyHandScene : public TableScene {
 protected:
     void SetUp() override {
         TableScene::SetUp();
-        StartJoined();
-        ASSERT_TRUE(LoadScene());
-        client->m_nPlayerType = 0;
-        client->m_szViewAccount = "acct0";
+        ASSERT_TRUE(LoadSeatedScene());
         for (int s = 0; s < 4; ++s) {
-            const std::string account = "acct" + std::to_string(s);
-            client->AddUser(account.c_str(), ("Nick" + std::to_string(s)).c_str(), 0);
-            client->SeatPlayer(s, 0, account.c_str());
             std::vector<int> hand(16, NO_TILE);
             if (s == 0)
                 for (int i = 0; i < 16; ++i)

@@ -41,6 +41,20 @@ bool TableScene::LoadScene() {
            c.LoadPredecessorStockpileTiles() && c.LoadPromptDiscardedTile();
 }
 
+bool TableScene::LoadSeatedScene() {
+    StartJoined();
+    if (!LoadScene())
+        return false;
+    client->m_nPlayerType = 0;
+    client->m_szViewAccount = "acct0";
+    for (int s = 0; s < 4; ++s) {
+        const std::string account = "acct" + std::to_string(s);
+        client->AddUser(account.c_str(), ("Nick" + std::to_string(s)).c_str(), 0);
+        client->SeatPlayer(s, 0, account.c_str());
+    }
+    return true;
+}
+
 std::map<std::pair<uint32_t, uint32_t>, int> TableScene::HeldPictures() {
     std::map<std::pair<uint32_t, uint32_t>, int> held;
     for (CGObject* object : GraphicObjectList())

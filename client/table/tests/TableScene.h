@@ -23,6 +23,9 @@ protected:
     // Every loader of the table scene, in the loading schedule's order; false at
     // the first that answers 0.
     bool LoadScene();
+    // The joined table's scene loaded and four users seated, acct0 (the own seat) to
+    // acct3, the view the own seat's; false when the scene does not load.
+    bool LoadSeatedScene();
     // Handles held by GUI objects, with how many objects hold each.
     static std::map<std::pair<uint32_t, uint32_t>, int> HeldPictures();
     // Every picture is referenced exactly by the objects that show it, plus pins.
