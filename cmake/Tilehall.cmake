@@ -111,6 +111,19 @@ endfunction()
 # Xvfb and ImageMagick come with scripts/setup; where they are missing the
 # configure stops and names them, so no screenshot test goes missing unseen.
 # tilehall_screenshot_test(NAME test SCRIPT script PROGRAM target PNG file LABEL label)
+# A test program's gtest FILTER run under an X server of its own (scripts/lib/on-xvfb).
+function(tilehall_xvfb_test)
+  cmake_parse_arguments(X "" "NAME;PROGRAM;FILTER;LABEL" "" ${ARGN})
+  find_program(TILEHALL_TOOL_Xvfb Xvfb)
+  if(NOT TILEHALL_TOOL_Xvfb)
+    message(FATAL_ERROR "Xvfb is needed for the X window tests: run scripts/setup")
+  endif()
+  add_test(NAME ${X_NAME}
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/lib/on-xvfb 1024x768x24
+                   env SDL_VIDEODRIVER=x11 $<TARGET_FILE:${X_PROGRAM}> --gtest_filter=${X_FILTER})
+  set_tests_properties(${X_NAME} PROPERTIES LABELS ${X_LABEL} TIMEOUT 600)
+endfunction()
+
 function(tilehall_screenshot_test)
   cmake_parse_arguments(S "" "NAME;SCRIPT;PROGRAM;PNG;LABEL" "" ${ARGN})
   if(NOT TILEHALL_TESTS)

@@ -31,10 +31,14 @@ std::vector<unsigned long>& newlyLost() {
     return *v;
 }
 
-void noteLost(unsigned long xid) {
+// Whether the window is ours; if so, it is noted lost (once).
+bool noteLost(unsigned long xid) {
     std::lock_guard lock(idMutex());
-    if (ours().count(xid) && lost().insert(xid).second)
+    if (!ours().count(xid))
+        return false;
+    if (lost().insert(xid).second)
         newlyLost().push_back(xid);
+    return true;
 }
 
 XErrorHandler g_previous = nullptr;
@@ -43,18 +47,9 @@ std::atomic<Display*> g_display{nullptr};
 
 // Called by Xlib on SDL's thread, inside whichever X call met the error.
 int onXError(Display* display, XErrorEvent* error) {
-    if (error->error_code == BadWindow || error->error_code == BadDrawable) {
-        bool mine = false;
-        {
-            std::lock_guard lock(idMutex());
-            mine = ours().count(error->resourceid) > 0;
-        }
-        if (mine) {
-            // We never use a window we destroyed: another client destroyed this one.
-            noteLost(error->resourceid);
-            return 0;
-        }
-    }
+    // We never use a window we destroyed: another client destroyed this one.
+    if ((error->error_code == BadWindow || error->error_code == BadDrawable) && noteLost(error->resourceid))
+        return 0;
     return g_previous ? g_previous(display, error) : 0;
 }
 

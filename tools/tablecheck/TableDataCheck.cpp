@@ -9,6 +9,9 @@
 
 #include "DialogIds.h"
 #include "GameSettingInfoIds.h"
+#include "MoneyResultIds.h"
+#include "OptionIds.h"
+#include "PersonalInfoIds.h"
 #include "PersonalRecordIds.h"
 #include "UserListIds.h"
 #include "QuitIds.h"
@@ -984,7 +987,7 @@ void Checker::Texts() {
     if (!Exists(rel) || !Open(rel, rc))
         return;
     if (rc.GetItemCount() < 1) {
-        Problem(rel, "rejected by the script parser: " + plat::cp950ToUtf8(rc.GetFailReason()));
+        Problem(rel, "holds no block of texts");
         return;
     }
     // The host reads the first block only.
@@ -1061,22 +1064,29 @@ void Checker::TextPlaces() {
     // The seat panels' lines take a 12-point font, every other text the builder's 10-point one.
     const std::string rank = "%s %s%s";
     std::vector<TextPlace> places;
-    for (int panel : {2000, 2100, 2200, 2300}) {
-        places.push_back({panel, 2006, 120, -1, {"六個字的暱稱"}, "nickname of twelve bytes"});
+    for (int panel : {IDC_PERSONAL_INFO_PREDECESSOR, IDC_PERSONAL_INFO_OPPOSITION,
+                      IDC_PERSONAL_INFO_IMMEDIATE_SUCCESSOR, IDC_PERSONAL_INFO_MY_OWN}) {
+        places.push_back({panel, IDC_TEXT_NICKNAME, 120, -1, {"六個字的暱稱"}, "nickname of twelve bytes"});
         places.push_back(
-            {panel, 2003, 120, -2, {"雀士", "#74:12", "(#40)"}, "rank with a streak and a hand"});
+            {panel, IDC_TEXT_RANK, 120, -2, {"雀士", "#74:12", "(#40)"}, "rank with a streak and a hand"});
         places.push_back(
-            {panel, 2003, 120, -2, {"雀士", "#75:12", "(#39)"}, "rank with a streak and a hand"});
-        places.push_back({panel, 2007, 120, 22, {"-123,456", "-12"}, "money and points"});
-        places.push_back({panel, 2012, 100, -1, {"12"}, "banker count"});
+            {panel, IDC_TEXT_RANK, 120, -2, {"雀士", "#75:12", "(#39)"}, "rank with a streak and a hand"});
+        places.push_back({panel, IDC_TEXT_MONEY, 120, 22, {"-123,456", "-12"}, "money and points"});
+        places.push_back({panel, IDC_TEXT_BANKER_COUNT, 100, -1, {"12"}, "banker count"});
     }
     for (int w = 0; w < 4; ++w) {
+        const int step = MONEY_RESULT_WIND_STEP * w;
+        places.push_back({IDC_MONEY_RESULT,
+                          IDC_MONEY_RESULT_NICKNAME + step,
+                          100,
+                          -1,
+                          {"六個字的暱稱"},
+                          "nickname of twelve bytes"});
         places.push_back(
-            {IDC_MONEY_RESULT, 2588 + 4 * w, 100, -1, {"六個字的暱稱"}, "nickname of twelve bytes"});
-        places.push_back({IDC_MONEY_RESULT, 2589 + 4 * w, 100, -1, {"$:-123456"}, "money change"});
+            {IDC_MONEY_RESULT, IDC_MONEY_RESULT_MONEY + step, 100, -1, {"$:-123456"}, "money change"});
     }
-    places.push_back({IDC_MONEY_RESULT, 2606, 100, 46, {"#53", "#53", "#53"}, "winds"});
-    places.push_back({IDC_MONEY_RESULT, 2608, 100, 49, {"10"}, "countdown"});
+    places.push_back({IDC_MONEY_RESULT, IDC_MONEY_RESULT_WINDS, 100, 46, {"#53", "#53", "#53"}, "winds"});
+    places.push_back({IDC_MONEY_RESULT, IDC_MONEY_RESULT_COUNTDOWN, 100, 49, {"10"}, "countdown"});
     auto shipped = [&](const std::string& arg) {
         // "#id" a shipped text, "#id:value" a shipped format of one value, "(#id)" in brackets.
         const size_t hash = arg.find('#');
@@ -1128,14 +1138,16 @@ void Checker::TextPlaces() {
     if (!option.empty())
         if (const auto bar = Dialog("Data/Regular/" + option, IDC_OPTION)) {
             const auto& items = bar->second;
-            auto list = std::find_if(items.begin(), items.end(), [](const Item& i) { return i.nId == 2417; });
+            auto list = std::find_if(items.begin(), items.end(),
+                                     [](const Item& i) { return i.nId == IDC_LISTBOX_MESSAGE_HISTORY; });
             plat::Font*& font = fonts[100];
             if (!font)
                 font = plat::createPointFont(100, "MingLIU");
             int cx = 0, cy = 0;
             if (list != items.end() && font && plat::textExtent(font, " ", 1, &cx, &cy) && cy > 0 &&
                 list->nH % cy != 0)
-                Problem("Data/Regular/" + option, "history 2417 is " + std::to_string(list->nH) +
+                Problem("Data/Regular/" + option, "history " + std::to_string(IDC_LISTBOX_MESSAGE_HISTORY) +
+                                                      " is " + std::to_string(list->nH) +
                                                       " high, not whole lines of " + std::to_string(cy));
         }
     for (auto& [tenths, font] : fonts)
