@@ -79,6 +79,17 @@ std::string readFile(const std::string& path) {
     return std::move(bytes).str();
 }
 
+std::vector<std::string> utf8Characters(const std::string& utf8) {
+    std::vector<std::string> characters;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        characters.push_back(utf8.substr(i, length));
+        i += length;
+    }
+    return characters;
+}
+
 std::string bmpFile(int w, int h, int bits) {
     plat::BitmapPtr bitmap(plat::createBitmap(w, h, bits, false));
     if (!bitmap)

@@ -1,6 +1,7 @@
 #pragma once
 // Per-process and per-test temporary folders for tests.
 #include <string>
+#include <vector>
 
 namespace tilehall::test {
 
@@ -43,5 +44,7 @@ std::string readFile(const std::string& path);
 // A bottom-up BMP of w x h, all pixels 0: 8 bits with a palette whose entry 0 is
 // the key green, or 24 bits (which the 8-bit loaders refuse).
 std::string bmpFile(int w, int h, int bits = 8);
+// UTF-8 text split into its characters, as a person's typing hands them over.
+std::vector<std::string> utf8Characters(const std::string& utf8);
 
 } // namespace tilehall::test

@@ -17,6 +17,7 @@
 #include "EffectSpeechIds.h"
 #include "GameSettingIds.h"
 #include "GameSettingInfoIds.h"
+#include "HeldClock.h"
 #include "HostGlobals.h"
 #include "OptionIds.h"
 #include "PrivateGameAcceptIds.h"
@@ -112,6 +113,11 @@ public:
         m_close = false;
         return *this;
     }
+    // The table's clock held from here until Release: a fixed step each pass, so a
+    // state that lasts a while of the table's time (a tip) lasts as many passes however
+    // slow the machine is. The test needs a HeldClockScope.
+    Photographer& Hold() { return Add(Act::Kind::Hold); }
+    Photographer& Release() { return Add(Act::Kind::Release); }
     // The picture, once what the acts before opened has faded in.
     Photographer& Shoot(std::string file) {
         Pause(kFadeMs);
@@ -127,6 +133,22 @@ public:
     }
 
     bool OnIdle(const e2e::ServerTraffic& traffic) override {
+        e2e::HeldClock::Get().Step();
+        // The table's own ending runs on its clock, which no pass moves once the close is queued.
+        const bool end = GiveActs(traffic);
+        if (end)
+            e2e::HeldClock::Get().Release();
+        return end;
+    }
+
+    const std::string& Problem() const { return m_problem; }
+    const std::vector<e2e::Camera::Shot>& Shots() const { return m_camera.Shots(); }
+    size_t Given() const { return m_next; }
+    size_t Acts() const { return m_acts.size(); }
+
+private:
+    // The acts whose cues the traffic holds; true once the visit is to end.
+    bool GiveActs(const e2e::ServerTraffic& traffic) {
         if (!m_problem.empty())
             return true;
         if (!m_input->Ready()) {
@@ -154,12 +176,6 @@ public:
         return false;
     }
 
-    const std::string& Problem() const { return m_problem; }
-    const std::vector<e2e::Camera::Shot>& Shots() const { return m_camera.Shots(); }
-    size_t Given() const { return m_next; }
-    size_t Acts() const { return m_acts.size(); }
-
-private:
     struct Act {
         enum class Kind {
             Click,
@@ -171,7 +187,9 @@ private:
             Pause,
             Passes,
             Slide,
-            Shoot
+            Shoot,
+            Hold,
+            Release
         } kind = Kind::Pause;
         int a = 0;
         int b = 0;
@@ -246,6 +264,12 @@ private:
             return true;
         case Act::Kind::Shoot:
             m_camera.Shoot(*m_input, act.text);
+            return true;
+        case Act::Kind::Hold:
+            e2e::HeldClock::Get().Hold();
+            return true;
+        case Act::Kind::Release:
+            e2e::HeldClock::Get().Release();
             return true;
         }
         return true;
@@ -341,7 +365,7 @@ std::string EditedScenario(const std::string& name, const std::string& dir, cons
 
 // The scenario's closing wait becomes the table's leave line: the server holds the
 // table open until the person leaves, however long the pictures take.
-const Edit kHeldUntilLeave = {"wait 5s", "C> 105                     # QUIT_REQUEST: the person leaves"};
+const Edit kHeldUntilLeave = {"wait 5s", e2e::kLeaveLine};
 
 // The private table's acceptance dialog once the three candidates' records are in,
 // the first selected so that his record shows.
@@ -619,6 +643,7 @@ TEST(Screenshot, UserList) {
 // open the effect list, the speech, temper and system setting dialogs in turn,
 // each closed before the next.
 TEST(Screenshot, OwnDialogs) {
+    e2e::HeldClockScope clock;
     constexpr const char* kWaitChat = "ready";
     tilehall::test::TempDir temp;
     Photographer person;
@@ -642,8 +667,11 @@ TEST(Screenshot, OwnDialogs) {
         .Pause(1000)
         .Click(IDC_OPTION, IDC_PUSHBUTTON_OPTION_TEMPER)
         .Pause(500)
+        // The tip shows for a while of the table's time after the hover.
+        .Hold()
         .Hover(IDC_TEMPER, IDC_PUSHBUTTON_TEMPER1)
         .Shoot("own-dialogs-temper.png")
+        .Release()
         .Click(IDC_TEMPER, IDC_TEMPER_OK)
         .Hover(kIconScript, kSystemSettingIcon)
         .Pause(500)

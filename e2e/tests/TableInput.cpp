@@ -147,12 +147,9 @@ void TableInput::Type(const std::string& text) {
 }
 
 void TableInput::TypeText(const std::string& utf8) {
-    for (size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        m_texts.push_back(utf8.substr(i, length));
+    for (const std::string& character : tilehall::test::utf8Characters(utf8)) {
+        m_texts.push_back(character);
         m_steps.push_back({InputStep::Kind::Text, static_cast<int>(m_texts.size() - 1), 0});
-        i += length;
     }
 }
 

@@ -203,7 +203,7 @@ void ExpectPictures(const Photographer& person, const std::vector<std::string>& 
 // leave line (QUIT_REQUEST, sent when the person leaves by the quit panel) ends it.
 std::string Held(const tilehall::test::TempDir& dir, const std::string& name, const std::string& from,
                  std::vector<std::string> tail) {
-    tail.push_back("C> 105                                       # QUIT_REQUEST: the person leaves");
+    tail.push_back(e2e::kLeaveLine);
     return e2e::CutScenario(dir.path(), name, from, tail);
 }
 

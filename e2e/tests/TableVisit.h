@@ -127,6 +127,9 @@ std::vector<std::string> PatientPlayServer(int people);
 
 // The path of a scenario in the runtime tree.
 std::string ScenarioPath(const std::string& name);
+// The scenario line the table's leave (QUIT_REQUEST, sent when the person leaves by
+// the quit panel) is expected with.
+inline constexpr const char* kLeaveLine = "C> 105                     # QUIT_REQUEST: the person leaves";
 // A copy in `dir` of the scenario `name`, its line starting with `from` and all after
 // it replaced by `tail`: the state a picture is taken of is held there. Its path.
 std::string CutScenario(const std::string& dir, const std::string& name, const std::string& from,

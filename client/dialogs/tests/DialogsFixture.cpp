@@ -142,11 +142,7 @@ void DialogsTest::TypeAtHost(const std::string& utf8) {
     // The window's own start-up messages reach no client.
     PumpWindow();
     MJEntry().SetClient(client.get());
-    for (size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        const std::string character = utf8.substr(i, length);
-        i += length;
+    for (const std::string& character : tilehall::test::utf8Characters(utf8)) {
         if (character == "\b" || character == "\r") {
             const int key = character == "\b" ? plat::VK_BACK : plat::VK_RETURN;
             plat::simulateKey(window, key, true);
