@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "CGEditBox.h"
+#include "SceneChanges.h"
 #include "KeyCode.h"
 #include "WidgetFixture.h"
 
@@ -140,4 +141,19 @@ TEST_F(EditBoxes, DrawsTextAndBlinkingCaretWhileFocused) {
     blts.clear();
     box->Blt(screen, 0, 0, 0, 0, 100, 24, 255, 0);
     EXPECT_EQ(blts[1].dstX, 100 - 24 - 2);
+}
+
+// A still table redraws for a blink only where a caret is drawn.
+TEST_F(EditBoxes, OnlyAFocusedBoxThatTakesTypingRedrawsForItsCaret) {
+    CGEditBox* box = Box("abc");
+    auto blinkChanges = [&] {
+        const uint64_t before = guiSceneVersion();
+        box->Update(500);
+        return guiSceneVersion() != before;
+    };
+    EXPECT_FALSE(blinkChanges()) << "not focused";
+    Send(box, GUIM_SETFOCUS);
+    EXPECT_TRUE(blinkChanges());
+    box->SetReadOnly(1);
+    EXPECT_FALSE(blinkChanges()) << "read only";
 }

@@ -74,7 +74,9 @@ void CGEditBox::Update(int elapsed) {
     if (m_dwBlinkTime >= kBlinkMs) {
         m_bCaretOn = m_bCaretOn ? 0 : 1;
         m_dwBlinkTime -= kBlinkMs;
-        guiSceneChanged();
+        // The caret is drawn only in a focused box that takes typing.
+        if (m_bFocused && !m_bReadOnly)
+            guiSceneChanged();
     }
 }
 
