@@ -242,7 +242,8 @@ bool CMJ16::ClaimDiscard(MessageReader& reader, int type, const char* code) {
     player->nLastAction = type == 1   ? LAST_ACTION_CLAIMED_SEQUENCE
                           : type == 2 ? LAST_ACTION_CLAIMED_TRIPLET
                                       : LAST_ACTION_CLAIMED_QUADRUPLET;
-    EndDiscardPrompt();
+    // The claimed tile leaves the pool: its place is not one to show when the prompt fades.
+    FadePromptDiscardTile();
     const int last = m_nDiscardedTileCount - 1;
     const TileCode d = m_nDiscardedTile[last];
     SUIT& meld = player->vSuit[player->nSuitCount];

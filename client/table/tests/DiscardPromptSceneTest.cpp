@@ -56,6 +56,26 @@ TEST_F(DiscardPromptScene, TheLastDiscardStandsBeforeItsSeatUntilTheNextDrawHasC
     ExpectSpritesHoldTheirReferences();
 }
 
+// A claimed discard leaves the pool: the fading prompt must not show the claimer's
+// own discard, which takes the emptied place, before its prompt has gone.
+TEST_F(DiscardPromptScene, AClaimedDiscardLeavesItsPlaceToTheClaimersDiscardAndItsPrompt) {
+    DealWithPrompt(1);
+    client->QueryPlayer(3)->nHandCount = 16; // face down: it holds any tile
+    Handle({"103 182 " + std::to_string(MakeTileCode(TILE_WAN, 3, 0))});
+    client->m_nTurnSeat = 3;
+    Handle({"103 186 " + std::to_string(MakeTileCode(TILE_WAN, 3, 1)) + " " +
+            std::to_string(MakeTileCode(TILE_WAN, 3, 2))});
+    ASSERT_EQ(client->m_nDiscardedTileCount, 0) << "the claim took the discard";
+    Handle({"103 182 " + std::to_string(MakeTileCode(TILE_SUO, 5, 1))});
+    ASSERT_EQ(client->m_nDiscardedTileCount, 1);
+    for (int i = 0; i < 12; ++i)
+        Frame();
+    EXPECT_EQ(Prompt(2)->IsVisible(), 0);
+    EXPECT_EQ(Prompt(3)->IsVisible(), 1);
+    EXPECT_FALSE(PlaceShown(0)) << "the claimer's discard shows on its prompt only";
+    ExpectSpritesHoldTheirReferences();
+}
+
 TEST_F(DiscardPromptScene, WithTheSettingOffADiscardGoesToItsPlaceAtOnce) {
     DealWithPrompt(0);
     EXPECT_EQ(client->m_bPromptDiscardMode, 0);
