@@ -420,8 +420,7 @@ bool CMJ16::OnQuestInfo(MessageReader& reader) {
         USER* user = seat == -1 ? nullptr : QueryUser(player->strAccount.c_str());
         if (RecordFilled(user)) {
             user->strRank = entry.title.c_str();
-            if (seat != -1)
-                UpdatePersonalRank(seat);
+            UpdatePersonalRank(seat);
         }
         if (own)
             for (int k = 0; k < kLicenseLevels; ++k)

@@ -41,6 +41,8 @@ int CGAnimation::Play(int from, int to, int loops) {
     m_bPlaying = 1;
     m_nFrom = from;
     m_nTo = to;
+    if (m_nFrame != from)
+        guiSceneChanged();
     m_nFrame = from;
     m_bReverse = to < from ? 1 : 0;
     if (loops < 0) {
@@ -55,6 +57,8 @@ int CGAnimation::Play(int from, int to, int loops) {
 int CGAnimation::SetFrame(int frame) {
     if (frame < m_nFrom || frame > m_nTo)
         return 0;
+    if (m_nFrame != frame)
+        guiSceneChanged();
     m_nFrame = frame;
     return 1;
 }
