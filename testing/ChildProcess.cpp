@@ -87,8 +87,24 @@ void mirrorFolder(const std::string& from, const std::string& to, const MirrorOp
         const std::string name = entry.path().filename();
         if (named(options.skip, name))
             continue;
-        if (named(options.copy, name) || (options.copyFiles && entry.is_regular_file()))
+        // The own files below this entry, relative to it, when it is a folder on their way.
+        MirrorOptions inner;
+        bool owned = false;
+        for (const std::string& path : options.own) {
+            const size_t slash = path.find('/');
+            if (path.substr(0, slash) != name)
+                continue;
+            owned = true;
+            if (slash == std::string::npos)
+                inner.copy.push_back(name);
+            else
+                inner.own.push_back(path.substr(slash + 1));
+        }
+        if (named(options.copy, name) || (options.copyFiles && entry.is_regular_file()) ||
+            (owned && !entry.is_directory()))
             fs::copy_file(entry.path(), fs::path(to) / name);
+        else if (owned)
+            mirrorFolder(entry.path(), fs::path(to) / name, inner);
         else
             fs::create_symlink(entry.path(), fs::path(to) / name);
     }

@@ -30,12 +30,19 @@ int stopProcess(pid_t pid, int timeoutMs = 5000);
 // A folder of the built runtime tree mirrored for one test's processes: each entry
 // linked, but those named in skip (left out) and in copy (copied: a program finds
 // its folder through its own path); with copyFiles every regular file is copied
-// (the broker looks for regular files beside it).
+// (the broker looks for regular files beside it). Each file in own (a path such as
+// "Data/Regular/config.ini") is copied and each folder on its way made a real folder
+// with its other entries linked, so what the test's processes save there (a settings
+// write follows a link to its target) stays the test's own and never reaches the
+// built tree that other tests read at the same time.
 struct MirrorOptions {
     std::vector<std::string> skip;
     std::vector<std::string> copy;
     bool copyFiles = false;
+    std::vector<std::string> own;
 };
 void mirrorFolder(const std::string& from, const std::string& to, const MirrorOptions& options);
+// The file the table saves, within its folder; its score templates are saved beside it.
+inline const char* const kTableSettings = "Data/Regular/config.ini";
 
 } // namespace tilehall::test

@@ -305,8 +305,10 @@ void RunVisit(const VisitOptions& options, VisitWatch& watch, Visit* visit) {
         TILEHALL_RUN_DIR, lobbyDir,
         {{"table", "log", "lobby.conf", "imgtmp", "Picture"},
          {"MjChar.qrl", "MjCharM.qrl", "MjClothM.qrl", "QorIcon.qrl", "di16Guild.qrl", "di16Medal.qrl"},
-         false});
-    tilehall::test::mirrorFolder(TILEHALL_TABLE_DIR, tableDir, {{"ErrMsg.TXT"}, {}, false});
+         false,
+         {}});
+    tilehall::test::mirrorFolder(TILEHALL_TABLE_DIR, tableDir,
+                                 {{"ErrMsg.TXT"}, {}, false, {tilehall::test::kTableSettings}});
     visit->tableDir = tableDir;
 
     const bool joining = !options.joinPort.empty();

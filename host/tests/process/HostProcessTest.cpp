@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ProcessHarness.h"
+#include "plat/Profile.h"
 
 using namespace tilehall::proctest;
 using tilehall::test::readFile;
@@ -11,6 +12,23 @@ using tilehall::test::TempDir;
 using tilehall::test::writeFile;
 
 namespace {
+
+// The settings and a score template saved in a test's tree stay in it: the built tree
+// that other tests read at the same time keeps its files.
+TEST(HostProcess, ATestTreesSavesStayInIt) {
+    const fs::path built = fs::path(TILEHALL_RUN_DIR) / "table" / "Data" / "Regular";
+    const std::string shipped = readFile((built / "config.ini").string());
+    RuntimeTree tree;
+    const fs::path saves = fs::path(tree.table) / "Data" / "Regular";
+    EXPECT_TRUE(fs::is_symlink(fs::path(tree.table) / "Data" / "ChineseTrad"));
+    const std::string settings = (saves / "config.ini").string();
+    ASSERT_TRUE(plat::writePrivateProfileString("System Setting", "BGM", "OFF", settings.c_str()));
+    ASSERT_TRUE(Contains(readFile(settings), "BGM=OFF"));
+    writeFile((saves / "st_customize.txt").string(), "1 2\r\n");
+    EXPECT_EQ(readFile((built / "config.ini").string()), shipped);
+    EXPECT_FALSE(fs::exists(built / "st_customize.txt"));
+    EXPECT_TRUE(fs::exists(saves / "dicea.bmp")) << "the other files are still there";
+}
 
 TEST(HostProcess, ASecondInstanceIsRefusedAndDetailTakesNoLock) {
     RuntimeTree tree;

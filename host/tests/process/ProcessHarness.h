@@ -28,9 +28,10 @@ struct RuntimeTree {
 
     RuntimeTree() {
         const fs::path run = TILEHALL_RUN_DIR;
-        mirrorFolder(run, lobby, {{"table", "Picture", "imgtmp"}, {}, true});
+        mirrorFolder(run, lobby, {{"table", "Picture", "imgtmp"}, {}, true, {}});
         fs::create_directory(fs::path(lobby) / "imgtmp");
-        mirrorFolder(run / "table", table, {{"libParvoline.so"}, {"Tablehost"}, false});
+        mirrorFolder(run / "table", table,
+                     {{"libParvoline.so"}, {"Tablehost"}, false, {tilehall::test::kTableSettings}});
         fs::create_symlink(PROCTEST_CLIENT, fs::path(table) / "libParvoline.so");
     }
 };
