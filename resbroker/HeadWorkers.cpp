@@ -129,6 +129,11 @@ bool HeadWorkers::Stopped(Worker* worker) {
     return worker->stop;
 }
 
+uint64_t HeadWorkers::TurnsEnded() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return turnsEnded_;
+}
+
 void HeadWorkers::Run(Worker* worker, CQorRes* owner, BigHeadInfo request, HeadHooks hooks) {
     // Named, so a process's head workers can be told from the other threads it runs.
     pthread_setname_np(pthread_self(), kThreadName);
@@ -150,6 +155,10 @@ void HeadWorkers::Run(Worker* worker, CQorRes* owner, BigHeadInfo request, HeadH
     std::unique_ptr<plat::NamedEvent> turn = plat::NamedEvent::create(kSerialEvent, false, true);
     bool held = false, stopped = false;
     if (turn) {
+        // The bound is for a holder that never lets go: while this process's own workers
+        // take and give back their turns the line moves, however long it is (a table's
+        // four seats without photos hold about 20 s each).
+        uint64_t seen = TurnsEnded();
         for (uint32_t waited = 0; !held && !stopped;) {
             uint32_t slice = std::min(kLockSliceMs, hooks.lockWaitMs - std::min(waited, hooks.lockWaitMs));
             plat::NamedEvent::WaitResult r = turn->wait(slice);
@@ -158,6 +167,10 @@ void HeadWorkers::Run(Worker* worker, CQorRes* owner, BigHeadInfo request, HeadH
             else if (r == plat::NamedEvent::WaitResult::Failed)
                 break;
             waited += slice;
+            if (const uint64_t ended = TurnsEnded(); ended != seen) {
+                seen = ended;
+                waited = 0;
+            }
             stopped = Stopped(worker);
             if (!held && waited >= hooks.lockWaitMs)
                 break;
@@ -203,6 +216,8 @@ void HeadWorkers::Run(Worker* worker, CQorRes* owner, BigHeadInfo request, HeadH
     {
         std::lock_guard<std::mutex> hold(lock_);
         worker->done = true;
+        if (held)
+            ++turnsEnded_;
     }
     wake_.notify_all();
 }

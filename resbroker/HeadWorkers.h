@@ -21,6 +21,7 @@ struct HeadHooks {
     uint32_t attempts = 100;
     uint32_t intervalMs = 200;
     uint32_t lockWaitMs = 25000;                   // a holder that never lets go cannot stall later requests
+                                                   // (counted anew when a turn of this process ends)
     uint32_t handoverWaitMs = 5000;                // the caller's wait for its worker to start
     std::function<plat::WindowHandle()> findLobby; // empty: the "VEDIZudu"/"QORZone" window
     PostFn postToLobby;                            // empty: plat::postMessage
@@ -65,10 +66,12 @@ private:
     // False when the worker was told to stop meanwhile.
     bool Pause(Worker* worker, uint32_t ms);
     bool Stopped(Worker* worker);
+    uint64_t TurnsEnded();
     void Reap();
 
     std::mutex lock_;
     std::condition_variable wake_;
     std::list<Worker> workers_;
     HeadHooks hooks_;
+    uint64_t turnsEnded_ = 0; // the turns this process's workers held and gave back
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <string>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "CQorRes.h"
 #include "HeadWorkers.h"
 #include "IdPicClothMap.h"
+#include "ModuleLog.h"
 #include "ResFixtures.h"
 #include "TempHeadBitmap.h"
 #include "UserHeadTable.h"
@@ -309,6 +311,33 @@ TEST_F(UserHeads, AHolderThatNeverLetsGoCostsABoundedWait) {
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].lParam, 0);
     held->set();
+}
+
+namespace {
+std::atomic<int> g_gaveUp{0};
+void countGiveUps(const char* line) {
+    if (std::string(line).find("gave up waiting for its turn") != std::string::npos)
+        ++g_gaveUp;
+}
+} // namespace
+
+// A line of this process's own requests longer than the bound: each holder gives its
+// turn back in time, so the last one is served too (a table asks for four heads).
+TEST_F(UserHeads, ALineOfOwnRequestsLongerThanTheBoundIsServedToTheEnd) {
+    hooks.attempts = 5;
+    hooks.intervalMs = 20; // about 100 ms a turn without a picture
+    hooks.lockWaitMs = 1000;
+    HeadWorkers::Instance().SetHooks(hooks);
+    g_gaveUp = 0;
+    const LogLineFn previous = SetModuleLog(countGiveUps);
+    constexpr int kRequests = 16;
+    int results[kRequests] = {};
+    for (int i = 0; i < kRequests; ++i)
+        broker->GetCurHead(100 + i, &results[i], host, 0x402);
+    ASSERT_TRUE(HeadWorkers::Instance().WaitIdle(60000));
+    SetModuleLog(previous);
+    EXPECT_EQ(posts.answers().size(), static_cast<size_t>(kRequests));
+    EXPECT_EQ(g_gaveUp, 0);
 }
 
 TEST_F(UserHeads, ABrokerGoingAwayStopsAndJoinsItsWorkers) {
