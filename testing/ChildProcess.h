@@ -42,7 +42,9 @@ struct MirrorOptions {
     std::vector<std::string> own;
 };
 void mirrorFolder(const std::string& from, const std::string& to, const MirrorOptions& options);
-// The file the table saves, within its folder; its score templates are saved beside it.
-inline const char* const kTableSettings = "Data/Regular/config.ini";
+// The files the table saves, within its folder: the settings and the score templates.
+inline const std::vector<std::string> kTableSaves = {
+    "Data/Regular/config.ini", "Data/Regular/st_taiwan.txt", "Data/Regular/st_char_flower.txt",
+    "Data/Regular/st_customize.txt", "Data/Regular/st_lowerlimit.txt"};
 
 } // namespace tilehall::test

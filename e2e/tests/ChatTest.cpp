@@ -46,9 +46,8 @@ public:
         tilehall::test::mirrorFolder(TILEHALL_RUN_DIR, m_lobbyDir,
                                      {{"table", "log", "lobby.conf"}, {}, false, {}});
         // The table program is copied: it finds its folder through its own path.
-        tilehall::test::mirrorFolder(
-            TILEHALL_TABLE_DIR, m_lobbyDir + "/table",
-            {{"ErrMsg.TXT"}, {TABLEHOST_NAME}, false, {tilehall::test::kTableSettings}});
+        tilehall::test::mirrorFolder(TILEHALL_TABLE_DIR, m_lobbyDir + "/table",
+                                     {{"ErrMsg.TXT"}, {TABLEHOST_NAME}, false, tilehall::test::kTableSaves});
         std::vector<std::string> env;
         for (const std::string& e : e2e::VisitProgramEnvironment())
             if (!e2e::StartsWith(e, "XDG_RUNTIME_DIR=") && !e2e::StartsWith(e, "SDL_VIDEODRIVER=") &&

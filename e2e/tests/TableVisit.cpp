@@ -308,7 +308,7 @@ void RunVisit(const VisitOptions& options, VisitWatch& watch, Visit* visit) {
          false,
          {}});
     tilehall::test::mirrorFolder(TILEHALL_TABLE_DIR, tableDir,
-                                 {{"ErrMsg.TXT"}, {}, false, {tilehall::test::kTableSettings}});
+                                 {{"ErrMsg.TXT"}, {}, false, tilehall::test::kTableSaves});
     visit->tableDir = tableDir;
 
     const bool joining = !options.joinPort.empty();

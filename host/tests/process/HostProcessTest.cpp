@@ -24,9 +24,10 @@ TEST(HostProcess, ATestTreesSavesStayInIt) {
     const std::string settings = (saves / "config.ini").string();
     ASSERT_TRUE(plat::writePrivateProfileString("System Setting", "BGM", "OFF", settings.c_str()));
     ASSERT_TRUE(Contains(readFile(settings), "BGM=OFF"));
+    const std::string shippedTemplate = readFile((built / "st_customize.txt").string());
     writeFile((saves / "st_customize.txt").string(), "1 2\r\n");
     EXPECT_EQ(readFile((built / "config.ini").string()), shipped);
-    EXPECT_FALSE(fs::exists(built / "st_customize.txt"));
+    EXPECT_EQ(readFile((built / "st_customize.txt").string()), shippedTemplate);
     EXPECT_TRUE(fs::exists(saves / "dicea.bmp")) << "the other files are still there";
 }
 

@@ -31,7 +31,7 @@ struct RuntimeTree {
         mirrorFolder(run, lobby, {{"table", "Picture", "imgtmp"}, {}, true, {}});
         fs::create_directory(fs::path(lobby) / "imgtmp");
         mirrorFolder(run / "table", table,
-                     {{"libParvoline.so"}, {"Tablehost"}, false, {tilehall::test::kTableSettings}});
+                     {{"libParvoline.so"}, {"Tablehost"}, false, tilehall::test::kTableSaves});
         fs::create_symlink(PROCTEST_CLIENT, fs::path(table) / "libParvoline.so");
     }
 };
