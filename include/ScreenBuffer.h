@@ -1,5 +1,6 @@
 #pragma once
 // The 16-bit drawing surface the client draws into and the host presents.
+#include <climits>
 #include <cstdint>
 
 struct ScreenBuffer {
@@ -13,4 +14,15 @@ struct ScreenBuffer {
     // Made anew by every drawing into the pixels (and unique among buffers), so a
     // frame that finds it where the last present left it has nothing to present.
     uint32_t version = 0;
+    // Where drawing lands: the drawer narrows it to draw a part of its picture again,
+    // and every drawing call keeps within it (and within the buffer), right and bottom
+    // exclusive.
+    int clipLeft = 0;
+    int clipTop = 0;
+    int clipRight = INT_MAX;
+    int clipBottom = INT_MAX;
+    // The rows drawn into since the host last presented the buffer, [drawnTop,
+    // drawnBottom): the rows beyond cannot have changed.
+    int drawnTop = 0;
+    int drawnBottom = INT_MAX;
 };

@@ -27,6 +27,20 @@ CGObject::~CGObject() {
         ReleaseHandle(m_hGraphic);
 }
 
+void CGObject::ChangedInPlace() const {
+    // Where the layers draw it: its own and its parents' offsets. Hidden on the way, it
+    // is not drawn at all.
+    int x = 0;
+    int y = 0;
+    for (const CGObject* o = this; o; o = o->GetParent()) {
+        if (o->IsVisible() != 1)
+            return;
+        x += o->GetX();
+        y += o->GetY();
+    }
+    guiAreaChanged({x, y, x + m_nWidth, y + m_nHeight});
+}
+
 int CGObject::Blt(ScreenBuffer*, int, int, int, int, int, int, uint8_t, uint8_t) {
     return 0;
 }

@@ -81,6 +81,9 @@ public:
     }
     const char* GetAlphaFile() const { return m_strAlphaFile.c_str(); }
     int IsVisible() const { return m_bVisible; }
+    // A change of this object's own picture that stays within its rectangle (an
+    // animation's next frame): counted as that area of the screen.
+    void ChangedInPlace() const;
     int IsEnabled() const { return m_bEnabled; }
     tFont SetFont(tFont font);
     tFont GetFont() const { return m_pFont; }

@@ -8,6 +8,7 @@
 #include "ClientLog.h"
 #include "GuiService.h"
 #include "SceneChanges.h"
+#include "ScreenBuffer.h"
 
 namespace {
 
@@ -169,4 +170,22 @@ void DrawLayerObjects(ScreenBuffer* screen) {
                 DrawObjectTree(screen, objects[i]);
         }
     }
+}
+
+void DrawLayerAreas(ScreenBuffer* screen, const std::vector<GuiArea>& areas) {
+    if (!screen)
+        return;
+    const ScreenBuffer whole = *screen;
+    for (const GuiArea& area : areas) {
+        screen->clipLeft = std::max(whole.clipLeft, area.left);
+        screen->clipTop = std::max(whole.clipTop, area.top);
+        screen->clipRight = std::min(whole.clipRight, area.right);
+        screen->clipBottom = std::min(whole.clipBottom, area.bottom);
+        if (screen->clipLeft < screen->clipRight && screen->clipTop < screen->clipBottom)
+            DrawLayerObjects(screen);
+    }
+    screen->clipLeft = whole.clipLeft;
+    screen->clipTop = whole.clipTop;
+    screen->clipRight = whole.clipRight;
+    screen->clipBottom = whole.clipBottom;
 }

@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include "SceneChanges.h"
+
 class CGObject;
 struct ScreenBuffer;
 
@@ -36,3 +38,6 @@ void DrawObjectTree(ScreenBuffer* screen, CGObject* object);
 // Draws every layer's lists in order, bottom layer first. An object's Blt may
 // change the lists, so each is walked by index against its live size.
 void DrawLayerObjects(ScreenBuffer* screen);
+// The same within each area alone (the screen's clip narrowed to it): what a whole
+// draw would leave there, the rest of the screen untouched.
+void DrawLayerAreas(ScreenBuffer* screen, const std::vector<GuiArea>& areas);

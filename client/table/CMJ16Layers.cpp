@@ -1,8 +1,25 @@
+#include <cstdlib>
+#include <cstring>
+
 #include "CMJ16.h"
 #include "GuiFocus.h"
 #include "IServiceClient.h"
 #include "LayerTable.h"
 #include "SceneChanges.h"
+
+namespace {
+
+// TILEHALL_WHOLE_FRAMES=1 draws every changed frame whole, areas too: the picture
+// drawn by areas is to be the same, and this is what it is compared with.
+bool WholeFramesOnly() {
+    static const bool whole = [] {
+        const char* value = std::getenv("TILEHALL_WHOLE_FRAMES");
+        return value && std::strcmp(value, "1") == 0;
+    }();
+    return whole;
+}
+
+} // namespace
 
 int CMJ16::DrawLayers() {
     if (m_pIService) {
@@ -14,11 +31,16 @@ int CMJ16::DrawLayers() {
         guiSetCursorX(x);
         guiSetCursorY(y);
     }
-    // Nothing changed since the last frame drawn into this buffer: it holds this
-    // frame's picture already, and the host presents nothing.
+    // Nothing changed since the last frame drawn into this buffer but the areas: the
+    // buffer holds this frame's picture elsewhere already (with no area the host
+    // presents nothing).
     const uint64_t version = guiSceneVersion();
-    if (m_pScreenBuffer && m_pScreenBuffer == m_pDrawnScreenBuffer && version == m_uDrawnSceneVersion)
+    const std::vector<GuiArea> areas = guiTakeChangedAreas();
+    if (m_pScreenBuffer && m_pScreenBuffer == m_pDrawnScreenBuffer && version == m_uDrawnSceneVersion &&
+        (areas.empty() || !WholeFramesOnly())) {
+        DrawLayerAreas(m_pScreenBuffer, areas);
         return 0;
+    }
     DrawLayerObjects(m_pScreenBuffer);
     // A change made while drawing shows in the next frame's count, which then draws.
     m_pDrawnScreenBuffer = m_pScreenBuffer;

@@ -9,10 +9,48 @@
 #include "GraphicOps.h"
 #include "PictureBuilders.h"
 
-void MarkScreenBufferDrawn(ScreenBuffer* buffer) {
+void MarkScreenBufferDrawn(ScreenBuffer* buffer, int top, int bottom) {
     static std::atomic<uint32_t> versions{0};
-    if (buffer)
-        buffer->version = ++versions;
+    if (!buffer)
+        return;
+    buffer->version = ++versions;
+    if (top >= bottom)
+        return;
+    if (buffer->drawnTop >= buffer->drawnBottom) {
+        buffer->drawnTop = top;
+        buffer->drawnBottom = bottom;
+    } else {
+        buffer->drawnTop = std::min(buffer->drawnTop, top);
+        buffer->drawnBottom = std::max(buffer->drawnBottom, bottom);
+    }
+}
+
+DrawBox DrawBoxOf(const ScreenBuffer* buffer) {
+    DrawBox box;
+    if (!buffer)
+        return box;
+    box.left = std::max(0, buffer->clipLeft);
+    box.top = std::max(0, buffer->clipTop);
+    box.right = std::min(buffer->width, buffer->clipRight);
+    box.bottom = std::min(buffer->height, buffer->clipBottom);
+    return box;
+}
+
+bool ClipToBox(const DrawBox& box, long long& dx, long long& dy, long long& sx, long long& sy, long long& w,
+               long long& h) {
+    if (dx < box.left) {
+        sx += box.left - dx;
+        w -= box.left - dx;
+        dx = box.left;
+    }
+    if (dy < box.top) {
+        sy += box.top - dy;
+        h -= box.top - dy;
+        dy = box.top;
+    }
+    w = std::min(w, box.right - dx);
+    h = std::min(h, box.bottom - dy);
+    return w > 0 && h > 0;
 }
 
 ScreenBuffer* CreateScreenBuffer(int width, int height, int color) {
@@ -51,8 +89,13 @@ uint16_t* ScreenBufferBits(const ScreenBuffer* buffer) {
 void ClearScreenBuffer(ScreenBuffer* buffer) {
     if (!buffer || !buffer->bits)
         return;
-    std::memset(buffer->bits, 0, static_cast<size_t>(buffer->pitch) * static_cast<size_t>(buffer->height));
-    MarkScreenBufferDrawn(buffer);
+    const DrawBox box = DrawBoxOf(buffer);
+    if (box.right <= box.left || box.bottom <= box.top)
+        return;
+    const size_t stride = static_cast<size_t>(buffer->pitch) / 2;
+    for (int row = box.top; row < box.bottom; ++row)
+        std::fill_n(buffer->bits + row * stride + box.left, box.right - box.left, uint16_t{0});
+    MarkScreenBufferDrawn(buffer, box.top, box.bottom);
 }
 
 void FreeScreenBufferRecord(ScreenBuffer* buffer) {
@@ -81,23 +124,9 @@ int BltClipped(tGraphic graphic, ScreenBuffer* dst, int dstX, int dstY, int srcX
         return 1;
     // 64-bit arithmetic: offsets near INT_MIN must not wrap.
     long long sx = srcX, sy = srcY, w = width, h = height, dx = dstX, dy = dstY;
-    if (dx < 0) {
-        sx -= dx;
-        w += dx;
-        dx = 0;
-    }
-    if (dy < 0) {
-        sy -= dy;
-        h += dy;
-        dy = 0;
-    }
-    if (dx + w > dst->width)
-        w = dst->width - dx;
-    if (dy + h > dst->height)
-        h = dst->height - dy;
-    if (w <= 0 || h <= 0)
+    if (!ClipToBox(DrawBoxOf(dst), dx, dy, sx, sy, w, h))
         return 1;
-    MarkScreenBufferDrawn(dst);
+    MarkScreenBufferDrawn(dst, static_cast<int>(dy), static_cast<int>(dy + h));
     BltGraphic(rec, dst->bits, dst->pitch, static_cast<int>(dx), static_cast<int>(dy), static_cast<int>(sx),
                static_cast<int>(sy), static_cast<int>(w), static_cast<int>(h), static_cast<uint8_t>(alpha),
                static_cast<uint8_t>(flags & 3));
@@ -152,12 +181,14 @@ int LineTo(ScreenBuffer* buffer, int x, int y, int color) {
         return 0;
     // The picture may be wider than the line (rounded to 4 columns); only its key-coloured
     // columns can stick out, so clip those rather than write past the buffer.
-    const int left = std::min(buffer->penX, x), top = std::min(buffer->penY, y);
-    const int w = std::min<int>(GetGraphicWidth(line), buffer->width - left);
-    const int h = std::min<int>(GetGraphicHeight(line), buffer->height - top);
-    if (InsideBuffer(buffer, buffer->penX, buffer->penY)) {
-        MarkScreenBufferDrawn(buffer);
-        BltGraphic(line, buffer->bits, buffer->pitch, left, top, 0, 0, w, h, 255, 0);
+    long long dx = std::min(buffer->penX, x), dy = std::min(buffer->penY, y), sx = 0, sy = 0;
+    long long w = GetGraphicWidth(line), h = GetGraphicHeight(line);
+    if (InsideBuffer(buffer, buffer->penX, buffer->penY) &&
+        ClipToBox(DrawBoxOf(buffer), dx, dy, sx, sy, w, h)) {
+        MarkScreenBufferDrawn(buffer, static_cast<int>(dy), static_cast<int>(dy + h));
+        BltGraphic(line, buffer->bits, buffer->pitch, static_cast<int>(dx), static_cast<int>(dy),
+                   static_cast<int>(sx), static_cast<int>(sy), static_cast<int>(w), static_cast<int>(h), 255,
+                   0);
     }
     FreeGraphic(line);
     buffer->penX = x;

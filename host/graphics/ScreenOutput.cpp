@@ -1,7 +1,9 @@
 #include "ScreenOutput.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -31,6 +33,13 @@ struct LastFrame {
 };
 LastFrame g_last;
 
+// The rows the next present may find changed; all when not limited.
+struct RowLimit {
+    bool set = false;
+    int top = 0, bottom = 0;
+};
+RowLimit g_limit;
+
 // The rows of `pixels` that differ from the last frame, as runs in g_last.changed (all of
 // them when that was another window, size or depth); the last frame takes the new rows.
 bool FindChangedRows(plat::WindowHandle window, const uint16_t* pixels, int width, int height, int depth) {
@@ -38,6 +47,7 @@ bool FindChangedRows(plat::WindowHandle window, const uint16_t* pixels, int widt
     last.changed.clear();
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     if (last.window != window || last.width != width || last.height != height || last.depth != depth) {
+        g_limit = RowLimit{};
         last = LastFrame{};
         try {
             last.pixels.assign(pixels, pixels + count);
@@ -52,7 +62,10 @@ bool FindChangedRows(plat::WindowHandle window, const uint16_t* pixels, int widt
         return true;
     }
     const size_t rowBytes = 2 * static_cast<size_t>(width);
-    for (int row = 0; row < height; ++row) {
+    const RowLimit limit = std::exchange(g_limit, RowLimit{});
+    const int first = limit.set ? std::max(0, limit.top) : 0;
+    const int end = limit.set ? std::min(height, limit.bottom) : height;
+    for (int row = first; row < end; ++row) {
         const uint16_t* now = pixels + static_cast<size_t>(row) * width;
         uint16_t* before = last.pixels.data() + static_cast<size_t>(row) * width;
         if (std::memcmp(now, before, rowBytes) == 0)
@@ -70,6 +83,14 @@ bool FindChangedRows(plat::WindowHandle window, const uint16_t* pixels, int widt
 void ForgetLastFrame() {
     g_last = LastFrame{};
 }
+
+} // namespace
+
+void LimitNextPresentToRows(int top, int bottom) {
+    g_limit = {true, top, bottom};
+}
+
+namespace {
 
 bool PresentChanged(plat::WindowHandle window, const void* pixels, int width, int height, int depth,
                     int pitch) {

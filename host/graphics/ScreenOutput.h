@@ -16,6 +16,10 @@ void ForceDisplayDepth(int bitsPerPixel);
 // bad arguments, or no conversion buffer.
 bool DrawPic16(plat::WindowHandle window, int x, int y, int destWidth, int destHeight, const uint16_t* pixels,
                int width, int height);
+// The rows [top, bottom) are the only ones the next DrawPic16 may find changed since the
+// frame presented before it (the same pixels, drawn into only there): the others are
+// not compared. Good for that one call.
+void LimitNextPresentToRows(int top, int bottom);
 // The same through 24-bit (rows of 3 x width bytes rounded up to 4) or 32-bit pixels.
 bool StretchPic16(plat::WindowHandle window, int x, int y, int destWidth, int destHeight,
                   const uint16_t* pixels, int width, int height, int depth);

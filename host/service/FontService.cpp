@@ -274,18 +274,19 @@ int FontService::TextOutToBuffer(ScreenBuffer* buffer, int x, int y, int width, 
     draw.setBkColor(PlatformColor(backColor));
     draw.setBkMode(plat::BkMode::Opaque);
     draw.textOut(0, 0, text, static_cast<int>(std::strlen(text)));
-    // Clipped to the buffer: a rectangle reaching past it loses the outside part.
+    // Clipped to the buffer's box: a rectangle reaching past it loses the outside part.
     const int rows = std::min(cy, height), cols = std::min(W, width);
     const int stride = buffer->pitch / 2;
-    MarkScreenBufferDrawn(buffer);
+    const DrawBox box = DrawBoxOf(buffer);
+    MarkScreenBufferDrawn(buffer, std::max(y, box.top), std::min(y + std::max(rows, 0), box.bottom));
     for (int i = 0; i < rows; ++i) {
         const int by = y + i;
-        if (by < 0 || by >= buffer->height)
+        if (by < box.top || by >= box.bottom)
             continue;
         const uint8_t* src = section->row(i);
         for (int j = 0; j < cols; ++j) {
             const int bx = x + j;
-            if (bx < 0 || bx >= buffer->width)
+            if (bx < box.left || bx >= box.right)
                 continue;
             buffer->bits[static_cast<size_t>(by) * stride + bx] =
                 static_cast<uint16_t>(rd16(src + 2 * j) & 0x7FFF);

@@ -55,6 +55,7 @@ public:
                   const uint16_t* pixels, int width, int height) override {
         return ::DrawPic16(window, x, y, destWidth, destHeight, pixels, width, height) ? 1 : 0;
     }
+    void LimitNextPresentToRows(int top, int bottom) override { ::LimitNextPresentToRows(top, bottom); }
 };
 
 class CHostPlatform : public IHostPlatform {

@@ -51,6 +51,8 @@ public:
                                        plat::WindowHandle window) = 0;
     virtual int DrawPic16(plat::WindowHandle window, int x, int y, int width, int height,
                           const uint16_t* bits, int srcWidth, int srcHeight) = 0;
+    // Only rows [top, bottom) may differ from the last present in the next DrawPic16.
+    virtual void LimitNextPresentToRows(int top, int bottom) {}
 };
 
 class IHostPlatform {

@@ -65,7 +65,13 @@ int Render() {
             if (bits == state.presentedBits && width == state.presentedWidth &&
                 height == state.presentedHeight && buffer->version == state.presentedVersion)
                 return 0;
-            HostSteps().DrawPic16(Host().mainWindow, 0, 0, width, height, bits, width, height);
+            // The same pixels as the last present: only the rows drawn since can differ.
+            const bool same = bits == state.presentedBits && width == state.presentedWidth &&
+                              height == state.presentedHeight;
+            HostSteps().LimitNextPresentToRows(same ? buffer->drawnTop : 0,
+                                               same ? buffer->drawnBottom : height);
+            if (HostSteps().DrawPic16(Host().mainWindow, 0, 0, width, height, bits, width, height) != 0)
+                buffer->drawnTop = buffer->drawnBottom = 0;
             state.presentedBits = bits;
             state.presentedWidth = width;
             state.presentedHeight = height;

@@ -133,8 +133,12 @@ public:
     int DrawPic16(plat::WindowHandle, int x, int y, int w, int h, const uint16_t*, int sw, int sh) override {
         ++draws;
         calls.add("DrawPic16", tilehall::test::formatArgs(x, y, w, h, sw, sh));
-        return 1;
+        return presents;
     }
+    void LimitNextPresentToRows(int top, int bottom) override {
+        calls.add("LimitNextPresentToRows", tilehall::test::formatArgs(top, bottom));
+    }
+    int presents = 1; // what DrawPic16 answers
 };
 
 struct FakeModule {

@@ -172,6 +172,28 @@ TEST(FramePacing, AFrameThatDrewNothingPresentsNothing) {
     EXPECT_EQ(f.steps.draws, 3);
 }
 
+// A present of the pixels presented last looks only at the rows drawn into since; other
+// pixels, and rows a failed present did not take, are looked at whole.
+TEST(FramePacing, APresentIsLimitedToTheRowsDrawnSinceTheLast) {
+    LoopFixture f;
+    Render();
+    MarkScreenBufferDrawn(&f.buffer, 1, 2);
+    Render();
+    MarkScreenBufferDrawn(&f.buffer, 0, 1);
+    f.steps.presents = 0;
+    Render();
+    f.steps.presents = 1;
+    MarkScreenBufferDrawn(&f.buffer, 1, 2);
+    Render();
+    std::vector<uint16_t> other(4, 0);
+    f.client.screen.swap(other);
+    f.buffer.bits = f.client.screen.data();
+    MarkScreenBufferDrawn(&f.buffer, 1, 2);
+    Render();
+    EXPECT_EQ(f.steps.calls.argsOf("LimitNextPresentToRows"),
+              (std::vector<std::string>{"0, 2", "1, 2", "0, 1", "0, 2", "0, 2"}));
+}
+
 TEST(Cursor, EdgesAreInsideAndStatesFollowTheCrossings) {
     struct Row {
         int x, y;

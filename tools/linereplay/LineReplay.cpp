@@ -8,7 +8,11 @@
 // loading is done, and the frame cycle runs between lines on a virtual clock. Exits 1 when the client threw
 // to its caller, 2 for a bad command line or file.
 //
-//   linereplay [--account A] [--nickname N] [--frames K] [--library DIR] [--table DIR] FILE
+// With --frame-sums every frame drawn prints "F <sum of its pixels> <first row> <end row>"
+// with the rows drawn into since the frame before, as the host would present them.
+//
+//   linereplay [--account A] [--nickname N] [--frames K] [--frame-sums] [--library DIR] [--table DIR] FILE
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -65,9 +69,25 @@ void PrintSent(IClient* client) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: linereplay [--account A] [--nickname N] [--frames K] [--library DIR] "
-                         "[--table DIR] FILE\n");
+    std::fprintf(stderr, "usage: linereplay [--account A] [--nickname N] [--frames K] [--frame-sums] "
+                         "[--library DIR] [--table DIR] FILE\n");
     return 2;
+}
+
+// The frame the table drew last, summed (FNV-1a over its pixels), and its drawn rows
+// forgotten as a present forgets them.
+void PrintFrameSum(ScreenBuffer* buffer) {
+    if (!buffer || !buffer->bits)
+        return;
+    uint64_t sum = 14695981039346656037ull;
+    const size_t count = static_cast<size_t>(buffer->width) * static_cast<size_t>(buffer->height);
+    for (size_t i = 0; i < count; ++i)
+        sum = (sum ^ buffer->bits[i]) * 1099511628211ull;
+    const int top = buffer->drawnTop < buffer->drawnBottom ? std::max(0, buffer->drawnTop) : 0;
+    const int bottom =
+        buffer->drawnTop < buffer->drawnBottom ? std::min(buffer->height, buffer->drawnBottom) : 0;
+    std::printf("F %016llx %d %d\n", static_cast<unsigned long long>(sum), top, bottom);
+    buffer->drawnTop = buffer->drawnBottom = 0;
 }
 
 // The host's side of the service: what the table reads at loading and the texts it
@@ -90,6 +110,7 @@ int main(int argc, char** argv) {
     std::string tableDir = plat::executableDir();
     std::string file;
     int frames = 2;
+    bool sums = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;
@@ -99,6 +120,8 @@ int main(int argc, char** argv) {
             nickname = argv[++i];
         else if (arg == "--frames" && hasValue)
             frames = std::atoi(argv[++i]);
+        else if (arg == "--frame-sums")
+            sums = true;
         else if (arg == "--library" && hasValue)
             libraryDir = argv[++i];
         else if (arg == "--table" && hasValue)
@@ -165,6 +188,8 @@ int main(int argc, char** argv) {
                 client->UpdateData();
                 client->UpdateInput();
                 client->UpdateGraphic();
+                if (sums)
+                    PrintFrameSum(service.GetScreenBuffer());
                 PrintSent(client);
             }
             // The record of the service's calls would only grow.

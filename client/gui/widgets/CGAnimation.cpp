@@ -42,7 +42,7 @@ int CGAnimation::Play(int from, int to, int loops) {
     m_nFrom = from;
     m_nTo = to;
     if (m_nFrame != from)
-        guiSceneChanged();
+        ChangedInPlace();
     m_nFrame = from;
     m_bReverse = to < from ? 1 : 0;
     if (loops < 0) {
@@ -58,7 +58,7 @@ int CGAnimation::SetFrame(int frame) {
     if (frame < m_nFrom || frame > m_nTo)
         return 0;
     if (m_nFrame != frame)
-        guiSceneChanged();
+        ChangedInPlace();
     m_nFrame = frame;
     return 1;
 }
@@ -127,7 +127,7 @@ void CGAnimation::Update(int elapsed) {
             m_dwElapsed += static_cast<uint32_t>(elapsed);
             if (m_dwElapsed < m_dwInterval)
                 return;
-            guiSceneChanged();
+            const int shown = m_nFrame;
             if (m_bReverse == 0 ? ++m_nFrame > m_nTo : --m_nFrame < m_nTo) {
                 if (m_bEndless == 1) {
                     m_nFrame = m_nFrom;
@@ -138,6 +138,8 @@ void CGAnimation::Update(int elapsed) {
                     m_nFrame = m_nTo;
                 }
             }
+            if (m_nFrame != shown)
+                ChangedInPlace();
             FireFrameEvents();
             // An interval of 0 steps once per update.
             m_dwElapsed = m_dwInterval == 0 ? 0 : m_dwElapsed - m_dwInterval;

@@ -37,7 +37,6 @@ void CMedalAnimation::Update(int elapsed) {
             if (m_dwTime - m_dwElapsed < m_dwInterval)
                 return;
             m_nStep = (m_nStep + 1) % static_cast<int>(m_vSteps.size());
-            guiSceneChanged();
             SetFrame(m_vSteps[static_cast<size_t>(m_nStep)].nFrame);
             m_dwInterval = static_cast<uint32_t>(m_vSteps[static_cast<size_t>(m_nStep)].nDelay);
             FireFrameEvents();

@@ -1,8 +1,11 @@
 #include <algorithm>
+#include <climits>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "CGAnimation.h"
 #include "CPackage.h"
 #include "CTask.h"
 #include "GuiFocus.h"
@@ -10,9 +13,12 @@
 #include "GuiTimers.h"
 #include "HandleTable.h"
 #include "JobRecords.h"
+#include "LayerTable.h"
 #include "ObjectFactory.h"
 #include "ObjectKindRegistry.h"
 #include "ObjectKinds.h"
+#include "SceneChanges.h"
+#include "ScreenBuffer.h"
 #include "SysError.h"
 #include "TableHarness.h"
 #include "plat/Text.h"
@@ -396,6 +402,117 @@ TEST_F(FrameCycle, OnlyObjectsWithAnUpdateOfTheirOwnAreWalked) {
         if (m.object->GetParent() == nullptr)
             delete m.object;
     }
+}
+
+// Objects that note each draw with the screen's clip at that moment.
+class Painter : public CGObject {
+public:
+    int Blt(ScreenBuffer* screen, int, int, int, int, int, int, uint8_t, uint8_t) override {
+        Draws().push_back(
+            name +
+            (screen->clipRight == INT_MAX
+                 ? std::string()
+                 : "@" + std::to_string(screen->clipLeft) + "," + std::to_string(screen->clipTop) + "," +
+                       std::to_string(screen->clipRight) + "," + std::to_string(screen->clipBottom)));
+        return 1;
+    }
+    static Painter* New(const char* name, int x, int y, int w, int h, CGObject* parent = nullptr) {
+        GuiObjectCtor old = ReplaceGuiKind(OBJ_STATIC, &NewGuiObject<Painter>);
+        auto* painter = static_cast<Painter*>(CreateObject(OBJ_STATIC));
+        ReplaceGuiKind(OBJ_STATIC, old);
+        painter->name = name;
+        painter->SetPosition(x, y, 0);
+        painter->SetWidth(w);
+        painter->SetHeight(h);
+        painter->Show(1);
+        if (parent)
+            parent->AddChild(painter);
+        return painter;
+    }
+    static std::vector<std::string>& Draws() {
+        static std::vector<std::string> draws;
+        return draws;
+    }
+    std::string name;
+};
+
+// A frame whose only change stays in one object's place draws the whole scene again in
+// the same order, clipped to that place (each blit then leaves what a whole draw would);
+// any other change, or none, draws as before.
+TEST_F(FrameCycle, AChangeInItsPlaceAloneDrawsTheSceneAgainWithinThatPlace) {
+    ScreenBuffer* screen = service.CreateScreenBuffer(800, 600, 0);
+    client->m_pScreenBuffer = screen;
+    Painter* back = Painter::New("A", 0, 0, 800, 600);
+    Painter* panel = Painter::New("B", 100, 50, 40, 30);
+    Painter::New("C", 10, 10, 8, 8, panel);
+    Painter* hidden = Painter::New("D", 300, 300, 10, 10);
+    hidden->Show(0);
+    LayerPush(0, back);
+    LayerPush(2, panel);
+    LayerPush(2, hidden);
+    auto frame = [&] {
+        Painter::Draws().clear();
+        client->DrawLayers();
+        return Painter::Draws();
+    };
+    using Draws = std::vector<std::string>;
+    EXPECT_EQ(frame(), (Draws{"A", "B", "C"}));
+    EXPECT_EQ(frame(), Draws{}) << "nothing changed";
+    panel->ChangedInPlace();
+    EXPECT_EQ(frame(), (Draws{"A@100,50,140,80", "B@100,50,140,80", "C@100,50,140,80"}));
+    EXPECT_EQ(screen->clipRight, INT_MAX) << "the clip is given back";
+    panel->GetChild(0)->ChangedInPlace();
+    back->ChangedInPlace(); // the whole screen holds the child's place: one area
+    EXPECT_EQ(frame(), (Draws{"A@0,0,800,600", "B@0,0,800,600", "C@0,0,800,600"}));
+    hidden->ChangedInPlace();
+    EXPECT_EQ(frame(), Draws{}) << "a hidden object is not drawn";
+    panel->ChangedInPlace();
+    panel->SetPosition(120, 50, 0);
+    EXPECT_EQ(frame(), (Draws{"A", "B", "C"})) << "a move is drawn whole";
+    RemoveFromLayer(0, back);
+    RemoveFromLayer(2, panel);
+    RemoveFromLayer(2, hidden);
+    delete back;
+    delete panel;
+    delete hidden;
+    client->m_pScreenBuffer = nullptr;
+    service.FreeScreenBuffer(screen);
+}
+
+// An animation's next frame counts as its place, not as a change of the whole scene.
+TEST_F(FrameCycle, AnAnimationsNextFrameCountsAsItsPlace) {
+    auto* animation = static_cast<CGAnimation*>(CreateObject(OBJ_ANIMATION));
+    ASSERT_NE(animation, nullptr);
+    animation->SetFrameCount(3);
+    animation->SetPosition(30, 40, 0);
+    animation->SetWidth(16);
+    animation->SetHeight(12);
+    animation->Show(1);
+    guiTakeChangedAreas();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool area;
+    } steps[] = {
+        {"a frame set", [&] { animation->SetFrame(2); }, true},
+        {"the same frame", [&] { animation->SetFrame(2); }, false},
+        {"a play from another frame", [&] { animation->Play(0, 2, -1); }, true},
+        {"a step of the play", [&] { animation->Update(static_cast<int>(animation->GetInterval())); }, true},
+    };
+    for (const Step& step : steps) {
+        const uint64_t version = guiSceneVersion();
+        step.act();
+        EXPECT_EQ(guiSceneVersion(), version) << step.what;
+        const std::vector<GuiArea> areas = guiTakeChangedAreas();
+        ASSERT_EQ(areas.size(), step.area ? 1u : 0u) << step.what;
+        if (step.area) {
+            EXPECT_EQ(areas[0].left, 30);
+            EXPECT_EQ(areas[0].top, 40);
+            EXPECT_EQ(areas[0].right, 46);
+            EXPECT_EQ(areas[0].bottom, 52);
+        }
+    }
+    delete animation;
 }
 
 } // namespace

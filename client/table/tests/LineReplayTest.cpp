@@ -2,6 +2,7 @@
 // example game's server lines give the join, the record queries of every listed
 // user, the start request and the tone, in the example's order; a whole captured
 // cycle replays without a format error, and mutated line by line never breaks it.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -26,9 +27,10 @@ struct ReplayRun {
     int status = -1;
 };
 
-ReplayRun Replay(const std::string& arguments) {
+ReplayRun Replay(const std::string& arguments, const std::string& environment = "") {
     ReplayRun run;
-    std::string command = std::string(TILEHALL_RUN_DIR) + "/table/linereplay " + arguments + " 2>&1";
+    std::string command =
+        environment + " " + std::string(TILEHALL_RUN_DIR) + "/table/linereplay " + arguments + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
         return run;
@@ -115,6 +117,33 @@ TEST(LineReplay, ACapturedCycleReplaysWholeWithoutAFormatError) {
     // Every deal's scene ran to its end on the frames between lines: one ready line a hand.
     EXPECT_EQ(Count(run.sent, "103 120"), Count(cycle, "103 179 "));
     EXPECT_GE(Count(cycle, "103 179 "), 4);
+}
+
+// Every frame of the captured cycle, drawn by the host's own blits, is the same picture
+// whether changes in one place are drawn there alone or every changed frame is drawn
+// whole; a frame with nothing changed draws no row.
+TEST(LineReplay, TheCyclesFramesAreTheSameDrawnByPlacesOrWhole) {
+    auto frames = [](const std::string& environment) {
+        ReplayRun run =
+            Replay("--frame-sums " + std::string(TILEHALL_TEST_DIR) + "/lines/played-cycle.txt", environment);
+        EXPECT_EQ(run.status, 0) << run.output;
+        std::vector<std::string> sums;
+        for (const std::string& line : run.lines)
+            if (line.rfind("F ", 0) == 0)
+                sums.push_back(line);
+        return sums;
+    };
+    const std::vector<std::string> byPlaces = frames("");
+    const std::vector<std::string> whole = frames("TILEHALL_WHOLE_FRAMES=1");
+    ASSERT_GT(byPlaces.size(), 1000u);
+    ASSERT_EQ(byPlaces.size(), whole.size());
+    for (size_t i = 0; i < byPlaces.size(); ++i)
+        ASSERT_EQ(byPlaces[i].substr(0, 18), whole[i].substr(0, 18)) << "frame " << i;
+    // Between lines the table often has nothing new to show.
+    EXPECT_GT(
+        std::count_if(byPlaces.begin(), byPlaces.end(),
+                      [](const std::string& f) { return f.size() > 4 && f.substr(f.size() - 4) == " 0 0"; }),
+        100);
 }
 
 // Each line of the capture mutated once, in order, in one replay under the loaded

@@ -1,7 +1,9 @@
 // Screen buffers, the clipped blit, the pen and its lines, and the small helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "RecordFactory.h"
@@ -138,6 +140,56 @@ TEST(ScreenBuffer, BltClipsTheDestinationAndDrawsTheMatchingSource) {
     GraphicCell empty{nullptr};
     EXPECT_EQ(BltClipped(&empty, &dummy, 0, 0, 0, 0, 1, 1, 255, 0), 0);
     EXPECT_EQ(BltClipped(pic, nullptr, 0, 0, 0, 0, 1, 1, 255, 0), 0);
+    FreeGraphicHandle(pic);
+}
+
+// A part of a picture drawn again under a clip: inside the box every pixel is what the
+// whole draw gives (mirrored and flipped too), outside the box nothing is touched, and
+// only the box's rows count as drawn.
+TEST(ScreenBuffer, AClipKeepsEveryDrawingInsideItsBoxAndDrawsThereWhatAWholeDrawDoes) {
+    constexpr int W = 24, H = 16;
+    tGraphic pic = CoordinatePicture(40, 40);
+    struct Draw {
+        const char* what;
+        std::function<void(ScreenBuffer*)> draw;
+    };
+    std::vector<Draw> draws;
+    for (int flags = 0; flags < 4; ++flags)
+        draws.push_back({"a blit", [pic, flags](ScreenBuffer* b) {
+                             BltClipped(pic, b, 3, 2, 4, 5, 17, 12, 255, flags);
+                         }});
+    draws.push_back({"a line", [](ScreenBuffer* b) {
+                         MoveTo(b, 1, 1, nullptr, nullptr);
+                         LineTo(b, 22, 14, 0x001F);
+                     }});
+    draws.push_back({"a clear", [](ScreenBuffer* b) { ClearScreenBuffer(b); }});
+    const struct Box {
+        int left, top, right, bottom;
+    } boxes[] = {{6, 4, 13, 9}, {0, 0, 5, 16}, {20, 10, 40, 40}, {-5, -5, 2, 3}};
+    for (const Draw& d : draws) {
+        for (const Box& box : boxes) {
+            BufferPtr whole(CreateScreenBuffer(W, H, kUntouched));
+            BufferPtr part(CreateScreenBuffer(W, H, kUntouched));
+            d.draw(whole.get());
+            part->drawnTop = part->drawnBottom = 0;
+            part->clipLeft = box.left;
+            part->clipTop = box.top;
+            part->clipRight = box.right;
+            part->clipBottom = box.bottom;
+            d.draw(part.get());
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    const bool inside = x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+                    ASSERT_EQ(part->bits[y * W + x], inside ? whole->bits[y * W + x] : kUntouched)
+                        << d.what << " at " << x << "," << y << " in the box from " << box.left << ","
+                        << box.top;
+                }
+            if (part->drawnTop < part->drawnBottom) {
+                EXPECT_GE(part->drawnTop, std::max(0, box.top)) << d.what;
+                EXPECT_LE(part->drawnBottom, std::min(H, box.bottom)) << d.what;
+            }
+        }
+    }
     FreeGraphicHandle(pic);
 }
 

@@ -237,6 +237,7 @@ TEST(ScreenOutput, FramesOfChangedRowsShowTheNewestFrameWhole) {
         const char* what;
         int depth, height;
         std::vector<int> changedRows;
+        int limitTop = -1, limitBottom = -1; // the rows the present is limited to
     } steps[] = {
         {"the first frame", 32, 5, {}},
         {"one row", 32, 5, {3}},
@@ -248,6 +249,8 @@ TEST(ScreenOutput, FramesOfChangedRowsShowTheNewestFrameWhole) {
         {"at 24 bits, one row", 24, 6, {1}},
         {"back at 32 bits", 32, 6, {}},
         {"and one row there", 32, 6, {4}},
+        {"one row in a present limited to its rows", 32, 6, {2}, 1, 3},
+        {"rows at both ends of a limit", 24, 6, {1, 4}, 1, 5},
     };
     uint16_t change = 1;
     for (const Step& step : steps) {
@@ -255,6 +258,8 @@ TEST(ScreenOutput, FramesOfChangedRowsShowTheNewestFrameWhole) {
             for (int x = 0; x < 8; x += 3)
                 frame[row * 8 + x] ^= static_cast<uint16_t>(change++ * 0x0421);
         ForceDisplayDepth(step.depth);
+        if (step.limitTop >= 0)
+            LimitNextPresentToRows(step.limitTop, step.limitBottom);
         ASSERT_TRUE(DrawPic16(window, 0, 0, 8, step.height, frame.data(), 8, step.height)) << step.what;
         const int rowBytes = StretchRowBytes(8, step.depth);
         std::vector<uint8_t> want(static_cast<size_t>(rowBytes) * step.height);
@@ -273,6 +278,22 @@ TEST(ScreenOutput, FramesOfChangedRowsShowTheNewestFrameWhole) {
             ASSERT_EQ(shown[i] & 0xFFFFFFu, rgb) << step.what << " pixel " << i;
         }
     }
+    // The rows beyond a limit are not looked at: a change there waits for a present
+    // that includes it (the caller limits a present to the rows it drew into).
+    auto shownRow = [&](int row) {
+        std::vector<uint32_t> shown;
+        int w = 0, h = 0;
+        EXPECT_TRUE(plat::readWindowPicture(window, &shown, &w, &h));
+        return std::vector<uint32_t>(shown.begin() + row * 8, shown.begin() + row * 8 + 8);
+    };
+    const std::vector<uint32_t> before = shownRow(0);
+    frame[0] ^= 0x0421;
+    frame[5 * 8] ^= 0x0421;
+    LimitNextPresentToRows(5, 6);
+    ASSERT_TRUE(DrawPic16(window, 0, 0, 8, 6, frame.data(), 8, 6));
+    EXPECT_EQ(shownRow(0), before) << "row 0 lies beyond the limit";
+    ASSERT_TRUE(DrawPic16(window, 0, 0, 8, 6, frame.data(), 8, 6));
+    EXPECT_NE(shownRow(0), before) << "the limit was for one present";
     ForceDisplayDepth(0);
     plat::setFrameCapture(false);
     plat::destroyWindow(window);
