@@ -28,13 +28,13 @@ CGObject::~CGObject() {
 }
 
 void CGObject::ChangedInPlace() const {
-    // Where the layers draw it: its own and its parents' offsets. Hidden on the way, it
-    // is not drawn at all.
+    // Where the layers draw it: its own and its parents' offsets. Hidden, it is not drawn
+    // at all (a parent's visibility counts only when the parent is on a layer itself).
+    if (m_bVisible != 1)
+        return;
     int x = 0;
     int y = 0;
     for (const CGObject* o = this; o; o = o->GetParent()) {
-        if (o->IsVisible() != 1)
-            return;
         x += o->GetX();
         y += o->GetY();
     }
@@ -142,11 +142,19 @@ int CGObject::SetID(int id) {
 }
 
 void CGObject::SetPosition(int x, int y, int z) {
-    if (x != m_nX || y != m_nY || z != m_nZ)
+    if (x == m_nX && y == m_nY && z == m_nZ)
+        return;
+    // The draw order follows z: only a move in its plane stays with the two places.
+    const bool inPlace = m_bDrawsInPlace && m_vChildren.empty() && z == m_nZ;
+    if (inPlace)
+        ChangedInPlace();
+    else
         guiSceneChanged();
     m_nX = x;
     m_nY = y;
     m_nZ = z;
+    if (inPlace)
+        ChangedInPlace();
 }
 
 tFont CGObject::SetFont(tFont font) {

@@ -125,8 +125,15 @@ public:
     // so): the frame's walk passes it by.
     bool HasOwnUpdate() const { return m_bOwnUpdate; }
     void SetOwnUpdate(bool own) { m_bOwnUpdate = own; }
+    // Its procedure's timer handling counts each change it makes through the counting
+    // setters (the table root's), so a timer message alone counts no change.
+    void SetTimerChangesCounted(bool counted) { m_bTimerChangesCounted = counted; }
+    bool TimerChangesCounted() const { return m_bTimerChangesCounted; }
 
 protected:
+    // What its Blt draws stays within its rectangle (a picture, an animation): without
+    // children, a move counts as its two places.
+    bool m_bDrawsInPlace = false;
     CGObject* m_pParent = nullptr;
     int m_nX = 0;
     int m_nY = 0;
@@ -158,4 +165,5 @@ private:
     friend class GuiLiveObjects;
     size_t m_nLiveIndex = 0;
     bool m_bOwnUpdate = true;
+    bool m_bTimerChangesCounted = false;
 };

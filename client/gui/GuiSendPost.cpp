@@ -78,8 +78,10 @@ GUIRESULT guiDefProc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILP
 GUIRESULT guiSendMessage(CGObject* object, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
     if (!object)
         return GUI_NOT_HANDLED;
-    // A procedure may change anything it can reach.
-    guiSceneChanged();
+    // A procedure may change anything it can reach, but for a timer's handling that
+    // counts its own changes.
+    if (message != GUIM_TIMER || !object->TimerChangesCounted())
+        guiSceneChanged();
     return CatchLog(
         object->GetLog(),
         [&] {

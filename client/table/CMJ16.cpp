@@ -42,6 +42,7 @@ CMJ16::CMJ16() {
         m_vPlayer.Alloc_(4);
         SetPosition(0, 0, 0);
         SetProc(&CMJ16::MessageProc);
+        SetTimerChangesCounted(true);
         m_szGameCode = GAME_CODE;
         SetID(TABLE_ROOT_ID);
         m_pfnClickModule = &DiscardModule;

@@ -16,6 +16,7 @@ namespace {
 } // namespace
 
 CGAnimation::CGAnimation() {
+    m_bDrawsInPlace = true;
     m_pfnProc = &CGAnimationProc;
     m_pfnClassProc = &CGAnimationProc;
 }

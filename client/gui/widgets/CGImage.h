@@ -4,6 +4,7 @@
 
 class CGImage : public CGObject {
 public:
+    CGImage() { m_bDrawsInPlace = true; }
     int Blt(ScreenBuffer* surface, int dstX, int dstY, int srcX, int srcY, int width, int height,
             uint8_t alpha, uint8_t flags) override;
 };

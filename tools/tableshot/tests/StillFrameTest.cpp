@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CGAnimation.h"
 #include "CGObject.h"
 #include "CMJ16.h"
 #include "CServiceClientW32.h"
@@ -91,14 +92,36 @@ TEST_F(StillFrame, AStillFrameDrawsNothingAndAChangedOneIsAWholeRedraw) {
     CGObject* other = Shown(20);
     ASSERT_NE(tile, nullptr);
     ASSERT_NE(other, nullptr);
+    // An animation of the scene, shown over the tiles for its frames to be seen.
+    CGAnimation* animation = nullptr;
+    for (int layer = 0; layer < LAYER_COUNT && !animation; ++layer)
+        for (int list = 0; list < LAYER_LIST_COUNT && !animation; ++list)
+            for (CGObject* o : LayerList(layer, list))
+                if (auto* a = dynamic_cast<CGAnimation*>(o); a && a->GetFrameCount() > 1 && !animation)
+                    animation = a;
+    ASSERT_NE(animation, nullptr) << "the scene has an animation of frames";
     struct Change {
         const char* what;
         std::function<void()> make;
+        bool inPlace = false; // drawn again only where it changed
     };
     const std::vector<Change> changes = {
         {"a tile hidden", [&] { tile->Show(0); }},
         {"and shown again", [&] { tile->Show(1); }},
-        {"a tile moved", [&] { other->SetPosition(other->GetX() + 9, other->GetY() - 5, other->GetZ()); }},
+        {"a tile moved", [&] { other->SetPosition(other->GetX() + 9, other->GetY() - 5, other->GetZ()); },
+         true},
+        {"and moved over its neighbour",
+         [&] { other->SetPosition(other->GetX() + 20, other->GetY() + 3, other->GetZ()); }, true},
+        {"an animation shown",
+         [&] {
+             animation->SetPosition(other->GetX() - 10, other->GetY() - 10, animation->GetZ());
+             animation->Show(1);
+         }},
+        {"its next frame",
+         [&] { animation->SetFrame((animation->GetFrame() + 1) % animation->GetFrameCount()); }, true},
+        {"moved in its plane",
+         [&] { animation->SetPosition(animation->GetX() + 7, animation->GetY() + 4, animation->GetZ()); },
+         true},
         {"a tile faded", [&] { other->SetAlpha(96); }},
         {"a tile mirrored", [&] { tile->SetMirror(1); }},
         {"a tile taken off its layer", [&] { RemoveFromLayer(1, tile); }},
@@ -108,8 +131,13 @@ TEST_F(StillFrame, AStillFrameDrawsNothingAndAChangedOneIsAWholeRedraw) {
     std::vector<uint16_t> before = Pixels();
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
+        screen->drawnTop = screen->drawnBottom = 0;
         change.make();
         ASSERT_TRUE(DrawnFrame());
+        if (change.inPlace) {
+            EXPECT_LT(screen->drawnBottom - screen->drawnTop, 200)
+                << "rows " << screen->drawnTop << ".." << screen->drawnBottom;
+        }
         const std::vector<uint16_t> drawn = Pixels();
         EXPECT_TRUE(WholeRedraw() == drawn) << "the frame is a whole redraw";
         EXPECT_FALSE(DrawnFrame()) << "then still again";
