@@ -150,6 +150,7 @@ void CGToolTip::RelayEvent(const GUIMESSAGE* message) {
                 if (tool->bTracking == 1)
                     continue;
                 tool->bTracking = 1;
+                m_bTracking = true;
                 tool->dwElapsed = 0;
                 tool->bVisible = 0;
                 Prepare(tool);
@@ -159,9 +160,11 @@ void CGToolTip::RelayEvent(const GUIMESSAGE* message) {
 }
 
 void CGToolTip::Update(int elapsed) {
-    if (m_bVisible != 1)
+    if (m_bVisible != 1 || !m_bTracking)
         return;
+    bool tracking = false;
     for (auto& tool : m_vTools) {
+        tracking = tracking || tool->bTracking == 1;
         if (tool->bTracking != 1)
             continue;
         tool->dwElapsed += static_cast<uint32_t>(elapsed);
@@ -173,6 +176,7 @@ void CGToolTip::Update(int elapsed) {
         if (tool->bVisible != shown)
             guiSceneChanged();
     }
+    m_bTracking = tracking;
 }
 
 int CGToolTip::Blt(ScreenBuffer* surface, int dstX, int dstY, int srcX, int srcY, int width, int height,

@@ -48,6 +48,9 @@ private:
     static void Forget(void* owner, CGObject* gone);
 
     std::vector<std::unique_ptr<TOOLTIPTOOL>> m_vTools;
+    // Some tool tracks the pointer (set where tracking starts): the frame's update
+    // walks the tools only then, not on every pass over a table of idle tools.
+    bool m_bTracking = false;
     uint32_t m_dwShowTime = 3000;
     uint32_t m_dwDelay = 500;
 };
