@@ -45,7 +45,7 @@ void ShowSeconds(CGObject* dialog) {
 
 GUIRESULT InitBuyToken(CGObject* dialog) {
     SetFrame(dialog, IDC_BUY_TOKEN_USED, static_cast<int>(nTokenTotal) - static_cast<int>(nTokenLeft));
-    g_nBuyTokenCountDown = BUY_TOKEN_SECONDS;
+    StartCountDown(dialog, g_nBuyTokenCountDown, BUY_TOKEN_SECONDS, BUY_TOKEN_TIMER);
     ShowSeconds(dialog);
     g_nTokenSelect = -1;
     g_nTokenChosen = -1;
@@ -54,8 +54,6 @@ GUIRESULT InitBuyToken(CGObject* dialog) {
     const int offered = OfferedChoices();
     for (int choice = 0; choice < BUY_TOKEN_CHOICES; ++choice)
         EnableItem(dialog, IDC_BUY_TOKEN_CHOICE0 + choice, choice < offered ? 1 : 0);
-    guiKillTimer(dialog, BUY_TOKEN_TIMER);
-    guiSetTimer(dialog, BUY_TOKEN_TIMER, BUY_TOKEN_TICK_MS, nullptr);
     // The trace tells a watcher what the table offers, as it tells what it shows.
     if (CMJ16* table = TableOf(dialog))
         table->TraceTalk("buy token offer " + std::to_string(offered) + " " +
@@ -108,11 +106,8 @@ GUIRESULT EndBuyToken(CGObject* dialog) {
 GUIRESULT BuyTokenTimer(CGObject* dialog, GUIWPARAM wParam) {
     if (static_cast<int>(wParam) != BUY_TOKEN_TIMER)
         return 0;
-    if (--g_nBuyTokenCountDown < 0) {
-        g_nBuyTokenCountDown = 0;
-        guiKillTimer(dialog, BUY_TOKEN_TIMER);
+    if (CountDownRanOut(dialog, g_nBuyTokenCountDown, BUY_TOKEN_TIMER))
         guiEndDialog(dialog);
-    }
     ShowSeconds(dialog);
     return 0;
 }

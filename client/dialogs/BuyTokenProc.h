@@ -11,7 +11,6 @@ GUIRESULT BuyTokenConfirmProc(CGObject* dialog, unsigned message, GUIWPARAM wPar
 GUIRESULT BuyFailProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam);
 
 inline constexpr int BUY_TOKEN_TIMER = 1001;
-inline constexpr int BUY_TOKEN_TICK_MS = 1000;
 inline constexpr int BUY_TOKEN_SECONDS = 10;
 
 // One offer at a time: the pick shown by the confirmation and the confirmed one

@@ -69,9 +69,9 @@ GUIRESULT InitDialog(CGObject* dialog, bool guild) {
         EnableItem(dialog, IDC_CYCLE_RESULT_LEAVE, 1);
         SetItemText(dialog, IDC_CYCLE_RESULT_PLAY_ON, table->RCText(346));
     }
-    g_nCountDown = guild ? CYCLE_RESULT_GUILD_SECONDS : CYCLE_RESULT_SECONDS;
+    StartCountDown(dialog, g_nCountDown, guild ? CYCLE_RESULT_GUILD_SECONDS : CYCLE_RESULT_SECONDS,
+                   CYCLE_RESULT_COUNTDOWN_TIMER);
     ShowCountDown(dialog, table);
-    guiSetTimer(dialog, CYCLE_RESULT_COUNTDOWN_TIMER, 1000, nullptr);
     return 1;
 }
 
@@ -134,9 +134,7 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, bool guil
     case GUIM_TIMER:
         if (static_cast<int>(wParam) != CYCLE_RESULT_COUNTDOWN_TIMER)
             return 0;
-        if (--g_nCountDown < 0) {
-            g_nCountDown = 0;
-            guiKillTimer(dialog, CYCLE_RESULT_COUNTDOWN_TIMER);
+        if (CountDownRanOut(dialog, g_nCountDown, CYCLE_RESULT_COUNTDOWN_TIMER)) {
             guiEndDialog(dialog);
             return 0;
         }

@@ -7,6 +7,7 @@
 #include "GuiDialogStack.h"
 #include "GuiFocus.h"
 #include "GuiSendPost.h"
+#include "GuiTimers.h"
 #include "KeyCode.h"
 
 GUIRESULT DialogFrame(const char* name, GUIPROC handle, CGObject* dialog, unsigned message, GUIWPARAM wParam,
@@ -69,4 +70,18 @@ CMJ16* TableOf(CGObject* dialog) {
 void HandOver(CGObject* dialog, int code) {
     guiPostMessage(dialog->GetParent(), GUIM_COMMAND, guiMakeCommand(dialog->GetID(), code), guiPtrL(dialog));
     guiEndDialog(dialog);
+}
+
+void StartCountDown(CGObject* dialog, int& seconds, int from, int timerId) {
+    seconds = from;
+    guiKillTimer(dialog, timerId);
+    guiSetTimer(dialog, timerId, 1000, nullptr);
+}
+
+bool CountDownRanOut(CGObject* dialog, int& seconds, int timerId) {
+    if (--seconds >= 0)
+        return false;
+    seconds = 0;
+    guiKillTimer(dialog, timerId);
+    return true;
 }

@@ -49,3 +49,10 @@ CMJ16* TableOf(CGObject* dialog);
 // The end of a dialog: GUIM_COMMAND (its id, `code`: 0 OK, 1 cancel) posted to its
 // parent, then the dialog ended.
 void HandOver(CGObject* dialog, int code = 0);
+
+// A countdown of whole seconds on one of the dialog's timers, its seconds kept where the
+// dialog names them: started at `from` with the timer (re)set to one second; each tick
+// one second less, and once below 0 the count is 0, the timer killed and the tick says
+// the time is up.
+void StartCountDown(CGObject* dialog, int& seconds, int from, int timerId);
+bool CountDownRanOut(CGObject* dialog, int& seconds, int timerId);

@@ -184,10 +184,9 @@ GUIRESULT Notify(CGObject* dialog, const GUINOTIFY* notify) {
         UpdateGameSettingList(dialog);
         break;
     case TN_INFO_COUNTDOWN_START:
-        g_nCountDown = static_cast<int>(notify->nValue[0]);
+        StartCountDown(dialog, g_nCountDown, static_cast<int>(notify->nValue[0]),
+                       GAME_SETTING_INFO_COUNTDOWN_TIMER);
         ShowCountDown(dialog);
-        guiKillTimer(dialog, GAME_SETTING_INFO_COUNTDOWN_TIMER);
-        guiSetTimer(dialog, GAME_SETTING_INFO_COUNTDOWN_TIMER, 1000, nullptr);
         break;
     case TN_INFO_COUNTDOWN_STOP:
         g_nCountDown = 0;
@@ -205,10 +204,7 @@ GUIRESULT Notify(CGObject* dialog, const GUINOTIFY* notify) {
 
 // The final tick that stops the count at 0 warns once more.
 void Tick(CGObject* dialog) {
-    if (--g_nCountDown < 0) {
-        g_nCountDown = 0;
-        guiKillTimer(dialog, GAME_SETTING_INFO_COUNTDOWN_TIMER);
-    }
+    CountDownRanOut(dialog, g_nCountDown, GAME_SETTING_INFO_COUNTDOWN_TIMER);
     ShowCountDown(dialog);
     CMJ16* table = TableOf(dialog);
     if (table && g_bSoundEffectOn == 1 && g_nCountDown <= kWarningSeconds && table->IsMyTurn() == 1 &&

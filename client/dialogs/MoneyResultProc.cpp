@@ -196,9 +196,8 @@ GUIRESULT InitDialog(CGObject* dialog) {
         g_nOffset = kAvatarShift;
         MoveBy(dialog, kAvatarShift);
     }
-    g_nCountDown = kCountdownSeconds;
+    StartCountDown(dialog, g_nCountDown, kCountdownSeconds, MONEY_RESULT_COUNTDOWN_TIMER);
     SetCountDownText(dialog, table);
-    guiSetTimer(dialog, MONEY_RESULT_COUNTDOWN_TIMER, 1000, nullptr);
     g_bOpen = true;
     return 1;
 }
@@ -231,11 +230,8 @@ GUIRESULT Command(CGObject* dialog, GUIWPARAM wParam) {
 GUIRESULT Timer(CGObject* dialog, int id) {
     CMJ16* table = TableOf(dialog);
     if (id == MONEY_RESULT_COUNTDOWN_TIMER) {
-        if (--g_nCountDown < 0) {
-            g_nCountDown = 0;
-            guiKillTimer(dialog, MONEY_RESULT_COUNTDOWN_TIMER);
+        if (CountDownRanOut(dialog, g_nCountDown, MONEY_RESULT_COUNTDOWN_TIMER))
             guiEndDialog(dialog);
-        }
         SetCountDownText(dialog, table);
         return 0;
     }

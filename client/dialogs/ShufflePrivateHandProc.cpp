@@ -74,9 +74,8 @@ GUIRESULT InitDialog(CGObject* dialog) {
     g_nShuffleSlotCount = 0;
     for (int& slot : g_nShuffleSlot)
         slot = -1;
-    g_nShuffleCountDown = SHUFFLE_COUNTDOWN_SECONDS;
+    StartCountDown(dialog, g_nShuffleCountDown, SHUFFLE_COUNTDOWN_SECONDS, SHUFFLE_COUNTDOWN_TIMER);
     ShowCountDown(dialog, g_nShuffleCountDown);
-    guiSetTimer(dialog, SHUFFLE_COUNTDOWN_TIMER, 1000, nullptr);
     return 1;
 }
 
