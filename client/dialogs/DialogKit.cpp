@@ -1,5 +1,7 @@
 #include "DialogKit.h"
 
+#include <cstdlib>
+
 #include "CGDialog.h"
 #include "CMJ16.h"
 #include "CatchLog.h"
@@ -84,4 +86,19 @@ bool CountDownRanOut(CGObject* dialog, int& seconds, int timerId) {
     seconds = 0;
     guiKillTimer(dialog, timerId);
     return true;
+}
+
+namespace {
+unsigned LibraryRandom() {
+    return static_cast<unsigned>(std::rand());
+}
+unsigned (*g_pfnDialogRandom)() = &LibraryRandom;
+} // namespace
+
+unsigned DialogRandom() {
+    return g_pfnDialogRandom();
+}
+
+void SetDialogRandom(unsigned (*random)()) {
+    g_pfnDialogRandom = random ? random : &LibraryRandom;
 }

@@ -56,3 +56,9 @@ void HandOver(CGObject* dialog, int code = 0);
 // the time is up.
 void StartCountDown(CGObject* dialog, int& seconds, int from, int timerId);
 bool CountDownRanOut(CGObject* dialog, int& seconds, int timerId);
+
+// The random numbers the dialogs draw (the lucky tile's face, the shuffle's faces, the
+// avatars' pauses and steps): the C library's rand, unless a test fixes them; null gives
+// rand back.
+unsigned DialogRandom();
+void SetDialogRandom(unsigned (*random)());

@@ -2,8 +2,6 @@
 // still spins starts its own pair of timers. The count never passes the five slots.
 #include "LuckyTileProc.h"
 
-#include <cstdlib>
-
 #include "CGDialog.h"
 #include "CMJ16.h"
 #include "ClientLog.h"
@@ -24,11 +22,6 @@ namespace {
 // Tile-face animations of 43 frames or more spin over the suits and honours only.
 constexpr int kFullFaceFrames = 43;
 constexpr int kSpinFrames = 35;
-
-unsigned CRandom() {
-    return static_cast<unsigned>(std::rand());
-}
-unsigned (*g_pfnRandom)() = &CRandom;
 
 void SetSlotFrame(CGObject* dialog, int slot, int frame) {
     guiSendDlgItemMessage(dialog, IDC_ANIMATION_LUCKY_TILE + slot, GUIM_ANIMATION_SETFRAME,
@@ -81,7 +74,7 @@ void Spin(CGObject* dialog, int slot) {
     // A missing or one-frame picture has no face to spin to.
     if (frames <= 1)
         return;
-    const int frame = static_cast<int>(g_pfnRandom() % static_cast<unsigned>(frames));
+    const int frame = static_cast<int>(DialogRandom() % static_cast<unsigned>(frames));
     SetSlotFrame(dialog, slot, frame == 0 ? 1 : frame);
 }
 
@@ -113,10 +106,6 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
 }
 
 } // namespace
-
-void SetLuckyTileRandom(unsigned (*random)()) {
-    g_pfnRandom = random ? random : &CRandom;
-}
 
 GUIRESULT LuckyTileProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
     return DialogFrame("LuckyTileProc", &Handle, dialog, message, wParam, lParam);

@@ -6,9 +6,6 @@
 
 GUIRESULT LuckyTileProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam);
 
-// The random source of the spinning faces (tests fix it); null restores the C one.
-void SetLuckyTileRandom(unsigned (*random)());
-
 // The tile kinds of the slots and how many are filled (0..5).
 extern int g_nLuckyTileKind[5];
 extern int g_nLuckyTileCount;

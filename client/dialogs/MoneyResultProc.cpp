@@ -3,7 +3,6 @@
 // with the total line after the last, and the winner's avatar beside the dialog.
 #include "MoneyResultProc.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "AvatarSequence.h"
@@ -41,11 +40,6 @@ int g_nCountDown = 0;
 int g_nOffset = 0;
 // Set while a showing is open, so that one ending sends one ready line.
 bool g_bOpen = false;
-
-unsigned CRandom() {
-    return static_cast<unsigned>(std::rand());
-}
-unsigned (*g_pfnRandom)() = &CRandom;
 
 // The list holds what SC_BONUS wrote; a count beyond it pages nothing more.
 int BonusCount() {
@@ -146,7 +140,7 @@ bool ShowAvatar(CGObject* dialog, CMJ16* table) {
         animation->Show(1);
         viewer->Attach(animation);
     }
-    guiSetTimer(dialog, MONEY_RESULT_AVATAR_TIMER, static_cast<uint32_t>(AvatarPauseMs(g_pfnRandom())),
+    guiSetTimer(dialog, MONEY_RESULT_AVATAR_TIMER, static_cast<uint32_t>(AvatarPauseMs(DialogRandom())),
                 nullptr);
     guiSetTimer(dialog, MONEY_RESULT_AVATAR_TIMER2, AVATAR_STEP_MS, nullptr);
     return true;
@@ -239,7 +233,7 @@ GUIRESULT Timer(CGObject* dialog, int id) {
         USER* winner = WinnerUser(table);
         if (!winner)
             return 0;
-        const int period = StepAvatarViewer(AvatarViewer(dialog), winner->vAvatarLayer, g_pfnRandom);
+        const int period = StepAvatarViewer(AvatarViewer(dialog), winner->vAvatarLayer, &DialogRandom);
         // No period while a layer still plays: the timer goes on as it is. Setting an id
         // again adds a second timer, so a new period restarts it.
         if (period > 0) {
@@ -322,10 +316,6 @@ void UpdateMoneyResultBonus(CGObject* dialog) {
         if (bonus.nCount % 10 >= 0)
             ShowFrame(dialog, name + 2, bonus.nCount % 10);
     }
-}
-
-void SetMoneyResultRandom(unsigned (*random)()) {
-    g_pfnRandom = random ? random : &CRandom;
 }
 
 int MoneyResultBonusPage() {

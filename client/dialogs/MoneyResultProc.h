@@ -9,9 +9,6 @@ GUIRESULT MoneyResultProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, 
 // Fills the five bonus rows of the current page.
 void UpdateMoneyResultBonus(CGObject* dialog);
 
-// The random source of the avatar's pauses (tests fix it); null restores the C one.
-void SetMoneyResultRandom(unsigned (*random)());
-
 // The first bonus entry the page shows, and the dialog's shift while the winner's
 // avatar shows (50, else 0).
 int MoneyResultBonusPage();

@@ -6,7 +6,6 @@
 #include "PersonalInfoSeatProc.h"
 
 #include <cstring>
-#include <random>
 #include <string>
 
 #include "AvatarSequence.h"
@@ -49,12 +48,6 @@ constexpr int kActionFrame[8] = {11, 12, 13, 13, 13, 15, 14, 14};
 constexpr int kEffectCount = 11;
 constexpr int kFirstToken = 2000;
 constexpr int kTokenCount = 3;
-
-unsigned DefaultRandom() {
-    static std::minstd_rand engine;
-    return static_cast<unsigned>(engine());
-}
-unsigned (*g_pfnRandom)() = &DefaultRandom;
 
 // The tooltip's answer lives until the next request of the same seat.
 std::string g_strTip[4];
@@ -123,7 +116,7 @@ void InitDialog(CGObject* panel, CMJ16* table, int seat) {
 }
 
 void StartAvatarPause(CGObject* panel) {
-    RestartTimer(panel, PIT_AVATAR, static_cast<uint32_t>(AvatarPauseMs(g_pfnRandom ? g_pfnRandom() : 0)));
+    RestartTimer(panel, PIT_AVATAR, static_cast<uint32_t>(AvatarPauseMs(DialogRandom())));
 }
 
 void Opened(CGObject* panel, CMJ16* table, int seat) {
@@ -353,7 +346,7 @@ void Timer(CGObject* panel, CMJ16* table, int seat, int id) {
         if (!user)
             break;
         const int period =
-            StepAvatarViewer(guiGetDlgItem(panel, IDC_VIEWER_AVATAR), user->vAvatarLayer, g_pfnRandom);
+            StepAvatarViewer(guiGetDlgItem(panel, IDC_VIEWER_AVATAR), user->vAvatarLayer, &DialogRandom);
         if (period > 0)
             RestartTimer(panel, PIT_AVATAR, static_cast<uint32_t>(period));
         break;
@@ -409,10 +402,6 @@ GUIRESULT PersonalInfoOppositionProc(CGObject* panel, unsigned message, GUIWPARA
 }
 GUIRESULT PersonalInfoPredecessorProc(CGObject* panel, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
     return DialogFrame("PersonalInfoPredecessorProc", &SeatHandler<3>, panel, message, wParam, lParam);
-}
-
-void SetPersonalInfoRandom(unsigned (*random)()) {
-    g_pfnRandom = random ? random : &DefaultRandom;
 }
 
 namespace {

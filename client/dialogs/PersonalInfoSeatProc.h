@@ -14,9 +14,6 @@ GUIRESULT PersonalInfoImmediateSuccessorProc(CGObject* panel, unsigned message, 
 GUIRESULT PersonalInfoOppositionProc(CGObject* panel, unsigned message, GUIWPARAM wParam, GUILPARAM lParam);
 GUIRESULT PersonalInfoPredecessorProc(CGObject* panel, unsigned message, GUIWPARAM wParam, GUILPARAM lParam);
 
-// The random numbers of the avatar's pauses; null restores the default source.
-void SetPersonalInfoRandom(unsigned (*random)());
-
 // The panel's timers.
 enum PersonalInfoTimer : int {
     PIT_CHAT = 1000,

@@ -5,7 +5,6 @@
 #include "PersonalRecordProc.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "AvatarSequence.h"
@@ -44,11 +43,6 @@ namespace {
 constexpr int kMaxAvatarLayers = 100;
 constexpr int kPictureAvatar = 1;
 constexpr int kPicturePhoto = 2;
-
-unsigned CRandom() {
-    return static_cast<unsigned>(std::rand());
-}
-unsigned (*g_pfnRandom)() = &CRandom;
 
 // A timer set again runs beside the first: restarting one kills it first.
 void RestartTimer(CGObject* dialog, int id, int ms) {
@@ -104,7 +98,7 @@ void ShowAvatar(CGObject* dialog, CMJ16* table, USER& user, CGViewer* viewer) {
         if (!AttachPicture(viewer, layer, n, layer.nX - x0, layer.nY - y0))
             ClientLogPrintf("Memory allocate fail!");
     }
-    RestartTimer(dialog, PERSONAL_RECORD_AVATAR_TIMER, AvatarPauseMs(g_pfnRandom()));
+    RestartTimer(dialog, PERSONAL_RECORD_AVATAR_TIMER, AvatarPauseMs(DialogRandom()));
     RestartTimer(dialog, PERSONAL_RECORD_AVATAR_TIMER2, AVATAR_STEP_MS);
 }
 
@@ -145,7 +139,7 @@ void StepAvatar(CGObject* dialog) {
     USER* user = table ? table->QueryUserByNickname(strRecordNickname.c_str()) : nullptr;
     if (!user)
         return;
-    const int period = StepAvatarViewer(Viewer(dialog), user->vAvatarLayer, g_pfnRandom);
+    const int period = StepAvatarViewer(Viewer(dialog), user->vAvatarLayer, &DialogRandom);
     if (period > 0)
         RestartTimer(dialog, PERSONAL_RECORD_AVATAR_TIMER, period);
 }
@@ -173,10 +167,6 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
 }
 
 } // namespace
-
-void SetPersonalRecordRandom(unsigned (*random)()) {
-    g_pfnRandom = random ? random : &CRandom;
-}
 
 GUIRESULT PersonalRecordProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
     return DialogFrame("PersonalRecordProc", &Handle, dialog, message, wParam, lParam);

@@ -21,8 +21,5 @@ extern CString_ strRecordWinRate;
 extern CString_ strRecordStreak;
 extern CString_ strRecordGuild;
 
-// The random source of the avatar's pauses (tests fix it); null restores the C one.
-void SetPersonalRecordRandom(unsigned (*random)());
-
 inline constexpr int PERSONAL_RECORD_AVATAR_TIMER = 1024;
 inline constexpr int PERSONAL_RECORD_AVATAR_TIMER2 = 1025;

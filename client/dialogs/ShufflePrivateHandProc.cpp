@@ -5,7 +5,6 @@
 #include "ShufflePrivateHandProc.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "CMJ16.h"
 #include "CGDialog.h"
@@ -28,11 +27,6 @@ constexpr int kFacesFrames = 35;
 int g_nShuffleSlot[SHUFFLE_SLOTS] = {-1, -1, -1, -1};
 int g_nShuffleSlotCount = 0;
 int g_nShuffleCountDown = 0;
-
-unsigned CRandom() {
-    return static_cast<unsigned>(std::rand());
-}
-unsigned (*g_pfnRandom)() = &CRandom;
 
 bool IsTile(int code) {
     return TileCodeToKind(code) >= KIND_FLOWER_FIRST;
@@ -209,7 +203,7 @@ void RandomFaces(CGObject* dialog) {
             continue;
         if (n >= kFacesFrameLimit)
             n = kFacesFrames;
-        int frame = static_cast<int>(g_pfnRandom() % static_cast<unsigned>(n));
+        int frame = static_cast<int>(DialogRandom() % static_cast<unsigned>(n));
         if (frame == 0)
             frame = 1;
         guiSendDlgItemMessage(dialog, id, GUIM_ANIMATION_SETFRAME, static_cast<GUIWPARAM>(frame), 0);
@@ -273,10 +267,6 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
 }
 
 } // namespace
-
-void SetShufflePrivateHandRandom(unsigned (*random)()) {
-    g_pfnRandom = random ? random : &CRandom;
-}
 
 int ShuffleSlotCode(int slot) {
     return slot >= 0 && slot < SHUFFLE_SLOTS ? g_nShuffleSlot[slot] : -1;

@@ -7,8 +7,6 @@
 
 GUIRESULT ShufflePrivateHandProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam);
 
-// The random source of the shuffling faces (tests fix it); null restores the C one.
-void SetShufflePrivateHandRandom(unsigned (*random)());
 // The tile code of slot 0..3 (-1 empty, and for any other slot) and the filled count.
 int ShuffleSlotCode(int slot);
 int ShuffleSlotCount();

@@ -3,6 +3,7 @@
 // every spin; a sixth tile is dropped with its log line.
 #include <algorithm>
 
+#include "DialogKit.h"
 #include "CGAnimation.h"
 #include "CGDialog.h"
 #include "CMJ16.h"
@@ -27,7 +28,7 @@ class LuckyTile : public ResultsTest {
 protected:
     void SetUp() override {
         ResultsTest::SetUp();
-        SetLuckyTileRandom(&FixedRandom);
+        SetDialogRandom(&FixedRandom);
         g_nNextRandom = 7;
         g_bSoundEffectOn = 1;
         Drive(IDC_LUCKY_TILE);
@@ -35,7 +36,7 @@ protected:
         client->NotifyObject(client->m_pLuckyTileDlg, TN_LUCKY_TILE_CLEAR);
     }
     void TearDown() override {
-        SetLuckyTileRandom(nullptr);
+        SetDialogRandom(nullptr);
         g_nLuckyTileCount = 0;
         ResultsTest::TearDown();
     }

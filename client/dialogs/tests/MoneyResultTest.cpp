@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogKit.h"
 #include "CGAnimation.h"
 #include "CGViewer.h"
 #include "DialogIds.h"
@@ -34,14 +35,14 @@ class MoneyResult : public ResultsTest {
 protected:
     void SetUp() override {
         ResultsTest::SetUp();
-        SetMoneyResultRandom(&FixedRandom);
+        SetDialogRandom(&FixedRandom);
         ASSERT_EQ(client->LoadMoneyResult(), 1);
         Drive(IDC_MONEY_RESULT);
         ASSERT_NE(Dialog(), nullptr);
         EXPECT_FALSE(Dialog()->IsVisible()) << "loaded hidden";
     }
     void TearDown() override {
-        SetMoneyResultRandom(nullptr);
+        SetDialogRandom(nullptr);
         ResultsTest::TearDown();
     }
     void Bonuses(int count, int kind, int total) {

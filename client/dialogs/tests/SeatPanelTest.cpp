@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogKit.h"
 #include "CGAnimation.h"
 #include "CMJ16.h"
 #include "CMedalAnimation.h"
@@ -66,7 +67,7 @@ protected:
         toolkit_test::Inbox().clear();
     }
     void TearDown() override {
-        SetPersonalInfoRandom(nullptr);
+        SetDialogRandom(nullptr);
         DialogsTest::TearDown();
     }
 

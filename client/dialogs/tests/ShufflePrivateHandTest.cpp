@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogKit.h"
 #include "CMJ16.h"
 #include "DialogIds.h"
 #include "GuiSendPost.h"
@@ -31,14 +32,14 @@ class ShuffleDialog : public ResultsTest {
 protected:
     void SetUp() override {
         ResultsTest::SetUp();
-        SetShufflePrivateHandRandom(&FixedRandom);
+        SetDialogRandom(&FixedRandom);
         Drive(IDC_SHUFFLE_PRIVATE_HAND);
         Line("103 229");
         sent.clear();
         SentLines();
     }
     void TearDown() override {
-        SetShufflePrivateHandRandom(nullptr);
+        SetDialogRandom(nullptr);
         ResultsTest::TearDown();
     }
     void Advance(int ms) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogKit.h"
 #include "CGAnimation.h"
 #include "CGViewer.h"
 #include "CMJ16.h"
@@ -44,13 +45,13 @@ protected:
             *y = 49;
             return 1;
         };
-        SetPersonalRecordRandom(&FixedRandom);
+        SetDialogRandom(&FixedRandom);
         // The four players, and users 4.. as observers; all with a record.
         for (int i = 0; i < 4; ++i)
             GiveRecord(i, 24, {});
     }
     void TearDown() override {
-        SetPersonalRecordRandom(nullptr);
+        SetDialogRandom(nullptr);
         for (USER* user : pictured)
             for (int n = 0; n < user->vAvatarLayer.Size_(); ++n)
                 if (IsValidHandle(user->vAvatarLayer[n].hGraphic))

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogKit.h"
 #include "CGAnimation.h"
 #include "CGDialog.h"
 #include "CGViewer.h"
@@ -133,7 +134,7 @@ protected:
         }
     }
     void TearDown() override {
-        SetPersonalInfoRandom(nullptr);
+        SetDialogRandom(nullptr);
         TableHarness::TearDown();
     }
 
@@ -397,7 +398,7 @@ TEST_F(PersonalInfo, TheAvatarShowsLayersPhotoOrCharacterAndALeftUserTheCharacte
 }
 
 TEST_F(PersonalInfo, AnOpenedPanelStepsItsAvatarLayersOnTheInjectedPause) {
-    SetPersonalInfoRandom(&SevenRandom);
+    SetDialogRandom(&SevenRandom);
     USER* user = User(0);
     user->nPictureKind = 1;
     user->vAvatarLayer.Alloc_(100);
