@@ -11,6 +11,7 @@
 #include "GuiSendPost.h"
 #include "GuiTimers.h"
 #include "KeyCode.h"
+#include "TableNotices.h"
 
 GUIRESULT DialogFrame(const char* name, GUIPROC handle, CGObject* dialog, unsigned message, GUIWPARAM wParam,
                       GUILPARAM lParam) {
@@ -101,4 +102,14 @@ unsigned DialogRandom() {
 
 void SetDialogRandom(unsigned (*random)()) {
     g_pfnDialogRandom = random ? random : &LibraryRandom;
+}
+
+const GUINOTIFY* TableNotice(GUILPARAM lParam) {
+    const auto* notify = guiParamPtr<const GUINOTIFY>(lParam);
+    return notify && notify->nSenderId == TABLE_ROOT_ID ? notify : nullptr;
+}
+
+const GUINOTIFY* TableNotice(GUILPARAM lParam, int code) {
+    const GUINOTIFY* notify = TableNotice(lParam);
+    return notify && notify->nCode == code ? notify : nullptr;
 }

@@ -62,3 +62,8 @@ bool CountDownRanOut(CGObject* dialog, int& seconds, int timerId);
 // rand back.
 unsigned DialogRandom();
 void SetDialogRandom(unsigned (*random)());
+
+// A GUIM_NOTIFY's notice when the table root sent it (and, given a code, of that code);
+// null for any other sender, code or an empty parameter.
+const GUINOTIFY* TableNotice(GUILPARAM lParam);
+const GUINOTIFY* TableNotice(GUILPARAM lParam, int code);

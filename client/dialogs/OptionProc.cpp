@@ -128,8 +128,7 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
     case GUIM_KEYUP:
         return IsArrow(static_cast<int>(wParam)) ? 0 : GUI_NOT_HANDLED;
     case GUIM_NOTIFY: {
-        const auto* notify = guiParamPtr<const GUINOTIFY>(lParam);
-        if (notify && notify->nSenderId == TABLE_ROOT_ID && notify->nCode == TN_OPTION_CHAT)
+        if (TableNotice(lParam, TN_OPTION_CHAT))
             SetFocusItem(dialog, IDC_EDITBOX_CHAT);
         return 0;
     }

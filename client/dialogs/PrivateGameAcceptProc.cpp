@@ -152,8 +152,7 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
     case GUIM_COMMAND:
         return Command(dialog, wParam);
     case GUIM_NOTIFY: {
-        const auto* notify = guiParamPtr<const GUINOTIFY>(lParam);
-        if (notify && notify->nSenderId == TABLE_ROOT_ID && notify->nCode == TN_PRIVATE_ACCEPT_REFRESH)
+        if (TableNotice(lParam, TN_PRIVATE_ACCEPT_REFRESH))
             Refresh(dialog);
         return 0;
     }

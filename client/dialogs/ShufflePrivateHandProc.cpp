@@ -167,8 +167,9 @@ void Received(CGObject* dialog, intptr_t count, intptr_t values) {
     ClearSlots(dialog);
 }
 
+// The table's notices only.
 GUIRESULT Notify(CGObject* dialog, const GUINOTIFY* notify) {
-    if (!notify || notify->nSenderId != TABLE_ROOT_ID)
+    if (!notify)
         return GUI_NOT_HANDLED;
     switch (notify->nCode) {
     case TN_SHUFFLE_GIVEN:
@@ -258,7 +259,7 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
     case GUIM_KEYUP:
         return 0;
     case GUIM_NOTIFY:
-        return Notify(dialog, guiParamPtr<const GUINOTIFY>(lParam));
+        return Notify(dialog, TableNotice(lParam));
     case GUIM_TIMER:
         return Timer(dialog, static_cast<int>(wParam));
     default:

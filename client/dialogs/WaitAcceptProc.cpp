@@ -55,8 +55,7 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
     case GUIM_COMMAND:
         return Command(dialog, wParam);
     case GUIM_NOTIFY: {
-        const auto* notify = guiParamPtr<const GUINOTIFY>(lParam);
-        if (notify && notify->nSenderId == TABLE_ROOT_ID && notify->nCode == TN_WAIT_ACCEPT_TEXT) {
+        if (const GUINOTIFY* notify = TableNotice(lParam, TN_WAIT_ACCEPT_TEXT)) {
             // The value carries the text's address for the length of the send; the
             // text control keeps its own copy.
             const auto* text = reinterpret_cast<const char*>(notify->nValue[0]);
