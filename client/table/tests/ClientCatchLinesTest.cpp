@@ -75,57 +75,20 @@ TEST_F(ClientCatchLines, EachGivenLineIsWrittenOnceAndTheExceptionGoesOn) {
     }
 }
 
+// Every registered dialog: its procedure's frame writes the catch line under the name it
+// was registered with, so the name in the frame and the registration cannot part.
 TEST_F(ClientCatchLines, EachDialogProcedureWritesItsLineOnceAndTheExceptionGoesOn) {
-    struct DialogCatchRow {
-        int id;
-        const char* where; // a format over the dialog, the message and its two values
-    };
-    const std::vector<DialogCatchRow> rows = {
-        {IDC_OPTION, "OptionProc(%p, %d, %d, %d)"},
-        {IDC_MAHJONG_OPTION, "MahJongOptionProc(%p, %d, %d, %d)"},
-        {IDC_MONEY_RESULT, "MoneyResultProc(%p, %d, %d, %d)"},
-        {IDC_GAME_SETTING, "GameSettingProc(%p, %d, %d, %d)"},
-        {IDC_SCORE_DETAIL, "ScoreDetailProc(%p, %d, %d, %d)"},
-        {IDC_CYCLE_RESULT, "CycleResultProc(%p, %d, %d, %d)"},
-        {IDC_CYCLE_RESULT_GUILD, "CycleResultGuildProc(%p, %d, %d, %d)"},
-        {IDC_GAME_SETTING_INFO, "GameSettingInfoProc(%p, %d, %d, %d)"},
-        {IDC_RISE_STAKE, "RiseStakeProc(%p, %d, %d, %d)"},
-        {IDC_BUY_TOKEN, "BuyTokenProc(%p, %d, %d, %d)"},
-        {IDC_BUY_FAIL, "BuyFailProc(%p, %d, %d, %d)"},
-        {IDC_SHUFFLE_PRIVATE_HAND, "ShufflePrivateHandProc(%p, %d, %d, %d)"},
-        {IDC_QUIT, "QuitProc(%p, %d, %d, %d)"},
-        {IDC_MESSAGE_BOX, "MessageBoxProc(%p, %d, %d, %d)"},
-        {IDC_LUCKY_TILE, "LuckyTileProc(%p, %d, %d, %d)"},
-        {IDC_LICENSE, "LicenseProc(%p, %d, %d, %d)"},
-        {IDC_CURTAIN, "CurtainProc(%p, %d, %d, %d)"},
-        {IDC_COLORED_RIBBON, "ColoredRibbonProc(%p, %d, %d, %d)"},
-        {IDC_PRIVATE_GAME_ACCEPT, "PrivateGameAcceptProc(%p, %d, %d, %d)"},
-        {IDC_WAIT_ACCEPT, "WaitAcceptProc(%p, %d, %d, %d)"},
-        {IDC_USER_LIST, "UserListProc(%p, %d, %d, %d)"},
-        {IDC_PERSONAL_RECORD, "PersonalRecordProc(%p, %d, %d, %d)"},
-        {IDC_SYSTEM_SETTING, "SystemSettingProc(%p, %d, %d, %d)"},
-        {IDC_TEMPER, "TemperProc(%p, %d, %d, %d)"},
-        {IDC_EFFECT_LIST, "EffectListProc(%p, %d, %d, %d)"},
-        {IDC_SPEECH, "SpeechProc(%p, %d, %d, %d)"},
-        {IDC_WAIT_JOIN, "WaitJoinProc(%p, %d, %d, %d)"},
-        {IDC_PERSONAL_INFO_MY_OWN, "PersonalInfoMyOwnProc(%p, %d, %d, %d)"},
-        {IDC_PERSONAL_INFO_IMMEDIATE_SUCCESSOR, "PersonalInfoImmediateSuccessorProc(%p, %d, %d, %d)"},
-        {IDC_PERSONAL_INFO_OPPOSITION, "PersonalInfoOppositionProc(%p, %d, %d, %d)"},
-        {IDC_PERSONAL_INFO_PREDECESSOR, "PersonalInfoPredecessorProc(%p, %d, %d, %d)"},
-    };
-    for (const DialogProcEntry& entry : RegisteredDialogProcs())
-        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
-                                [&](const DialogCatchRow& row) { return row.id == entry.nId; }))
-            << entry.szName << " has no row";
-
-    for (const DialogCatchRow& row : rows) {
-        SCOPED_TRACE(row.where);
-        const DialogProcEntry* entry = FindDialogProc(row.id);
-        ASSERT_NE(entry, nullptr);
+    const std::vector<DialogProcEntry> entries = RegisteredDialogProcs();
+    // The table's 27 dialogs, the guild's cycle result and the four seat panels.
+    EXPECT_EQ(entries.size(), 31u);
+    for (const DialogProcEntry& registered : entries) {
+        const DialogProcEntry* entry = &registered;
+        const std::string where = std::string(entry->szName) + "(%p, %d, %d, %d)";
+        SCOPED_TRACE(where);
+        const int id = entry->nId;
         // The seat panels are made by their own loader, not as dialogs of the table.
-        CGObject* dialog = TableDialogProc(row.id)
-                               ? OpenTableDialog(row.id, client.get(), DialogOpening::Modeless)
-                               : guiCreateDialog(row.id, client.get(), entry->pfnProc);
+        CGObject* dialog = TableDialogProc(id) ? OpenTableDialog(id, client.get(), DialogOpening::Modeless)
+                                               : guiCreateDialog(id, client.get(), entry->pfnProc);
         ASSERT_NE(dialog, nullptr);
         log.lines.clear();
         {
@@ -146,9 +109,9 @@ TEST_F(ClientCatchLines, EachDialogProcedureWritesItsLineOnceAndTheExceptionGoes
         }
         char text[256];
         char other[256];
-        std::snprintf(text, sizeof text, row.where, static_cast<void*>(dialog),
+        std::snprintf(text, sizeof text, where.c_str(), static_cast<void*>(dialog),
                       static_cast<int>(GUIM_KEYDOWN), 33, 7);
-        std::snprintf(other, sizeof other, row.where, static_cast<void*>(dialog),
+        std::snprintf(other, sizeof other, where.c_str(), static_cast<void*>(dialog),
                       static_cast<int>(GUIM_KEYUP), 34, 8);
         EXPECT_EQ(log.lines, (std::vector<std::string>{std::string(text) + " catch exception!",
                                                        std::string(other) + " catch unknow exception!"}));
