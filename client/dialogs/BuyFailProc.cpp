@@ -34,4 +34,5 @@ GUIRESULT BuyFailProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUIL
     return DialogFrame("BuyFailProc", &HandleBuyFail, dialog, message, wParam, lParam);
 }
 
-[[maybe_unused]] const bool kRegistered = RegisterDialogProc(IDC_BUY_FAIL, "BuyFailProc", &BuyFailProc);
+[[maybe_unused]] const bool kRegistered =
+    RegisterDialogProc(IDC_BUY_FAIL, "BuyFailProc", &BuyFailProc, kBuyFailItems);

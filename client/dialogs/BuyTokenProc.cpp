@@ -174,4 +174,4 @@ GUIRESULT BuyTokenConfirmProc(CGObject* dialog, unsigned message, GUIWPARAM wPar
 }
 
 [[maybe_unused]] const bool kBuyTokenRegistered =
-    RegisterDialogProc(IDC_BUY_TOKEN, "BuyTokenProc", &BuyTokenProc);
+    RegisterDialogProc(IDC_BUY_TOKEN, "BuyTokenProc", &BuyTokenProc, kBuyTokenItems);

@@ -62,4 +62,4 @@ GUIRESULT ColoredRibbonProc(CGObject* dialog, unsigned message, GUIWPARAM wParam
 }
 
 [[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_COLORED_RIBBON, "ColoredRibbonProc", &ColoredRibbonProc);
+    RegisterDialogProc(IDC_COLORED_RIBBON, "ColoredRibbonProc", &ColoredRibbonProc, kColoredRibbonItems);

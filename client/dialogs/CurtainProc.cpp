@@ -99,4 +99,5 @@ GUIRESULT CurtainProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUIL
     return DialogFrame("CurtainProc", &HandleCurtain, dialog, message, wParam, lParam);
 }
 
-[[maybe_unused]] const bool kRegistered = RegisterDialogProc(IDC_CURTAIN, "CurtainProc", &CurtainProc);
+[[maybe_unused]] const bool kRegistered =
+    RegisterDialogProc(IDC_CURTAIN, "CurtainProc", &CurtainProc, kCurtainItems);

@@ -171,6 +171,6 @@ GUIRESULT CycleResultGuildProc(CGObject* dialog, unsigned message, GUIWPARAM wPa
 }
 
 [[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_CYCLE_RESULT, "CycleResultProc", &CycleResultProc);
-[[maybe_unused]] const bool kGuildRegistered =
-    RegisterDialogProc(IDC_CYCLE_RESULT_GUILD, "CycleResultGuildProc", &CycleResultGuildProc);
+    RegisterDialogProc(IDC_CYCLE_RESULT, "CycleResultProc", &CycleResultProc, kCycleResultItems);
+[[maybe_unused]] const bool kGuildRegistered = RegisterDialogProc(
+    IDC_CYCLE_RESULT_GUILD, "CycleResultGuildProc", &CycleResultGuildProc, kCycleResultGuildItems);

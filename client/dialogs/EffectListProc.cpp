@@ -54,4 +54,4 @@ GUIRESULT EffectListProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, G
 }
 
 [[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_EFFECT_LIST, "EffectListProc", &EffectListProc);
+    RegisterDialogProc(IDC_EFFECT_LIST, "EffectListProc", &EffectListProc, kEffectListItems);

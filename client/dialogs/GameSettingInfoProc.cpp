@@ -261,5 +261,5 @@ GUIRESULT GameSettingInfoProc(CGObject* dialog, unsigned message, GUIWPARAM wPar
     return DialogFrame("GameSettingInfoProc", &Handle, dialog, message, wParam, lParam);
 }
 
-[[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_GAME_SETTING_INFO, "GameSettingInfoProc", &GameSettingInfoProc);
+[[maybe_unused]] const bool kRegistered = RegisterDialogProc(IDC_GAME_SETTING_INFO, "GameSettingInfoProc",
+                                                             &GameSettingInfoProc, kGameSettingInfoItems);

@@ -589,4 +589,4 @@ GUIRESULT GameSettingProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, 
 }
 
 [[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_GAME_SETTING, "GameSettingProc", &GameSettingProc);
+    RegisterDialogProc(IDC_GAME_SETTING, "GameSettingProc", &GameSettingProc, kGameSettingItems);

@@ -183,4 +183,5 @@ GUIRESULT LicenseProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUIL
     return DialogFrame("LicenseProc", &Handle, dialog, message, wParam, lParam);
 }
 
-[[maybe_unused]] const bool kRegistered = RegisterDialogProc(IDC_LICENSE, "LicenseProc", &LicenseProc);
+[[maybe_unused]] const bool kRegistered =
+    RegisterDialogProc(IDC_LICENSE, "LicenseProc", &LicenseProc, kLicenseItems);

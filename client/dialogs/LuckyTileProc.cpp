@@ -111,4 +111,5 @@ GUIRESULT LuckyTileProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GU
     return DialogFrame("LuckyTileProc", &Handle, dialog, message, wParam, lParam);
 }
 
-[[maybe_unused]] const bool kRegistered = RegisterDialogProc(IDC_LUCKY_TILE, "LuckyTileProc", &LuckyTileProc);
+[[maybe_unused]] const bool kRegistered =
+    RegisterDialogProc(IDC_LUCKY_TILE, "LuckyTileProc", &LuckyTileProc, kLuckyTileItems);

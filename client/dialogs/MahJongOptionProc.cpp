@@ -316,4 +316,4 @@ GUIRESULT MahJongOptionProc(CGObject* dialog, unsigned message, GUIWPARAM wParam
 }
 
 [[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_MAHJONG_OPTION, "MahJongOptionProc", &MahJongOptionProc);
+    RegisterDialogProc(IDC_MAHJONG_OPTION, "MahJongOptionProc", &MahJongOptionProc, kMahJongOptionItems);

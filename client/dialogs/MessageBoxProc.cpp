@@ -55,4 +55,4 @@ GUIRESULT MessageBoxProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, G
 }
 
 [[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_MESSAGE_BOX, "MessageBoxProc", &MessageBoxProc);
+    RegisterDialogProc(IDC_MESSAGE_BOX, "MessageBoxProc", &MessageBoxProc, kMessageBoxItems);

@@ -331,4 +331,4 @@ GUIRESULT MoneyResultProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, 
 }
 
 [[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_MONEY_RESULT, "MoneyResultProc", &MoneyResultProc);
+    RegisterDialogProc(IDC_MONEY_RESULT, "MoneyResultProc", &MoneyResultProc, kMoneyResultItems);

@@ -143,4 +143,5 @@ GUIRESULT OptionProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILP
     return DialogFrame("OptionProc", &Handle, dialog, message, wParam, lParam);
 }
 
-[[maybe_unused]] const bool kRegistered = RegisterDialogProc(IDC_OPTION, "OptionProc", &OptionProc);
+[[maybe_unused]] const bool kRegistered =
+    RegisterDialogProc(IDC_OPTION, "OptionProc", &OptionProc, kOptionItems);

@@ -407,13 +407,14 @@ GUIRESULT PersonalInfoPredecessorProc(CGObject* panel, unsigned message, GUIWPAR
 namespace {
 
 [[maybe_unused]] const bool kRegistered[4] = {
-    RegisterDialogProc(IDC_PERSONAL_INFO_MY_OWN, "PersonalInfoMyOwnProc", &PersonalInfoMyOwnProc),
+    RegisterDialogProc(IDC_PERSONAL_INFO_MY_OWN, "PersonalInfoMyOwnProc", &PersonalInfoMyOwnProc,
+                       kPersonalInfoItems),
     RegisterDialogProc(IDC_PERSONAL_INFO_IMMEDIATE_SUCCESSOR, "PersonalInfoImmediateSuccessorProc",
-                       &PersonalInfoImmediateSuccessorProc),
+                       &PersonalInfoImmediateSuccessorProc, kPersonalInfoItems),
     RegisterDialogProc(IDC_PERSONAL_INFO_OPPOSITION, "PersonalInfoOppositionProc",
-                       &PersonalInfoOppositionProc),
+                       &PersonalInfoOppositionProc, kPersonalInfoItems),
     RegisterDialogProc(IDC_PERSONAL_INFO_PREDECESSOR, "PersonalInfoPredecessorProc",
-                       &PersonalInfoPredecessorProc),
+                       &PersonalInfoPredecessorProc, kPersonalInfoItems),
 };
 
 } // namespace

@@ -173,4 +173,4 @@ GUIRESULT PersonalRecordProc(CGObject* dialog, unsigned message, GUIWPARAM wPara
 }
 
 [[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_PERSONAL_RECORD, "PersonalRecordProc", &PersonalRecordProc);
+    RegisterDialogProc(IDC_PERSONAL_RECORD, "PersonalRecordProc", &PersonalRecordProc, kPersonalRecordItems);

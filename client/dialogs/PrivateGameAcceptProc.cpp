@@ -231,5 +231,5 @@ GUIRESULT PrivateGameAcceptProc(CGObject* dialog, unsigned message, GUIWPARAM wP
     return DialogFrame("PrivateGameAcceptProc", &Handle, dialog, message, wParam, lParam);
 }
 
-[[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_PRIVATE_GAME_ACCEPT, "PrivateGameAcceptProc", &PrivateGameAcceptProc);
+[[maybe_unused]] const bool kRegistered = RegisterDialogProc(IDC_PRIVATE_GAME_ACCEPT, "PrivateGameAcceptProc",
+                                                             &PrivateGameAcceptProc, kPrivateGameAcceptItems);

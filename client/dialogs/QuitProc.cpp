@@ -104,4 +104,4 @@ GUIRESULT QuitProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPAR
     return DialogFrame("QuitProc", &Handle, dialog, message, wParam, lParam);
 }
 
-[[maybe_unused]] const bool kRegistered = RegisterDialogProc(IDC_QUIT, "QuitProc", &QuitProc);
+[[maybe_unused]] const bool kRegistered = RegisterDialogProc(IDC_QUIT, "QuitProc", &QuitProc, kQuitItems);

@@ -61,4 +61,5 @@ GUIRESULT RiseStakeProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GU
     return DialogFrame("RiseStakeProc", &Handle, dialog, message, wParam, lParam);
 }
 
-[[maybe_unused]] const bool kRegistered = RegisterDialogProc(IDC_RISE_STAKE, "RiseStakeProc", &RiseStakeProc);
+[[maybe_unused]] const bool kRegistered =
+    RegisterDialogProc(IDC_RISE_STAKE, "RiseStakeProc", &RiseStakeProc, kRiseStakeItems);

@@ -377,4 +377,4 @@ GUIRESULT ScoreDetailProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, 
 }
 
 [[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_SCORE_DETAIL, "ScoreDetailProc", &ScoreDetailProc);
+    RegisterDialogProc(IDC_SCORE_DETAIL, "ScoreDetailProc", &ScoreDetailProc, kScoreDetailItems);

@@ -281,5 +281,5 @@ GUIRESULT ShufflePrivateHandProc(CGObject* dialog, unsigned message, GUIWPARAM w
     return DialogFrame("ShufflePrivateHandProc", &Handle, dialog, message, wParam, lParam);
 }
 
-[[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_SHUFFLE_PRIVATE_HAND, "ShufflePrivateHandProc", &ShufflePrivateHandProc);
+[[maybe_unused]] const bool kRegistered = RegisterDialogProc(
+    IDC_SHUFFLE_PRIVATE_HAND, "ShufflePrivateHandProc", &ShufflePrivateHandProc, kShufflePrivateHandItems);

@@ -125,4 +125,5 @@ GUIRESULT SpeechProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILP
     return DialogFrame("SpeechProc", &Handle, dialog, message, wParam, lParam);
 }
 
-[[maybe_unused]] const bool kRegistered = RegisterDialogProc(IDC_SPEECH, "SpeechProc", &SpeechProc);
+[[maybe_unused]] const bool kRegistered =
+    RegisterDialogProc(IDC_SPEECH, "SpeechProc", &SpeechProc, kSpeechItems);

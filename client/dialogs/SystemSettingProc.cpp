@@ -90,4 +90,4 @@ GUIRESULT SystemSettingProc(CGObject* dialog, unsigned message, GUIWPARAM wParam
 }
 
 [[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_SYSTEM_SETTING, "SystemSettingProc", &SystemSettingProc);
+    RegisterDialogProc(IDC_SYSTEM_SETTING, "SystemSettingProc", &SystemSettingProc, kSystemSettingItems);

@@ -172,4 +172,5 @@ GUIRESULT TemperProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILP
     return DialogFrame("TemperProc", &Handle, dialog, message, wParam, lParam);
 }
 
-[[maybe_unused]] const bool kRegistered = RegisterDialogProc(IDC_TEMPER, "TemperProc", &TemperProc);
+[[maybe_unused]] const bool kRegistered =
+    RegisterDialogProc(IDC_TEMPER, "TemperProc", &TemperProc, kTemperItems);

@@ -241,4 +241,5 @@ GUIRESULT UserListProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUI
     return DialogFrame("UserListProc", &Handle, dialog, message, wParam, lParam);
 }
 
-[[maybe_unused]] const bool kRegistered = RegisterDialogProc(IDC_USER_LIST, "UserListProc", &UserListProc);
+[[maybe_unused]] const bool kRegistered =
+    RegisterDialogProc(IDC_USER_LIST, "UserListProc", &UserListProc, kUserListItems);

@@ -96,4 +96,4 @@ GUIRESULT WaitAcceptProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, G
 }
 
 [[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_WAIT_ACCEPT, "WaitAcceptProc", &WaitAcceptProc);
+    RegisterDialogProc(IDC_WAIT_ACCEPT, "WaitAcceptProc", &WaitAcceptProc, kWaitAcceptItems);

@@ -37,4 +37,5 @@ GUIRESULT WaitJoinProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUI
     return DialogFrame("WaitJoinProc", &Handle, dialog, message, wParam, lParam);
 }
 
-[[maybe_unused]] const bool kRegistered = RegisterDialogProc(IDC_WAIT_JOIN, "WaitJoinProc", &WaitJoinProc);
+[[maybe_unused]] const bool kRegistered =
+    RegisterDialogProc(IDC_WAIT_JOIN, "WaitJoinProc", &WaitJoinProc, kWaitJoinItems);

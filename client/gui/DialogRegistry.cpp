@@ -1,6 +1,7 @@
 #include "DialogRegistry.h"
 
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -13,8 +14,8 @@ std::map<int, DialogProcEntry>& Table() {
 
 } // namespace
 
-bool RegisterDialogProc(int id, const char* name, GUIPROC proc) {
-    Table()[id] = DialogProcEntry{id, name ? name : "", proc};
+bool RegisterDialogProc(int id, const char* name, GUIPROC proc, std::vector<int> items) {
+    Table()[id] = DialogProcEntry{id, name ? name : "", proc, std::move(items)};
     return true;
 }
 

@@ -7,37 +7,15 @@
 #include <regex>
 
 #include "CGDialog.h"
-#include "CycleResultIds.h"
 #include "DialogIds.h"
-#include "EffectSpeechIds.h"
+#include "DialogRegistry.h"
 #include "DlgTestButtons.h"
 #include "DlgTestInputs.h"
 #include "DlgTestViewer.h"
-#include "GameSettingInfoIds.h"
-#include "GameSettingIds.h"
-#include "RiseStakeIds.h"
 #include "BuyTokenIds.h"
-#include "ShufflePrivateHandIds.h"
-#include "LuckyTileIds.h"
-#include "MessageBoxIds.h"
-#include "QuitIds.h"
-#include "CurtainIds.h"
-#include "LicenseIds.h"
 #include "HostBridge.h"
-#include "MahJongOptionIds.h"
-#include "MoneyResultIds.h"
-#include "ScoreDetailIds.h"
-#include "OptionIds.h"
-#include "PersonalInfoIds.h"
-#include "PrivateGameAcceptIds.h"
-#include "UserListIds.h"
-#include "PersonalRecordIds.h"
 #include "RealScripts.h"
-#include "SystemSettingIds.h"
-#include "TemperIds.h"
 #include "TestEnv.h"
-#include "WaitAcceptIds.h"
-#include "WaitJoinIds.h"
 
 using namespace widget_test;
 
@@ -149,43 +127,20 @@ TEST_F(ShippedDialogs, CatchesABrokenDialogInATree) {
 TEST_F(ShippedDialogs, TheIdHeadersMatchTheScripts) {
     UseFolder(std::filesystem::path(TILEHALL_RUN_DIR) / "table");
     auto list = [](const auto& items) { return std::vector<int>(std::begin(items), std::end(items)); };
-    const std::vector<std::pair<int, std::vector<int>>> headers = {
+    // The registered dialogs with the items they registered, and those no registration
+    // holds: the toolkit's test dialogs and the confirmation the buy offer opens itself.
+    std::vector<std::pair<int, std::vector<int>>> headers = {
         {IDD_TEST_BUTTONS, list(kDlgTestButtonsItems)},
         {IDD_TEST_INPUTS, list(kDlgTestInputsItems)},
         {IDD_TEST_VIEWER, list(kDlgTestViewerItems)},
-        {IDC_OPTION, list(kOptionItems)},
-        {IDC_MAHJONG_OPTION, list(kMahJongOptionItems)},
-        {IDC_MONEY_RESULT, list(kMoneyResultItems)},
-        {IDC_GAME_SETTING, list(kGameSettingItems)},
-        {IDC_SCORE_DETAIL, list(kScoreDetailItems)},
-        {IDC_CYCLE_RESULT, list(kCycleResultItems)},
-        {IDC_CYCLE_RESULT_GUILD, list(kCycleResultGuildItems)},
-        {IDC_PRIVATE_GAME_ACCEPT, list(kPrivateGameAcceptItems)},
-        {IDC_WAIT_ACCEPT, list(kWaitAcceptItems)},
-        {IDC_USER_LIST, list(kUserListItems)},
-        {IDC_PERSONAL_RECORD, list(kPersonalRecordItems)},
-        {IDC_GAME_SETTING_INFO, list(kGameSettingInfoItems)},
-        {IDC_RISE_STAKE, list(kRiseStakeItems)},
-        {IDC_BUY_TOKEN, list(kBuyTokenItems)},
         {IDC_BUY_TOKEN_CONFIRM, list(kBuyTokenConfirmItems)},
-        {IDC_BUY_FAIL, list(kBuyFailItems)},
-        {IDC_SHUFFLE_PRIVATE_HAND, list(kShufflePrivateHandItems)},
-        {IDC_QUIT, list(kQuitItems)},
-        {IDC_MESSAGE_BOX, list(kMessageBoxItems)},
-        {IDC_LUCKY_TILE, list(kLuckyTileItems)},
-        {IDC_SYSTEM_SETTING, list(kSystemSettingItems)},
-        {IDC_TEMPER, list(kTemperItems)},
-        {IDC_EFFECT_LIST, list(kEffectListItems)},
-        {IDC_SPEECH, list(kSpeechItems)},
-        {IDC_WAIT_JOIN, list(kWaitJoinItems)},
-        {IDC_LICENSE, list(kLicenseItems)},
-        {IDC_CURTAIN, list(kCurtainItems)},
-        {IDC_COLORED_RIBBON, list(kColoredRibbonItems)},
-        {IDC_PERSONAL_INFO_PREDECESSOR, list(kPersonalInfoItems)},
-        {IDC_PERSONAL_INFO_OPPOSITION, list(kPersonalInfoItems)},
-        {IDC_PERSONAL_INFO_IMMEDIATE_SUCCESSOR, list(kPersonalInfoItems)},
-        {IDC_PERSONAL_INFO_MY_OWN, list(kPersonalInfoItems)},
     };
+    const std::vector<DialogProcEntry> registered = RegisteredDialogProcs();
+    EXPECT_FALSE(registered.empty()) << "the table's dialogs are registered in this program";
+    for (const DialogProcEntry& entry : registered) {
+        EXPECT_FALSE(entry.vItems.empty()) << entry.szName << " registered no items";
+        headers.emplace_back(entry.nId, entry.vItems);
+    }
     const auto shipped = Dialogs();
     auto ships = [&](int dialog) {
         return std::any_of(shipped.begin(), shipped.end(), [&](const auto& d) { return d.first == dialog; });
