@@ -8,8 +8,9 @@ namespace {
 uint64_t g_sceneVersion = 1;
 std::vector<GuiArea> g_areas;
 
+// Overlapping or side by side (a row of tiles): one area.
 bool Overlap(const GuiArea& a, const GuiArea& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 } // namespace
 

@@ -18,5 +18,5 @@ struct GuiArea {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
 void guiAreaChanged(const GuiArea& area);
-// The areas changed since the last take, overlapping ones joined.
+// The areas changed since the last take, overlapping and touching ones joined.
 std::vector<GuiArea> guiTakeChangedAreas();

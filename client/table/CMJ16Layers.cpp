@@ -6,6 +6,7 @@
 #include "IServiceClient.h"
 #include "LayerTable.h"
 #include "SceneChanges.h"
+#include "ScreenBuffer.h"
 
 namespace {
 
@@ -17,6 +18,19 @@ bool WholeFramesOnly() {
         return value && std::strcmp(value, "1") == 0;
     }();
     return whole;
+}
+
+// Each area walks every layer again: past a few, or past half the screen, one whole
+// draw costs less.
+constexpr size_t kMostAreaWalks = 6;
+
+bool CheaperWhole(const std::vector<GuiArea>& areas, const ScreenBuffer* screen) {
+    if (areas.size() > kMostAreaWalks)
+        return true;
+    long long covered = 0;
+    for (const GuiArea& a : areas)
+        covered += static_cast<long long>(a.right - a.left) * (a.bottom - a.top);
+    return screen && covered * 2 > static_cast<long long>(screen->width) * screen->height;
 }
 
 } // namespace
@@ -37,7 +51,7 @@ int CMJ16::DrawLayers() {
     const uint64_t version = guiSceneVersion();
     const std::vector<GuiArea> areas = guiTakeChangedAreas();
     if (m_pScreenBuffer && m_pScreenBuffer == m_pDrawnScreenBuffer && version == m_uDrawnSceneVersion &&
-        (areas.empty() || !WholeFramesOnly())) {
+        (areas.empty() || (!WholeFramesOnly() && !CheaperWhole(areas, m_pScreenBuffer)))) {
         DrawLayerAreas(m_pScreenBuffer, areas);
         return 0;
     }

@@ -462,8 +462,13 @@ TEST_F(FrameCycle, AChangeInItsPlaceAloneDrawsTheSceneAgainWithinThatPlace) {
     EXPECT_EQ(frame(), (Draws{"A@100,50,140,80", "B@100,50,140,80", "C@100,50,140,80"}));
     EXPECT_EQ(screen->clipRight, INT_MAX) << "the clip is given back";
     panel->GetChild(0)->ChangedInPlace();
-    back->ChangedInPlace(); // the whole screen holds the child's place: one area
-    EXPECT_EQ(frame(), (Draws{"A@0,0,800,600", "B@0,0,800,600", "C@0,0,800,600"}));
+    panel->ChangedInPlace(); // the panel holds its child's place: one area
+    EXPECT_EQ(frame(), (Draws{"A@100,50,140,80", "B@100,50,140,80", "C@100,50,140,80"}));
+    back->ChangedInPlace();
+    EXPECT_EQ(frame(), (Draws{"A", "B", "C"})) << "past half the screen one whole draw costs less";
+    for (int i = 0; i < 7; ++i)
+        guiAreaChanged({10 * i, 500, 10 * i + 5, 505});
+    EXPECT_EQ(frame(), (Draws{"A", "B", "C"})) << "and so it does past six places";
     hidden->ChangedInPlace();
     EXPECT_EQ(frame(), Draws{}) << "a hidden object is not drawn";
     panel->ChangedInPlace();
