@@ -123,22 +123,8 @@ bool ShowAvatar(CGObject* dialog, CMJ16* table) {
         PICTURE& layer = winner->vAvatarLayer[i];
         if (!IsValidHandle(layer.hGraphic) || !ShownLayer(i))
             continue;
-        auto* animation = static_cast<CGAnimation*>(static_cast<CGObject*>(CreateObject(OBJ_ANIMATION)));
-        if (!animation) {
+        if (!AttachAvatarLayer(viewer, layer, i, layer.nX - x0, layer.nY - y0))
             ClientLogPrintf("Memory allocate fail!");
-            continue;
-        }
-        AddReference(layer.hGraphic);
-        animation->SetGraphic(layer.hGraphic);
-        animation->SetID(i);
-        animation->SetText("Avatar layer");
-        animation->SetPosition(layer.nX - x0, layer.nY - y0, 0);
-        animation->SetWidth(layer.nWidth);
-        animation->SetHeight(layer.nHeight);
-        animation->SetFrameCount(layer.nFrameCount > 0 ? layer.nFrameCount : 1);
-        animation->SetInterval(1);
-        animation->Show(1);
-        viewer->Attach(animation);
     }
     guiSetTimer(dialog, MONEY_RESULT_AVATAR_TIMER, static_cast<uint32_t>(AvatarPauseMs(DialogRandom())),
                 nullptr);

@@ -66,26 +66,6 @@ void ClearViewer(CGObject* dialog) {
         DeleteGraphicObject(object);
 }
 
-// An object of the picture on the viewer, with its own reference to the picture's
-// graphic; false when it cannot be made.
-bool AttachPicture(CGViewer* viewer, const PICTURE& picture, int id, int x, int y) {
-    auto* animation = static_cast<CGAnimation*>(static_cast<CGObject*>(CreateObject(OBJ_ANIMATION)));
-    if (!animation)
-        return false;
-    AddReference(picture.hGraphic);
-    animation->SetGraphic(picture.hGraphic);
-    animation->SetText("Avatar layer");
-    animation->SetID(id);
-    animation->SetPosition(x, y, 0);
-    animation->SetWidth(picture.nWidth);
-    animation->SetHeight(picture.nHeight);
-    animation->SetFrameCount(picture.nFrameCount > 0 ? picture.nFrameCount : 1);
-    animation->SetInterval(1);
-    animation->Show(1);
-    viewer->Attach(animation);
-    return true;
-}
-
 void ShowAvatar(CGObject* dialog, CMJ16* table, USER& user, CGViewer* viewer) {
     int x0 = 0, y0 = 0;
     if (IServiceClient* service = table->GetServiceClientInterface())
@@ -95,7 +75,7 @@ void ShowAvatar(CGObject* dialog, CMJ16* table, USER& user, CGViewer* viewer) {
         const PICTURE& layer = user.vAvatarLayer[n];
         if (!IsValidHandle(layer.hGraphic))
             continue;
-        if (!AttachPicture(viewer, layer, n, layer.nX - x0, layer.nY - y0))
+        if (!AttachAvatarLayer(viewer, layer, n, layer.nX - x0, layer.nY - y0))
             ClientLogPrintf("Memory allocate fail!");
     }
     RestartTimer(dialog, PERSONAL_RECORD_AVATAR_TIMER, AvatarPauseMs(DialogRandom()));
@@ -118,7 +98,8 @@ void ShowPicture(CGObject* dialog) {
     const PICTURE& picture = photo ? user->picPhoto : user->picCharacter;
     if (!IsValidHandle(picture.hGraphic))
         return;
-    if (!AttachPicture(viewer, picture, photo ? kPicturePhoto : user->nPictureKind, picture.nX, picture.nY))
+    if (!AttachAvatarLayer(viewer, picture, photo ? kPicturePhoto : user->nPictureKind, picture.nX,
+                           picture.nY))
         throw SysError("Memory allocate fail!");
 }
 

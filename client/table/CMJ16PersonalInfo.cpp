@@ -153,26 +153,6 @@ void GiveGraphic(CGObject* item, Handle__ held) {
         ReleaseHandle(old);
 }
 
-// One animation object sharing a user's picture, placed in the avatar viewer.
-CGObject* NewAvatarLayer(CGViewer* viewer, const PICTURE& picture, int id, int x, int y) {
-    auto* layer = static_cast<CGAnimation*>(static_cast<CGObject*>(CreateObject(OBJ_ANIMATION)));
-    if (!layer)
-        return nullptr;
-    AddReference(picture.hGraphic);
-    layer->SetGraphic(picture.hGraphic);
-    layer->SetParent(viewer);
-    layer->SetText("Avatar layer");
-    layer->SetID(id);
-    layer->SetPosition(x, y, 0);
-    layer->SetWidth(picture.nWidth);
-    layer->SetHeight(picture.nHeight);
-    layer->SetFrameCount(std::max(1, picture.nFrameCount));
-    layer->SetInterval(1);
-    layer->Show(1);
-    viewer->Attach(layer);
-    return layer;
-}
-
 } // namespace
 
 int CMJ16::LoadPersonalInformation() {
@@ -273,13 +253,14 @@ void CMJ16::UpdatePersonalAvatar(int seat) {
             const PICTURE& picture = user->vAvatarLayer[n];
             if (!IsValidHandle(picture.hGraphic))
                 continue;
-            if (!NewAvatarLayer(viewer, picture, n, picture.nX - x0, picture.nY - y0))
+            if (!AttachAvatarLayer(viewer, picture, n, picture.nX - x0, picture.nY - y0))
                 ClientLogPrintf("Memory allocate fail!");
         }
     } else if (viewer) {
         const PICTURE& picture = kind == 2 ? user->picPhoto : user->picCharacter;
         const int id = kind == 2 ? 2 : user->nPictureKind;
-        if (IsValidHandle(picture.hGraphic) && !NewAvatarLayer(viewer, picture, id, picture.nX, picture.nY))
+        if (IsValidHandle(picture.hGraphic) &&
+            !AttachAvatarLayer(viewer, picture, id, picture.nX, picture.nY))
             throw SysError("Memory allocate fail!");
     }
     m_nPersonalInfoItem[seat][W_AVATAR] = 1;

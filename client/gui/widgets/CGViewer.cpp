@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include "CGAnimation.h"
 #include "CatchLog.h"
 #include "DialogItemBuilders.h"
 #include "GuiObjectLinks.h"
 #include "GuiPictures.h"
+#include "HandleTable.h"
 #include "IServiceClient.h"
 #include "ObjectKindRegistry.h"
+#include "ObjectFactory.h"
 #include "ObjectKinds.h"
+#include "USER.h"
 
 namespace {
 
@@ -39,6 +43,8 @@ int CGViewer::Attach(CGObject* object) {
         [&] {
             if (!object)
                 return 0;
+            if (!object->GetParent())
+                object->SetParent(this);
             m_vAttached.push_back(object);
             return 1;
         },
@@ -98,4 +104,24 @@ CGObject* CreateViewer(RCItemNode* item, CGObject* parent) {
         guard.Get()->OnInit();
         return guard.Release();
     });
+}
+
+CGObject* AttachAvatarLayer(CGViewer* viewer, const PICTURE& picture, int id, int x, int y) {
+    if (!viewer)
+        return nullptr;
+    auto* layer = static_cast<CGAnimation*>(static_cast<CGObject*>(CreateObject(OBJ_ANIMATION)));
+    if (!layer)
+        return nullptr;
+    AddReference(picture.hGraphic);
+    layer->SetGraphic(picture.hGraphic);
+    layer->SetText("Avatar layer");
+    layer->SetID(id);
+    layer->SetPosition(x, y, 0);
+    layer->SetWidth(picture.nWidth);
+    layer->SetHeight(picture.nHeight);
+    layer->SetFrameCount(std::max(1, picture.nFrameCount));
+    layer->SetInterval(1);
+    layer->Show(1);
+    viewer->Attach(layer);
+    return layer;
 }

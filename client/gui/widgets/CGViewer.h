@@ -13,6 +13,8 @@ public:
     int Blt(ScreenBuffer* surface, int dstX, int dstY, int srcX, int srcY, int width, int height,
             uint8_t alpha, uint8_t flags) override;
 
+    // An object without a parent takes the viewer as its parent: it is drawn at the
+    // viewer's place, and its changes count there.
     int Attach(CGObject* object);
     void DetachAll() { m_vAttached.clear(); }
     int GetCount() const { return static_cast<int>(m_vAttached.size()); }
@@ -29,3 +31,10 @@ private:
 // The widget of a script item of its type, registered with the dialog builder.
 struct RCItemNode;
 CGObject* CreateViewer(RCItemNode* item, CGObject* parent);
+
+// One layer of an avatar on the viewer: an animation object with its own reference to
+// the picture's graphic, id `id`, the text "Avatar layer", at (x, y) in the viewer with
+// the picture's size and frames (at least one), interval 1, shown and attached; null
+// when it cannot be made.
+struct PICTURE;
+CGObject* AttachAvatarLayer(CGViewer* viewer, const PICTURE& picture, int id, int x, int y);

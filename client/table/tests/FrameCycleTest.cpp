@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CGAnimation.h"
+#include "CGViewer.h"
 #include "CPackage.h"
 #include "CTask.h"
 #include "GuiFocus.h"
@@ -518,6 +519,33 @@ TEST_F(FrameCycle, AnAnimationsNextFrameCountsAsItsPlace) {
         }
     }
     delete animation;
+}
+
+// A viewer draws what is attached to it at its own place, so that is where an attached
+// animation's next frame counts.
+TEST_F(FrameCycle, AnAnimationOnAViewerCountsItsFrameAtTheViewersPlace) {
+    auto* viewer = static_cast<CGViewer*>(CreateObject(OBJ_VIEWER));
+    auto* animation = static_cast<CGAnimation*>(CreateObject(OBJ_ANIMATION));
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_NE(animation, nullptr);
+    viewer->SetPosition(200, 100, 0);
+    viewer->Show(1);
+    animation->SetFrameCount(2);
+    animation->SetPosition(5, 6, 0);
+    animation->SetWidth(10);
+    animation->SetHeight(12);
+    animation->Show(1);
+    viewer->Attach(animation);
+    guiTakeChangedAreas();
+    animation->SetFrame(1);
+    const std::vector<GuiArea> areas = guiTakeChangedAreas();
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_EQ(areas[0].left, 205);
+    EXPECT_EQ(areas[0].top, 106);
+    EXPECT_EQ(areas[0].right, 215);
+    EXPECT_EQ(areas[0].bottom, 118);
+    delete animation;
+    delete viewer;
 }
 
 } // namespace
