@@ -128,6 +128,7 @@ public:
     // Its procedure's timer handling counts each change it makes through the counting
     // setters (the table root's), so a timer message alone counts no change.
     void SetTimerChangesCounted(bool counted) { m_bTimerChangesCounted = counted; }
+    bool DrawsInPlace() const { return m_bDrawsInPlace; }
     bool TimerChangesCounted() const { return m_bTimerChangesCounted; }
 
 protected:

@@ -172,17 +172,48 @@ void DrawLayerObjects(ScreenBuffer* screen) {
     }
 }
 
-void DrawLayerAreas(ScreenBuffer* screen, const std::vector<GuiArea>& areas) {
-    if (!screen)
+namespace {
+
+// The subtree again within each area, in the order a whole draw takes: an object whose
+// pictures stay in its rectangle is left out of the areas it does not reach.
+void DrawObjectTreeInAreas(ScreenBuffer* screen, CGObject* object, const std::vector<GuiArea>& areas,
+                           const ScreenBuffer& whole) {
+    if (!object || object->IsVisible() != 1)
         return;
-    const ScreenBuffer whole = *screen;
+    int x = 0;
+    int y = 0;
+    for (CGObject* o = object; o; o = o->GetParent()) {
+        x += o->GetX();
+        y += o->GetY();
+    }
+    const int w = object->GetWidth(), h = object->GetHeight();
     for (const GuiArea& area : areas) {
+        if (object->DrawsInPlace() &&
+            (x >= area.right || area.left >= x + w || y >= area.bottom || area.top >= y + h))
+            continue;
         screen->clipLeft = std::max(whole.clipLeft, area.left);
         screen->clipTop = std::max(whole.clipTop, area.top);
         screen->clipRight = std::min(whole.clipRight, area.right);
         screen->clipBottom = std::min(whole.clipBottom, area.bottom);
-        if (screen->clipLeft < screen->clipRight && screen->clipTop < screen->clipBottom)
-            DrawLayerObjects(screen);
+        object->Blt(screen, x, y, 0, 0, w, h, object->GetAlpha(), object->GetMirror() != 0 ? 1 : 0);
+    }
+    int count = object->GetChildCount();
+    for (int i = 0; i < count && i < object->GetChildCount(); ++i)
+        DrawObjectTreeInAreas(screen, object->GetChild(i), areas, whole);
+}
+
+} // namespace
+
+void DrawLayerAreas(ScreenBuffer* screen, const std::vector<GuiArea>& areas) {
+    if (!screen || areas.empty())
+        return;
+    const ScreenBuffer whole = *screen;
+    for (int layer = 0; layer < LAYER_COUNT; ++layer) {
+        for (int list = 0; list < LAYER_LIST_COUNT; ++list) {
+            const auto& objects = LayerList(layer, list);
+            for (size_t i = 0; i < objects.size(); ++i)
+                DrawObjectTreeInAreas(screen, objects[i], areas, whole);
+        }
     }
     screen->clipLeft = whole.clipLeft;
     screen->clipTop = whole.clipTop;

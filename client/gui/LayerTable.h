@@ -38,6 +38,6 @@ void DrawObjectTree(ScreenBuffer* screen, CGObject* object);
 // Draws every layer's lists in order, bottom layer first. An object's Blt may
 // change the lists, so each is walked by index against its live size.
 void DrawLayerObjects(ScreenBuffer* screen);
-// The same within each area alone (the screen's clip narrowed to it): what a whole
-// draw would leave there, the rest of the screen untouched.
+// The same within each area alone (the screen's clip narrowed to it, the areas apart):
+// what a whole draw would leave there, the rest of the screen untouched.
 void DrawLayerAreas(ScreenBuffer* screen, const std::vector<GuiArea>& areas);

@@ -122,6 +122,11 @@ TEST_F(StillFrame, AStillFrameDrawsNothingAndAChangedOneIsAWholeRedraw) {
         {"moved in its plane",
          [&] { animation->SetPosition(animation->GetX() + 7, animation->GetY() + 4, animation->GetZ()); },
          true},
+        {"two tiles apart moved at once",
+         [&] {
+             tile->SetPosition(tile->GetX() + 4, tile->GetY() + 2, tile->GetZ());
+             other->SetPosition(other->GetX() - 6, other->GetY() + 1, other->GetZ());
+         }},
         {"a tile faded", [&] { other->SetAlpha(96); }},
         {"a tile mirrored", [&] { tile->SetMirror(1); }},
         {"a tile taken off its layer", [&] { RemoveFromLayer(1, tile); }},
