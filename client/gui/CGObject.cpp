@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "CatchLog.h"
+#include "GuiGeometry.h"
 #include "GuiObjectLinks.h"
 #include "HandleTable.h"
 #include "ObjectFactory.h"
@@ -27,17 +28,14 @@ CGObject::~CGObject() {
         ReleaseHandle(m_hGraphic);
 }
 
-void CGObject::ChangedInPlace() const {
+void CGObject::ChangedInPlace() {
     // Where the layers draw it: its own and its parents' offsets. Hidden, it is not drawn
     // at all (a parent's visibility counts only when the parent is on a layer itself).
     if (m_bVisible != 1)
         return;
     int x = 0;
     int y = 0;
-    for (const CGObject* o = this; o; o = o->GetParent()) {
-        x += o->GetX();
-        y += o->GetY();
-    }
+    guiClientToScreen(this, &x, &y);
     guiAreaChanged({x, y, x + m_nWidth, y + m_nHeight});
 }
 

@@ -83,7 +83,7 @@ public:
     int IsVisible() const { return m_bVisible; }
     // A change of this object's own picture that stays within its rectangle (an
     // animation's next frame): counted as that area of the screen.
-    void ChangedInPlace() const;
+    void ChangedInPlace();
     int IsEnabled() const { return m_bEnabled; }
     tFont SetFont(tFont font);
     tFont GetFont() const { return m_pFont; }

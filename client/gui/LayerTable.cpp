@@ -6,6 +6,7 @@
 #include "CGObject.h"
 #include "CatchLog.h"
 #include "ClientLog.h"
+#include "GuiGeometry.h"
 #include "GuiService.h"
 #include "SceneChanges.h"
 #include "ScreenBuffer.h"
@@ -151,10 +152,7 @@ void DrawObjectTree(ScreenBuffer* screen, CGObject* object) {
         return;
     int x = 0;
     int y = 0;
-    for (CGObject* o = object; o; o = o->GetParent()) {
-        x += o->GetX();
-        y += o->GetY();
-    }
+    guiClientToScreen(object, &x, &y);
     object->Blt(screen, x, y, 0, 0, object->GetWidth(), object->GetHeight(), object->GetAlpha(),
                 object->GetMirror() != 0 ? 1 : 0);
     int count = object->GetChildCount();
@@ -182,10 +180,7 @@ void DrawObjectTreeInAreas(ScreenBuffer* screen, CGObject* object, const std::ve
         return;
     int x = 0;
     int y = 0;
-    for (CGObject* o = object; o; o = o->GetParent()) {
-        x += o->GetX();
-        y += o->GetY();
-    }
+    guiClientToScreen(object, &x, &y);
     const int w = object->GetWidth(), h = object->GetHeight();
     for (const GuiArea& area : areas) {
         if (object->DrawsInPlace() &&
