@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xproto.h>
 #include <algorithm>
 #include <cstring>
 #include <atomic>
@@ -45,10 +46,19 @@ XErrorHandler g_previous = nullptr;
 // SDL's one connection, known from its first window; used on SDL's thread only.
 std::atomic<Display*> g_display{nullptr};
 
+bool anyLost() {
+    std::lock_guard lock(idMutex());
+    return !lost().empty();
+}
+
 // Called by Xlib on SDL's thread, inside whichever X call met the error.
 int onXError(Display* display, XErrorEvent* error) {
     // We never use a window we destroyed: another client destroyed this one.
     if ((error->error_code == BadWindow || error->error_code == BadDrawable) && noteLost(error->resourceid))
+        return 0;
+    // A GC made for a window already gone (SDL makes one for each new surface) was never
+    // made, so freeing it fails too.
+    if (error->error_code == BadGC && error->request_code == X_FreeGC && anyLost())
         return 0;
     return g_previous ? g_previous(display, error) : 0;
 }

@@ -92,6 +92,16 @@ TEST_F(OnX, AWindowDestroyedByAnotherClientIsClosedAsAQueuedClose) {
     XDestroyWindow(other, xid);
     XSync(other, False);
 
+    // A GC made for it now fails, and so does freeing it (SDL does both for a surface it
+    // makes anew): neither ends the process.
+    Display* own = XOpenDisplay(nullptr);
+    ASSERT_NE(own, nullptr);
+    GC gc = XCreateGC(own, xid, 0, nullptr);
+    XSync(own, False);
+    XFreeGC(own, gc);
+    XSync(own, False);
+    XCloseDisplay(own);
+
     // Drawn on meanwhile, as the host draws its frames: X's errors about it are no end.
     bool closed = false;
     for (auto end = Clock::now() + kGiveUp; !closed && Clock::now() < end;) {
