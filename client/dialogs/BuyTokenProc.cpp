@@ -24,7 +24,9 @@ namespace {
 
 // Set while an offer is open, so that one offer sends one end of the selection
 // however many ways it is ended.
-bool g_bOffered = false;
+struct BuyTokenState {
+    bool offered = false;
+};
 
 constexpr int kWithdrawn = 1;
 
@@ -50,7 +52,7 @@ GUIRESULT InitBuyToken(CGObject* dialog) {
     g_nTokenSelect = -1;
     g_nTokenChosen = -1;
     g_pBuyTokenConfirmDlg = nullptr;
-    g_bOffered = true;
+    DialogState<BuyTokenState>(dialog).offered = true;
     const int offered = OfferedChoices();
     for (int choice = 0; choice < BUY_TOKEN_CHOICES; ++choice)
         EnableItem(dialog, IDC_BUY_TOKEN_CHOICE0 + choice, choice < offered ? 1 : 0);
@@ -87,9 +89,10 @@ GUIRESULT EndBuyToken(CGObject* dialog) {
     if (g_pBuyTokenConfirmDlg)
         guiEndDialog(g_pBuyTokenConfirmDlg);
     g_pBuyTokenConfirmDlg = nullptr;
-    if (!g_bOffered)
+    BuyTokenState* state = FindDialogState<BuyTokenState>(dialog);
+    if (!state || !state->offered)
         return 0;
-    g_bOffered = false;
+    state->offered = false;
     CMJ16* table = TableOf(dialog);
     if (!table)
         return 0;

@@ -24,14 +24,21 @@ constexpr int kMatchMode = 3;
 constexpr int kChecked = 1;
 constexpr int kClear = 0;
 
-int g_nCountDown = 0;
+// The seconds before the result closes by itself.
+struct CycleResultState {
+    int countDown = 0;
+};
+
+int& CountDown(CGObject* dialog) {
+    return DialogState<CycleResultState>(dialog).countDown;
+}
 
 void SetCheck(CGObject* dialog, int id, int state) {
     guiSendDlgItemMessage(dialog, id, GUIM_CHECKBOX_SETCHECK, static_cast<GUIWPARAM>(state), 0);
 }
 
 void ShowCountDown(CGObject* dialog, CMJ16* table) {
-    SetItemText(dialog, IDC_CYCLE_RESULT_COUNTDOWN, table ? table->RCFormat(49, {g_nCountDown}) : "");
+    SetItemText(dialog, IDC_CYCLE_RESULT_COUNTDOWN, table ? table->RCFormat(49, {CountDown(dialog)}) : "");
 }
 
 std::string OutcomeText(CMJ16* table, int outcome) {
@@ -69,7 +76,7 @@ GUIRESULT InitDialog(CGObject* dialog, bool guild) {
         EnableItem(dialog, IDC_CYCLE_RESULT_LEAVE, 1);
         SetItemText(dialog, IDC_CYCLE_RESULT_PLAY_ON, table->RCText(346));
     }
-    StartCountDown(dialog, g_nCountDown, guild ? CYCLE_RESULT_GUILD_SECONDS : CYCLE_RESULT_SECONDS,
+    StartCountDown(dialog, CountDown(dialog), guild ? CYCLE_RESULT_GUILD_SECONDS : CYCLE_RESULT_SECONDS,
                    CYCLE_RESULT_COUNTDOWN_TIMER);
     ShowCountDown(dialog, table);
     return 1;
@@ -134,7 +141,7 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, bool guil
     case GUIM_TIMER:
         if (static_cast<int>(wParam) != CYCLE_RESULT_COUNTDOWN_TIMER)
             return 0;
-        if (CountDownRanOut(dialog, g_nCountDown, CYCLE_RESULT_COUNTDOWN_TIMER)) {
+        if (CountDownRanOut(dialog, CountDown(dialog), CYCLE_RESULT_COUNTDOWN_TIMER)) {
             guiEndDialog(dialog);
             return 0;
         }
@@ -157,10 +164,6 @@ GUIRESULT HandleGuild(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUIL
 }
 
 } // namespace
-
-int CycleResultCountDown() {
-    return g_nCountDown;
-}
 
 GUIRESULT CycleResultProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
     return DialogFrame("CycleResultProc", &HandlePlain, dialog, message, wParam, lParam);

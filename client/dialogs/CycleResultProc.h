@@ -11,6 +11,3 @@ GUIRESULT CycleResultGuildProc(CGObject* dialog, unsigned message, GUIWPARAM wPa
 inline constexpr int CYCLE_RESULT_COUNTDOWN_TIMER = 1001;
 inline constexpr int CYCLE_RESULT_SECONDS = 10;
 inline constexpr int CYCLE_RESULT_GUILD_SECONDS = 20;
-
-// Seconds left on the countdown of the showing that is open.
-int CycleResultCountDown();

@@ -17,6 +17,15 @@ GUIRESULT DialogFrame(const char* name, GUIPROC handle, CGObject* dialog, unsign
                       GUILPARAM lParam) {
     if (!dialog)
         return GUI_NOT_HANDLED;
+    // An ended dialog's record goes even when its handler throws.
+    struct DropStateAtEnd {
+        CGObject* dialog;
+        bool ending;
+        ~DropStateAtEnd() {
+            if (auto* box = ending ? dynamic_cast<CGDialog*>(dialog) : nullptr)
+                box->SetState(nullptr);
+        }
+    } drop{dialog, message == GUIM_ENDDIALOG};
     return CatchLog(
         ClientLogSink, [&] { return handle(dialog, message, wParam, lParam); }, "%s(%p, %d, %d, %d)", name,
         static_cast<void*>(dialog), static_cast<int>(message), static_cast<int>(wParam),

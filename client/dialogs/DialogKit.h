@@ -11,10 +11,13 @@
 //
 // No procedure catches by hand (scripts/lint refuses it): the frame writes the one
 // catch line of the client's catch-log rule and throws on.
+#include <memory>
 #include <string>
 
+#include "CGDialog.h"
 #include "DialogRegistry.h"
 #include "GuiMessage.h"
+#include "SysError.h"
 
 class CMJ16;
 
@@ -56,6 +59,35 @@ void HandOver(CGObject* dialog, int code = 0);
 // the time is up.
 void StartCountDown(CGObject* dialog, int& seconds, int from, int timerId);
 bool CountDownRanOut(CGObject* dialog, int& seconds, int timerId);
+
+// The record a dialog keeps while it is open, in place of file globals: made at its
+// first use (its init), dropped once the handler has seen GUIM_ENDDIALOG, so the next
+// opening starts from a new one. Only a CGDialog holds one, of one kind;
+// FindDialogState reads it without making it.
+namespace dialog_kit_detail {
+template <class State> struct Held final : CGDialogState { State state; };
+} // namespace dialog_kit_detail
+
+template <class State> State* FindDialogState(CGObject* dialog) {
+    auto* box = dynamic_cast<CGDialog*>(dialog);
+    auto* held = box ? dynamic_cast<dialog_kit_detail::Held<State>*>(box->GetState()) : nullptr;
+    return held ? &held->state : nullptr;
+}
+
+template <class State> State& DialogState(CGObject* dialog) {
+    if (State* state = FindDialogState<State>(dialog))
+        return *state;
+    auto* box = dynamic_cast<CGDialog*>(dialog);
+    if (!box)
+        throw SysError("Dialog state needs a dialog!");
+    // One record a dialog: another kind in its place is a fault, not a reset.
+    if (box->GetState())
+        throw SysError("Dialog state of another kind!");
+    auto made = std::make_unique<dialog_kit_detail::Held<State>>();
+    State& state = made->state;
+    box->SetState(std::move(made));
+    return state;
+}
 
 // The random numbers the dialogs draw (the lucky tile's face, the shuffle's faces, the
 // avatars' pauses and steps): the C library's rand, unless a test fixes them; null gives

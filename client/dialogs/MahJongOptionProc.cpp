@@ -22,7 +22,14 @@ struct KongSlot {
     int nKind = 0;
     int nChoice = CLAIM_PASS;
 };
-KongSlot g_KongSlot[QUADRUPLET_OPTION_CAPACITY];
+// The kongs the kong panel offers on this opening.
+struct ClaimState {
+    KongSlot kongs[QUADRUPLET_OPTION_CAPACITY];
+};
+
+KongSlot (&Kongs(CGObject* dialog))[QUADRUPLET_OPTION_CAPACITY] {
+    return DialogState<ClaimState>(dialog).kongs;
+}
 
 constexpr int kClaimButtons[] = {
     IDC_MAHJONG_OPTION_SEQUENCE,    IDC_MAHJONG_OPTION_TRIPLET,     IDC_MAHJONG_OPTION_QUADRUPLET,
@@ -163,15 +170,16 @@ void ChooseQuadruplet(CGObject* dialog) {
     }
     // Upgrades first, then the concealed ones, as many as the panel has slots.
     int used = 0;
-    for (KongSlot& slot : g_KongSlot)
+    KongSlot(&kongs)[QUADRUPLET_OPTION_CAPACITY] = Kongs(dialog);
+    for (KongSlot& slot : kongs)
         slot = KongSlot{0, CLAIM_PASS};
     for (int i = 0; i < upgrades && used < QUADRUPLET_OPTION_CAPACITY; ++i)
-        g_KongSlot[used++] = {g_nUpgradeOptionKind[i], CLAIM_UPGRADE};
+        kongs[used++] = {g_nUpgradeOptionKind[i], CLAIM_UPGRADE};
     for (int i = 0; i < concealed && used < QUADRUPLET_OPTION_CAPACITY; ++i)
-        g_KongSlot[used++] = {g_nConcealedOptionKind[i], CLAIM_CONCEALED_QUADRUPLET};
+        kongs[used++] = {g_nConcealedOptionKind[i], CLAIM_CONCEALED_QUADRUPLET};
     ShowItem(dialog, IDC_MAHJONG_OPTION_QUADRUPLET_FRAME, 1);
     ShowItem(dialog, IDC_MAHJONG_OPTION_QUADRUPLET_PANEL, 1);
-    g_nClaimChoice = g_KongSlot[0].nChoice;
+    g_nClaimChoice = kongs[0].nChoice;
     if (upgrades > 0)
         g_nClaimUpgradeKind = g_nUpgradeOptionKind[0];
     if (concealed > 0)
@@ -180,7 +188,7 @@ void ChooseQuadruplet(CGObject* dialog) {
         const int picture = IDC_MAHJONG_OPTION_QUADRUPLET1_TILE + 2 * k;
         const bool held = k < used;
         if (held)
-            ShowTile(dialog, picture, g_KongSlot[k].nKind);
+            ShowTile(dialog, picture, kongs[k].nKind);
         else
             ShowItem(dialog, picture, 0);
         ShowItem(dialog, picture + 1, held ? 1 : 0);
@@ -218,7 +226,7 @@ GUIRESULT Command(CGObject* dialog, GUIWPARAM wParam) {
     case IDC_MAHJONG_OPTION_QUADRUPLET2:
     case IDC_MAHJONG_OPTION_QUADRUPLET3:
     case IDC_MAHJONG_OPTION_QUADRUPLET4: {
-        const KongSlot& slot = g_KongSlot[(id - IDC_MAHJONG_OPTION_QUADRUPLET1) / 2];
+        const KongSlot& slot = Kongs(dialog)[(id - IDC_MAHJONG_OPTION_QUADRUPLET1) / 2];
         g_nClaimChoice = slot.nChoice;
         if (slot.nChoice == CLAIM_CONCEALED_QUADRUPLET)
             g_nClaimConcealedKind = slot.nKind;

@@ -36,10 +36,17 @@ constexpr int kDrawnFrame = 58;
 constexpr int kShownLayers[] = {15, 20, 30, 40, 45, 50, 55, 60, 61, 62, 65, 70, 75, 76};
 
 int g_nBonusPage = 0;
-int g_nCountDown = 0;
-int g_nOffset = 0;
-// Set while a showing is open, so that one ending sends one ready line.
-bool g_bOpen = false;
+struct MoneyResultState {
+    int countDown = 0;
+    // How far the dialog stands right of where it was built, for the winner's avatar.
+    int offset = 0;
+    // Set while a showing is open, so that one ending sends one ready line.
+    bool open = false;
+};
+
+MoneyResultState& State(CGObject* dialog) {
+    return DialogState<MoneyResultState>(dialog);
+}
 
 // The list holds what SC_BONUS wrote; a count beyond it pages nothing more.
 int BonusCount() {
@@ -77,7 +84,8 @@ std::string WindName(CMJ16* table, int wind) {
 }
 
 void SetCountDownText(CGObject* dialog, CMJ16* table) {
-    SetItemText(dialog, IDC_MONEY_RESULT_COUNTDOWN, table ? table->RCFormat(49, {g_nCountDown}) : "");
+    SetItemText(dialog, IDC_MONEY_RESULT_COUNTDOWN,
+                table ? table->RCFormat(49, {State(dialog).countDown}) : "");
 }
 
 CGViewer* AvatarViewer(CGObject* dialog) {
@@ -138,8 +146,9 @@ void MoveBy(CGObject* dialog, int dx) {
 
 GUIRESULT InitDialog(CGObject* dialog) {
     CMJ16* table = TableOf(dialog);
-    MoveBy(dialog, -g_nOffset);
-    g_nOffset = 0;
+    MoneyResultState& state = State(dialog);
+    MoveBy(dialog, -state.offset);
+    state.offset = 0;
     g_nBonusPage = 0;
     UpdateMoneyResultBonus(dialog);
     if (table) {
@@ -173,12 +182,12 @@ GUIRESULT InitDialog(CGObject* dialog) {
     ShowItem(dialog, IDC_MONEY_RESULT_AVATAR_FRAME, avatar ? 1 : 0);
     ShowItem(dialog, IDC_MONEY_RESULT_AVATAR, avatar ? 1 : 0);
     if (avatar) {
-        g_nOffset = kAvatarShift;
+        state.offset = kAvatarShift;
         MoveBy(dialog, kAvatarShift);
     }
-    StartCountDown(dialog, g_nCountDown, kCountdownSeconds, MONEY_RESULT_COUNTDOWN_TIMER);
+    StartCountDown(dialog, state.countDown, kCountdownSeconds, MONEY_RESULT_COUNTDOWN_TIMER);
     SetCountDownText(dialog, table);
-    g_bOpen = true;
+    state.open = true;
     return 1;
 }
 
@@ -210,7 +219,7 @@ GUIRESULT Command(CGObject* dialog, GUIWPARAM wParam) {
 GUIRESULT Timer(CGObject* dialog, int id) {
     CMJ16* table = TableOf(dialog);
     if (id == MONEY_RESULT_COUNTDOWN_TIMER) {
-        if (CountDownRanOut(dialog, g_nCountDown, MONEY_RESULT_COUNTDOWN_TIMER))
+        if (CountDownRanOut(dialog, State(dialog).countDown, MONEY_RESULT_COUNTDOWN_TIMER))
             guiEndDialog(dialog);
         SetCountDownText(dialog, table);
         return 0;
@@ -243,9 +252,15 @@ void EndDialog(CGObject* dialog) {
     guiKillTimer(dialog, MONEY_RESULT_COUNTDOWN_TIMER);
     guiKillTimer(dialog, MONEY_RESULT_AVATAR_TIMER);
     guiKillTimer(dialog, MONEY_RESULT_AVATAR_TIMER2);
-    if (!g_bOpen)
+    MoneyResultState* state = FindDialogState<MoneyResultState>(dialog);
+    if (!state)
         return;
-    g_bOpen = false;
+    // The next opening stands where the dialog was built.
+    MoveBy(dialog, -state->offset);
+    state->offset = 0;
+    if (!state->open)
+        return;
+    state->open = false;
     if (CMJ16* table = TableOf(dialog))
         table->NotifyServerReadyToNextPlay();
 }
@@ -308,8 +323,9 @@ int MoneyResultBonusPage() {
     return g_nBonusPage;
 }
 
-int MoneyResultOffset() {
-    return g_nOffset;
+int MoneyResultOffset(CGObject* dialog) {
+    const MoneyResultState* state = FindDialogState<MoneyResultState>(dialog);
+    return state ? state->offset : 0;
 }
 
 GUIRESULT MoneyResultProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {

@@ -12,7 +12,7 @@ void UpdateMoneyResultBonus(CGObject* dialog);
 // The first bonus entry the page shows, and the dialog's shift while the winner's
 // avatar shows (50, else 0).
 int MoneyResultBonusPage();
-int MoneyResultOffset();
+int MoneyResultOffset(CGObject* dialog);
 
 inline constexpr int MONEY_RESULT_COUNTDOWN_TIMER = 1001;
 inline constexpr int MONEY_RESULT_AVATAR_TIMER = 1024;

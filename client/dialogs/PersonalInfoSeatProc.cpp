@@ -49,8 +49,10 @@ constexpr int kEffectCount = 11;
 constexpr int kFirstToken = 2000;
 constexpr int kTokenCount = 3;
 
-// The tooltip's answer lives until the next request of the same seat.
-std::string g_strTip[4];
+// The tooltip's answer lives until the panel's next request.
+struct SeatPanelState {
+    std::string tip;
+};
 
 void RestartTimer(CGObject* panel, int id, uint32_t ms) {
     guiKillTimer(panel, id);
@@ -198,12 +200,12 @@ void LevelUp(CGObject* panel) {
         service->PlaySoundEffect(LEVEL_UP_SOUND);
 }
 
-GUIRESULT ToolTip(CMJ16* table, int seat, GUINOTIFY* notify) {
+GUIRESULT ToolTip(CGObject* asking, CMJ16* table, int seat, GUINOTIFY* notify) {
     if (!table)
         return GUI_NOT_HANDLED;
     CGObject* panel = table->QueryPlayer(seat)->pPersonalInfoDlg;
     const int tool = notify->nSenderId;
-    std::string& tip = g_strTip[seat];
+    std::string& tip = DialogState<SeatPanelState>(asking).tip;
     if (tool == IDC_TEXT_MONEY) {
         // The form the panel does not show.
         tip = table->PersonalMoneyLine(seat, g_bMoneyDisplayTotal == 1 ? 0 : 1);
@@ -304,7 +306,7 @@ GUIRESULT Notify(CGObject* panel, CMJ16* table, int seat, GUIWPARAM wParam, GUIN
         return GUI_NOT_HANDLED;
     const int sender = static_cast<int>(wParam);
     if (sender == 0 && notify->nCode == GUIN_TOOLTIP_NEEDTEXT)
-        return ToolTip(table, seat, notify);
+        return ToolTip(panel, table, seat, notify);
     if (sender == TABLE_ROOT_ID) {
         TableNotice(panel, table, seat, *notify);
     } else if (sender == IDC_ANIMATION_PANEL && notify->nCode == GUIN_ANIMATION_FRAMEEVENT) {

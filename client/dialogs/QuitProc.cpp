@@ -15,9 +15,15 @@
 
 namespace {
 
-// The panel whose home was read, and that home.
-const CGObject* g_pQuitHomeOf = nullptr;
-int g_nQuitHomeX = 0;
+// The x the panel opened at, read once while it is open.
+struct QuitState {
+    bool homeRead = false;
+    int homeX = 0;
+};
+
+int HomeX(CGObject* dialog) {
+    return DialogState<QuitState>(dialog).homeX;
+}
 
 void Slide(CGObject* dialog, int dx, int targetX) {
     CMJ16* table = TableOf(dialog);
@@ -31,16 +37,16 @@ void Slide(CGObject* dialog, int dx, int targetX) {
 
 int OutX(CGObject* dialog) {
     CGObject* quit = guiGetDlgItem(dialog, IDC_PUSHBUTTON_QUIT_GAME);
-    return g_nQuitHomeX + (quit ? quit->GetWidth() : 0);
+    return HomeX(dialog) + (quit ? quit->GetWidth() : 0);
 }
 
 void SlideClicked(CGObject* dialog) {
     EnableItem(dialog, IDC_PUSHBUTTON_QUIT_SLIDE, 0);
     EnableItem(dialog, IDC_PUSHBUTTON_QUIT_GAME, 0);
-    if (dialog->GetX() == g_nQuitHomeX)
+    if (dialog->GetX() == HomeX(dialog))
         Slide(dialog, QUIT_SLIDE_STEP, OutX(dialog));
     else
-        Slide(dialog, -QUIT_SLIDE_STEP, g_nQuitHomeX);
+        Slide(dialog, -QUIT_SLIDE_STEP, HomeX(dialog));
 }
 
 GUIRESULT Command(CGObject* dialog, GUIWPARAM wParam) {
@@ -68,7 +74,7 @@ GUIRESULT Command(CGObject* dialog, GUIWPARAM wParam) {
 GUIRESULT Notify(CGObject* dialog, int sender, const GUINOTIFY* notify) {
     if (sender != TABLE_ROOT_ID || !notify || notify->nCode != TN_QUIT_SLIDE_OUT)
         return 0;
-    if (dialog->GetX() == g_nQuitHomeX) {
+    if (dialog->GetX() == HomeX(dialog)) {
         EnableItem(dialog, IDC_PUSHBUTTON_QUIT_SLIDE, 0);
         EnableItem(dialog, IDC_PUSHBUTTON_QUIT_GAME, 0);
         Slide(dialog, QUIT_NOTICE_SLIDE_STEP, OutX(dialog));
@@ -78,17 +84,15 @@ GUIRESULT Notify(CGObject* dialog, int sender, const GUINOTIFY* notify) {
 
 GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
     switch (message) {
-    case GUIM_INITDIALOG:
-        if (g_pQuitHomeOf != dialog) {
-            g_pQuitHomeOf = dialog;
-            g_nQuitHomeX = dialog->GetX();
+    case GUIM_INITDIALOG: {
+        // Shown again while open, the panel keeps its home; opened anew, it reads it again.
+        QuitState& state = DialogState<QuitState>(dialog);
+        if (!state.homeRead) {
+            state.homeRead = true;
+            state.homeX = dialog->GetX();
         }
         return 1;
-    case GUIM_ENDDIALOG:
-        // A panel opened anew reads its home again.
-        if (g_pQuitHomeOf == dialog)
-            g_pQuitHomeOf = nullptr;
-        return GUI_NOT_HANDLED;
+    }
     case GUIM_COMMAND:
         return Command(dialog, wParam);
     case GUIM_NOTIFY:

@@ -35,8 +35,16 @@ constexpr int kMarked = 1;
 constexpr int kClear = 0;
 
 // The items listed on this opening, in ascending order, and the first one shown.
-std::vector<int> g_vListedItems;
-int g_nFirstIndex = 0;
+struct ScoreDetailState {
+    std::vector<int> listed;
+    int first = 0;
+};
+
+const ScoreDetailState& ReadState(CGObject* dialog) {
+    static const ScoreDetailState kNone;
+    const ScoreDetailState* state = FindDialogState<ScoreDetailState>(dialog);
+    return state ? *state : kNone;
+}
 
 int DetailKind() {
     return static_cast<int16_t>(g_ScoreDetail.nDetailKind);
@@ -46,15 +54,16 @@ bool IsTemplateKind(int kind) {
     return kind >= 0 && kind < kTemplateKinds;
 }
 
-int ListedCount() {
-    return static_cast<int>(g_vListedItems.size());
+int ListedCount(CGObject* dialog) {
+    return static_cast<int>(ReadState(dialog).listed.size());
 }
 
 // The item on `row` of the page, -1 for a row past the list.
-int RowItem(int row) {
-    const int index = g_nFirstIndex + row;
-    return row >= 0 && row < SCORE_DETAIL_ROWS && index >= 0 && index < ListedCount()
-               ? g_vListedItems[static_cast<size_t>(index)]
+int RowItem(CGObject* dialog, int row) {
+    const ScoreDetailState& state = ReadState(dialog);
+    const int index = state.first + row;
+    return row >= 0 && row < SCORE_DETAIL_ROWS && index >= 0 && index < ListedCount(dialog)
+               ? state.listed[static_cast<size_t>(index)]
                : -1;
 }
 
@@ -102,10 +111,11 @@ GUIRESULT InitDialog(CGObject* dialog) {
     if (IsTemplateKind(kind))
         if (CMJ16* table = TableOf(dialog))
             description = table->RCText(kFirstDescriptionText + kind);
-    g_vListedItems.clear();
+    ScoreDetailState& state = DialogState<ScoreDetailState>(dialog);
+    state = ScoreDetailState{};
     for (int i = 0; i < SCORE_TEMPLATE_COUNT; ++i)
         if (g_ScoreDetail.bItemEnabled[i] == 1)
-            g_vListedItems.push_back(i);
+            state.listed.push_back(i);
     for (int row = 0; row < SCORE_DETAIL_ROWS; ++row)
         guiSendDlgItemMessage(dialog, IDC_SCORE_DETAIL_ITEM_EDIT + SCORE_DETAIL_ROW_STEP * row,
                               GUIM_EDITBOX_SETLIMIT, 2, 0);
@@ -117,7 +127,6 @@ GUIRESULT InitDialog(CGObject* dialog) {
     SetTextFont(dialog, IDC_TEXT_SCORE_TEMPLATE_DESC, kDescriptionFontTenths,
                 "Font create for IDC_TEXT_SCORE_TEMPLATE_DESC failed!");
     SetItemText(dialog, IDC_TEXT_SCORE_TEMPLATE_DESC, description);
-    g_nFirstIndex = 0;
     UpdateBonusUnit(dialog);
     UpdateGameEndCondition(dialog);
     return 1;
@@ -220,10 +229,11 @@ GUIRESULT Command(CGObject* dialog, GUIWPARAM wParam) {
         return 1;
     case IDC_SCORE_DETAIL_PREVIOUS:
     case IDC_SCORE_DETAIL_NEXT: {
-        const int first = id == IDC_SCORE_DETAIL_NEXT ? ScoreDetailNextPage(g_nFirstIndex, ListedCount())
-                                                      : ScoreDetailPreviousPage(g_nFirstIndex);
-        if (first != g_nFirstIndex) {
-            g_nFirstIndex = first;
+        ScoreDetailState& state = DialogState<ScoreDetailState>(dialog);
+        const int first = id == IDC_SCORE_DETAIL_NEXT ? ScoreDetailNextPage(state.first, ListedCount(dialog))
+                                                      : ScoreDetailPreviousPage(state.first);
+        if (first != state.first) {
+            state.first = first;
             UpdateBonusUnit(dialog);
         }
         return 1;
@@ -277,7 +287,7 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
 void UpdateBonusUnit(CGObject* dialog) {
     for (int row = 0; row < SCORE_DETAIL_ROWS; ++row) {
         const int name = IDC_SCORE_DETAIL_ITEM_NAME + SCORE_DETAIL_ROW_STEP * row;
-        const int item = RowItem(row);
+        const int item = RowItem(dialog, row);
         if (item < 0) {
             ShowItem(dialog, name, 0);
             continue;
@@ -289,7 +299,7 @@ void UpdateBonusUnit(CGObject* dialog) {
 }
 
 void UpdateBonusEditBoxChange(CGObject* dialog, int editId, int row) {
-    const int item = RowItem(row);
+    const int item = RowItem(dialog, row);
     if (item < 0)
         return;
     char text[kEditReadChars + 1] = {};
@@ -305,7 +315,7 @@ void UpdateBonusEditBoxChange(CGObject* dialog, int editId, int row) {
 }
 
 void UpdateBonusEditBoxOnSpinNotify(CGObject* dialog, const GUINOTIFY* notify, int editId, int row) {
-    const int item = RowItem(row);
+    const int item = RowItem(dialog, row);
     if (!notify || notify->nCode != GUIN_SPIN_DELTAPOS || item < 0)
         return;
     const long stepped =
@@ -364,12 +374,12 @@ bool ApplyScoreExclusion(int item) {
     return changed;
 }
 
-int ScoreDetailListedCount() {
-    return ListedCount();
+int ScoreDetailListedCount(CGObject* dialog) {
+    return ListedCount(dialog);
 }
 
-int ScoreDetailFirstIndex() {
-    return g_nFirstIndex;
+int ScoreDetailFirstIndex(CGObject* dialog) {
+    return ReadState(dialog).first;
 }
 
 GUIRESULT ScoreDetailProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {

@@ -25,6 +25,6 @@ int ScoreDetailPreviousPage(int first);
 // to 0 (only the rules keyed by that item); true when one was not 0 already.
 bool ApplyScoreExclusion(int item);
 
-// The listed items (the open page's list) and the first one shown.
-int ScoreDetailListedCount();
-int ScoreDetailFirstIndex();
+// The listed items of the open dialog and the first one shown (0 once it has ended).
+int ScoreDetailListedCount(CGObject* dialog);
+int ScoreDetailFirstIndex(CGObject* dialog);

@@ -28,7 +28,9 @@ CGToolTip* g_pTemperToolTip = nullptr;
 namespace {
 
 // The text a tip asked for, valid for the length of the send.
-std::string g_strTemperTip;
+struct TemperState {
+    std::string tip;
+};
 
 // The table's end may free the tooltip with every other object.
 void ForgetTemperToolTip(void*, CGObject* gone) {
@@ -92,8 +94,9 @@ GUIRESULT ToolTipText(CGObject* dialog, GUINOTIFY* notify) {
     const char* text = table ? table->TemperDesc(g_nTemperPage + k) : nullptr;
     if (!text)
         return 0;
-    g_strTemperTip = text;
-    notify->nValue[0] = reinterpret_cast<intptr_t>(g_strTemperTip.c_str());
+    std::string& tip = DialogState<TemperState>(dialog).tip;
+    tip = text;
+    notify->nValue[0] = reinterpret_cast<intptr_t>(tip.c_str());
     return 1;
 }
 

@@ -14,21 +14,23 @@
 
 namespace {
 
-int g_nDot[WAIT_ACCEPT_DOTS] = {};
+struct WaitAcceptState {
+    int dots[WAIT_ACCEPT_DOTS] = {};
+};
 
-void StepDots() {
-    for (int& dot : g_nDot)
+void StepDots(CGObject* dialog) {
+    int(&dots)[WAIT_ACCEPT_DOTS] = DialogState<WaitAcceptState>(dialog).dots;
+    for (int& dot : dots)
         if (dot == 0) {
             dot = 1;
             return;
         }
-    for (int& dot : g_nDot)
+    for (int& dot : dots)
         dot = 0;
 }
 
 GUIRESULT InitDialog(CGObject* dialog) {
-    for (int& dot : g_nDot)
-        dot = 0;
+    DialogState<WaitAcceptState>(dialog) = WaitAcceptState{};
     UpdateDot(dialog);
     guiSetTimer(dialog, WAIT_ACCEPT_DOT_TIMER, 1000, nullptr);
     // An outside viewer (and a person in a test) learns that the candidate waits.
@@ -70,7 +72,7 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
         return 0;
     case GUIM_TIMER:
         if (static_cast<int>(wParam) == WAIT_ACCEPT_DOT_TIMER) {
-            StepDots();
+            StepDots(dialog);
             UpdateDot(dialog);
         }
         return 0;
@@ -87,8 +89,9 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
 } // namespace
 
 void UpdateDot(CGObject* dialog) {
+    const WaitAcceptState* state = FindDialogState<WaitAcceptState>(dialog);
     for (int k = 0; k < WAIT_ACCEPT_DOTS; ++k)
-        ShowItem(dialog, IDC_WAIT_ACCEPT_DOT + k, g_nDot[k] == 1 ? 1 : 0);
+        ShowItem(dialog, IDC_WAIT_ACCEPT_DOT + k, state && state->dots[k] == 1 ? 1 : 0);
 }
 
 GUIRESULT WaitAcceptProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {

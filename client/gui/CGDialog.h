@@ -3,7 +3,16 @@
 // input to its children, keeps a focus item of its own for keys and characters,
 // moves that focus along the tab order and lets a draggable dialog follow the
 // pressed cursor. Its user procedure sees what the routing passes on.
+#include <memory>
+#include <utility>
+
 #include "CGObject.h"
+
+// What a dialog's procedure keeps while the dialog is open; the dialogs' kit makes it
+// and drops it when the dialog ends.
+struct CGDialogState {
+    virtual ~CGDialogState() = default;
+};
 
 class CGDialog : public CGObject {
 public:
@@ -36,6 +45,9 @@ public:
 
     static void ForgetInAllDialogs(CGObject* gone);
 
+    CGDialogState* GetState() const { return m_pState.get(); }
+    void SetState(std::unique_ptr<CGDialogState> state) { m_pState = std::move(state); }
+
 private:
     GUIRESULT Preprocess(unsigned message, GUIWPARAM wParam, GUILPARAM lParam);
     GUIRESULT PassOn(unsigned message, GUIWPARAM wParam, GUILPARAM lParam);
@@ -49,6 +61,7 @@ private:
     // item, the first (last) child when usable.
     CGObject* FindTabStop(bool forward);
 
+    std::unique_ptr<CGDialogState> m_pState;
     CGObject* m_pExtraImage1 = nullptr;
     CGObject* m_pExtraImage2 = nullptr;
     GUIPROC m_pfnUserProc = nullptr;

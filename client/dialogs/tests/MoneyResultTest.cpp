@@ -240,7 +240,7 @@ TEST_F(MoneyResult, TheWinnersAvatarShowsInsideItsViewerBesideTheShiftedDialogAn
     g_nWinKind = 2;
     client->ActivateMoneyResult();
     EXPECT_EQ(Dialog()->GetX(), x + 50);
-    EXPECT_EQ(MoneyResultOffset(), 50);
+    EXPECT_EQ(MoneyResultOffset(Dialog()), 50);
     EXPECT_TRUE(Shown(IDC_MONEY_RESULT_AVATAR));
     EXPECT_TRUE(Shown(IDC_MONEY_RESULT_AVATAR_FRAME));
     auto* viewer = dynamic_cast<CGViewer*>(Item(IDC_MONEY_RESULT_AVATAR));
@@ -294,7 +294,7 @@ TEST_F(MoneyResult, TheWinnersAvatarShowsInsideItsViewerBesideTheShiftedDialogAn
     // The next showing without a winner stands where it was built.
     client->ActivateMoneyResult();
     EXPECT_EQ(Dialog()->GetX(), x);
-    EXPECT_EQ(MoneyResultOffset(), 0);
+    EXPECT_EQ(MoneyResultOffset(Dialog()), 0);
     EXPECT_FALSE(Shown(IDC_MONEY_RESULT_AVATAR));
     Click(IDC_MONEY_RESULT_OK);
     for (int layer : {15, 16, 60})

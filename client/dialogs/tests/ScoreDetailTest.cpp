@@ -145,11 +145,11 @@ TEST_F(ScoreDetail, PagesFollowTheListLength) {
             items.push_back(i);
         List(items);
         Open();
-        EXPECT_EQ(ScoreDetailListedCount(), c.length);
+        EXPECT_EQ(ScoreDetailListedCount(Dialog()), c.length);
         std::vector<int> firsts;
         for (int click = 0; click < 6; ++click) {
             Click(click < 3 ? IDC_SCORE_DETAIL_NEXT : IDC_SCORE_DETAIL_PREVIOUS);
-            firsts.push_back(ScoreDetailFirstIndex());
+            firsts.push_back(ScoreDetailFirstIndex(Dialog()));
             const int first = firsts.back();
             for (int row = 0; row < SCORE_DETAIL_ROWS; ++row) {
                 const int shown = Frame(IDC_SCORE_DETAIL_ITEM_NAME + SCORE_DETAIL_ROW_STEP * row);
