@@ -7,7 +7,7 @@
 //       return DialogFrame("MoneyResultProc", &Handle, dialog, message, wParam, lParam);
 //   }
 //   [[maybe_unused]] const bool kRegistered =
-//       RegisterDialogProc(IDC_MONEY_RESULT, "MoneyResultProc", &MoneyResultProc);
+//       RegisterDialogProc(IDC_MONEY_RESULT, "MoneyResultProc", &MoneyResultProc, kMoneyResultItems);
 //
 // No procedure catches by hand (scripts/lint refuses it): the frame writes the one
 // catch line of the client's catch-log rule and throws on.
