@@ -24,21 +24,13 @@ constexpr int kMatchMode = 3;
 constexpr int kChecked = 1;
 constexpr int kClear = 0;
 
-// The seconds before the result closes by itself.
-struct CycleResultState {
-    int countDown = 0;
-};
-
-int& CountDown(CGObject* dialog) {
-    return DialogState<CycleResultState>(dialog).countDown;
-}
-
 void SetCheck(CGObject* dialog, int id, int state) {
     guiSendDlgItemMessage(dialog, id, GUIM_CHECKBOX_SETCHECK, static_cast<GUIWPARAM>(state), 0);
 }
 
 void ShowCountDown(CGObject* dialog, CMJ16* table) {
-    SetItemText(dialog, IDC_CYCLE_RESULT_COUNTDOWN, table ? table->RCFormat(49, {CountDown(dialog)}) : "");
+    SetItemText(dialog, IDC_CYCLE_RESULT_COUNTDOWN,
+                table ? table->RCFormat(49, {CountDownSeconds(dialog)}) : "");
 }
 
 std::string OutcomeText(CMJ16* table, int outcome) {
@@ -76,8 +68,8 @@ GUIRESULT InitDialog(CGObject* dialog, bool guild) {
         EnableItem(dialog, IDC_CYCLE_RESULT_LEAVE, 1);
         SetItemText(dialog, IDC_CYCLE_RESULT_PLAY_ON, table->RCText(346));
     }
-    StartCountDown(dialog, CountDown(dialog), guild ? CYCLE_RESULT_GUILD_SECONDS : CYCLE_RESULT_SECONDS,
-                   CYCLE_RESULT_COUNTDOWN_TIMER);
+    StartCountDown(dialog, CountDownSeconds(dialog),
+                   guild ? CYCLE_RESULT_GUILD_SECONDS : CYCLE_RESULT_SECONDS, CYCLE_RESULT_COUNTDOWN_TIMER);
     ShowCountDown(dialog, table);
     return 1;
 }
@@ -141,7 +133,7 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, bool guil
     case GUIM_TIMER:
         if (static_cast<int>(wParam) != CYCLE_RESULT_COUNTDOWN_TIMER)
             return 0;
-        if (CountDownRanOut(dialog, CountDown(dialog), CYCLE_RESULT_COUNTDOWN_TIMER)) {
+        if (CountDownRanOut(dialog, CountDownSeconds(dialog), CYCLE_RESULT_COUNTDOWN_TIMER)) {
             guiEndDialog(dialog);
             return 0;
         }

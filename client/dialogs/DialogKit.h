@@ -89,6 +89,14 @@ template <class State> State& DialogState(CGObject* dialog) {
     return state;
 }
 
+// The seconds of a dialog whose one record is its countdown.
+struct CountDownRecord {
+    int seconds = 0;
+};
+inline int& CountDownSeconds(CGObject* dialog) {
+    return DialogState<CountDownRecord>(dialog).seconds;
+}
+
 // The random numbers the dialogs draw (the lucky tile's face, the shuffle's faces, the
 // avatars' pauses and steps): the C library's rand, unless a test fixes them; null gives
 // rand back.

@@ -30,22 +30,13 @@ constexpr int kFrameIntervalOnes = 1000;
 constexpr int kFrameIntervalTens = 10000;
 constexpr int kLastRiseFrame = 5;
 
-// The thinking time shown, in seconds.
-struct GameSettingInfoState {
-    int countDown = 0;
-};
-
-int& CountDown(CGObject* dialog) {
-    return DialogState<GameSettingInfoState>(dialog).countDown;
-}
-
 void SetFrame(CGObject* dialog, int id, int frame) {
     guiSendDlgItemMessage(dialog, id, GUIM_ANIMATION_SETFRAME, static_cast<GUIWPARAM>(frame), 0);
 }
 
 // Two digits: a count the panel cannot show reads as its nearest.
 void ShowCountDown(CGObject* dialog) {
-    const int seconds = CountDown(dialog);
+    const int seconds = CountDownSeconds(dialog);
     const int shown = seconds < 0 ? 0 : seconds > 99 ? 99 : seconds;
     SetFrame(dialog, IDC_ANIMATION_COUNTDOWN_ONES, shown % 10);
     SetFrame(dialog, IDC_ANIMATION_COUNTDOWN_TENS, shown / 10);
@@ -192,12 +183,12 @@ GUIRESULT Notify(CGObject* dialog, const GUINOTIFY* notify) {
         UpdateGameSettingList(dialog);
         break;
     case TN_INFO_COUNTDOWN_START:
-        StartCountDown(dialog, CountDown(dialog), static_cast<int>(notify->nValue[0]),
+        StartCountDown(dialog, CountDownSeconds(dialog), static_cast<int>(notify->nValue[0]),
                        GAME_SETTING_INFO_COUNTDOWN_TIMER);
         ShowCountDown(dialog);
         break;
     case TN_INFO_COUNTDOWN_STOP:
-        CountDown(dialog) = 0;
+        CountDownSeconds(dialog) = 0;
         ShowCountDown(dialog);
         guiKillTimer(dialog, GAME_SETTING_INFO_COUNTDOWN_TIMER);
         break;
@@ -212,11 +203,11 @@ GUIRESULT Notify(CGObject* dialog, const GUINOTIFY* notify) {
 
 // The final tick that stops the count at 0 warns once more.
 void Tick(CGObject* dialog) {
-    CountDownRanOut(dialog, CountDown(dialog), GAME_SETTING_INFO_COUNTDOWN_TIMER);
+    CountDownRanOut(dialog, CountDownSeconds(dialog), GAME_SETTING_INFO_COUNTDOWN_TIMER);
     ShowCountDown(dialog);
     CMJ16* table = TableOf(dialog);
-    if (table && g_bSoundEffectOn == 1 && CountDown(dialog) <= kWarningSeconds && table->IsMyTurn() == 1 &&
-        table->m_pIService)
+    if (table && g_bSoundEffectOn == 1 && CountDownSeconds(dialog) <= kWarningSeconds &&
+        table->IsMyTurn() == 1 && table->m_pIService)
         table->m_pIService->PlaySoundEffect(GAME_SETTING_INFO_WARNING_SOUND);
 }
 

@@ -27,8 +27,8 @@ struct ClaimState {
     KongSlot kongs[QUADRUPLET_OPTION_CAPACITY];
 };
 
-KongSlot (&Kongs(CGObject* dialog))[QUADRUPLET_OPTION_CAPACITY] {
-    return DialogState<ClaimState>(dialog).kongs;
+ClaimState& Claim(CGObject* dialog) {
+    return DialogState<ClaimState>(dialog);
 }
 
 constexpr int kClaimButtons[] = {
@@ -170,9 +170,9 @@ void ChooseQuadruplet(CGObject* dialog) {
     }
     // Upgrades first, then the concealed ones, as many as the panel has slots.
     int used = 0;
-    KongSlot(&kongs)[QUADRUPLET_OPTION_CAPACITY] = Kongs(dialog);
-    for (KongSlot& slot : kongs)
-        slot = KongSlot{0, CLAIM_PASS};
+    KongSlot* kongs = Claim(dialog).kongs;
+    for (int k = 0; k < QUADRUPLET_OPTION_CAPACITY; ++k)
+        kongs[k] = KongSlot{0, CLAIM_PASS};
     for (int i = 0; i < upgrades && used < QUADRUPLET_OPTION_CAPACITY; ++i)
         kongs[used++] = {g_nUpgradeOptionKind[i], CLAIM_UPGRADE};
     for (int i = 0; i < concealed && used < QUADRUPLET_OPTION_CAPACITY; ++i)
@@ -226,7 +226,7 @@ GUIRESULT Command(CGObject* dialog, GUIWPARAM wParam) {
     case IDC_MAHJONG_OPTION_QUADRUPLET2:
     case IDC_MAHJONG_OPTION_QUADRUPLET3:
     case IDC_MAHJONG_OPTION_QUADRUPLET4: {
-        const KongSlot& slot = Kongs(dialog)[(id - IDC_MAHJONG_OPTION_QUADRUPLET1) / 2];
+        const KongSlot& slot = Claim(dialog).kongs[(id - IDC_MAHJONG_OPTION_QUADRUPLET1) / 2];
         g_nClaimChoice = slot.nChoice;
         if (slot.nChoice == CLAIM_CONCEALED_QUADRUPLET)
             g_nClaimConcealedKind = slot.nKind;
