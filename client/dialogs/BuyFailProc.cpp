@@ -30,9 +30,5 @@ GUIRESULT HandleBuyFail(CGObject* dialog, unsigned message, GUIWPARAM wParam, GU
 
 } // namespace
 
-GUIRESULT BuyFailProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    return DialogFrame("BuyFailProc", &HandleBuyFail, dialog, message, wParam, lParam);
-}
-
-[[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_BUY_FAIL, "BuyFailProc", &BuyFailProc, kBuyFailItems);
+DIALOG_PROCEDURE(BuyFailProc, HandleBuyFail,
+                 {.nId = IDC_BUY_FAIL, .items = kBuyFailItems, .opening = DialogOpening::Modal});

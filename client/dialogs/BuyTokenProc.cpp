@@ -14,6 +14,7 @@
 #include "GuiSendPost.h"
 #include "GuiTimers.h"
 #include "ItemTokens.h"
+#include "TableDialogs.h"
 
 int g_nTokenSelect = -1;
 int g_nTokenChosen = -1;
@@ -73,7 +74,7 @@ GUIRESULT BuyTokenCommand(CGObject* dialog, GUIWPARAM wParam) {
         } else if (id >= IDC_BUY_TOKEN_CHOICE0 && id <= IDC_BUY_TOKEN_CHOICE2 &&
                    id - IDC_BUY_TOKEN_CHOICE0 < OfferedChoices()) {
             g_nTokenSelect = id - IDC_BUY_TOKEN_CHOICE0;
-            g_pBuyTokenConfirmDlg = guiDialogBox(IDC_BUY_TOKEN_CONFIRM, dialog, &BuyTokenConfirmProc);
+            g_pBuyTokenConfirmDlg = OpenTableDialog(IDC_BUY_TOKEN_CONFIRM, dialog);
         }
     } else if (id == IDC_BUY_TOKEN_CONFIRM && code == 0) {
         g_nTokenChosen = g_nTokenSelect;
@@ -168,13 +169,11 @@ GUIRESULT HandleConfirm(CGObject* dialog, unsigned message, GUIWPARAM wParam, GU
 
 } // namespace
 
-GUIRESULT BuyTokenProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    return DialogFrame("BuyTokenProc", &HandleBuyToken, dialog, message, wParam, lParam);
-}
+DIALOG_PROCEDURE(BuyTokenProc, HandleBuyToken,
+                 {.nId = IDC_BUY_TOKEN, .items = kBuyTokenItems, .opening = DialogOpening::Modal});
 
-GUIRESULT BuyTokenConfirmProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    return DialogFrame("BuyTokenConfirmProc", &HandleConfirm, dialog, message, wParam, lParam);
-}
-
-[[maybe_unused]] const bool kBuyTokenRegistered =
-    RegisterDialogProc(IDC_BUY_TOKEN, "BuyTokenProc", &BuyTokenProc, kBuyTokenItems);
+DIALOG_PROCEDURE(BuyTokenConfirmProc, HandleConfirm,
+                 {.nId = IDC_BUY_TOKEN_CONFIRM,
+                  .items = kBuyTokenConfirmItems,
+                  .opening = DialogOpening::Modal,
+                  .nUnder = IDC_BUY_TOKEN});

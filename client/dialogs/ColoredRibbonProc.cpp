@@ -57,9 +57,4 @@ GUIRESULT HandleRibbon(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUI
 
 } // namespace
 
-GUIRESULT ColoredRibbonProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    return DialogFrame("ColoredRibbonProc", &HandleRibbon, dialog, message, wParam, lParam);
-}
-
-[[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_COLORED_RIBBON, "ColoredRibbonProc", &ColoredRibbonProc, kColoredRibbonItems);
+DIALOG_PROCEDURE(ColoredRibbonProc, HandleRibbon, {.nId = IDC_COLORED_RIBBON, .items = kColoredRibbonItems});

@@ -95,9 +95,4 @@ GUIRESULT HandleCurtain(CGObject* dialog, unsigned message, GUIWPARAM wParam, GU
 
 } // namespace
 
-GUIRESULT CurtainProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    return DialogFrame("CurtainProc", &HandleCurtain, dialog, message, wParam, lParam);
-}
-
-[[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_CURTAIN, "CurtainProc", &CurtainProc, kCurtainItems);
+DIALOG_PROCEDURE(CurtainProc, HandleCurtain, {.nId = IDC_CURTAIN, .items = kCurtainItems});

@@ -157,15 +157,7 @@ GUIRESULT HandleGuild(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUIL
 
 } // namespace
 
-GUIRESULT CycleResultProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    return DialogFrame("CycleResultProc", &HandlePlain, dialog, message, wParam, lParam);
-}
+DIALOG_PROCEDURE(CycleResultProc, HandlePlain, {.nId = IDC_CYCLE_RESULT, .items = kCycleResultItems});
 
-GUIRESULT CycleResultGuildProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    return DialogFrame("CycleResultGuildProc", &HandleGuild, dialog, message, wParam, lParam);
-}
-
-[[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_CYCLE_RESULT, "CycleResultProc", &CycleResultProc, kCycleResultItems);
-[[maybe_unused]] const bool kGuildRegistered = RegisterDialogProc(
-    IDC_CYCLE_RESULT_GUILD, "CycleResultGuildProc", &CycleResultGuildProc, kCycleResultGuildItems);
+DIALOG_PROCEDURE(CycleResultGuildProc, HandleGuild,
+                 {.nId = IDC_CYCLE_RESULT_GUILD, .items = kCycleResultGuildItems});

@@ -1,13 +1,9 @@
 #pragma once
 // What every dialog procedure is made of: the frame it runs in and the helpers on its
-// items. A dialog's source holds its handler, its procedure on the frame and, beside
-// it, its registration, by which the table opens it:
+// items. A dialog's source holds its handler and, in one line, its procedure on the
+// frame with the dialog's description, by which the table opens it:
 //
-//   GUIRESULT MoneyResultProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-//       return DialogFrame("MoneyResultProc", &Handle, dialog, message, wParam, lParam);
-//   }
-//   [[maybe_unused]] const bool kRegistered =
-//       RegisterDialogProc(IDC_MONEY_RESULT, "MoneyResultProc", &MoneyResultProc, kMoneyResultItems);
+//   DIALOG_PROCEDURE(MoneyResultProc, Handle, {.nId = IDC_MONEY_RESULT, .items = kMoneyResultItems});
 //
 // No procedure catches by hand (scripts/lint refuses it): the frame writes the one
 // catch line of the client's catch-log rule and throws on.
@@ -26,6 +22,17 @@ class CMJ16;
 // or "... catch unknow exception!" (anything else).
 GUIRESULT DialogFrame(const char* name, GUIPROC handle, CGObject* dialog, unsigned message, GUIWPARAM wParam,
                       GUILPARAM lParam);
+
+// Defines the dialog procedure `proc`: `handler` run in DialogFrame under the
+// procedure's own name. Registers the description that follows (a DialogDescription
+// in braces, DialogRegistry.h) with it, so the name, the id and the items are written
+// once.
+#define DIALOG_PROCEDURE(proc, handler, ...)                                                                 \
+    GUIRESULT proc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {                 \
+        return DialogFrame(#proc, &handler, dialog, message, wParam, lParam);                                \
+    }                                                                                                        \
+    [[maybe_unused]] static const bool proc##Registered =                                                    \
+        RegisterDialog(#proc, &proc, DialogDescription __VA_ARGS__)
 
 // The dialog's item `id` given `text` (copied by the item).
 void SetItemText(CGObject* dialog, int id, const char* text);

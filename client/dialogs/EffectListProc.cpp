@@ -49,9 +49,4 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
 
 } // namespace
 
-GUIRESULT EffectListProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    return DialogFrame("EffectListProc", &Handle, dialog, message, wParam, lParam);
-}
-
-[[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_EFFECT_LIST, "EffectListProc", &EffectListProc, kEffectListItems);
+DIALOG_PROCEDURE(EffectListProc, Handle, {.nId = IDC_EFFECT_LIST, .items = kEffectListItems});

@@ -256,9 +256,4 @@ void ShowGameSettingListCtrl(CGObject* dialog, int show) {
         ShowItem(dialog, IDC_TEXT_SETTING_LINE1 + line, show);
 }
 
-GUIRESULT GameSettingInfoProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    return DialogFrame("GameSettingInfoProc", &Handle, dialog, message, wParam, lParam);
-}
-
-[[maybe_unused]] const bool kRegistered = RegisterDialogProc(IDC_GAME_SETTING_INFO, "GameSettingInfoProc",
-                                                             &GameSettingInfoProc, kGameSettingInfoItems);
+DIALOG_PROCEDURE(GameSettingInfoProc, Handle, {.nId = IDC_GAME_SETTING_INFO, .items = kGameSettingInfoItems});

@@ -258,7 +258,7 @@ void OpenDetail(CGObject* dialog, int choice) {
         return;
     guiSendDlgItemMessage(dialog, kTemplateBoxes[choice], GUIM_INPUTPUSH, 0, 0);
     FillScoreDetail(choice, kind);
-    CGObject* detail = OpenTableDialog(IDC_SCORE_DETAIL, dialog, DialogOpening::Modal);
+    CGObject* detail = OpenTableDialog(IDC_SCORE_DETAIL, dialog);
     if (kind != 3 || !detail)
         return;
     // Kind 3 is the lobby's own: it can be looked at and confirmed only.
@@ -584,9 +584,5 @@ void ClaimAvaibleDefaultGameOption(GAME_SETTING* setting) {
         g.nScoreTemplate[i] = o.vScoreDefault[i];
 }
 
-GUIRESULT GameSettingProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    return DialogFrame("GameSettingProc", &Handle, dialog, message, wParam, lParam);
-}
-
-[[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_GAME_SETTING, "GameSettingProc", &GameSettingProc, kGameSettingItems);
+DIALOG_PROCEDURE(GameSettingProc, Handle,
+                 {.nId = IDC_GAME_SETTING, .items = kGameSettingItems, .opening = DialogOpening::Modal});

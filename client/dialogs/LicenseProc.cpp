@@ -179,9 +179,4 @@ void HideLicenseItem(CGObject* dialog) {
         ShowItem(dialog, id, 0);
 }
 
-GUIRESULT LicenseProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    return DialogFrame("LicenseProc", &Handle, dialog, message, wParam, lParam);
-}
-
-[[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_LICENSE, "LicenseProc", &LicenseProc, kLicenseItems);
+DIALOG_PROCEDURE(LicenseProc, Handle, {.nId = IDC_LICENSE, .items = kLicenseItems});

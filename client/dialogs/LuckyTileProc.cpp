@@ -107,9 +107,4 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
 
 } // namespace
 
-GUIRESULT LuckyTileProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    return DialogFrame("LuckyTileProc", &Handle, dialog, message, wParam, lParam);
-}
-
-[[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_LUCKY_TILE, "LuckyTileProc", &LuckyTileProc, kLuckyTileItems);
+DIALOG_PROCEDURE(LuckyTileProc, Handle, {.nId = IDC_LUCKY_TILE, .items = kLuckyTileItems});

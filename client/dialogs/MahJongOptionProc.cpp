@@ -319,9 +319,5 @@ void HideMainMahJongOption(CGObject* dialog) {
         ShowItem(dialog, id, 0);
 }
 
-GUIRESULT MahJongOptionProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    return DialogFrame("MahJongOptionProc", &Handle, dialog, message, wParam, lParam);
-}
-
-[[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_MAHJONG_OPTION, "MahJongOptionProc", &MahJongOptionProc, kMahJongOptionItems);
+DIALOG_PROCEDURE(MahJongOptionProc, Handle,
+                 {.nId = IDC_MAHJONG_OPTION, .items = kMahJongOptionItems, .opening = DialogOpening::Modal});

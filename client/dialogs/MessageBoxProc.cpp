@@ -50,9 +50,5 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
 
 } // namespace
 
-GUIRESULT MessageBoxProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    return DialogFrame("MessageBoxProc", &Handle, dialog, message, wParam, lParam);
-}
-
-[[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_MESSAGE_BOX, "MessageBoxProc", &MessageBoxProc, kMessageBoxItems);
+DIALOG_PROCEDURE(MessageBoxProc, Handle,
+                 {.nId = IDC_MESSAGE_BOX, .items = kMessageBoxItems, .opening = DialogOpening::Modal});

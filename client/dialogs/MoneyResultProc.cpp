@@ -328,9 +328,4 @@ int MoneyResultOffset(CGObject* dialog) {
     return state ? state->offset : 0;
 }
 
-GUIRESULT MoneyResultProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    return DialogFrame("MoneyResultProc", &Handle, dialog, message, wParam, lParam);
-}
-
-[[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_MONEY_RESULT, "MoneyResultProc", &MoneyResultProc, kMoneyResultItems);
+DIALOG_PROCEDURE(MoneyResultProc, Handle, {.nId = IDC_MONEY_RESULT, .items = kMoneyResultItems});

@@ -139,9 +139,4 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
 
 } // namespace
 
-GUIRESULT OptionProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    return DialogFrame("OptionProc", &Handle, dialog, message, wParam, lParam);
-}
-
-[[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_OPTION, "OptionProc", &OptionProc, kOptionItems);
+DIALOG_PROCEDURE(OptionProc, Handle, {.nId = IDC_OPTION, .items = kOptionItems});

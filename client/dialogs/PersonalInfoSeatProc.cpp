@@ -392,31 +392,11 @@ GUIRESULT PersonalInfoSeatProc(CGObject* panel, unsigned message, GUIWPARAM wPar
     }
 }
 
-GUIRESULT PersonalInfoMyOwnProc(CGObject* panel, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    return DialogFrame("PersonalInfoMyOwnProc", &SeatHandler<0>, panel, message, wParam, lParam);
-}
-GUIRESULT PersonalInfoImmediateSuccessorProc(CGObject* panel, unsigned message, GUIWPARAM wParam,
-                                             GUILPARAM lParam) {
-    return DialogFrame("PersonalInfoImmediateSuccessorProc", &SeatHandler<1>, panel, message, wParam, lParam);
-}
-GUIRESULT PersonalInfoOppositionProc(CGObject* panel, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    return DialogFrame("PersonalInfoOppositionProc", &SeatHandler<2>, panel, message, wParam, lParam);
-}
-GUIRESULT PersonalInfoPredecessorProc(CGObject* panel, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    return DialogFrame("PersonalInfoPredecessorProc", &SeatHandler<3>, panel, message, wParam, lParam);
-}
-
-namespace {
-
-[[maybe_unused]] const bool kRegistered[4] = {
-    RegisterDialogProc(IDC_PERSONAL_INFO_MY_OWN, "PersonalInfoMyOwnProc", &PersonalInfoMyOwnProc,
-                       kPersonalInfoItems),
-    RegisterDialogProc(IDC_PERSONAL_INFO_IMMEDIATE_SUCCESSOR, "PersonalInfoImmediateSuccessorProc",
-                       &PersonalInfoImmediateSuccessorProc, kPersonalInfoItems),
-    RegisterDialogProc(IDC_PERSONAL_INFO_OPPOSITION, "PersonalInfoOppositionProc",
-                       &PersonalInfoOppositionProc, kPersonalInfoItems),
-    RegisterDialogProc(IDC_PERSONAL_INFO_PREDECESSOR, "PersonalInfoPredecessorProc",
-                       &PersonalInfoPredecessorProc, kPersonalInfoItems),
-};
-
-} // namespace
+DIALOG_PROCEDURE(PersonalInfoMyOwnProc, SeatHandler<0>,
+                 {.nId = IDC_PERSONAL_INFO_MY_OWN, .items = kPersonalInfoItems});
+DIALOG_PROCEDURE(PersonalInfoImmediateSuccessorProc, SeatHandler<1>,
+                 {.nId = IDC_PERSONAL_INFO_IMMEDIATE_SUCCESSOR, .items = kPersonalInfoItems});
+DIALOG_PROCEDURE(PersonalInfoOppositionProc, SeatHandler<2>,
+                 {.nId = IDC_PERSONAL_INFO_OPPOSITION, .items = kPersonalInfoItems});
+DIALOG_PROCEDURE(PersonalInfoPredecessorProc, SeatHandler<3>,
+                 {.nId = IDC_PERSONAL_INFO_PREDECESSOR, .items = kPersonalInfoItems});

@@ -149,9 +149,5 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
 
 } // namespace
 
-GUIRESULT PersonalRecordProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    return DialogFrame("PersonalRecordProc", &Handle, dialog, message, wParam, lParam);
-}
-
-[[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_PERSONAL_RECORD, "PersonalRecordProc", &PersonalRecordProc, kPersonalRecordItems);
+DIALOG_PROCEDURE(PersonalRecordProc, Handle,
+                 {.nId = IDC_PERSONAL_RECORD, .items = kPersonalRecordItems, .nUnder = IDC_USER_LIST});

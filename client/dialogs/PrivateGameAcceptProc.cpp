@@ -227,9 +227,5 @@ int IsAllCandidateAccepted(CGObject* dialog) {
     return 1;
 }
 
-GUIRESULT PrivateGameAcceptProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    return DialogFrame("PrivateGameAcceptProc", &Handle, dialog, message, wParam, lParam);
-}
-
-[[maybe_unused]] const bool kRegistered = RegisterDialogProc(IDC_PRIVATE_GAME_ACCEPT, "PrivateGameAcceptProc",
-                                                             &PrivateGameAcceptProc, kPrivateGameAcceptItems);
+DIALOG_PROCEDURE(PrivateGameAcceptProc, Handle,
+                 {.nId = IDC_PRIVATE_GAME_ACCEPT, .items = kPrivateGameAcceptItems});

@@ -104,8 +104,4 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
 
 } // namespace
 
-GUIRESULT QuitProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    return DialogFrame("QuitProc", &Handle, dialog, message, wParam, lParam);
-}
-
-[[maybe_unused]] const bool kRegistered = RegisterDialogProc(IDC_QUIT, "QuitProc", &QuitProc, kQuitItems);
+DIALOG_PROCEDURE(QuitProc, Handle, {.nId = IDC_QUIT, .items = kQuitItems});

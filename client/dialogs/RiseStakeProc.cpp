@@ -57,9 +57,5 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
 
 } // namespace
 
-GUIRESULT RiseStakeProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    return DialogFrame("RiseStakeProc", &Handle, dialog, message, wParam, lParam);
-}
-
-[[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_RISE_STAKE, "RiseStakeProc", &RiseStakeProc, kRiseStakeItems);
+DIALOG_PROCEDURE(RiseStakeProc, Handle,
+                 {.nId = IDC_RISE_STAKE, .items = kRiseStakeItems, .opening = DialogOpening::Modal});

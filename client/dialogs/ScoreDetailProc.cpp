@@ -382,9 +382,8 @@ int ScoreDetailFirstIndex(CGObject* dialog) {
     return ReadState(dialog).first;
 }
 
-GUIRESULT ScoreDetailProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    return DialogFrame("ScoreDetailProc", &Handle, dialog, message, wParam, lParam);
-}
-
-[[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_SCORE_DETAIL, "ScoreDetailProc", &ScoreDetailProc, kScoreDetailItems);
+DIALOG_PROCEDURE(ScoreDetailProc, Handle,
+                 {.nId = IDC_SCORE_DETAIL,
+                  .items = kScoreDetailItems,
+                  .opening = DialogOpening::Modal,
+                  .nUnder = IDC_GAME_SETTING});

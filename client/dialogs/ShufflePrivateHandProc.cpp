@@ -277,9 +277,5 @@ int ShuffleSlotCount() {
     return g_nShuffleSlotCount;
 }
 
-GUIRESULT ShufflePrivateHandProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    return DialogFrame("ShufflePrivateHandProc", &Handle, dialog, message, wParam, lParam);
-}
-
-[[maybe_unused]] const bool kRegistered = RegisterDialogProc(
-    IDC_SHUFFLE_PRIVATE_HAND, "ShufflePrivateHandProc", &ShufflePrivateHandProc, kShufflePrivateHandItems);
+DIALOG_PROCEDURE(ShufflePrivateHandProc, Handle,
+                 {.nId = IDC_SHUFFLE_PRIVATE_HAND, .items = kShufflePrivateHandItems});

@@ -121,9 +121,4 @@ int SpeechEntry(int voice, int tone, int emotion, int phrase) {
     return entry < kSpeechEntries ? entry : 0;
 }
 
-GUIRESULT SpeechProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    return DialogFrame("SpeechProc", &Handle, dialog, message, wParam, lParam);
-}
-
-[[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_SPEECH, "SpeechProc", &SpeechProc, kSpeechItems);
+DIALOG_PROCEDURE(SpeechProc, Handle, {.nId = IDC_SPEECH, .items = kSpeechItems});

@@ -85,9 +85,4 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
 
 } // namespace
 
-GUIRESULT SystemSettingProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    return DialogFrame("SystemSettingProc", &Handle, dialog, message, wParam, lParam);
-}
-
-[[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_SYSTEM_SETTING, "SystemSettingProc", &SystemSettingProc, kSystemSettingItems);
+DIALOG_PROCEDURE(SystemSettingProc, Handle, {.nId = IDC_SYSTEM_SETTING, .items = kSystemSettingItems});

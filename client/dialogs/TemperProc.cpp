@@ -171,9 +171,4 @@ void UpdateTemperIcon(CGObject* dialog) {
     }
 }
 
-GUIRESULT TemperProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    return DialogFrame("TemperProc", &Handle, dialog, message, wParam, lParam);
-}
-
-[[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_TEMPER, "TemperProc", &TemperProc, kTemperItems);
+DIALOG_PROCEDURE(TemperProc, Handle, {.nId = IDC_TEMPER, .items = kTemperItems, .nUnder = IDC_OPTION});

@@ -237,9 +237,4 @@ int UserListFirstIndex() {
     return g_nFirstUserListIndexInOnePage;
 }
 
-GUIRESULT UserListProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    return DialogFrame("UserListProc", &Handle, dialog, message, wParam, lParam);
-}
-
-[[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_USER_LIST, "UserListProc", &UserListProc, kUserListItems);
+DIALOG_PROCEDURE(UserListProc, Handle, {.nId = IDC_USER_LIST, .items = kUserListItems});

@@ -94,9 +94,4 @@ void UpdateDot(CGObject* dialog) {
         ShowItem(dialog, IDC_WAIT_ACCEPT_DOT + k, state && state->dots[k] == 1 ? 1 : 0);
 }
 
-GUIRESULT WaitAcceptProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    return DialogFrame("WaitAcceptProc", &Handle, dialog, message, wParam, lParam);
-}
-
-[[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_WAIT_ACCEPT, "WaitAcceptProc", &WaitAcceptProc, kWaitAcceptItems);
+DIALOG_PROCEDURE(WaitAcceptProc, Handle, {.nId = IDC_WAIT_ACCEPT, .items = kWaitAcceptItems});

@@ -33,9 +33,4 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM, GUILPARAM) {
 
 } // namespace
 
-GUIRESULT WaitJoinProc(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
-    return DialogFrame("WaitJoinProc", &Handle, dialog, message, wParam, lParam);
-}
-
-[[maybe_unused]] const bool kRegistered =
-    RegisterDialogProc(IDC_WAIT_JOIN, "WaitJoinProc", &WaitJoinProc, kWaitJoinItems);
+DIALOG_PROCEDURE(WaitJoinProc, Handle, {.nId = IDC_WAIT_JOIN, .items = kWaitJoinItems});

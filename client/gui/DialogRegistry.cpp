@@ -1,31 +1,32 @@
 #include "DialogRegistry.h"
 
 #include <map>
-#include <utility>
 
 namespace {
 
 // Filled during static initialisation: a function-local table exists before the first
 // registration whatever the order of the archives' initialisers.
-std::map<int, DialogProcEntry>& Table() {
-    static std::map<int, DialogProcEntry> table;
+std::map<int, DialogDescription>& Table() {
+    static std::map<int, DialogDescription> table;
     return table;
 }
 
 } // namespace
 
-bool RegisterDialogProc(int id, const char* name, GUIPROC proc, std::vector<int> items) {
-    Table()[id] = DialogProcEntry{id, name ? name : "", proc, std::move(items)};
+bool RegisterDialog(const char* name, GUIPROC proc, DialogDescription description) {
+    description.szName = name ? name : "";
+    description.pfnProc = proc;
+    Table()[description.nId] = description;
     return true;
 }
 
-const DialogProcEntry* FindDialogProc(int id) {
+const DialogDescription* FindDialog(int id) {
     auto it = Table().find(id);
     return it == Table().end() || !it->second.pfnProc ? nullptr : &it->second;
 }
 
-std::vector<DialogProcEntry> RegisteredDialogProcs() {
-    std::vector<DialogProcEntry> out;
+std::vector<DialogDescription> RegisteredDialogs() {
+    std::vector<DialogDescription> out;
     for (const auto& [id, entry] : Table())
         if (entry.pfnProc)
             out.push_back(entry);

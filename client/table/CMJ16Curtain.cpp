@@ -36,7 +36,7 @@ bool ReadTrace(IServiceClient* service, const char* name, std::vector<CURTAIN_PO
 } // namespace
 
 int CMJ16::LoadCurtain() {
-    m_pCurtainDlg = OpenTableDialog(IDC_CURTAIN, this, DialogOpening::Modeless);
+    m_pCurtainDlg = OpenTableDialog(IDC_CURTAIN, this);
     if (!m_pCurtainDlg)
         ClientLogPrintf("CMJ16::LoadCurtain: guiCreateDialog(IDC_CURTAIN) fail!");
     // A decoration over the whole table: the input finds the lowest dialog under the
@@ -72,7 +72,7 @@ void CMJ16::RiseCurtain() {
 
 void CMJ16::ReleaseColoredRibbon() {
     // The same dialog again once it has ended: it plays once more.
-    m_pColoredRibbonDlg = OpenTableDialog(IDC_COLORED_RIBBON, this, DialogOpening::Modeless);
+    m_pColoredRibbonDlg = OpenTableDialog(IDC_COLORED_RIBBON, this);
     // Falling over the certificate, it takes none of its clicks.
     guiEnableWindow(m_pColoredRibbonDlg, 0);
     guiShowWindow(m_pColoredRibbonDlg, 1);

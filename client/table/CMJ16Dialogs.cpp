@@ -38,15 +38,14 @@ namespace {
 constexpr int kUnusableScriptCaptionRC = 347;
 constexpr int kUnusableScriptRC = 348;
 
-// A modal dialog whose script is missing is as absent as a modeless one: logged,
-// and none, so the table goes on without it.
-CGObject* OpenModal(int id, CGObject* parent) {
-    try {
-        return OpenTableDialog(id, parent, DialogOpening::Modal);
-    } catch (const SysError& error) {
-        ClientLogPrintf("%s", error.what());
-        return nullptr;
+// The dialog `id` made under `parent`; null when there is none.
+CGObject* DialogUnder(CGObject* parent, int id) {
+    for (CGObject* object : GraphicObjectList()) {
+        auto* dialog = dynamic_cast<CGDialog*>(object);
+        if (dialog && dialog->GetID() == id && dialog->GetParent() == parent)
+            return dialog;
     }
+    return nullptr;
 }
 
 void EndIfMade(CGObject* dialog) {
@@ -57,22 +56,37 @@ void EndIfMade(CGObject* dialog) {
 } // namespace
 
 GUIPROC TableDialogProc(int id) {
-    const DialogProcEntry* entry = FindDialogProc(id);
-    return entry ? entry->pfnProc : nullptr;
+    const DialogDescription* description = FindDialog(id);
+    return description ? description->pfnProc : nullptr;
+}
+
+CGObject* OpenTableDialog(int id, CGObject* parent) {
+    const DialogDescription* description = FindDialog(id);
+    return OpenTableDialog(id, parent, description ? description->opening : DialogOpening::Modeless);
 }
 
 CGObject* OpenTableDialog(int id, CGObject* parent, DialogOpening how) {
-    GUIPROC proc = TableDialogProc(id);
-    if (!proc) {
+    const DialogDescription* description = FindDialog(id);
+    if (!description) {
         ClientLogPrintf("OpenTableDialog(%d): no dialog of the table!", id);
         return nullptr;
     }
-    return how == DialogOpening::Modal ? guiDialogBox(id, parent, proc) : guiCreateDialog(id, parent, proc);
+    if (description->nUnder)
+        if (CGObject* under = DialogUnder(parent, description->nUnder))
+            parent = under;
+    if (how == DialogOpening::Modeless)
+        return guiCreateDialog(id, parent, description->pfnProc);
+    try {
+        return guiDialogBox(id, parent, description->pfnProc);
+    } catch (const SysError& error) {
+        ClientLogPrintf("%s", error.what());
+        return nullptr;
+    }
 }
 
 int CMJ16::LoadGameSettingInfo() {
     // Left as built: the table shows it once its data is loaded.
-    m_pGameSettingInfoDlg = OpenTableDialog(IDC_GAME_SETTING_INFO, this, DialogOpening::Modeless);
+    m_pGameSettingInfoDlg = OpenTableDialog(IDC_GAME_SETTING_INFO, this);
     if (!m_pGameSettingInfoDlg)
         ClientLogPrintf("CMJ16::LoadGameSettingInfo: guiCreateDialog(IDC_GAME_SETTING_INFO) fail!");
     return 1;
@@ -80,7 +94,7 @@ int CMJ16::LoadGameSettingInfo() {
 
 int CMJ16::LoadMahJongOption() {
     // Built ahead of its first use, then put away.
-    m_pMahJongOptionDlg = OpenModal(IDC_MAHJONG_OPTION, this);
+    m_pMahJongOptionDlg = OpenTableDialog(IDC_MAHJONG_OPTION, this);
     if (!m_pMahJongOptionDlg) {
         ClientLogPrintf("CMJ16::LoadMahJongOption: guiDialogBox(IDC_MAHJONG_OPTION) fail!");
         // Without the claim dialog the player could neither claim nor win.
@@ -124,7 +138,7 @@ void CMJ16::ActivateMahJongOption(const int* offer) {
         if (m_pMahJongOptionDlg && !ChatHasFocus())
             guiSetFocus(m_pMahJongOptionDlg);
     } else {
-        m_pMahJongOptionDlg = OpenModal(IDC_MAHJONG_OPTION, this);
+        m_pMahJongOptionDlg = OpenTableDialog(IDC_MAHJONG_OPTION, this);
     }
     if (!m_pMahJongOptionDlg)
         return;
@@ -144,7 +158,7 @@ void CMJ16::DeactivateMahJongOption() {
 }
 
 int CMJ16::LoadMoneyResult() {
-    m_pMoneyResultDlg = OpenTableDialog(IDC_MONEY_RESULT, this, DialogOpening::Modeless);
+    m_pMoneyResultDlg = OpenTableDialog(IDC_MONEY_RESULT, this);
     if (!m_pMoneyResultDlg)
         ClientLogPrintf("CMJ16::LoadMoneyResult: guiCreateDialog(IDC_MONEY_RESULT) fail!");
     guiShowWindow(m_pMoneyResultDlg, 0);
@@ -152,7 +166,7 @@ int CMJ16::LoadMoneyResult() {
 }
 
 void CMJ16::ActivateMoneyResult() {
-    m_pMoneyResultDlg = OpenTableDialog(IDC_MONEY_RESULT, this, DialogOpening::Modeless);
+    m_pMoneyResultDlg = OpenTableDialog(IDC_MONEY_RESULT, this);
     guiShowWindow(m_pMoneyResultDlg, 1);
     if (m_pMoneyResultDlg && !ChatHasFocus())
         guiSetFocus(m_pMoneyResultDlg);
@@ -165,12 +179,12 @@ void CMJ16::DeactivateMoneyResult() {
 }
 
 void CMJ16::ActivateSystemSettingDlg() {
-    m_pSystemSettingDlg = OpenTableDialog(IDC_SYSTEM_SETTING, this, DialogOpening::Modeless);
+    m_pSystemSettingDlg = OpenTableDialog(IDC_SYSTEM_SETTING, this);
     guiShowWindow(m_pSystemSettingDlg, 1);
 }
 
 void CMJ16::ActivatePrivateGameAccept() {
-    m_pPrivateGameAcceptDlg = OpenTableDialog(IDC_PRIVATE_GAME_ACCEPT, this, DialogOpening::Modeless);
+    m_pPrivateGameAcceptDlg = OpenTableDialog(IDC_PRIVATE_GAME_ACCEPT, this);
     guiShowWindow(m_pPrivateGameAcceptDlg, 1);
     if (m_pPrivateGameAcceptDlg && !ChatHasFocus())
         guiSetFocus(m_pPrivateGameAcceptDlg);
@@ -181,7 +195,7 @@ void CMJ16::DeactivatePrivateGameAccept() {
 }
 
 void CMJ16::ActivateCycleResult() {
-    m_pCycleResultDlg = OpenTableDialog(IDC_CYCLE_RESULT, this, DialogOpening::Modeless);
+    m_pCycleResultDlg = OpenTableDialog(IDC_CYCLE_RESULT, this);
     guiShowWindow(m_pCycleResultDlg, 1);
     if (m_pCycleResultDlg && !ChatHasFocus())
         guiSetFocus(m_pCycleResultDlg);
@@ -192,7 +206,7 @@ void CMJ16::DeactivateCycleResult() {
 }
 
 void CMJ16::ActivateCycleResultGuild() {
-    m_pCycleResultGuildDlg = OpenTableDialog(IDC_CYCLE_RESULT_GUILD, this, DialogOpening::Modeless);
+    m_pCycleResultGuildDlg = OpenTableDialog(IDC_CYCLE_RESULT_GUILD, this);
     guiShowWindow(m_pCycleResultGuildDlg, 1);
     if (m_pCycleResultGuildDlg && !ChatHasFocus())
         guiSetFocus(m_pCycleResultGuildDlg);
@@ -214,7 +228,7 @@ void CMJ16::CloseResultDialogsForDeal() {
 }
 
 int CMJ16::LoadQuitButton() {
-    m_pQuitDlg = OpenTableDialog(IDC_QUIT, this, DialogOpening::Modeless);
+    m_pQuitDlg = OpenTableDialog(IDC_QUIT, this);
     if (!m_pQuitDlg)
         ClientLogPrintf("CMJ16::LoadQuitButton: guiCreateDialog(IDC_QUIT) fail!");
     guiShowWindow(m_pQuitDlg, 1);
@@ -222,7 +236,7 @@ int CMJ16::LoadQuitButton() {
 }
 
 void CMJ16::ActivateUserList() {
-    m_pUserListDlg = OpenTableDialog(IDC_USER_LIST, this, DialogOpening::Modeless);
+    m_pUserListDlg = OpenTableDialog(IDC_USER_LIST, this);
     guiShowWindow(m_pUserListDlg, 1);
 }
 
@@ -231,14 +245,13 @@ void CMJ16::DeactivateUserList() {
 }
 
 void CMJ16::ActivatePersonalRecord() {
-    // It opens from the user list, under it; without one, under the table.
-    CGObject* parent = m_pUserListDlg ? m_pUserListDlg : this;
-    m_pPersonalRecordDlg = OpenTableDialog(IDC_PERSONAL_RECORD, parent, DialogOpening::Modeless);
+    // Under the user list it opens from; without one, under the table.
+    m_pPersonalRecordDlg = OpenTableDialog(IDC_PERSONAL_RECORD, this);
     guiShowWindow(m_pPersonalRecordDlg, 1);
 }
 
 void CMJ16::ActivateEffect() {
-    m_pEffectDlg = OpenTableDialog(IDC_EFFECT_LIST, this, DialogOpening::Modeless);
+    m_pEffectDlg = OpenTableDialog(IDC_EFFECT_LIST, this);
     guiShowWindow(m_pEffectDlg, 1);
 }
 
@@ -247,7 +260,7 @@ void CMJ16::DeactivateEffect() {
 }
 
 void CMJ16::ActivateSpeech() {
-    m_pSpeechDlg = OpenTableDialog(IDC_SPEECH, this, DialogOpening::Modeless);
+    m_pSpeechDlg = OpenTableDialog(IDC_SPEECH, this);
     guiShowWindow(m_pSpeechDlg, 1);
 }
 
@@ -256,7 +269,7 @@ void CMJ16::DeactivateSpeech() {
 }
 
 void CMJ16::ActivateWaitAccept() {
-    m_pWaitAcceptDlg = OpenTableDialog(IDC_WAIT_ACCEPT, this, DialogOpening::Modeless);
+    m_pWaitAcceptDlg = OpenTableDialog(IDC_WAIT_ACCEPT, this);
     guiShowWindow(m_pWaitAcceptDlg, 1);
     if (m_pWaitAcceptDlg && !ChatHasFocus())
         guiSetFocus(m_pWaitAcceptDlg);
@@ -267,7 +280,7 @@ void CMJ16::DeactivateWaitAccept() {
 }
 
 void CMJ16::ActivateBuyToken() {
-    m_pBuyTokenDlg = OpenModal(IDC_BUY_TOKEN, this);
+    m_pBuyTokenDlg = OpenTableDialog(IDC_BUY_TOKEN, this);
     if (m_pBuyTokenDlg)
         guiSetFocus(m_pBuyTokenDlg);
 }
@@ -277,7 +290,7 @@ void CMJ16::DeactivateBuyToken() {
 }
 
 void CMJ16::ActivateBuyFail() {
-    m_pBuyFailDlg = OpenModal(IDC_BUY_FAIL, this);
+    m_pBuyFailDlg = OpenTableDialog(IDC_BUY_FAIL, this);
     if (m_pBuyFailDlg)
         guiSetFocus(m_pBuyFailDlg);
 }
@@ -288,11 +301,11 @@ void CMJ16::DeactivateBuyFail() {
 
 void CMJ16::ActivateRiseStake() {
     // Its own timer ends it.
-    OpenModal(IDC_RISE_STAKE, this);
+    OpenTableDialog(IDC_RISE_STAKE, this);
 }
 
 void CMJ16::ActivateShufflePrivateHand() {
-    m_pShufflePrivateHandDlg = OpenTableDialog(IDC_SHUFFLE_PRIVATE_HAND, this, DialogOpening::Modeless);
+    m_pShufflePrivateHandDlg = OpenTableDialog(IDC_SHUFFLE_PRIVATE_HAND, this);
     guiShowWindow(m_pShufflePrivateHandDlg, 1);
     if (m_pShufflePrivateHandDlg)
         guiSetFocus(m_pShufflePrivateHandDlg);
@@ -303,7 +316,7 @@ void CMJ16::DeactivateShufflePrivateHand() {
 }
 
 void CMJ16::ActivateLuckyTile() {
-    m_pLuckyTileDlg = OpenTableDialog(IDC_LUCKY_TILE, this, DialogOpening::Modeless);
+    m_pLuckyTileDlg = OpenTableDialog(IDC_LUCKY_TILE, this);
     guiShowWindow(m_pLuckyTileDlg, 1);
 }
 
@@ -312,7 +325,7 @@ void CMJ16::DeactivateLuckyTile() {
 }
 
 void CMJ16::ActivateWaitJoining() {
-    m_pWaitJoinDlg = OpenTableDialog(IDC_WAIT_JOIN, this, DialogOpening::Modeless);
+    m_pWaitJoinDlg = OpenTableDialog(IDC_WAIT_JOIN, this);
     guiShowWindow(m_pWaitJoinDlg, 1);
 }
 
@@ -324,12 +337,12 @@ void CMJ16::ActivateTemper(CGObject* bar) {
     // A child of the option bar; shown again while open, it starts again at its first page.
     if (!bar)
         return;
-    guiShowWindow(OpenTableDialog(IDC_TEMPER, bar, DialogOpening::Modeless), 1);
+    guiShowWindow(OpenTableDialog(IDC_TEMPER, bar), 1);
 }
 
 int CMJ16::LoadLicenseLevelUp() {
     // Left as built, hidden, until a level-up shows it.
-    m_pLicenseDlg = OpenTableDialog(IDC_LICENSE, this, DialogOpening::Modeless);
+    m_pLicenseDlg = OpenTableDialog(IDC_LICENSE, this);
     if (!m_pLicenseDlg)
         ClientLogPrintf("CMJ16::LoadLicenseLevelUp: guiCreateDialog(IDC_LICENSE) fail!");
     return 1;
@@ -338,7 +351,7 @@ int CMJ16::LoadLicenseLevelUp() {
 void CMJ16::ActivateLicense() {
     if (m_bLicenseLevelUp != 1)
         return;
-    m_pLicenseDlg = OpenTableDialog(IDC_LICENSE, this, DialogOpening::Modeless);
+    m_pLicenseDlg = OpenTableDialog(IDC_LICENSE, this);
     guiShowWindow(m_pLicenseDlg, 1);
     m_bLicenseLevelUp = 0;
 }

@@ -39,17 +39,6 @@ constexpr int kScoreDetailReadOnly[] = {1081, 1032, 1036, 1040, 1044, 1048, 1052
 // Account and nickname travel as single tokens of the join line.
 constexpr size_t kIdentityMaxBytes = 255;
 
-// The start dialogs of modes 1 and 4: a start without its script is logged (its
-// missing script already named by the builder), and the table goes on without it.
-CGObject* OpenStartDialog(int id, CGObject* parent) {
-    try {
-        return OpenTableDialog(id, parent, DialogOpening::Modal);
-    } catch (const SysError& e) {
-        ClientLogPrintf("%s", e.Text());
-        return nullptr;
-    }
-}
-
 // A token of the join line: no blank, no control character, not over-long.
 bool IsLineToken(const char* text) {
     size_t n = std::strlen(text);
@@ -197,7 +186,7 @@ int CMJ16::OnInitial() {
             case 1:
                 makeScreen(TABLE_WIDTH, TABLE_HEIGHT);
                 LoadBackground("opening.bmp");
-                m_pGameSettingDlg = OpenStartDialog(IDC_GAME_SETTING, this);
+                m_pGameSettingDlg = OpenTableDialog(IDC_GAME_SETTING, this);
                 service->ShowMainWindow(1);
                 break;
             case 2:
@@ -220,7 +209,7 @@ int CMJ16::OnInitial() {
                     count = 0;
                 }
                 FillScoreView(kind, values, count);
-                CGObject* dialog = OpenStartDialog(IDC_SCORE_DETAIL, this);
+                CGObject* dialog = OpenTableDialog(IDC_SCORE_DETAIL, this);
                 // Without the dialog the window keeps the table's size.
                 int width = TABLE_WIDTH;
                 int height = TABLE_HEIGHT;

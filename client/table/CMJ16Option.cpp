@@ -88,7 +88,7 @@ int CMJ16::LoadOption() {
             UpdateTemperData(id, text);
         }
     }
-    m_pOptionDlg = OpenTableDialog(IDC_OPTION, this, DialogOpening::Modeless);
+    m_pOptionDlg = OpenTableDialog(IDC_OPTION, this);
     if (!m_pOptionDlg)
         ClientLogPrintf("CMJ16::LoadOption: guiCreateDialog(IDC_OPTION) fail!");
     guiShowWindow(m_pOptionDlg, 1);

@@ -157,7 +157,7 @@ void GiveGraphic(CGObject* item, Handle__ held) {
 
 int CMJ16::LoadPersonalInformation() {
     for (const PanelOfSeat& row : kPanels) {
-        const DialogProcEntry* entry = FindDialogProc(row.id);
+        const DialogDescription* entry = FindDialog(row.id);
         CGObject* panel = entry ? guiCreateDialog(row.id, this, entry->pfnProc) : nullptr;
         if (!panel) {
             ClientLogPrintf("CMJ16::LoadPersonalInformation: guiCreateDialog(%d) fail!", row.id);

@@ -446,12 +446,7 @@ void CMJ16::ClickQuitGame() {
     }
     // Asked while a game runs: the box's OK reaches the root, which quits.
     strMessageBoxText = RCText(251).c_str();
-    CGObject* box = nullptr;
-    try {
-        box = OpenTableDialog(IDC_MESSAGE_BOX, this, DialogOpening::Modal);
-    } catch (const SysError& error) {
-        ClientLogPrintf("%s", error.what());
-    }
+    CGObject* box = OpenTableDialog(IDC_MESSAGE_BOX, this);
     if (!box) {
         ClientLogPrintf("CMJ16::ClickQuitGame: guiDialogBox(IDC_MESSAGE_BOX) fail!");
         return;

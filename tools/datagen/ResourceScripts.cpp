@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -59,10 +61,24 @@ std::string toCp950(const std::filesystem::path& file, const std::string& utf8) 
     return out;
 }
 
+// The bytes of a script's text as the host reads it, by the file's name.
+std::string encoded(const std::filesystem::path& file, const std::string& utf8) {
+    std::string cp950 = toCp950(file, utf8);
+    return endsWith(lowered(file.filename().string()), "_unicode.txt")
+               ? std::string("\xFF\xFE") + plat::cp950ToUtf16le(cp950)
+               : cp950;
+}
+
+constexpr const char* kProfileTable = "rc_profile_unicode.txt";
+
 void resourceScripts(const datagen::Context& ctx) {
     const std::filesystem::path root = ctx.source / "scripts";
-    for (const auto& file : datagen::scriptFiles(root))
-        datagen::writeBytes(ctx.table / std::filesystem::relative(file, root), datagen::scriptBytes(file));
+    for (const auto& file : datagen::scriptFiles(root)) {
+        const std::string bytes = file.filename() == kProfileTable
+                                      ? encoded(file, datagen::withDialogEntries(file, readText(file)))
+                                      : datagen::scriptBytes(file);
+        datagen::writeBytes(ctx.table / std::filesystem::relative(file, root), bytes);
+    }
 }
 DATAGEN_STEP(resourcescripts, resourceScripts);
 
@@ -82,10 +98,48 @@ std::vector<std::filesystem::path> scriptFiles(const std::filesystem::path& root
 }
 
 std::string scriptBytes(const std::filesystem::path& file) {
-    std::string cp950 = toCp950(file, readText(file));
-    return endsWith(lowered(file.filename().string()), "_unicode.txt")
-               ? std::string("\xFF\xFE") + plat::cp950ToUtf16le(cp950)
-               : cp950;
+    return encoded(file, readText(file));
+}
+
+std::string withDialogEntries(const std::filesystem::path& profile, const std::string& utf8) {
+    static const std::regex mapped(R"(^\s*(\d+)\s+")");
+    static const std::regex script(R"(^dlg_(\d+)_.+_unicode\.txt$)");
+    std::map<int, std::string> scripts;
+    for (const auto& entry : std::filesystem::directory_iterator(profile.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        std::smatch match;
+        if (!entry.is_regular_file() || !std::regex_match(name, match, script))
+            continue;
+        const int id = std::stoi(match[1]);
+        if (auto [it, added] = scripts.emplace(id, name); !added)
+            throw std::runtime_error(profile.string() + ": dialog " + std::to_string(id) +
+                                     " has two scripts, " + std::min(it->second, name) + " and " +
+                                     std::max(it->second, name));
+    }
+    std::string out, line;
+    bool ended = false;
+    for (size_t start = 0; start < utf8.size();) {
+        size_t end = utf8.find('\n', start);
+        if (end == std::string::npos)
+            end = utf8.size();
+        line = utf8.substr(start, end - start);
+        start = end + 1;
+        std::string bare = line;
+        bare.erase(std::remove_if(bare.begin(), bare.end(), [](unsigned char c) { return c <= ' '; }),
+                   bare.end());
+        if (!ended && bare == "END") {
+            for (const auto& [id, name] : scripts)
+                out += "    " + std::to_string(id) + " \"" + name + "\"\n";
+            ended = true;
+        }
+        std::smatch match;
+        if (!ended && std::regex_search(line, match, mapped))
+            scripts.erase(std::stoi(match[1]));
+        out += line + "\n";
+    }
+    if (!ended)
+        throw std::runtime_error(profile.string() + ": no END closes the table");
+    return out;
 }
 
 } // namespace datagen

@@ -4,6 +4,7 @@
 // dialog draws, and its closer (or its end) closes it. Reopening adds no handle, and
 // once the dialogs are released the handle table holds what it held before the
 // first opened.
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -18,6 +19,7 @@
 #include "GuiDialogStack.h"
 #include "HandleTable.h"
 #include "ObjectFactory.h"
+#include "PersonalInfoIds.h"
 #include "ResultsFixture.h"
 #include "TableDialogs.h"
 
@@ -99,7 +101,7 @@ protected:
         std::set<std::string> walked;
         for (const Opener& opener : Openers()) {
             SCOPED_TRACE(opener.name);
-            const DialogProcEntry* entry = FindDialogProc(opener.dialog);
+            const DialogDescription* entry = FindDialog(opener.dialog);
             EXPECT_NE(entry, nullptr) << "dialog " << opener.dialog << " has no procedure";
             if (!entry)
                 continue;
@@ -132,7 +134,7 @@ protected:
 };
 
 TEST_F(TableOpeners, EveryDialogOfTheTableShipsItsScriptAndBuildsWithItsProcedure) {
-    for (const DialogProcEntry& entry : RegisteredDialogProcs()) {
+    for (const DialogDescription& entry : RegisteredDialogs()) {
         SCOPED_TRACE(entry.szName);
         ASSERT_NE(service.GetProfileString(entry.nId), nullptr) << "no script in the profile table";
         auto* dialog =
@@ -143,7 +145,51 @@ TEST_F(TableOpeners, EveryDialogOfTheTableShipsItsScriptAndBuildsWithItsProcedur
     }
     // Every opener's dialog among them.
     for (const Opener& opener : Openers())
-        EXPECT_NE(FindDialogProc(opener.dialog), nullptr) << opener.name;
+        EXPECT_NE(FindDialog(opener.dialog), nullptr) << opener.name;
+}
+
+// What a description says of its opening holds: a modal dialog tops the dialog stack
+// and a modeless one does not; one that opens from another dialog opens under it while
+// the table has that one; a modal dialog that cannot be built is logged and opens
+// nothing.
+TEST_F(TableOpeners, EachDialogOpensAsItsDescriptionSays) {
+    const std::set<int> panels = {IDC_PERSONAL_INFO_PREDECESSOR, IDC_PERSONAL_INFO_OPPOSITION,
+                                  IDC_PERSONAL_INFO_IMMEDIATE_SUCCESSOR, IDC_PERSONAL_INFO_MY_OWN};
+    int modal = 0, under = 0;
+    for (const DialogDescription& entry : RegisteredDialogs()) {
+        if (panels.count(entry.nId))
+            continue;
+        SCOPED_TRACE(entry.szName);
+        CGObject* from = nullptr;
+        if (entry.nUnder) {
+            from = OpenTableDialog(entry.nUnder, client.get(), DialogOpening::Modeless);
+            ASSERT_NE(from, nullptr);
+            ++under;
+        }
+        CGObject* dialog = OpenTableDialog(entry.nId, client.get());
+        ASSERT_NE(dialog, nullptr);
+        if (from) {
+            EXPECT_EQ(dialog->GetParent(), from);
+        }
+        const bool topped = guiGetTopDialog() == dialog;
+        EXPECT_EQ(topped, entry.opening == DialogOpening::Modal);
+        modal += topped ? 1 : 0;
+        guiEndDialog(dialog);
+        if (from)
+            guiEndDialog(from);
+    }
+    EXPECT_GE(modal, 5) << "the claim dialog, the item offer and its confirmation, the box, the rise";
+    EXPECT_GE(under, 3) << "the tempers, the record and the score detail";
+
+    RegisterDialog("NoScriptProc", TableDialogProc(IDC_OPTION),
+                   {.nId = 4243, .opening = DialogOpening::Modal});
+    EXPECT_EQ(OpenTableDialog(4243, client.get()), nullptr);
+    const auto& lines = toolkit_test::TestLog().lines;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("guiDialogBox: guiCreateDialog(4243", 0) == 0;
+    })) << "the failed build is logged";
+    // A description without a procedure is none: the walks of the other tests stay as they were.
+    RegisterDialog("", nullptr, {.nId = 4243});
 }
 
 TEST_F(TableOpeners, EachOpensDrawsAndClosesAndTheHandlesComeBackOnceReleased) {

@@ -53,8 +53,10 @@ protected:
     }
 };
 
-// The dialogs of the profile table's text source, read when the tests are listed so
-// that each dialog is a case of its own; each case then checks the runtime tree.
+// The dialogs of the text sources, read when the tests are listed so that each dialog
+// is a case of its own: the profile table's entries and the scripts that are their
+// dialog's entry by their name, dlg_<id>_<name>_unicode.txt. Each case then checks the
+// runtime tree.
 struct ShippedDialog {
     int id = 0;
     std::string script;
@@ -62,12 +64,21 @@ struct ShippedDialog {
 
 std::vector<ShippedDialog> SourceDialogs() {
     std::vector<ShippedDialog> dialogs;
-    std::ifstream in(std::string(TILEHALL_SOURCE_DIR) + "/data/scripts/Data/Regular/rc_profile_unicode.txt");
+    const std::filesystem::path folder =
+        std::filesystem::path(TILEHALL_SOURCE_DIR) / "data/scripts/Data/Regular";
+    std::ifstream in(folder / "rc_profile_unicode.txt");
     const std::regex entry(R"(^\s*(\d+)\s+"([^"]+\.[tT][xX][tT])\")");
     std::smatch match;
     for (std::string line; std::getline(in, line);)
         if (std::regex_search(line, match, entry))
             dialogs.push_back({std::stoi(match[1]), match[2]});
+    const std::regex named(R"(^dlg_(\d+)_.+_unicode\.txt$)");
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+        const std::string name = file.path().filename().string();
+        if (std::regex_match(name, match, named))
+            dialogs.push_back({std::stoi(match[1]), name});
+    }
+    std::sort(dialogs.begin(), dialogs.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
     return dialogs;
 }
 
@@ -128,18 +139,17 @@ TEST_F(ShippedDialogs, TheIdHeadersMatchTheScripts) {
     UseFolder(std::filesystem::path(TILEHALL_RUN_DIR) / "table");
     auto list = [](const auto& items) { return std::vector<int>(std::begin(items), std::end(items)); };
     // The registered dialogs with the items they registered, and those no registration
-    // holds: the toolkit's test dialogs and the confirmation the buy offer opens itself.
+    // holds: the toolkit's test dialogs.
     std::vector<std::pair<int, std::vector<int>>> headers = {
         {IDD_TEST_BUTTONS, list(kDlgTestButtonsItems)},
         {IDD_TEST_INPUTS, list(kDlgTestInputsItems)},
         {IDD_TEST_VIEWER, list(kDlgTestViewerItems)},
-        {IDC_BUY_TOKEN_CONFIRM, list(kBuyTokenConfirmItems)},
     };
-    const std::vector<DialogProcEntry> registered = RegisteredDialogProcs();
+    const std::vector<DialogDescription> registered = RegisteredDialogs();
     EXPECT_FALSE(registered.empty()) << "the table's dialogs are registered in this program";
-    for (const DialogProcEntry& entry : registered) {
-        EXPECT_FALSE(entry.vItems.empty()) << entry.szName << " registered no items";
-        headers.emplace_back(entry.nId, entry.vItems);
+    for (const DialogDescription& entry : registered) {
+        EXPECT_FALSE(entry.items.empty()) << entry.szName << " registered no items";
+        headers.emplace_back(entry.nId, list(entry.items));
     }
     const auto shipped = Dialogs();
     auto ships = [&](int dialog) {

@@ -79,10 +79,10 @@ TEST_F(ClientCatchLines, EachGivenLineIsWrittenOnceAndTheExceptionGoesOn) {
 // was registered with, so the name in the frame and the registration cannot part (a
 // dialog that no longer registers fails its opener's test).
 TEST_F(ClientCatchLines, EachDialogProcedureWritesItsLineOnceAndTheExceptionGoesOn) {
-    const std::vector<DialogProcEntry> entries = RegisteredDialogProcs();
+    const std::vector<DialogDescription> entries = RegisteredDialogs();
     EXPECT_FALSE(entries.empty());
-    for (const DialogProcEntry& registered : entries) {
-        const DialogProcEntry* entry = &registered;
+    for (const DialogDescription& registered : entries) {
+        const DialogDescription* entry = &registered;
         const std::string where = std::string(entry->szName) + "(%p, %d, %d, %d)";
         SCOPED_TRACE(where);
         const int id = entry->nId;

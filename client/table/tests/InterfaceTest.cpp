@@ -181,8 +181,8 @@ TEST_F(ClientInterface, CreateModeOpensTheGameSettingDialog) {
     EXPECT_EQ(service.calls.argsOf("MakeVov8").at(0).rfind("\".\\Data\\ChineseTrad\\opening.bmp", 0), 0u);
     auto* dialog = dynamic_cast<CGDialog*>(client->m_pGameSettingDlg);
     ASSERT_NE(dialog, nullptr);
-    ASSERT_NE(FindDialogProc(IDC_GAME_SETTING), nullptr);
-    EXPECT_EQ(dialog->GetUserProc(), FindDialogProc(IDC_GAME_SETTING)->pfnProc)
+    ASSERT_NE(FindDialog(IDC_GAME_SETTING), nullptr);
+    EXPECT_EQ(dialog->GetUserProc(), FindDialog(IDC_GAME_SETTING)->pfnProc)
         << "the dialog runs its own procedure";
 }
 

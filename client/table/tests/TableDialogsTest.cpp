@@ -34,7 +34,7 @@ TEST_F(TableDialogs, EveryDialogOpensByIdWithTheProcedureItRegistered) {
     // The seat panels are made by their own loader.
     const std::set<int> panels = {IDC_PERSONAL_INFO_PREDECESSOR, IDC_PERSONAL_INFO_OPPOSITION,
                                   IDC_PERSONAL_INFO_IMMEDIATE_SUCCESSOR, IDC_PERSONAL_INFO_MY_OWN};
-    for (const DialogProcEntry& entry : RegisteredDialogProcs()) {
+    for (const DialogDescription& entry : RegisteredDialogs()) {
         SCOPED_TRACE(entry.szName);
         EXPECT_TRUE(ids.insert(entry.nId).second) << "registered twice";
         EXPECT_TRUE(names.insert(entry.szName).second) << "a name of two dialogs";
@@ -48,8 +48,8 @@ TEST_F(TableDialogs, EveryDialogOpensByIdWithTheProcedureItRegistered) {
         EXPECT_EQ(dialog->GetUserProc(), entry.pfnProc);
     }
     // The dialogs that exist are found through their own registrations.
-    EXPECT_NE(FindDialogProc(IDC_OPTION), nullptr);
-    EXPECT_NE(FindDialogProc(IDC_MAHJONG_OPTION), nullptr);
+    EXPECT_NE(FindDialog(IDC_OPTION), nullptr);
+    EXPECT_NE(FindDialog(IDC_MAHJONG_OPTION), nullptr);
     for (int panel : panels)
         EXPECT_EQ(ids.count(panel), 1u) << "panel " << panel << " has its procedure";
     // An id that is no dialog of the table opens nothing.
