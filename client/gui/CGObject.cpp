@@ -39,6 +39,13 @@ void CGObject::ChangedInPlace() {
     guiAreaChanged({x, y, x + m_nWidth, y + m_nHeight});
 }
 
+void CGObject::Changed() {
+    if (DrawnInPlace())
+        ChangedInPlace();
+    else
+        guiSceneChanged();
+}
+
 int CGObject::Blt(ScreenBuffer*, int, int, int, int, int, int, uint8_t, uint8_t) {
     return 0;
 }
@@ -47,8 +54,10 @@ void CGObject::Update(int) {}
 int CGObject::Show(int flag) {
     int old = m_bVisible;
     if (old != flag)
-        guiSceneChanged();
+        Changed();
     m_bVisible = flag;
+    if (old != flag && DrawnInPlace())
+        ChangedInPlace();
     if (m_bOwnUpdate && (old == 1) != (flag == 1))
         GraphicObjectShown(this, flag == 1);
     return old;
@@ -132,7 +141,8 @@ CGObject* CGObject::SetParent(CGObject* parent) {
     return std::exchange(m_pParent, parent);
 }
 Handle__ CGObject::SetGraphic(Handle__ graphic) {
-    guiSceneChanged();
+    if (graphic != m_hGraphic)
+        Changed();
     return std::exchange(m_hGraphic, graphic);
 }
 int CGObject::SetID(int id) {
@@ -143,7 +153,7 @@ void CGObject::SetPosition(int x, int y, int z) {
     if (x == m_nX && y == m_nY && z == m_nZ)
         return;
     // The draw order follows z: only a move in its plane stays with the two places.
-    const bool inPlace = m_bDrawsInPlace && m_vChildren.empty() && z == m_nZ;
+    const bool inPlace = DrawnInPlace() && z == m_nZ;
     if (inPlace)
         ChangedInPlace();
     else
@@ -168,11 +178,12 @@ void CGObject::SetColors(uint16_t textColor, uint16_t backColor) {
 
 uint8_t CGObject::SetAlpha(uint8_t alpha) {
     if (alpha != m_byAlpha)
-        guiSceneChanged();
+        Changed();
     return std::exchange(m_byAlpha, alpha);
 }
 int CGObject::SetMirror(int flag) {
-    guiSceneChanged();
+    if (flag != m_bMirror)
+        Changed();
     return std::exchange(m_bMirror, flag);
 }
 int CGObject::SetDraggable(int flag) {

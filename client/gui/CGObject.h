@@ -84,6 +84,10 @@ public:
     // A change of this object's own picture that stays within its rectangle (an
     // animation's next frame): counted as that area of the screen.
     void ChangedInPlace();
+    // A change of how this object draws: the area of its rectangle for an object that
+    // draws only there and has no children, else the whole scene.
+    void Changed();
+    bool DrawnInPlace() const { return m_bDrawsInPlace && m_vChildren.empty(); }
     int IsEnabled() const { return m_bEnabled; }
     tFont SetFont(tFont font);
     tFont GetFont() const { return m_pFont; }

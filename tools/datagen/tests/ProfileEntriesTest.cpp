@@ -10,20 +10,22 @@ namespace {
 
 using tilehall::test::TempDir;
 
-const std::string kTable = "STRINGTABLE\nBEGIN\n    8700 \"dlg_test_buttons.txt\"\n    2400 \"mine.txt\"\nEND\n";
+const std::string kTable =
+    "STRINGTABLE\nBEGIN\n    8700 \"dlg_test_buttons.txt\"\n    2400 \"mine.txt\"\nEND\n";
 
 // A script named for its dialog is its entry; an id the table maps keeps its own, and
 // scripts of other names add nothing.
 TEST(ProfileEntries, ScriptsNamedForTheirDialogAreAddedBeforeTheEnd) {
     TempDir dir;
-    for (const char* name : {"dlg_2400_option_unicode.txt", "dlg_2527_claim_unicode.txt",
-                             "dlg_1027_game_setting_unicode.txt", "dlg_test_buttons.txt", "dlg_9_x.txt",
-                             "temper_ex_data_unicode.txt"})
+    for (const char* name :
+         {"dlg_2400_option_unicode.txt", "dlg_2527_claim_unicode.txt", "dlg_1027_game_setting_unicode.txt",
+          "dlg_test_buttons.txt", "dlg_9_x.txt", "temper_ex_data_unicode.txt"})
         tilehall::test::writeFile(dir.file(name), "");
     const auto profile = dir.file("rc_profile_unicode.txt");
-    EXPECT_EQ(datagen::withDialogEntries(profile, kTable),
-              "STRINGTABLE\nBEGIN\n    8700 \"dlg_test_buttons.txt\"\n    2400 \"mine.txt\"\n"
-              "    1027 \"dlg_1027_game_setting_unicode.txt\"\n    2527 \"dlg_2527_claim_unicode.txt\"\nEND\n");
+    EXPECT_EQ(
+        datagen::withDialogEntries(profile, kTable),
+        "STRINGTABLE\nBEGIN\n    8700 \"dlg_test_buttons.txt\"\n    2400 \"mine.txt\"\n"
+        "    1027 \"dlg_1027_game_setting_unicode.txt\"\n    2527 \"dlg_2527_claim_unicode.txt\"\nEND\n");
 }
 
 TEST(ProfileEntries, TwoScriptsOfOneIdOrNoEndFailTheBuild) {

@@ -106,8 +106,8 @@ TEST_F(StillFrame, AStillFrameDrawsNothingAndAChangedOneIsAWholeRedraw) {
         bool inPlace = false; // drawn again only where it changed
     };
     const std::vector<Change> changes = {
-        {"a tile hidden", [&] { tile->Show(0); }},
-        {"and shown again", [&] { tile->Show(1); }},
+        {"a tile hidden", [&] { tile->Show(0); }, true},
+        {"and shown again", [&] { tile->Show(1); }, true},
         {"a tile moved", [&] { other->SetPosition(other->GetX() + 9, other->GetY() - 5, other->GetZ()); },
          true},
         {"and moved over its neighbour",
@@ -127,8 +127,8 @@ TEST_F(StillFrame, AStillFrameDrawsNothingAndAChangedOneIsAWholeRedraw) {
              tile->SetPosition(tile->GetX() + 4, tile->GetY() + 2, tile->GetZ());
              other->SetPosition(other->GetX() - 6, other->GetY() + 1, other->GetZ());
          }},
-        {"a tile faded", [&] { other->SetAlpha(96); }},
-        {"a tile mirrored", [&] { tile->SetMirror(1); }},
+        {"a tile faded", [&] { other->SetAlpha(96); }, true},
+        {"a tile mirrored", [&] { tile->SetMirror(1); }, true},
         {"a tile taken off its layer", [&] { RemoveFromLayer(1, tile); }},
         {"a message to the table",
          [&] { guiSendMessage(client.get(), GUIM_INPUTMOVING, 0, guiMakePoint(400, 300)); }},
