@@ -6,15 +6,14 @@
 #include "BuyTokenIds.h"
 #include "CGDialog.h"
 #include "CGObject.h"
-#include "CMJ16.h"
 #include "ClientLog.h"
 #include "DialogIds.h"
 #include "DialogKit.h"
 #include "GuiDialogStack.h"
 #include "GuiSendPost.h"
 #include "GuiTimers.h"
-#include "ItemTokens.h"
 #include "TableDialogs.h"
+#include "TableView.h"
 
 int g_nTokenSelect = -1;
 int g_nTokenChosen = -1;
@@ -59,8 +58,8 @@ GUIRESULT InitBuyToken(CGObject* dialog) {
         EnableItem(dialog, IDC_BUY_TOKEN_CHOICE0 + choice, choice < offered ? 1 : 0);
     // The trace tells a watcher what the table offers, as it tells what it shows.
     if (CMJ16* table = TableOf(dialog))
-        table->TraceTalk("buy token offer " + std::to_string(offered) + " " +
-                         std::to_string(g_nBuyTokenCountDown));
+        TraceTalk(table,
+                  "buy token offer " + std::to_string(offered) + " " + std::to_string(g_nBuyTokenCountDown));
     return 1;
 }
 
@@ -99,11 +98,11 @@ GUIRESULT EndBuyToken(CGObject* dialog) {
         return 0;
     // The list may have changed since the pick: the request names an item it holds.
     if (g_nTokenChosen >= 0 && g_nTokenChosen < OfferedChoices())
-        table->RequestUseItem(vItem[g_nTokenChosen].nItem);
+        RequestUseItem(table, vItem[g_nTokenChosen].nItem);
     else if (g_nTokenChosen != -1)
         ClientLogPrintf("BuyTokenProc: chosen item %d outside the offer of %d", g_nTokenChosen,
                         vItem.Size_());
-    table->NotifyServerItemSelected();
+    NotifyServerItemSelected(table);
     return 0;
 }
 

@@ -3,13 +3,13 @@
 #include "ColoredRibbonProc.h"
 
 #include "CGDialog.h"
-#include "CMJ16.h"
 #include "CurtainIds.h"
 #include "DialogIds.h"
 #include "DialogKit.h"
 #include "GuiDialogStack.h"
 #include "GuiSendPost.h"
 #include "IServiceClient.h"
+#include "TableView.h"
 
 namespace {
 
@@ -39,8 +39,8 @@ GUIRESULT HandleRibbon(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUI
     case GUIM_INITDIALOG:
         PlayOnce(dialog, IDC_ANIMATION_RIBBON);
         PlayOnce(dialog, IDC_ANIMATION_RIBBON_MIRRORED);
-        if (CMJ16* table = TableOf(dialog); table && table->m_pIService)
-            table->m_pIService->PlaySoundEffect(RIBBON_SOUND);
+        if (CMJ16* table = TableOf(dialog); table && m_pIService(table))
+            m_pIService(table)->PlaySoundEffect(RIBBON_SOUND);
         return 1;
     case GUIM_NOTIFY: {
         const auto* notify = guiParamPtr<const GUINOTIFY>(lParam);

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "CGDialog.h"
-#include "CMJ16.h"
 #include "CurtainIds.h"
 #include "DialogIds.h"
 #include "DialogKit.h"
@@ -15,6 +14,7 @@
 #include "GuiTimers.h"
 #include "IServiceClient.h"
 #include "TableNotices.h"
+#include "TableView.h"
 
 int g_nCurtainDropping = 0;
 int g_nCurtainPrimaryStep = 0;
@@ -23,8 +23,8 @@ int g_nCurtainSecondaryStep = 0;
 namespace {
 
 void PlaySound(CGObject* dialog, int effect) {
-    if (CMJ16* table = TableOf(dialog); table && table->m_pIService)
-        table->m_pIService->PlaySoundEffect(effect);
+    if (CMJ16* table = TableOf(dialog); table && m_pIService(table))
+        m_pIService(table)->PlaySoundEffect(effect);
 }
 
 void Start(CGObject* dialog, int dropping) {

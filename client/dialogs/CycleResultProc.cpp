@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "CMJ16.h"
 #include "CycleResultIds.h"
 #include "CGDialog.h"
 #include "DialogIds.h"
@@ -13,7 +12,7 @@
 #include "GuiDialogStack.h"
 #include "GuiSendPost.h"
 #include "GuiTimers.h"
-#include "HandResult.h"
+#include "TableView.h"
 #include "USER.h"
 
 namespace {
@@ -30,11 +29,11 @@ void SetCheck(CGObject* dialog, int id, int state) {
 
 void ShowCountDown(CGObject* dialog, CMJ16* table) {
     SetItemText(dialog, IDC_CYCLE_RESULT_COUNTDOWN,
-                table ? table->RCFormat(49, {CountDownSeconds(dialog)}) : "");
+                table ? RCFormat(table, 49, {CountDownSeconds(dialog)}) : "");
 }
 
 std::string OutcomeText(CMJ16* table, int outcome) {
-    return outcome >= 3 && outcome <= 5 ? table->RCText(68 + outcome) : "";
+    return outcome >= 3 && outcome <= 5 ? RCText(table, 68 + outcome) : "";
 }
 
 GUIRESULT InitDialog(CGObject* dialog, bool guild) {
@@ -43,11 +42,11 @@ GUIRESULT InitDialog(CGObject* dialog, bool guild) {
     if (table)
         for (int w = 0; w < 4; ++w) {
             const int step = CYCLE_RESULT_WIND_STEP * w;
-            PLAYER* player = table->QueryPlayerByWind(w);
-            USER* user = table->QueryUser(player->strAccount.c_str());
+            PLAYER* player = QueryPlayerByWind(table, w);
+            USER* user = QueryUser(table, player->strAccount.c_str());
             SetItemText(dialog, IDC_CYCLE_RESULT_NICKNAME + step,
                         user ? user->szNickname : player->strNickname.c_str());
-            SetItemText(dialog, IDC_CYCLE_RESULT_VALUE + step, table->RCFormat(67, {g_nCycleResultValue[w]}));
+            SetItemText(dialog, IDC_CYCLE_RESULT_VALUE + step, RCFormat(table, 67, {g_nCycleResultValue[w]}));
             SetItemText(dialog, IDC_CYCLE_RESULT_OUTCOME + step,
                         OutcomeText(table, g_nCycleResultOutcome[w]));
             if (guild)
@@ -63,10 +62,10 @@ GUIRESULT InitDialog(CGObject* dialog, bool guild) {
         EnableItem(dialog, IDC_CYCLE_RESULT_PLAY_ON, 0);
         EnableItem(dialog, IDC_CYCLE_RESULT_LEAVE, 0);
     }
-    if (table && table->GetExecuteMode() == kMatchMode) {
+    if (table && GetExecuteMode(table) == kMatchMode) {
         EnableItem(dialog, IDC_CYCLE_RESULT_PLAY_ON, 1);
         EnableItem(dialog, IDC_CYCLE_RESULT_LEAVE, 1);
-        SetItemText(dialog, IDC_CYCLE_RESULT_PLAY_ON, table->RCText(346));
+        SetItemText(dialog, IDC_CYCLE_RESULT_PLAY_ON, RCText(table, 346));
     }
     StartCountDown(dialog, CountDownSeconds(dialog),
                    guild ? CYCLE_RESULT_GUILD_SECONDS : CYCLE_RESULT_SECONDS, CYCLE_RESULT_COUNTDOWN_TIMER);
@@ -86,9 +85,9 @@ GUIRESULT Command(CGObject* dialog, GUIWPARAM wParam) {
         SetCheck(dialog, IDC_CYCLE_RESULT_PLAY_ON, kChecked);
         SetCheck(dialog, IDC_CYCLE_RESULT_LEAVE, kClear);
         // At a matched table playing on is another match: this table is left.
-        if (table && table->GetExecuteMode() == kMatchMode) {
+        if (table && GetExecuteMode(table) == kMatchMode) {
             bCycleLeave = 1;
-            table->SetMatchAgain();
+            SetMatchAgain(table);
         } else {
             bCycleLeave = 0;
         }
@@ -114,13 +113,13 @@ void EndDialog(CGObject* dialog, bool guild) {
     if (!table)
         return;
     if (bCycleLeave != 1) {
-        guiPostMessage(table, GUIM_COMMAND, guiMakeCommand(dialog->GetID(), 0), guiPtrL(dialog));
-    } else if (table->IsLicenseLevelUp() == 1) {
-        table->DropCurtain();
-        table->ActivateLicense();
-        table->DisconnectGame();
+        guiPostMessage(TableRoot(table), GUIM_COMMAND, guiMakeCommand(dialog->GetID(), 0), guiPtrL(dialog));
+    } else if (IsLicenseLevelUp(table) == 1) {
+        DropCurtain(table);
+        ActivateLicense(table);
+        DisconnectGame(table);
     } else {
-        table->QuitGame();
+        QuitGame(table);
     }
 }
 

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "CGDialog.h"
-#include "CMJ16.h"
 #include "CatchLog.h"
 #include "ClientLog.h"
 #include "GuiDialogStack.h"
@@ -12,6 +11,7 @@
 #include "GuiTimers.h"
 #include "KeyCode.h"
 #include "TableNotices.h"
+#include "TableView.h"
 
 GUIRESULT DialogFrame(const char* name, GUIPROC handle, CGObject* dialog, unsigned message, GUIWPARAM wParam,
                       GUILPARAM lParam) {
@@ -74,7 +74,7 @@ CGObject* FocusItem(CGObject* dialog) {
 
 CMJ16* TableOf(CGObject* dialog) {
     for (CGObject* parent = dialog ? dialog->GetParent() : nullptr; parent; parent = parent->GetParent())
-        if (auto* table = dynamic_cast<CMJ16*>(parent))
+        if (auto* table = AsTable(parent))
             return table;
     return nullptr;
 }

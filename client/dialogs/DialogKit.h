@@ -54,7 +54,8 @@ GUIRESULT PressShortcut(CGObject* dialog, GUIWPARAM key, int escapeId, int space
 void SetFocusItem(CGObject* dialog, int id);
 CGObject* FocusItem(CGObject* dialog);
 // The table the dialog belongs to: the first table client among its parents (a dialog
-// may open under another dialog); null when there is none.
+// may open under another dialog); null when there is none. What a dialog may ask of it
+// is TableView.h.
 CMJ16* TableOf(CGObject* dialog);
 // The end of a dialog: GUIM_COMMAND (its id, `code`: 0 OK, 1 cancel) posted to its
 // parent, then the dialog ended.

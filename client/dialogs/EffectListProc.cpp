@@ -2,12 +2,12 @@
 #include "EffectListProc.h"
 
 #include "CGDialog.h"
-#include "CMJ16.h"
 #include "DialogIds.h"
 #include "DialogKit.h"
 #include "EffectSpeechIds.h"
 #include "GuiDialogStack.h"
 #include "GuiSendPost.h"
+#include "TableView.h"
 
 int EffectOfButton(int id) {
     if (id >= IDC_EFFECT_FIRST && id <= IDC_EFFECT_LAST_RUN)
@@ -31,7 +31,7 @@ GUIRESULT Command(CGObject* dialog, GUIWPARAM wParam) {
     // The table is found before the dialog ends.
     CMJ16* table = TableOf(dialog);
     if (table)
-        table->RequestToPlayEffect(effect);
+        RequestToPlayEffect(table, effect);
     guiEndDialog(dialog);
     return 0;
 }

@@ -8,16 +8,15 @@
 #include <string>
 
 #include "CGDialog.h"
-#include "CMJ16.h"
 #include "DialogIds.h"
 #include "DialogKit.h"
-#include "GameSetting.h"
 #include "GameSettingInfoIds.h"
 #include "GuiSendPost.h"
 #include "GuiTimers.h"
 #include "HandleTable.h"
 #include "IServiceClient.h"
 #include "TableNotices.h"
+#include "TableView.h"
 #include "TaskBuilders.h"
 
 namespace {
@@ -49,12 +48,12 @@ void SetLine(CGObject* dialog, int line, const std::string& text) {
 // A line's format may be missing from the string table: the line then stays.
 bool HasText(CMJ16* table, int id) {
     char text[MESSAGE_LINE_SIZE];
-    return table->m_pIService && table->m_pIService->LoadRCString(id, text, sizeof text) > 0;
+    return m_pIService(table) && m_pIService(table)->LoadRCString(id, text, sizeof text) > 0;
 }
 
 void FormatLine(CGObject* dialog, CMJ16* table, int line, int id, const std::vector<FormatArg>& args) {
     if (HasText(table, id))
-        SetLine(dialog, line, table->RCFormat(id, args));
+        SetLine(dialog, line, RCFormat(table, id, args));
 }
 
 // "line,more" built in a buffer of its own, never in one it reads.
@@ -71,7 +70,7 @@ std::string RulesLine(CMJ16* table) {
     const int e = g_GameSetting.nTableSettingField10;
     std::string line;
     if (a == 0 && b == 0 && e == 0) {
-        line = table->RCFormat(30, {table->RCText(41).c_str(), ""});
+        line = RCFormat(table, 30, {RCText(table, 41).c_str(), ""});
     } else {
         const int gate = a == 1 && b == 0   ? 39
                          : b == 1           ? 40
@@ -79,14 +78,14 @@ std::string RulesLine(CMJ16* table) {
                          : a == 0 && b == 2 ? 43
                          : a == 1 && b == 2 ? 44
                                             : 0;
-        const std::string t = gate ? table->RCText(gate) : std::string();
-        const std::string u = e == 1 ? table->RCText(45) : std::string();
-        line = table->RCFormat(30, {t.c_str(), u.c_str()});
+        const std::string t = gate ? RCText(table, gate) : std::string();
+        const std::string u = e == 1 ? RCText(table, 45) : std::string();
+        line = RCFormat(table, 30, {t.c_str(), u.c_str()});
     }
     if (g_GameSetting.nTableSettingField14 == 1)
-        line = Joined(line, table->RCText(268));
+        line = Joined(line, RCText(table, 268));
     if (g_GameSetting.nLuckyTile == 1)
-        line = Joined(line, table->RCText(314));
+        line = Joined(line, RCText(table, 314));
     return line;
 }
 
@@ -96,7 +95,7 @@ void Fade(CGObject* dialog, CMJ16* table, int id, uint8_t alpha, int8_t step) {
         return;
     Handle__ task = CreateFadeTask(item, alpha, step, kFadeIntervalMs);
     if (IsValidHandle(task))
-        table->TaskAdd(task);
+        TaskAdd(table, task);
 }
 
 void FadeList(CGObject* dialog, uint8_t alpha, int8_t step) {
@@ -207,8 +206,8 @@ void Tick(CGObject* dialog) {
     ShowCountDown(dialog);
     CMJ16* table = TableOf(dialog);
     if (table && g_bSoundEffectOn == 1 && CountDownSeconds(dialog) <= kWarningSeconds &&
-        table->IsMyTurn() == 1 && table->m_pIService)
-        table->m_pIService->PlaySoundEffect(GAME_SETTING_INFO_WARNING_SOUND);
+        IsMyTurn(table) == 1 && m_pIService(table))
+        m_pIService(table)->PlaySoundEffect(GAME_SETTING_INFO_WARNING_SOUND);
 }
 
 GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
@@ -236,17 +235,17 @@ void UpdateGameSettingList(CGObject* dialog) {
         return;
     const GAME_SETTING& s = g_GameSetting;
     FormatLine(dialog, table, 0, 218, {s.strZoneName.c_str()});
-    const std::string kind = s.nPrivateGame == 0   ? table->RCText(31)
-                             : s.nPrivateGame == 1 ? table->RCText(32)
+    const std::string kind = s.nPrivateGame == 0   ? RCText(table, 31)
+                             : s.nPrivateGame == 1 ? RCText(table, 32)
                                                    : std::string();
     FormatLine(dialog, table, 1, 23, {kind.c_str()});
     FormatLine(dialog, table, 2, 24, {s.strTableName.c_str()});
     FormatLine(dialog, table, 3, 25, {s.nTableSettingField2, s.nTableSettingField3});
     FormatLine(dialog, table, 4, 26, {static_cast<int>(s.nTableSettingField4)});
     const int tmpl = s.nScoreTemplateKind >= 0 && s.nScoreTemplateKind <= 3 ? 33 + s.nScoreTemplateKind : 269;
-    FormatLine(dialog, table, 5, 27, {table->RCText(tmpl).c_str()});
+    FormatLine(dialog, table, 5, 27, {RCText(table, tmpl).c_str()});
     FormatLine(dialog, table, 6, 28, {static_cast<int>(s.nCountDown)});
-    FormatLine(dialog, table, 7, 29, {table->RCText(s.nTableSettingField8 == 1 ? 37 : 38).c_str()});
+    FormatLine(dialog, table, 7, 29, {RCText(table, s.nTableSettingField8 == 1 ? 37 : 38).c_str()});
     if (HasText(table, 30))
         SetLine(dialog, 8, RulesLine(table));
 }

@@ -13,15 +13,14 @@
 
 #include "CGDialog.h"
 #include "CGSpin.h"
-#include "CMJ16.h"
 #include "ClientLog.h"
 #include "DialogIds.h"
 #include "DialogKit.h"
 #include "GameSettingIds.h"
 #include "GuiSendPost.h"
 #include "KeyCode.h"
-#include "ScoreTemplates.h"
 #include "TableDialogs.h"
+#include "TableView.h"
 
 namespace {
 
@@ -179,10 +178,10 @@ int ProposalOfState(int state) {
 
 void ShowPair(CGObject* dialog) {
     CMJ16* table = TableOf(dialog);
-    if (!table || table->RCText(kPairRC).empty())
+    if (!table || RCText(table, kPairRC).empty())
         return;
     SetItemText(dialog, IDC_GAME_SETTING_PAIR_TEXT,
-                table->RCFormat(kPairRC, {Block().nTableSettingField2, Block().nTableSettingField3}));
+                RCFormat(table, kPairRC, {Block().nTableSettingField2, Block().nTableSettingField3}));
 }
 
 // The template choices in their order, with the kind each stands for.
@@ -361,7 +360,7 @@ void Confirm(CGObject* dialog) {
     std::string name = CleanTableName(GetText(dialog, IDC_GAME_SETTING_TABLE_NAME).c_str());
     if (name.empty())
         if (CMJ16* table = TableOf(dialog))
-            name = CleanTableName(table->RCText(kTableNameRC).c_str());
+            name = CleanTableName(RCText(table, kTableNameRC).c_str());
     Block().strTableName = name.c_str();
     HandOver(dialog, 0);
 }

@@ -6,13 +6,13 @@
 #include <iterator>
 
 #include "CGDialog.h"
-#include "CMJ16.h"
 #include "DialogIds.h"
 #include "DialogKit.h"
 #include "GuiDialogStack.h"
 #include "GuiSendPost.h"
 #include "IServiceClient.h"
 #include "LicenseIds.h"
+#include "TableView.h"
 
 namespace {
 
@@ -76,8 +76,8 @@ GUIRESULT InitDialog(CGObject* dialog) {
     HideLicenseItem(dialog);
     guiSendDlgItemMessage(dialog, IDC_ANIMATION_LICENSE, GUIM_ANIMATION_SETINTERVAL, LICENSE_FRAME_MS, 0);
     PlayCertificate(dialog, true);
-    if (CMJ16* table = TableOf(dialog); table && table->m_pIService)
-        table->m_pIService->PlaySoundEffect(LICENSE_SOUND);
+    if (CMJ16* table = TableOf(dialog); table && m_pIService(table))
+        m_pIService(table)->PlaySoundEffect(LICENSE_SOUND);
     return 0;
 }
 
@@ -89,9 +89,9 @@ GUIRESULT Notify(CGObject* dialog, GUIWPARAM wParam, GUILPARAM lParam) {
     if (notify->nValue[1] == kOpened) {
         ShowLicenseItem(dialog);
         if (CMJ16* table = TableOf(dialog)) {
-            table->ReleaseColoredRibbon();
+            ReleaseColoredRibbon(table);
             // An outside viewer (and a person in a test) learns the buttons now answer.
-            table->TraceTalk("licence shown");
+            TraceTalk(table, "licence shown");
         }
     } else if (notify->nValue[1] == kShut) {
         guiEndDialog(dialog);
@@ -108,8 +108,8 @@ GUIRESULT Command(CGObject* dialog, GUIWPARAM wParam) {
         PlayCertificate(dialog, false);
         return 0;
     case IDC_PUSHBUTTON_LICENSE_HONOR:
-        if (CMJ16* table = TableOf(dialog); table && table->m_pIService)
-            table->m_pIService->OpenWithExplorer(LICENSE_HONOR_PAGE);
+        if (CMJ16* table = TableOf(dialog); table && m_pIService(table))
+            m_pIService(table)->OpenWithExplorer(LICENSE_HONOR_PAGE);
         return 0;
     default:
         return GUI_NOT_HANDLED;
@@ -126,7 +126,7 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
         return Command(dialog, wParam);
     case GUIM_ENDDIALOG:
         if (CMJ16* table = TableOf(dialog))
-            table->TraceTalk("licence ended");
+            TraceTalk(table, "licence ended");
         guiPostMessage(dialog->GetParent(), GUIM_COMMAND, guiMakeCommand(IDC_LICENSE, 0), guiPtrL(dialog));
         return 0;
     default:

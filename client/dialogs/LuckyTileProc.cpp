@@ -3,7 +3,6 @@
 #include "LuckyTileProc.h"
 
 #include "CGDialog.h"
-#include "CMJ16.h"
 #include "ClientLog.h"
 #include "DialogIds.h"
 #include "DialogKit.h"
@@ -12,6 +11,7 @@
 #include "IServiceClient.h"
 #include "LuckyTileIds.h"
 #include "TableNotices.h"
+#include "TableView.h"
 #include "TileCodes.h"
 
 int g_nLuckyTileKind[5] = {};
@@ -48,8 +48,8 @@ void Add(CGObject* dialog, int kind) {
     guiSetTimer(dialog, LUCKY_TILE_STOP_TIMER + slot, LUCKY_TILE_STOP_MS, nullptr);
     ++g_nLuckyTileCount;
     CMJ16* table = TableOf(dialog);
-    if (table && table->m_pIService && g_bSoundEffectOn == 1)
-        table->m_pIService->PlaySoundEffect(LUCKY_TILE_SOUND);
+    if (table && m_pIService(table) && g_bSoundEffectOn == 1)
+        m_pIService(table)->PlaySoundEffect(LUCKY_TILE_SOUND);
 }
 
 GUIRESULT Notify(CGObject* dialog, int sender, const GUINOTIFY* notify) {

@@ -4,9 +4,7 @@
 #include "MahJongOptionProc.h"
 
 #include "CGDialog.h"
-#include "CMJ16.h"
 #include "ClaimButtonProc.h"
-#include "ClaimOption.h"
 #include "DialogKit.h"
 #include "GuiDialogStack.h"
 #include "GuiFocus.h"
@@ -14,6 +12,7 @@
 #include "KeyCode.h"
 #include "MahJongOptionIds.h"
 #include "TableDialogs.h"
+#include "TableView.h"
 #include "TileCodes.h"
 
 namespace {
@@ -143,7 +142,7 @@ void ChooseSequence(CGObject* dialog) {
     SetFocusItem(dialog, IDC_MAHJONG_OPTION_SEQUENCE1);
     DisableMainMahJongOption(dialog);
     if (CMJ16* table = TableOf(dialog))
-        table->CancelPollingKeyPush();
+        CancelPollingKeyPush(table);
 }
 
 void ChooseQuadruplet(CGObject* dialog) {
@@ -196,7 +195,7 @@ void ChooseQuadruplet(CGObject* dialog) {
     SetFocusItem(dialog, IDC_MAHJONG_OPTION_QUADRUPLET1);
     DisableMainMahJongOption(dialog);
     if (CMJ16* table = TableOf(dialog))
-        table->CancelPollingKeyPush();
+        CancelPollingKeyPush(table);
 }
 
 GUIRESULT Command(CGObject* dialog, GUIWPARAM wParam) {
@@ -295,7 +294,7 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
         return 0;
     case GUIM_ENDDIALOG:
         if (CMJ16* table = TableOf(dialog))
-            table->CancelPollingKeyPush();
+            CancelPollingKeyPush(table);
         return 0;
     default:
         return GUI_NOT_HANDLED;

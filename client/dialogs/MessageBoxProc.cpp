@@ -6,19 +6,19 @@
 
 #include "CGDialog.h"
 #include "CGObject.h"
-#include "CMJ16.h"
 #include "DialogIds.h"
 #include "DialogKit.h"
 #include "GuiDialogStack.h"
 #include "IServiceClient.h"
 #include "MessageBoxIds.h"
+#include "TableView.h"
 
 namespace {
 
 GUIRESULT InitDialog(CGObject* dialog) {
     if (CGObject* text = guiGetDlgItem(dialog, IDC_TEXT_MESSAGE_BOX)) {
         CMJ16* table = TableOf(dialog);
-        if (IServiceClient* service = table ? table->m_pIService : nullptr)
+        if (IServiceClient* service = table ? m_pIService(table) : nullptr)
             text->SetColors(static_cast<uint16_t>(service->MakeColor(50, 0, 50)),
                             static_cast<uint16_t>(service->MakeColor(0, 255, 0)));
         SetItemText(dialog, IDC_TEXT_MESSAGE_BOX, strMessageBoxText.c_str());

@@ -8,7 +8,6 @@
 #include "AvatarSequence.h"
 #include "CGAnimation.h"
 #include "CGViewer.h"
-#include "CMJ16.h"
 #include "ClientLog.h"
 #include "CGDialog.h"
 #include "DialogIds.h"
@@ -16,12 +15,12 @@
 #include "GuiDialogStack.h"
 #include "GuiSendPost.h"
 #include "GuiTimers.h"
-#include "HandResult.h"
 #include "HandleTable.h"
 #include "IServiceClient.h"
 #include "MoneyResultIds.h"
 #include "ObjectFactory.h"
 #include "ObjectKinds.h"
+#include "TableView.h"
 #include "USER.h"
 
 namespace {
@@ -80,12 +79,12 @@ void ShowTotal(CGObject* dialog, int row) {
 std::string WindName(CMJ16* table, int wind) {
     if (wind < 0 || wind > 3)
         return "Unknow";
-    return table->RCText(50 + wind);
+    return RCText(table, 50 + wind);
 }
 
 void SetCountDownText(CGObject* dialog, CMJ16* table) {
     SetItemText(dialog, IDC_MONEY_RESULT_COUNTDOWN,
-                table ? table->RCFormat(49, {State(dialog).countDown}) : "");
+                table ? RCFormat(table, 49, {State(dialog).countDown}) : "");
 }
 
 CGViewer* AvatarViewer(CGObject* dialog) {
@@ -110,7 +109,7 @@ void ClearAvatar(CGObject* dialog) {
 USER* WinnerUser(CMJ16* table) {
     if (!table || g_nWinnerSeat < 0 || g_nWinnerSeat > 3)
         return nullptr;
-    return table->QueryUser(table->QueryPlayer(g_nWinnerSeat)->strAccount.c_str());
+    return QueryUser(table, QueryPlayer(table, g_nWinnerSeat)->strAccount.c_str());
 }
 
 // The winner's layers on the viewer; true when the avatar shows.
@@ -123,7 +122,7 @@ bool ShowAvatar(CGObject* dialog, CMJ16* table) {
     // The layers come in the avatar library's coordinates; the viewer's origin is the
     // library's avatar frame, as on the seat panels.
     int x0 = 0, y0 = 0;
-    if (IServiceClient* service = table->GetServiceClientInterface())
+    if (IServiceClient* service = GetServiceClientInterface(table))
         service->GetAvatarFrame(&x0, &y0, nullptr, nullptr);
     const int layers =
         winner->vAvatarLayer.Size_() < kMaxAvatarLayers ? winner->vAvatarLayer.Size_() : kMaxAvatarLayers;
@@ -152,13 +151,13 @@ GUIRESULT InitDialog(CGObject* dialog) {
     g_nBonusPage = 0;
     UpdateMoneyResultBonus(dialog);
     if (table) {
-        IServiceClient* service = table->m_pIService;
+        IServiceClient* service = m_pIService(table);
         for (int w = 0; w < 4; ++w) {
             const int step = MONEY_RESULT_WIND_STEP * w;
-            PLAYER* player = table->QueryPlayerByWind(w);
-            USER* user = player ? table->QueryUser(player->strAccount.c_str()) : nullptr;
+            PLAYER* player = QueryPlayerByWind(table, w);
+            USER* user = player ? QueryUser(table, player->strAccount.c_str()) : nullptr;
             SetItemText(dialog, IDC_MONEY_RESULT_NICKNAME + step,
-                        user ? user->szNickname : table->RCFormat(277, {w + 1}));
+                        user ? user->szNickname : RCFormat(table, 277, {w + 1}));
             SetItemText(dialog, IDC_MONEY_RESULT_MONEY + step, "$:" + std::to_string(g_nMoneyDelta[w]));
             if (CGObject* note = guiGetDlgItem(dialog, IDC_MONEY_RESULT_NOTE + step); note && service)
                 note->SetColors(static_cast<uint16_t>(service->MakeColor(50, 0, 50)),
@@ -169,11 +168,11 @@ GUIRESULT InitDialog(CGObject* dialog) {
             ShowItem(dialog, IDC_MONEY_RESULT_NOTE + step, noted ? 1 : 0);
             ShowItem(dialog, IDC_MONEY_RESULT_NOTE_BACK + step, noted ? 1 : 0);
         }
-        SetItemText(
-            dialog, IDC_MONEY_RESULT_WINDS,
-            table->RCFormat(46, {WindName(table, table->GetRoundWind()).c_str(),
-                                 WindName(table, table->GetBankerSequence()).c_str(),
-                                 WindName(table, table->GetSequenceToBeginDrawFromStockpile()).c_str()}));
+        SetItemText(dialog, IDC_MONEY_RESULT_WINDS,
+                    RCFormat(table, 46,
+                             {WindName(table, GetRoundWind(table)).c_str(),
+                              WindName(table, GetBankerSequence(table)).c_str(),
+                              WindName(table, GetSequenceToBeginDrawFromStockpile(table)).c_str()}));
     }
     SetItemText(dialog, IDC_MONEY_RESULT_END_TEXT, g_strResultText.c_str());
     guiKillTimer(dialog, MONEY_RESULT_AVATAR_TIMER);
@@ -262,7 +261,7 @@ void EndDialog(CGObject* dialog) {
         return;
     state->open = false;
     if (CMJ16* table = TableOf(dialog))
-        table->NotifyServerReadyToNextPlay();
+        NotifyServerReadyToNextPlay(table);
 }
 
 GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM) {

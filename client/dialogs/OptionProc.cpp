@@ -3,7 +3,6 @@
 #include "OptionProc.h"
 
 #include "CGDialog.h"
-#include "CMJ16.h"
 #include "DialogKit.h"
 #include "GuiFocus.h"
 #include "GuiSendPost.h"
@@ -11,6 +10,7 @@
 #include "OptionIds.h"
 #include "TableDialogs.h"
 #include "TableNotices.h"
+#include "TableView.h"
 #include "plat/Text.h"
 
 namespace {
@@ -40,9 +40,9 @@ void ChatChanged(CGObject* dialog, CMJ16* table) {
     if (!table)
         return;
     if (text[0] == '/' && text[1] != '/' && text[1] != '\0')
-        table->ExecCommand(text + 1);
+        ExecCommand(table, text + 1);
     else
-        table->Chat(text);
+        Chat(table, text);
 }
 
 GUIRESULT Command(CGObject* dialog, GUIWPARAM wParam) {
@@ -64,34 +64,34 @@ GUIRESULT Command(CGObject* dialog, GUIWPARAM wParam) {
         return 1;
     case IDC_PUSHBUTTON_OPTION_FUNCTION:
         if (table)
-            table->OptionFunctionClicked();
+            OptionFunctionClicked(table);
         return 1;
     case IDC_PUSHBUTTON_OPTION_QUERY:
         if (table)
-            table->OptionQueryClicked();
+            OptionQueryClicked(table);
         return 1;
     case IDC_PUSHBUTTON_OPTION_EFFECT:
         if (table)
-            table->OptionEffectClicked();
+            OptionEffectClicked(table);
         return 1;
     case IDC_PUSHBUTTON_OPTION_SPEECH:
         if (table)
-            table->OptionSpeechClicked();
+            OptionSpeechClicked(table);
         return 1;
     case IDC_PUSHBUTTON_OPTION_AUTO:
         guiSendDlgItemMessage(dialog, id, GUIM_CHECKBOX_SETCHECK, 1, 0);
         if (table)
-            table->RequestServerTakeOver();
+            RequestServerTakeOver(table);
         return 1;
     case IDC_PUSHBUTTON_OPTION_PAUSE:
         guiSendDlgItemMessage(dialog, id, GUIM_CHECKBOX_SETCHECK, 1, 0);
         if (table)
-            table->RequestPauseGame();
+            RequestPauseGame(table);
         return 1;
     case IDC_PUSHBUTTON_OPTION_TEMPER:
         // The temper dialog opens under the bar.
         if (table)
-            table->ActivateTemper(dialog);
+            ActivateTemper(table, dialog);
         guiSetFocus(nullptr);
         return 1;
     default:

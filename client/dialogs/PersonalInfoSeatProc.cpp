@@ -11,7 +11,6 @@
 #include "AvatarSequence.h"
 #include "CGAnimation.h"
 #include "CGDialog.h"
-#include "CMJ16.h"
 #include "CMedalAnimation.h"
 #include "ClientFonts.h"
 #include "ClientLog.h"
@@ -26,6 +25,7 @@
 #include "SysError.h"
 #include "TableNotices.h"
 #include "TableSounds.h"
+#include "TableView.h"
 #include "USER.h"
 
 namespace {
@@ -76,7 +76,7 @@ void SetText(CGObject* panel, int id, intptr_t value) {
 }
 
 USER* SeatUser(CMJ16* table, int seat) {
-    return table ? table->QueryUser(table->QueryPlayer(seat)->strAccount.c_str()) : nullptr;
+    return table ? QueryUser(table, QueryPlayer(table, seat)->strAccount.c_str()) : nullptr;
 }
 
 void NotifyRoot(CGObject* panel, int code) {
@@ -102,7 +102,7 @@ void InitDialog(CGObject* panel, CMJ16* table, int seat) {
                 item->SetColors(text, back);
     }
     if (table)
-        std::fill(std::begin(table->m_nPersonalInfoItem[seat]), std::end(table->m_nPersonalInfoItem[seat]),
+        std::fill(std::begin(m_nPersonalInfoItem(table)[seat]), std::end(m_nPersonalInfoItem(table)[seat]),
                   0);
     // Made and freed through the client's list, so the table's release frees each once.
     for (int id : {IDC_TEXT_NICKNAME, IDC_TEXT_RANK, IDC_TEXT_MONEY}) {
@@ -123,9 +123,9 @@ void StartAvatarPause(CGObject* panel) {
 
 void Opened(CGObject* panel, CMJ16* table, int seat) {
     if (table) {
-        table->m_nPersonalInfoItem[seat][kWordGuild] = 1;
-        table->m_nPersonalInfoItem[seat][kWordTrophy] = 1;
-        table->UpdatePersonalInfoItem(panel, seat);
+        m_nPersonalInfoItem(table)[seat][kWordGuild] = 1;
+        m_nPersonalInfoItem(table)[seat][kWordTrophy] = 1;
+        UpdatePersonalInfoItem(table, panel, seat);
     }
     guiKillTimer(panel, PIT_AVATAR);
     NotifyRoot(panel, PN_PANEL_OPENED);
@@ -160,9 +160,9 @@ void Open(CGObject* panel, CMJ16* table, int seat) {
 
 void Close(CGObject* panel, CMJ16* table, int seat) {
     if (table) {
-        std::fill(std::begin(table->m_nPersonalInfoItem[seat]), std::end(table->m_nPersonalInfoItem[seat]),
+        std::fill(std::begin(m_nPersonalInfoItem(table)[seat]), std::end(m_nPersonalInfoItem(table)[seat]),
                   0);
-        table->UpdatePersonalInfoItem(panel, seat);
+        UpdatePersonalInfoItem(table, panel, seat);
     }
     CGAnimation* fold = Animation(panel, IDC_ANIMATION_PANEL);
     if (!fold || fold->GetFrameCount() <= 0) {
@@ -203,17 +203,17 @@ void LevelUp(CGObject* panel) {
 GUIRESULT ToolTip(CGObject* asking, CMJ16* table, int seat, GUINOTIFY* notify) {
     if (!table)
         return GUI_NOT_HANDLED;
-    CGObject* panel = table->QueryPlayer(seat)->pPersonalInfoDlg;
+    CGObject* panel = QueryPlayer(table, seat)->pPersonalInfoDlg;
     const int tool = notify->nSenderId;
     std::string& tip = DialogState<SeatPanelState>(asking).tip;
     if (tool == IDC_TEXT_MONEY) {
         // The form the panel does not show.
-        tip = table->PersonalMoneyLine(seat, g_bMoneyDisplayTotal == 1 ? 0 : 1);
+        tip = PersonalMoneyLine(table, seat, g_bMoneyDisplayTotal == 1 ? 0 : 1);
     } else if (tool == IDC_STATIC_GUILD || tool == IDC_STATIC_GUILD_TROPHY) {
         CGObject* item = guiGetDlgItem(panel, tool);
         tip = item ? item->GetText() : "";
     } else if (tool >= IDC_STATIC_MEDAL1 && tool <= IDC_STATIC_MEDAL4) {
-        PLAYER* player = table->QueryPlayer(seat);
+        PLAYER* player = QueryPlayer(table, seat);
         const int slot = tool - IDC_STATIC_MEDAL1;
         CMedalAnimation* medal =
             slot < player->vMedalAnimation.Size_() ? player->vMedalAnimation[slot] : nullptr;
@@ -233,7 +233,7 @@ void TableNotice(CGObject* panel, CMJ16* table, int seat, const GUINOTIFY& notif
         break;
     case TN_PANEL_REFRESH:
         if (table && IsOpen(panel))
-            table->UpdatePersonalInfoItem(panel, seat);
+            UpdatePersonalInfoItem(table, panel, seat);
         break;
     case TN_PANEL_CLOSE:
         Close(panel, table, seat);
@@ -291,7 +291,7 @@ void TableNotice(CGObject* panel, CMJ16* table, int seat, const GUINOTIFY& notif
     case TN_PANEL_WIND_STILL:
         guiKillTimer(panel, PIT_WIND_BLINK);
         ShowItem(panel, IDC_ANIMATION_WIND,
-                 table && table->m_nPersonalInfoItem[seat][kWordWind] == 1 ? 1 : 0);
+                 table && m_nPersonalInfoItem(table)[seat][kWordWind] == 1 ? 1 : 0);
         break;
     case TN_PANEL_LEVEL_UP:
         LevelUp(panel);

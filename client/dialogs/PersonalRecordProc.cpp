@@ -11,7 +11,6 @@
 #include "CGAnimation.h"
 #include "CGDialog.h"
 #include "CGViewer.h"
-#include "CMJ16.h"
 #include "ClientLog.h"
 #include "DialogIds.h"
 #include "DialogKit.h"
@@ -24,6 +23,7 @@
 #include "ObjectKinds.h"
 #include "PersonalRecordIds.h"
 #include "SysError.h"
+#include "TableView.h"
 #include "USER.h"
 
 CString_ strRecordNickname;
@@ -68,7 +68,7 @@ void ClearViewer(CGObject* dialog) {
 
 void ShowAvatar(CGObject* dialog, CMJ16* table, USER& user, CGViewer* viewer) {
     int x0 = 0, y0 = 0;
-    if (IServiceClient* service = table->GetServiceClientInterface())
+    if (IServiceClient* service = GetServiceClientInterface(table))
         service->GetAvatarFrame(&x0, &y0, nullptr, nullptr);
     const int layers = std::min(kMaxAvatarLayers, user.vAvatarLayer.Size_());
     for (int n = 0; n < layers; ++n) {
@@ -84,7 +84,7 @@ void ShowAvatar(CGObject* dialog, CMJ16* table, USER& user, CGViewer* viewer) {
 
 void ShowPicture(CGObject* dialog) {
     CMJ16* table = TableOf(dialog);
-    USER* user = table ? table->QueryUserByNickname(strRecordNickname.c_str()) : nullptr;
+    USER* user = table ? QueryUserByNickname(table, strRecordNickname.c_str()) : nullptr;
     CGViewer* viewer = Viewer(dialog);
     if (!user || !viewer)
         return;
@@ -117,7 +117,7 @@ GUIRESULT InitDialog(CGObject* dialog) {
 
 void StepAvatar(CGObject* dialog) {
     CMJ16* table = TableOf(dialog);
-    USER* user = table ? table->QueryUserByNickname(strRecordNickname.c_str()) : nullptr;
+    USER* user = table ? QueryUserByNickname(table, strRecordNickname.c_str()) : nullptr;
     if (!user)
         return;
     const int period = StepAvatarViewer(Viewer(dialog), user->vAvatarLayer, &DialogRandom);

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "CGDialog.h"
-#include "CMJ16.h"
 #include "ClientLog.h"
 #include "DialogIds.h"
 #include "DialogKit.h"
@@ -15,6 +14,7 @@
 #include "PrivateGameAcceptIds.h"
 #include "RecordText.h"
 #include "TableNotices.h"
+#include "TableView.h"
 #include "USER.h"
 
 CString_ strSelectedCandidate;
@@ -46,7 +46,7 @@ int SlotOf(const char* account) {
 USER* CandidateUser(CMJ16* table, int slot) {
     if (!table || strCandidate[slot] == "")
         return nullptr;
-    return table->QueryUser(strCandidate[slot].c_str());
+    return QueryUser(table, strCandidate[slot].c_str());
 }
 
 void EnableChoice(CGObject* dialog, int enable) {
@@ -78,7 +78,7 @@ void Refresh(CGObject* dialog) {
     CMJ16* table = TableOf(dialog);
     for (int slot = 0; slot < PRIVATE_GAME_ACCEPT_SLOTS; ++slot) {
         USER* user = CandidateUser(table, slot);
-        if (user && table->QuerySeat(strCandidate[slot].c_str()) != -1) {
+        if (user && QuerySeat(table, strCandidate[slot].c_str()) != -1) {
             SetMark(dialog, slot, user->bAccepted == 1 ? kAcceptedFrame : kWaitingFrame);
             SetItemText(dialog, SlotId(IDC_PRIVATE_GAME_ACCEPT_NICKNAME, slot), user->szNickname);
             EnableItem(dialog, SlotId(IDC_PRIVATE_GAME_ACCEPT_SELECT, slot), 1);
@@ -110,9 +110,9 @@ void Accept(CGObject* dialog) {
     // Answered once: the accepted slot can no longer be selected.
     Deselect(dialog);
     AcceptCandidate(dialog, account.c_str());
-    table->AcceptUser(account.c_str());
+    AcceptUser(table, account.c_str());
     if (IsAllCandidateAccepted(dialog) == 1) {
-        table->NotifyServerStartPlaying();
+        NotifyServerStartPlaying(table);
         guiEndDialog(dialog);
     }
 }
@@ -126,7 +126,7 @@ void Reject(CGObject* dialog) {
     const std::string account = strSelectedCandidate.c_str();
     Deselect(dialog);
     RejectCandidate(dialog, account.c_str());
-    table->RejectUser(account.c_str());
+    RejectUser(table, account.c_str());
 }
 
 GUIRESULT Command(CGObject* dialog, GUIWPARAM wParam) {
@@ -193,7 +193,7 @@ void UpdatePrivateGameAcceptRecord(CGObject* dialog, const USER* user) {
 
 void AcceptCandidate(CGObject* dialog, const char* account) {
     CMJ16* table = TableOf(dialog);
-    USER* user = table && account ? table->QueryUser(account) : nullptr;
+    USER* user = table && account ? QueryUser(table, account) : nullptr;
     if (!user) {
         ClientLogPrintf("AcceptCandidate: CMJ16::QueryUser fail!");
         return;
@@ -221,7 +221,7 @@ int IsAllCandidateAccepted(CGObject* dialog) {
         return 0;
     for (int slot = 0; slot < PRIVATE_GAME_ACCEPT_SLOTS; ++slot) {
         USER* user = CandidateUser(table, slot);
-        if (!user || user->bAccepted != 1 || table->QuerySeat(strCandidate[slot].c_str()) == -1)
+        if (!user || user->bAccepted != 1 || QuerySeat(table, strCandidate[slot].c_str()) == -1)
             return 0;
     }
     return 1;

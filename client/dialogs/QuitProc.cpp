@@ -4,13 +4,13 @@
 
 #include "CGDialog.h"
 #include "CGObject.h"
-#include "CMJ16.h"
 #include "DialogIds.h"
 #include "DialogKit.h"
 #include "GuiSendPost.h"
 #include "HandleTable.h"
 #include "QuitIds.h"
 #include "TableNotices.h"
+#include "TableView.h"
 #include "TaskBuilders.h"
 
 namespace {
@@ -32,7 +32,7 @@ void Slide(CGObject* dialog, int dx, int targetX) {
     Handle__ task =
         CreateMoveGUITask(dialog, dx, 0, 0, targetX, dialog->GetY(), dialog->GetZ(), QUIT_SLIDE_INTERVAL_MS);
     if (IsValidHandle(task))
-        table->TaskAdd(task);
+        TaskAdd(table, task);
 }
 
 int OutX(CGObject* dialog) {
@@ -56,8 +56,8 @@ GUIRESULT Command(CGObject* dialog, GUIWPARAM wParam) {
         // The box opens on the table's root, which quits on it; should it reach the
         // panel as well, the table still quits only once.
         CMJ16* table = TableOf(dialog);
-        if (table && table->IsQuitGame() == 0)
-            table->QuitGame();
+        if (table && IsQuitGame(table) == 0)
+            QuitGame(table);
         return 0;
     }
     if (code != GUIN_CLICKED)
@@ -66,7 +66,7 @@ GUIRESULT Command(CGObject* dialog, GUIWPARAM wParam) {
         SlideClicked(dialog);
     } else if (id == IDC_PUSHBUTTON_QUIT_GAME) {
         if (CMJ16* table = TableOf(dialog))
-            table->ClickQuitGame();
+            ClickQuitGame(table);
     }
     return 0;
 }

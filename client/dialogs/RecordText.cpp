@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "CMJ16.h"
 #include "IServiceClient.h"
+#include "TableView.h"
 #include "USER.h"
 
 namespace {
@@ -13,7 +13,7 @@ constexpr int kMinutesPerDay = 24 * 60;
 constexpr int kGuildNameSize = 256;
 
 std::string GuildName(CMJ16& table, int guild) {
-    IServiceClient* service = table.GetServiceClientInterface();
+    IServiceClient* service = GetServiceClientInterface(&table);
     if (guild == 0 || !service)
         return {};
     char name[kGuildNameSize] = "";
@@ -43,11 +43,11 @@ std::string RecordTimeText(CMJ16& table, int minutes) {
     const int rest = total % 60;
     std::string text;
     if (days != 0)
-        text += table.RCFormat(64, {days});
+        text += RCFormat(&table, 64, {days});
     if (hours != 0)
-        text += table.RCFormat(65, {hours});
+        text += RCFormat(&table, 65, {hours});
     if (rest != 0 || (days == 0 && hours == 0))
-        text += table.RCFormat(66, {rest});
+        text += RCFormat(&table, 66, {rest});
     return text;
 }
 
@@ -62,30 +62,31 @@ RecordText RecordTextOf(CMJ16& table, const USER& user) {
     auto key = [&](int k) { return RecordValue(user, k); };
     RecordText text;
     text.nickname = user.szNickname;
-    text.title = table.RCText(RecordVoice(key(RECORD_KEY_CHARACTER)) == 1 ? 60 : 59);
+    text.title = RCText(&table, RecordVoice(key(RECORD_KEY_CHARACTER)) == 1 ? 60 : 59);
     text.time = RecordTimeText(table, key(RECORD_KEY_MINUTES));
-    text.money = table.RCFormat(67, {key(RECORD_KEY_MONEY)});
+    text.money = RCFormat(&table, 67, {key(RECORD_KEY_MONEY)});
     const int64_t others =
         static_cast<int64_t>(key(RECORD_KEY_GAMES)) - key(RECORD_KEY_FIRST) - key(RECORD_KEY_SECOND);
-    text.games = table.RCFormat(
-        61, {key(RECORD_KEY_FIRST), key(RECORD_KEY_SECOND), static_cast<int>(others), key(RECORD_KEY_WINS)});
+    text.games = RCFormat(
+        &table, 61,
+        {key(RECORD_KEY_FIRST), key(RECORD_KEY_SECOND), static_cast<int>(others), key(RECORD_KEY_WINS)});
     text.value13 = std::to_string(key(RECORD_KEY_VALUE13));
     text.value19 = std::to_string(key(RECORD_KEY_VALUE19));
     text.rank = user.strRank.c_str();
-    text.winRate = table.RCFormat(63, {RecordWinRate(key(RECORD_KEY_GAMES), key(RECORD_KEY_WINS))});
+    text.winRate = RCFormat(&table, 63, {RecordWinRate(key(RECORD_KEY_GAMES), key(RECORD_KEY_WINS))});
     text.guild = HasRecord(user) ? GuildName(table, key(RECORD_KEY_GUILD)) : std::string();
     return text;
 }
 
 std::string PrivateGameAcceptStreakText(CMJ16& table, const USER& user) {
     if (!HasRecord(user))
-        return table.RCFormat(68, {0});
+        return RCFormat(&table, 68, {0});
     const int streak = RecordValue(user, RECORD_KEY_STREAK);
     if (streak > 1)
-        return table.RCFormat(62, {streak});
+        return RCFormat(&table, 62, {streak});
     if (streak == 1)
-        return table.RCFormat(69, {streak});
+        return RCFormat(&table, 69, {streak});
     if (streak < 0)
-        return table.RCFormat(70, {streak});
+        return RCFormat(&table, 70, {streak});
     return "0";
 }

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "CGDialog.h"
-#include "CMJ16.h"
 #include "DialogIds.h"
 #include "DialogKit.h"
 #include "GameSettingInfoIds.h"
@@ -14,6 +13,7 @@
 #include "GuiDialogStack.h"
 #include "GuiTimers.h"
 #include "RiseStakeIds.h"
+#include "TableView.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ GUIRESULT InitDialog(CGObject* dialog) {
     guiSetTimer(dialog, RISE_STAKE_TIMER, RISE_STAKE_SHOWN_MS, nullptr);
     // The trace tells a watcher what the table shows; the announcement ends by itself.
     if (CMJ16* table = TableOf(dialog))
-        table->TraceTalk("rise stake shown " + std::to_string(index));
+        TraceTalk(table, "rise stake shown " + std::to_string(index));
     return 1;
 }
 

@@ -10,17 +10,15 @@
 
 #include "CGDialog.h"
 #include "CGObject.h"
-#include "CMJ16.h"
 #include "ClientFonts.h"
 #include "DialogIds.h"
 #include "DialogKit.h"
-#include "GameSetting.h"
 #include "GuiSendPost.h"
 #include "IServiceClient.h"
 #include "ScoreDetailIds.h"
-#include "ScoreTemplates.h"
 #include "ScriptItemIds.h"
 #include "SysError.h"
+#include "TableView.h"
 
 namespace {
 
@@ -110,7 +108,7 @@ GUIRESULT InitDialog(CGObject* dialog) {
     std::string description;
     if (IsTemplateKind(kind))
         if (CMJ16* table = TableOf(dialog))
-            description = table->RCText(kFirstDescriptionText + kind);
+            description = RCText(table, kFirstDescriptionText + kind);
     ScoreDetailState& state = DialogState<ScoreDetailState>(dialog);
     state = ScoreDetailState{};
     for (int i = 0; i < SCORE_TEMPLATE_COUNT; ++i)
@@ -136,7 +134,7 @@ GUIRESULT InitDialog(CGObject* dialog) {
 GUIRESULT LoadTemplate(CGObject* dialog) {
     const int kind = DetailKind();
     CMJ16* table = TableOf(dialog);
-    if (!IsTemplateKind(kind) || !table || !table->m_pIService)
+    if (!IsTemplateKind(kind) || !table || !m_pIService(table))
         return 1;
     int values[SCORE_TEMPLATE_COUNT];
     for (int i = 0; i < SCORE_TEMPLATE_COUNT; ++i)
@@ -144,7 +142,7 @@ GUIRESULT LoadTemplate(CGObject* dialog) {
     for (int j = 0; j < SCORE_END_CONDITIONS; ++j)
         values[SCORE_END_CONDITION_FIRST + j] = g_ScoreDetail.bEndCondition[j];
     int count = SCORE_TEMPLATE_COUNT;
-    table->m_pIService->LoadScoretemplate(kind, values, &count);
+    m_pIService(table)->LoadScoretemplate(kind, values, &count);
     if (count < 0 || count > SCORE_TEMPLATE_COUNT)
         count = SCORE_TEMPLATE_COUNT;
     // A user-edited file: only listed items change, each within its range.
@@ -161,14 +159,14 @@ GUIRESULT LoadTemplate(CGObject* dialog) {
 GUIRESULT SaveTemplate(CGObject* dialog) {
     const int kind = DetailKind();
     CMJ16* table = TableOf(dialog);
-    if (!IsTemplateKind(kind) || !table || !table->m_pIService)
+    if (!IsTemplateKind(kind) || !table || !m_pIService(table))
         return 1;
     int values[SCORE_TEMPLATE_COUNT];
     for (int i = 0; i < SCORE_TEMPLATE_COUNT; ++i)
         values[i] = g_ScoreDetail.nItemValue[i];
     for (int j = 0; j < SCORE_END_CONDITIONS; ++j)
         values[SCORE_END_CONDITION_FIRST + j] = g_ScoreDetail.bEndCondition[j] == 1 ? 1 : 0;
-    table->m_pIService->SaveScoretemplate(kind, values, SCORE_TEMPLATE_COUNT);
+    m_pIService(table)->SaveScoretemplate(kind, values, SCORE_TEMPLATE_COUNT);
     return 1;
 }
 

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 
-#include "CMJ16.h"
 #include "CGDialog.h"
 #include "ClientLog.h"
 #include "DialogIds.h"
@@ -16,6 +15,7 @@
 #include "GuiTimers.h"
 #include "ShufflePrivateHandIds.h"
 #include "TableNotices.h"
+#include "TableView.h"
 #include "TileCodes.h"
 
 namespace {
@@ -59,7 +59,7 @@ void ClearSlots(CGObject* dialog) {
 
 void Retract(CGObject* dialog, int code) {
     if (CMJ16* table = TableOf(dialog))
-        table->RetractPrivateHandFromShuffleByCode(code);
+        RetractPrivateHandFromShuffleByCode(table, code);
 }
 
 GUIRESULT InitDialog(CGObject* dialog) {
@@ -81,7 +81,7 @@ GUIRESULT Command(CGObject* dialog, GUIWPARAM wParam) {
         // Confirmed once: the countdown would press OK again.
         guiKillTimer(dialog, SHUFFLE_COUNTDOWN_TIMER);
         if (CMJ16* table = TableOf(dialog))
-            table->ShufflePrivateHandDoneClicked();
+            ShufflePrivateHandDoneClicked(table);
         EnableItem(dialog, IDC_SHUFFLE_OK, 0);
         EnableItem(dialog, IDC_SHUFFLE_TAKE_ALL_BACK, 0);
         for (int i = 0; i < SHUFFLE_SLOTS; ++i)
@@ -236,7 +236,7 @@ GUIRESULT Timer(CGObject* dialog, int id) {
     case SHUFFLE_REPORT_TIMER:
         guiKillTimer(dialog, SHUFFLE_REPORT_TIMER);
         if (CMJ16* table = TableOf(dialog))
-            static_cast<IClient*>(table)->NotifyServerShufflePrivateHandDone();
+            NotifyServerShufflePrivateHandDone(table);
         break;
     default:
         break;

@@ -3,13 +3,13 @@
 #include "SpeechProc.h"
 
 #include "CGDialog.h"
-#include "CMJ16.h"
 #include "DialogIds.h"
 #include "DialogKit.h"
 #include "EffectSpeechIds.h"
 #include "GuiDialogStack.h"
 #include "GuiSendPost.h"
 #include "IServiceClient.h"
+#include "TableView.h"
 
 int& nSpeechTone = g_nSpeechTone;
 int nSpeechEmotion = 0;
@@ -32,7 +32,7 @@ int Next(int value) {
 }
 
 std::string Text(CMJ16* table, int id) {
-    return table ? table->RCText(id) : std::string();
+    return table ? RCText(table, id) : std::string();
 }
 
 void UpdateSpeechEditTone(CGObject* dialog, CMJ16* table) {
@@ -85,7 +85,7 @@ GUIRESULT Command(CGObject* dialog, GUIWPARAM wParam) {
         return 0;
     case IDC_SPEECH_SPEAK:
         if (table)
-            table->RequestToPlaySpeech(nSpeechTone, nSpeechEmotion, nSpeechPhrase);
+            RequestToPlaySpeech(table, nSpeechTone, nSpeechEmotion, nSpeechPhrase);
         guiEndDialog(dialog);
         return 0;
     case IDC_SPEECH_CLOSE:
@@ -106,8 +106,8 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
         return PressShortcut(dialog, wParam, IDC_SPEECH_CLOSE, kNoShortcut);
     case GUIM_ENDDIALOG:
         // Closing without speaking keeps the tone too.
-        if (CMJ16* table = TableOf(dialog); table && table->m_pIService)
-            table->m_pIService->SaveSpeechToneConfig(nSpeechTone);
+        if (CMJ16* table = TableOf(dialog); table && m_pIService(table))
+            m_pIService(table)->SaveSpeechToneConfig(nSpeechTone);
         return 0;
     default:
         return GUI_NOT_HANDLED;

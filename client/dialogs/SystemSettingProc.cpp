@@ -4,12 +4,12 @@
 #include "SystemSettingProc.h"
 
 #include "CGDialog.h"
-#include "CMJ16.h"
 #include "DialogIds.h"
 #include "DialogKit.h"
 #include "GuiDialogStack.h"
 #include "GuiSendPost.h"
 #include "SystemSettingIds.h"
+#include "TableView.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 
 #include "CGDialog.h"
 #include "CGToolTip.h"
-#include "CMJ16.h"
 #include "ClientFonts.h"
 #include "DialogIds.h"
 #include "DialogKit.h"
@@ -20,6 +19,7 @@
 #include "ObjectFactory.h"
 #include "ObjectKinds.h"
 #include "SysError.h"
+#include "TableView.h"
 #include "TemperIds.h"
 
 int g_nTemperPage = 0;
@@ -71,7 +71,7 @@ void MakeTemperToolTip(CGObject* dialog) {
 }
 
 int TemperCount(CMJ16* table) {
-    return table ? table->GetTemperCount() : 0;
+    return table ? GetTemperCount(table) : 0;
 }
 
 // The icon belongs to the temper table; the button holds a reference of its own, so
@@ -91,7 +91,7 @@ GUIRESULT ToolTipText(CGObject* dialog, GUINOTIFY* notify) {
     if (k < 0 || k >= TEMPER_PAGE_SIZE)
         return 0;
     CMJ16* table = TableOf(dialog);
-    const char* text = table ? table->TemperDesc(g_nTemperPage + k) : nullptr;
+    const char* text = table ? TemperDesc(table, g_nTemperPage + k) : nullptr;
     if (!text)
         return 0;
     std::string& tip = DialogState<TemperState>(dialog).tip;
@@ -125,7 +125,7 @@ GUIRESULT Command(CGObject* dialog, GUIWPARAM wParam) {
     }
     if (id >= IDC_PUSHBUTTON_TEMPER1 && id <= IDC_PUSHBUTTON_TEMPER8) {
         if (table)
-            table->TemperClicked(g_nTemperPage + id - IDC_PUSHBUTTON_TEMPER1);
+            TemperClicked(table, g_nTemperPage + id - IDC_PUSHBUTTON_TEMPER1);
         guiEndDialog(dialog);
         return 0;
     }
@@ -166,7 +166,7 @@ void UpdateTemperIcon(CGObject* dialog) {
         CGObject* button = guiGetDlgItem(dialog, IDC_PUSHBUTTON_TEMPER1 + k);
         if (!button)
             continue;
-        GiveIcon(button, table->GetTemperIcon(g_nTemperPage + k));
+        GiveIcon(button, GetTemperIcon(table, g_nTemperPage + k));
         ShowItem(dialog, IDC_PUSHBUTTON_TEMPER1 + k, 1);
     }
 }

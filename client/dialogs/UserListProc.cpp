@@ -9,7 +9,6 @@
 #include <string>
 
 #include "CGDialog.h"
-#include "CMJ16.h"
 #include "ClientLog.h"
 #include "DialogIds.h"
 #include "DialogKit.h"
@@ -22,6 +21,7 @@
 #include "PersonalRecordProc.h"
 #include "RecordText.h"
 #include "SysError.h"
+#include "TableView.h"
 #include "USER.h"
 #include "UserListIds.h"
 
@@ -77,17 +77,17 @@ bool Listed(const USER& user) {
 // The streak of wins, else the streak of losses; the singular texts for one.
 std::string StreakText(CMJ16& table, const USER& user) {
     if (!HasRecord(user))
-        return table.RCFormat(68, {0});
+        return RCFormat(&table, 68, {0});
     const int wins = RecordValue(user, RECORD_KEY_STREAK);
     if (wins >= 2)
-        return table.RCFormat(62, {wins});
+        return RCFormat(&table, 62, {wins});
     if (wins == 1)
-        return table.RCFormat(69, {wins});
+        return RCFormat(&table, 69, {wins});
     const int losses = RecordValue(user, RECORD_KEY_LOSING_STREAK);
     if (losses >= 2)
-        return table.RCFormat(68, {losses});
+        return RCFormat(&table, 68, {losses});
     if (losses == 1)
-        return table.RCFormat(70, {losses});
+        return RCFormat(&table, 70, {losses});
     return {};
 }
 
@@ -116,7 +116,7 @@ GUIRESULT NicknameClicked(CGObject* dialog, GUILPARAM lParam) {
     if (!table)
         return 0;
     const int row = (id - IDC_USER_LIST_NICKNAME) / USER_LIST_ROW_STEP;
-    USER* user = table->QueryUser(g_nFirstUserListIndexInOnePage + row);
+    USER* user = QueryUser(table, g_nFirstUserListIndexInOnePage + row);
     if (!user) {
         ClientLogPrintf("UserListProc: CMJ16::QueryUser fail! g_nFirstUserListIndexInOnePage=%d nID=%d",
                         g_nFirstUserListIndexInOnePage, id);
@@ -124,14 +124,14 @@ GUIRESULT NicknameClicked(CGObject* dialog, GUILPARAM lParam) {
     }
     KeepLayers(*user);
     BuildRecordTexts(*table, *user);
-    table->ActivatePersonalRecord();
+    ActivatePersonalRecord(table);
     return 0;
 }
 
 void BoxClicked(CGObject* dialog, int row) {
     CMJ16* table = TableOf(dialog);
     const int index = g_nFirstUserListIndexInOnePage + row;
-    USER* user = table ? table->QueryUser(index) : nullptr;
+    USER* user = table ? QueryUser(table, index) : nullptr;
     if (!user) {
         ClientLogPrintf("UserListProc: CMJ16::QueryUser(%d) fail!", index);
         return;
@@ -150,7 +150,7 @@ GUIRESULT Command(CGObject* dialog, GUIWPARAM wParam) {
             return 0;
         }
     CMJ16* table = TableOf(dialog);
-    const int count = table ? table->GetUserCount() : 0;
+    const int count = table ? GetUserCount(table) : 0;
     switch (id) {
     case IDC_USER_LIST_CLOSE:
         guiEndDialog(dialog);
@@ -198,10 +198,10 @@ void UpdateUserList(CGObject* dialog) {
     CMJ16* table = TableOf(dialog);
     if (!table)
         return;
-    const int count = table->GetUserCount();
+    const int count = GetUserCount(table);
     for (int row = 0; row < USER_LIST_ROWS && g_nFirstUserListIndexInOnePage + row < count; ++row) {
         const int index = g_nFirstUserListIndexInOnePage + row;
-        USER* user = table->QueryUser(index);
+        USER* user = QueryUser(table, index);
         if (!user) {
             ClientLogPrintf("UpdateUserList: CMJ16::QueryUser(%d) fail!", index);
             return;

@@ -2,7 +2,6 @@
 #include "WaitAcceptProc.h"
 
 #include "CGDialog.h"
-#include "CMJ16.h"
 #include "DialogIds.h"
 #include "DialogKit.h"
 #include "GuiDialogStack.h"
@@ -10,6 +9,7 @@
 #include "GuiTimers.h"
 #include "KeyCode.h"
 #include "TableNotices.h"
+#include "TableView.h"
 #include "WaitAcceptIds.h"
 
 namespace {
@@ -35,7 +35,7 @@ GUIRESULT InitDialog(CGObject* dialog) {
     guiSetTimer(dialog, WAIT_ACCEPT_DOT_TIMER, 1000, nullptr);
     // An outside viewer (and a person in a test) learns that the candidate waits.
     if (CMJ16* table = TableOf(dialog))
-        table->TraceTalk("wait accept shown");
+        TraceTalk(table, "wait accept shown");
     return 1;
 }
 
@@ -46,7 +46,7 @@ GUIRESULT Command(CGObject* dialog, GUIWPARAM wParam) {
     CMJ16* table = TableOf(dialog);
     guiEndDialog(dialog);
     if (table)
-        table->QuitGame();
+        QuitGame(table);
     return 0;
 }
 
@@ -79,7 +79,7 @@ GUIRESULT Handle(CGObject* dialog, unsigned message, GUIWPARAM wParam, GUILPARAM
     case GUIM_ENDDIALOG:
         guiKillTimer(dialog, WAIT_ACCEPT_DOT_TIMER);
         if (CMJ16* table = TableOf(dialog))
-            table->TraceTalk("wait accept ended");
+            TraceTalk(table, "wait accept ended");
         return 0;
     default:
         return GUI_NOT_HANDLED;

@@ -3,8 +3,8 @@
 // client's GUI tree (every dialog and sprite of the table hangs below it).
 //
 // Its first base is the client interface, its second the GUI root (control id
-// 100): a dialog procedure that holds the root reaches the client with
-// static_cast<CMJ16*>(root).
+// 100). The dialogs see none of this class: they reach the table through
+// TableView.h, which this header includes.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +20,7 @@
 #include "IntVector.h"
 #include "PackageList.h"
 #include "TableRecords.h"
+#include "TableView.h"
 #include "TileCode.h"
 
 class CGAnimation;
@@ -35,7 +36,6 @@ struct ScreenBuffer;
 inline constexpr int TASK_LIST_COUNT = 5;
 inline constexpr int DISCARD_PLACE_COUNT = 84;
 inline constexpr int TILE_PICTURE_COUNT = 35;
-inline constexpr int MESSAGE_LINE_SIZE = 4096;
 
 class CMJ16;
 // The replaceable handlers of the own hand: pointer ones get (client, x, y), key
@@ -924,19 +924,6 @@ private:
     int m_nReserved = 0;
 };
 
-// The setting flags, cached from the host's settings by OnInitial and changed by
-// the system-setting dialog.
-extern int g_bBGMOn;
-extern int g_bSoundEffectOn;
-extern int g_bSpeechEffectOn;
-extern int g_bFunnyAnimationOn;
-extern int g_bChatBubbleOn;
-extern int g_bPromptDiscardedTile;
-extern int g_bMoneyDisplayTotal;
-// The own speech tone, saved at exit.
-extern int g_nSpeechTone;
-// The text of the table's message box, written by its opener.
-extern CString_ strMessageBoxText;
 // The kong lists of the previous offer that carried one (ClaimOption.h has the
 // current offer); a repeated kong offer is not made again.
 extern int g_nPrevUpgradeOptionKind[4];
@@ -960,51 +947,14 @@ int HoverTileModule(CMJ16* client, int x, int y);
 
 // The face-down hands: every entry NO_TILE until dealt.
 extern TileCode g_nDealtTile[4][17];
-// The rate the rise-stake and game-setting information dialogs show.
-extern int g_nRiseStakeIndex;
 // The deal scene's step timer, on the GUI clock.
 extern uint32_t g_dwSceneWaitStart;
 extern uint32_t g_dwSceneWaitDuration;
-// Text ids of the canned phrases and of the speech lines by voice and tone.
-extern int PhraseTextId[128];
+// Text ids of the speech lines by voice and tone.
 extern int SpeechTextId[8][59];
 
 // Sent to the GUI root by the loading chain's last link.
 inline constexpr unsigned GUIM_DATALOADED = 0x40000000;
-// The accounts the private-game acceptance dialog lists.
-extern CString_ strCandidate[3];
-// Read by the cycle-result dialogs: the leave choice is pre-selected, the choices disabled.
-extern int bCycleLeave;
-extern int bCycleLeaveForced;
-
-// The own quest rewards, read by the rank certificate dialog.
-struct QUEST_REWARD {
-    int nQuest = 0;
-    int nRewardKind = 0; // 0 money, 1 medal, 2 other
-    int nRewardValue = 0;
-};
-inline constexpr int QUEST_REWARD_CAPACITY = 255;
-extern QUEST_REWARD vQuestReward[QUEST_REWARD_CAPACITY];
-extern int nQuestRewardCount;
-// The own rank level 0..26.
-extern int nLicenseLevel;
-// The curtain's paths: the points its two pictures pass, read by LoadCurtain from
-// the curtain's trace scripts.
-struct CURTAIN_POINT {
-    int x = 0;
-    int y = 0;
-};
-extern std::vector<CURTAIN_POINT> g_vCurtainPrimaryDown;
-extern std::vector<CURTAIN_POINT> g_vCurtainPrimaryUp;
-extern std::vector<CURTAIN_POINT> g_vCurtainSecondaryDown;
-extern std::vector<CURTAIN_POINT> g_vCurtainSecondaryUp;
-
-// The speech voice (0 or 1) of avatar characters 1..18.
-inline constexpr int CHARACTER_GENDER_COUNT = 18;
-extern const int CharacterGender[CHARACTER_GENDER_COUNT];
-// The speech dialog's voice, set by the option bar before it opens.
-extern int nSpeechVoice;
-
 // The tile sprites' draw order: each list of the layer sorted by distance from a
 // viewpoint below the middle of the screen, the farthest first.
 void SortLayer(int layer);
