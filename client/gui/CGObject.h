@@ -67,7 +67,7 @@ public:
     int GetHeight() const { return m_nHeight; }
     void SetText(const char* text) {
         m_strText = text;
-        guiSceneChanged();
+        Changed();
     }
     const char* GetText() const { return m_strText.c_str(); }
     void SetGraphicFile(const char* path) {

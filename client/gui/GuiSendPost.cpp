@@ -78,9 +78,13 @@ GUIRESULT guiDefProc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILP
 GUIRESULT guiSendMessage(CGObject* object, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
     if (!object)
         return GUI_NOT_HANDLED;
-    // A procedure may change anything it can reach, but for a timer's handling that
-    // counts its own changes.
-    if (message != GUIM_TIMER || !object->TimerChangesCounted())
+    // A procedure may change anything it can reach. Not so the class procedure of a
+    // picture, an animation or a text drawn within its rectangle: it changes only its
+    // object, through setters that count their change as that place; nor a timer's
+    // handling that counts its own changes.
+    const bool ownChangesCounted = (message == GUIM_TIMER && object->TimerChangesCounted()) ||
+                                   (object->DrawnInPlace() && object->GetProc() == object->GetDefProc());
+    if (!ownChangesCounted)
         guiSceneChanged();
     return CatchLog(
         object->GetLog(),

@@ -1,7 +1,10 @@
 // Text and text view: the wrap rule, the lines that fit, and the view's window.
 #include "CGText.h"
 #include "CGTextView.h"
+#include "GuiGeometry.h"
 #include "GuiPictures.h"
+#include "GuiSendPost.h"
+#include "SceneChanges.h"
 #include "WidgetFixture.h"
 
 using namespace widget_test;
@@ -105,4 +108,36 @@ TEST_F(Texts, NewTextFollowsTheEndOnlyWhileAnchored) {
     EXPECT_EQ(view->GetFirstLine(), 4);
     EXPECT_EQ(TextOf(view->GetGraphic()), "L4\nL5\nL6\n");
     EXPECT_EQ(Send(view, 26, 1, 1), 0);
+}
+
+namespace {
+
+GUIRESULT HandledElsewhere(CGObject* object, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
+    return CGTextProc(object, message, wParam, lParam);
+}
+
+} // namespace
+
+// A text's own procedure changes only the text, within its rectangle: a new text
+// counts as that place of the screen. A text another procedure handles may change
+// anything, so its message counts as the whole scene.
+TEST_F(Texts, ANewTextCountsAsItsOwnPlace) {
+    CGText* text = Text(80, 16);
+    text->SetPosition(30, 40, 0);
+    int x = 0, y = 0;
+    guiClientToScreen(text, &x, &y);
+    guiTakeChangedAreas();
+    uint64_t before = guiSceneVersion();
+    Send(text, GUIM_SETTEXT, 0, guiPtrL("abc"));
+    EXPECT_EQ(guiSceneVersion(), before) << "not the whole scene";
+    const std::vector<GuiArea> areas = guiTakeChangedAreas();
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_EQ(std::vector<int>({areas[0].left, areas[0].top, areas[0].right, areas[0].bottom}),
+              std::vector<int>({x, y, x + 80, y + 16}));
+    EXPECT_EQ(TextOf(text->GetGraphic()), "abc");
+
+    text->SetProc(&HandledElsewhere);
+    before = guiSceneVersion();
+    Send(text, GUIM_SETTEXT, 0, guiPtrL("de"));
+    EXPECT_NE(guiSceneVersion(), before);
 }

@@ -20,6 +20,8 @@ namespace {
 } // namespace
 
 CGText::CGText() {
+    // Its Blt draws its text picture clipped to its rectangle.
+    m_bDrawsInPlace = true;
     m_pfnProc = &CGTextProc;
     m_pfnClassProc = &CGTextProc;
     guiSetDefaultColors(this);
