@@ -130,19 +130,32 @@ GUIRESULT InitDialog(CGObject* dialog) {
     return 1;
 }
 
-// A missing file leaves the buffer as filled here, so the values stay.
-GUIRESULT LoadTemplate(CGObject* dialog) {
-    const int kind = DetailKind();
+// The service a template of the detail's kind is read from and written to; null when
+// the detail shows no template or its table has no service.
+IServiceClient* TemplateService(CGObject* dialog, int kind) {
     CMJ16* table = TableOf(dialog);
-    if (!IsTemplateKind(kind) || !table || !m_pIService(table))
-        return 1;
-    int values[SCORE_TEMPLATE_COUNT];
+    return IsTemplateKind(kind) && table ? m_pIService(table) : nullptr;
+}
+
+// The record in a template file's order: the items' values, then the end conditions
+// in their places.
+void TemplateValues(int (&values)[SCORE_TEMPLATE_COUNT]) {
     for (int i = 0; i < SCORE_TEMPLATE_COUNT; ++i)
         values[i] = g_ScoreDetail.nItemValue[i];
     for (int j = 0; j < SCORE_END_CONDITIONS; ++j)
         values[SCORE_END_CONDITION_FIRST + j] = g_ScoreDetail.bEndCondition[j];
+}
+
+// A missing file leaves the buffer as filled here, so the values stay.
+GUIRESULT LoadTemplate(CGObject* dialog) {
+    const int kind = DetailKind();
+    IServiceClient* service = TemplateService(dialog, kind);
+    if (!service)
+        return 1;
+    int values[SCORE_TEMPLATE_COUNT];
+    TemplateValues(values);
     int count = SCORE_TEMPLATE_COUNT;
-    m_pIService(table)->LoadScoretemplate(kind, values, &count);
+    service->LoadScoretemplate(kind, values, &count);
     if (count < 0 || count > SCORE_TEMPLATE_COUNT)
         count = SCORE_TEMPLATE_COUNT;
     // A user-edited file: only listed items change, each within its range.
@@ -158,15 +171,15 @@ GUIRESULT LoadTemplate(CGObject* dialog) {
 
 GUIRESULT SaveTemplate(CGObject* dialog) {
     const int kind = DetailKind();
-    CMJ16* table = TableOf(dialog);
-    if (!IsTemplateKind(kind) || !table || !m_pIService(table))
+    IServiceClient* service = TemplateService(dialog, kind);
+    if (!service)
         return 1;
     int values[SCORE_TEMPLATE_COUNT];
-    for (int i = 0; i < SCORE_TEMPLATE_COUNT; ++i)
-        values[i] = g_ScoreDetail.nItemValue[i];
+    TemplateValues(values);
+    // The file holds each end condition as a flag.
     for (int j = 0; j < SCORE_END_CONDITIONS; ++j)
-        values[SCORE_END_CONDITION_FIRST + j] = g_ScoreDetail.bEndCondition[j] == 1 ? 1 : 0;
-    m_pIService(table)->SaveScoretemplate(kind, values, SCORE_TEMPLATE_COUNT);
+        values[SCORE_END_CONDITION_FIRST + j] = values[SCORE_END_CONDITION_FIRST + j] == 1 ? 1 : 0;
+    service->SaveScoretemplate(kind, values, SCORE_TEMPLATE_COUNT);
     return 1;
 }
 
