@@ -335,22 +335,27 @@ TILEHALL_ROW_KERNEL void PremixedRow(const AlphaTables& tb, uint16_t* d, const u
 #endif
 #if defined(__SSE2__)
     if (LaneMixExact() && n >= 8) {
-        const __m128i zero = _mm_setzero_si128(), keep8 = _mm_set1_epi8(static_cast<char>(kKeep));
-        const __m128i keep16 = _mm_set1_epi16(kKeep), l30 = _mm_set1_epi8(30);
+        const __m128i zero = _mm_setzero_si128(), keep16 = _mm_set1_epi16(kKeep);
         OverlappedBlocks<8>(
             n,
             [&](int i) TILEHALL_BLOCK {
-                const __m128i raw = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kp + i));
+                // The eight levels as one word: blocks of copies are told and drawn without
+                // the destination, blocks of copies and skips (every byte 0 or kKeep) by a
+                // mask widened from the levels themselves.
+                uint64_t k8;
+                std::memcpy(&k8, kp + i, 8);
                 const __m128i src = Load8<Step>(t, i);
+                if (k8 == 0)
+                    return src;
                 const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dest8<Step>(d, i)));
-                const __m128i lv = InDestOrder<Step>(_mm_unpacklo_epi8(raw, zero));
-                const __m128i skip = _mm_cmpeq_epi16(lv, keep16);
-                if ((_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(raw, zero), _mm_cmpeq_epi8(raw, keep8))) &
-                     0xFF) == 0xFF)
-                    return Select(skip, old, src);
-                if (Faint && (_mm_movemask_epi8(_mm_cmpeq_epi8(raw, l30)) & 0xFF) == 0xFF)
+                const __m128i raw = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kp + i));
+                constexpr uint64_t ones = 0x0101010101010101u;
+                if (k8 == (k8 & ones) * kKeep)
+                    return Select(InDestOrder<Step>(_mm_unpacklo_epi8(raw, raw)), old, src);
+                if (Faint && k8 == ones * 30)
                     return _mm_add_epi16(src, ScaleColor30(old));
-                return Select(skip, old, _mm_add_epi16(src, ScaleColorLanes(old, lv)));
+                const __m128i lv = InDestOrder<Step>(_mm_unpacklo_epi8(raw, zero));
+                return Select(_mm_cmpeq_epi16(lv, keep16), old, _mm_add_epi16(src, ScaleColorLanes(old, lv)));
             },
             [&](int i, __m128i v)
                 TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), v); });
