@@ -165,10 +165,13 @@ void Plain16Rows(const Header& g, const uint8_t* px, uint16_t* dst, int pitch, i
                  int w, int h) {
     if (g.level == 31) {
         // Copies set up no mixer.
-        return WithStep(g.mirror, [&](auto step) {
-            ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip,
-                       [&](size_t k, uint16_t* d) { CopyRow16<decltype(step)::value>(d, px + 2 * k, w); });
-        });
+        const size_t W = static_cast<size_t>(g.W);
+        const size_t r0 = static_cast<size_t>(g.flip ? g.H - 1 - sy : sy);
+        const uint8_t* s = px + 2 * (r0 * W + static_cast<size_t>(FirstColumn(g.W, sx, w, g.mirror)));
+        uint16_t* d = DestRow(dst, pitch, dy) + dx + (g.mirror ? w - 1 : 0);
+        const ptrdiff_t stride = (g.flip ? -2 : 2) * static_cast<ptrdiff_t>(W);
+        return WithStep(g.mirror,
+                        [&](auto step) { CopyRows16<decltype(step)::value>(d, pitch, s, stride, w, h); });
     }
     const GlobalMixer mix(GetAlphaTables(), g.level);
     WithStep(g.mirror, [&](auto step) {
@@ -178,15 +181,10 @@ void Plain16Rows(const Header& g, const uint8_t* px, uint16_t* dst, int pitch, i
     });
 }
 
-// Mirrored keyed copies from the picture's reversed rows: the SSE2 set reverses eight pixels
-// by three shuffles, and the second copy of the picture measured cheaper; the AVX2 set
-// reverses sixteen by two, cheaper than reading the second copy, and its loops keep no
-// test for it.
-#if defined(TILEHALL_BLIT_AVX2_BUILD)
-constexpr bool kReversedKeyedCopies = false;
-#else
+// Mirrored keyed copies from the picture's reversed rows: reversing in registers (three
+// shuffles a block of eight, two a block of sixteen) measured dearer than reading the second
+// copy of the picture, in both sets once tile rows were copied by their own loop.
 constexpr bool kReversedKeyedCopies = true;
-#endif
 
 // n pixels of row y read from storage index k on, landing on d, d + S, ...: mirrored rows
 // with the picture's reversed rows (MirroredColoursOf) are copied forwards from them, from

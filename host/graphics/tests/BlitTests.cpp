@@ -173,7 +173,7 @@ TEST(BlitDifferential, TrackedPicturesDrawThroughTheirPremixedAndMirroredForms) 
     // premixed form (from the second mirrored one, mirrored blits from its reversed rows):
     // narrow rows whole, wide rows by spans with short mixed spans widened to a block,
     // under every clip, mirror and flip. Plain pictures keep reversed rows for mirrored
-    // blits at every level, keyed ones (SSE2) for the copies of opaque mirrored blits. Word streams
+    // blits at every level, keyed ones for the copies of opaque mirrored blits. Word streams
     // with an end run keep none
     // and draw from the stream.
     ForEachKernelSet([] {
@@ -211,10 +211,7 @@ TEST(BlitDifferential, TrackedPicturesDrawThroughTheirPremixedAndMirroredForms) 
             if (id == GF_PIC16 || id == GF_PIC8) {
                 EXPECT_NE(MirroredColoursOf(tracked), nullptr) << "format " << id << " round " << round;
             } else if (id == GF_PIC16_KEY || id == GF_PIC8_KEY) {
-                // Only the SSE2 set copies mirrored keyed rows from reversed ones.
-                if (ActiveBlitKernels() == BlitKernelSet::Sse2) {
-                    EXPECT_NE(MirroredColoursOf(tracked), nullptr) << "format " << id << " round " << round;
-                }
+                EXPECT_NE(MirroredColoursOf(tracked), nullptr) << "format " << id << " round " << round;
             } else if (!ends) {
                 EXPECT_NE(PremixedOf(tracked, false, reversed), nullptr)
                     << "format " << id << " round " << round;
