@@ -201,6 +201,11 @@ TILEHALL_ROW_KERNEL void CopyRead(uint16_t* d, const uint8_t* colours, const uin
     CopyRow16<S, Inline>(d, colours + 2 * k, n);
 }
 
+// Clipped copies of pictures this wide or narrower go a run of rows at a time; the rows of
+// wider ones, 1 KiB apart or farther, measured faster one by one (pieces of 1,024 and 2,048
+// pixel pictures 3.4 to 4.3 times the piece alone in runs, 2.3 row by row).
+constexpr size_t kNearRows = 511;
+
 // The rows of a blit through a picture's spans: a blit of whole rows goes band by band
 // (ForEachRowBand), a band of copies of colours in one loop and one of skips not at all;
 // a clipped blit row by row, a row whose piece is one copy or one skip in place. Every
@@ -220,15 +225,42 @@ inline void SpanRows(const Header& g, const SpanIndex& spans, const uint8_t* col
             row(y, k, d);
         };
         const size_t first = static_cast<size_t>(c0);
+        const ptrdiff_t stride = (g.flip ? -2 : 2) * static_cast<ptrdiff_t>(W);
+        auto rowAt = [&](int j) { return static_cast<size_t>(g.flip ? g.H - 1 - sy - j : sy + j); };
+        auto across = [&](const PictureSpan& span) {
+            return span.start <= c0 && span.start + span.length >= c0 + w;
+        };
         uint16_t* d = DestRow(dst, pitch, dy) + dcol;
         for (int j = 0; j < h; ++j, d = DestRow(d, pitch, 1)) {
-            const size_t y = static_cast<size_t>(g.flip ? g.H - 1 - sy - j : sy + j);
+            const size_t y = rowAt(j);
             const PictureSpan span = longest[y];
-            if (span.start <= c0 && span.start + span.length >= c0 + w) {
-                if (span.kind == SPAN_COPY)
-                    CopyRead<S>(d, colours, reversed, W, y, y * W + first, w);
-                else if (span.kind == SPAN_MIXED)
+            if (across(span)) {
+                if (span.kind == SPAN_COPY) {
+                    // Pictures up to kNearRows wide: with the rows after it whose pieces are
+                    // copies too, by one loop of row copies, as the bands of whole rows go.
+                    int n = 1;
+                    while (W <= kNearRows && j + n < h && longest[rowAt(j + n)].kind == SPAN_COPY &&
+                           across(longest[rowAt(j + n)]))
+                        ++n;
+                    if (n == 1) {
+                        CopyRead<S>(d, colours, reversed, W, y, y * W + first, w);
+                        continue;
+                    }
+                    if constexpr (S == -1 && kReversedKeyedCopies) {
+                        if (reversed)
+                            CopyRows16<1>(d - (w - 1), pitch,
+                                          reversed + 2 * (y * W + W - first - static_cast<size_t>(w)), stride,
+                                          w, n);
+                        else
+                            CopyRows16<S>(d, pitch, colours + 2 * (y * W + first), stride, w, n);
+                    } else {
+                        CopyRows16<S>(d, pitch, colours + 2 * (y * W + first), stride, w, n);
+                    }
+                    j += n - 1;
+                    d = DestRow(d, pitch, n - 1);
+                } else if (span.kind == SPAN_MIXED) {
                     split(y, y * W + first, d);
+                }
                 continue;
             }
             split(y, y * W + first, d);
