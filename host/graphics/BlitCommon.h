@@ -826,7 +826,9 @@ TILEHALL_ROW_KERNEL void CopyRows16(uint16_t* d, int pitch, const uint8_t* s, pt
         }
     }
 #if defined(__SSE2__)
-    if (w >= 8 && w <= 32)
+    // Source rows 1 KiB apart or farther (a piece of a wide picture) measured slower through
+    // the loop than row by row.
+    if (w >= 8 && w <= 32 && stride < 1024 && stride > -1024)
         return CopyNarrowRows16<Step>(d, pitch, s, stride, w, n);
 #endif
     for (; n > 0; --n, d = DestRow(d, pitch, 1), s += stride)
