@@ -203,7 +203,7 @@ TILEHALL_ROW_KERNEL void CopyRead(uint16_t* d, const uint8_t* colours, const uin
 
 // Clipped copies of pictures this wide or narrower go a run of rows at a time; the rows of
 // wider ones, 1 KiB apart or farther, measured faster one by one (pieces of 1,024 and 2,048
-// pixel pictures 3.4 to 4.3 times the piece alone in runs, 2.3 row by row).
+// pixel pictures 2.7 to 4.4 times the piece alone in runs, 2.3 row by row).
 constexpr size_t kNearRows = 511;
 
 // The rows of a blit through a picture's spans: a blit of whole rows goes band by band
