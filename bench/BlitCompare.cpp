@@ -2,11 +2,11 @@
 // Every comparison first checks that both did the same job (both draw once on identical
 // frames and the results must agree within the tolerance below); a comparison that fails
 // prints no ratio. The engine, SDL2 (its fastest path for the job) and one memcpy of the
-// 960,000-byte frame then run in rotated order in the same rounds, and every ratio is the
-// median of the per-round ratios, so a busy machine slows all of them alike. The run ends
-// in one table: variant, engine, SDL2, a second SDL2 path where one is worth seeing (INDEX8
-// beside the palette rows' RGB555, alpha mod beside pre-scaled alpha), ratio, goal, met;
-// and a summary with the processor and the kernel set that ran.
+// 960,000-byte frame then run in rotated order in the same rounds, both sides drawing on one
+// frame, and every ratio is the median of the per-round ratios, so a busy machine slows all
+// of them alike. The run ends in one table: variant, engine, SDL2, a second SDL2 path where
+// one is worth seeing (INDEX8 beside the palette rows' RGB555, alpha mod beside pre-scaled
+// alpha), ratio, goal, met; and a summary with the processor and the kernel set that ran.
 //
 //   blit_compare [rounds] [part]   (default 31 rounds; part: only variants containing it)
 #include <SDL.h>
