@@ -2,11 +2,11 @@
 // Every comparison first checks that both did the same job (both draw once on identical
 // frames and the results must agree within the tolerance below); a comparison that fails
 // prints no ratio. The engine, SDL2 (its fastest path for the job) and one memcpy of the
-// 960,000-byte frame then run in rotated order in the same rounds, and every ratio is the
-// median of the per-round ratios, so a busy machine slows all of them alike. The run ends
-// in one table: variant, engine, SDL2, a second SDL2 path where one is worth seeing (INDEX8
-// beside the palette rows' RGB555, alpha mod beside pre-scaled alpha), ratio, goal, met;
-// and a summary with the processor and the kernel set that ran.
+// 960,000-byte frame then run in rotated order in the same rounds, both sides drawing on one
+// frame, and every ratio is the median of the per-round ratios, so a busy machine slows all
+// of them alike. The run ends in one table: variant, engine, SDL2, a second SDL2 path where
+// one is worth seeing (INDEX8 beside the palette rows' RGB555, alpha mod beside pre-scaled
+// alpha), ratio, goal, met; and a summary with the processor and the kernel set that ran.
 //
 //   blit_compare [rounds] [part]   (default 31 rounds; part: only variants containing it)
 #include <SDL.h>
@@ -401,11 +401,18 @@ struct Frames {
     Frames(const Frames&) = delete;
     Frames& operator=(const Frames&) = delete;
     void Reset() {
+        timing = false;
         engine = StartFrame();
         for (int y = 0; y < kFrameH; ++y)
             std::memcpy(static_cast<uint8_t*>(sdl->pixels) + y * sdl->pitch,
                         StartFrame().data() + y * kFrameW, 2 * kFrameW);
     }
+    // Where the engine draws: its own frame for the check, SDL2's while timed, so both sides
+    // draw on the same memory (two frames of their own sit on different pages, which hit the
+    // caches differently from process to process and moved the ratios of memory-bound rows).
+    bool timing = false;
+    uint16_t* Target() { return timing ? static_cast<uint16_t*>(sdl->pixels) : engine.data(); }
+    int Pitch() const { return timing ? sdl->pitch : kFrameW * 2; }
     uint16_t SdlAt(int x, int y) const {
         return reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(sdl->pixels) +
                                                  y * sdl->pitch)[x];
@@ -486,6 +493,7 @@ Result Measure(Job& job, int rounds) {
     r.agree = Compare(*job.frames);
     if (!r.agree.ok())
         return r;
+    job.frames->timing = true;
     using Clock = std::chrono::steady_clock;
     std::vector<std::function<void()>> fns = job.fns;
     fns.push_back(MemcpyFrame);
@@ -608,10 +616,12 @@ Job BlitJob(const Variant& v, int w, int h, bool mirrored) {
     const uint8_t alpha = v.alpha;
     auto engine = [frames, rec, w, h, copies, alpha](uint8_t flags) {
         return [=] {
+            uint16_t* to = frames->Target();
+            const int pitch = frames->Pitch();
             for (int i = 0; i < copies; ++i)
-                BltGraphic(rec, frames->engine.data(), kFrameW * 2, copies == 1 ? 0 : TileX(i),
-                           copies == 1 ? 0 : TileY(i), 0, 0, w, h, alpha, flags);
-            KeepWrites(frames->engine.data());
+                BltGraphic(rec, to, pitch, copies == 1 ? 0 : TileX(i), copies == 1 ? 0 : TileY(i), 0, 0, w, h,
+                           alpha, flags);
+            KeepWrites(to);
         };
     };
     auto sdlOf = [frames, copies](SdlPicture* pic) {
@@ -679,7 +689,7 @@ Job ClippedJob(int W, int H) {
     j.keep = keep;
     j.frames = frames;
     j.engineOnce = [=] {
-        BltGraphic(whole, frames->engine.data(), kFrameW * 2, 100, 100, sx, sy, kPiece, kPiece, 255, 0);
+        BltGraphic(whole, frames->Target(), frames->Pitch(), 100, 100, sx, sy, kPiece, kPiece, 255, 0);
     };
     j.sdlOnce = [=] { pic->Blit(frames->sdl, 100, 100, sx, sy, kPiece, kPiece); };
     auto many = [](std::function<void()> one) {
@@ -689,8 +699,7 @@ Job ClippedJob(int W, int H) {
         };
     };
     j.fns = {many(j.engineOnce), many([=] {
-                 BltGraphic(alone, frames->engine.data(), kFrameW * 2, 100, 100, 0, 0, kPiece, kPiece, 255,
-                            0);
+                 BltGraphic(alone, frames->Target(), frames->Pitch(), 100, 100, 0, 0, kPiece, kPiece, 255, 0);
              }),
              many(j.sdlOnce)};
     j.ref = 1, j.sdl = 2;
@@ -877,10 +886,12 @@ Job GameTileJob(const std::vector<GameTile>& tiles, bool shadow) {
     const int w = tiles[0].art.w, h = tiles[0].art.h;
     Keep* k = keep.get();
     auto engine = [frames, k, w, h] {
+        uint16_t* to = frames->Target();
+        const int pitch = frames->Pitch();
         for (int i = 0; i < kTiles; ++i)
-            BltGraphic(k->recs[static_cast<size_t>(i) % k->recs.size()].rec(), frames->engine.data(),
-                       kFrameW * 2, TileX(i), TileY(i), 0, 0, w, h, 255, 0);
-        KeepWrites(frames->engine.data());
+            BltGraphic(k->recs[static_cast<size_t>(i) % k->recs.size()].rec(), to, pitch, TileX(i), TileY(i),
+                       0, 0, w, h, 255, 0);
+        KeepWrites(to);
     };
     auto sdlOf = [frames](const std::vector<std::unique_ptr<SdlPicture>>& pics) {
         return [frames, &pics] {
@@ -916,9 +927,9 @@ Job FrameJob(const char* name, TileKind kind, double goal) {
     j.frames = frames;
     j.engineOnce = [scene, frames] {
         for (const Layer& l : scene->layers)
-            BltGraphic(l.rec.rec(), frames->engine.data(), kFrameW * 2, l.x, l.y, 0, 0,
+            BltGraphic(l.rec.rec(), frames->Target(), frames->Pitch(), l.x, l.y, 0, 0,
                        GetGraphicWidth(l.rec.rec()), GetGraphicHeight(l.rec.rec()), l.alpha, l.flags);
-        KeepWrites(frames->engine.data());
+        KeepWrites(frames->Target());
     };
     j.sdlOnce = [scene, frames] {
         for (const Layer& l : scene->layers)

@@ -778,6 +778,42 @@ TILEHALL_ROW_KERNEL void ForEachRowBand(const SpanIndex& sp, int sy, int h, int 
     }
 }
 
+#if defined(__SSE2__)
+// n rows of 8 to 32 pixels (tiles) copied, each by two or four blocks that overlap and no
+// inner loop; out of line, so the loop keeps its pointers in registers (inlined among a
+// blit's other paths, the row copy reloaded them from the stack every row).
+template <int Step>
+[[gnu::noinline]] inline void CopyNarrowRows16(uint16_t* d, int pitch, const uint8_t* s, ptrdiff_t stride,
+                                               int w, int n) {
+#if defined(TILEHALL_BLIT_AVX2_BUILD)
+    if (w >= 16) {
+        for (; n > 0; --n, d = DestRow(d, pitch, 1), s += stride) {
+            const __m256i a = Load16<Step>(s, 0), b = Load16<Step>(s, w - 16);
+            StoreDest(Dest16<Step>(d, 0), a);
+            StoreDest(Dest16<Step>(d, w - 16), b);
+        }
+        return;
+    }
+#endif
+    if (w > 16) {
+        for (; n > 0; --n, d = DestRow(d, pitch, 1), s += stride) {
+            const __m128i a = Load8<Step>(s, 0), b = Load8<Step>(s, 8), c = Load8<Step>(s, w - 16),
+                          e = Load8<Step>(s, w - 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, 0)), a);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, 8)), b);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, w - 16)), c);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, w - 8)), e);
+        }
+        return;
+    }
+    for (; n > 0; --n, d = DestRow(d, pitch, 1), s += stride) {
+        const __m128i a = Load8<Step>(s, 0), b = Load8<Step>(s, w - 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, 0)), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, w - 8)), b);
+    }
+}
+#endif
+
 // n rows of w pixels copied, the source rows stride bytes apart. Rows that follow each other
 // on both sides (a picture as wide as the surface) are one block.
 template <int Step>
@@ -789,6 +825,12 @@ TILEHALL_ROW_KERNEL void CopyRows16(uint16_t* d, int pitch, const uint8_t* s, pt
             return;
         }
     }
+#if defined(__SSE2__)
+    // Source rows 1 KiB apart or farther (a piece of a wide picture) measured slower through
+    // the loop than row by row.
+    if (w >= 8 && w <= 32 && stride < 1024 && stride > -1024)
+        return CopyNarrowRows16<Step>(d, pitch, s, stride, w, n);
+#endif
     for (; n > 0; --n, d = DestRow(d, pitch, 1), s += stride)
         CopyRow16<Step>(d, s, w);
 }

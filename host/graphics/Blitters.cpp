@@ -165,10 +165,13 @@ void Plain16Rows(const Header& g, const uint8_t* px, uint16_t* dst, int pitch, i
                  int w, int h) {
     if (g.level == 31) {
         // Copies set up no mixer.
-        return WithStep(g.mirror, [&](auto step) {
-            ForEachRow(dst, pitch, dx, dy, sx, sy, w, h, g.W, g.H, g.mirror, g.flip,
-                       [&](size_t k, uint16_t* d) { CopyRow16<decltype(step)::value>(d, px + 2 * k, w); });
-        });
+        const size_t W = static_cast<size_t>(g.W);
+        const size_t r0 = static_cast<size_t>(g.flip ? g.H - 1 - sy : sy);
+        const uint8_t* s = px + 2 * (r0 * W + static_cast<size_t>(FirstColumn(g.W, sx, w, g.mirror)));
+        uint16_t* d = DestRow(dst, pitch, dy) + dx + (g.mirror ? w - 1 : 0);
+        const ptrdiff_t stride = (g.flip ? -2 : 2) * static_cast<ptrdiff_t>(W);
+        return WithStep(g.mirror,
+                        [&](auto step) { CopyRows16<decltype(step)::value>(d, pitch, s, stride, w, h); });
     }
     const GlobalMixer mix(GetAlphaTables(), g.level);
     WithStep(g.mirror, [&](auto step) {
@@ -178,15 +181,10 @@ void Plain16Rows(const Header& g, const uint8_t* px, uint16_t* dst, int pitch, i
     });
 }
 
-// Mirrored keyed copies from the picture's reversed rows: the SSE2 set reverses eight pixels
-// by three shuffles, and the second copy of the picture measured cheaper; the AVX2 set
-// reverses sixteen by two, cheaper than reading the second copy, and its loops keep no
-// test for it.
-#if defined(TILEHALL_BLIT_AVX2_BUILD)
-constexpr bool kReversedKeyedCopies = false;
-#else
+// Mirrored keyed copies from the picture's reversed rows: reversing in registers (three
+// shuffles a block of eight, two a block of sixteen) measured dearer than reading the second
+// copy of the picture, in both sets once tile rows were copied by their own loop.
 constexpr bool kReversedKeyedCopies = true;
-#endif
 
 // n pixels of row y read from storage index k on, landing on d, d + S, ...: mirrored rows
 // with the picture's reversed rows (MirroredColoursOf) are copied forwards from them, from
@@ -202,6 +200,11 @@ TILEHALL_ROW_KERNEL void CopyRead(uint16_t* d, const uint8_t* colours, const uin
     }
     CopyRow16<S, Inline>(d, colours + 2 * k, n);
 }
+
+// Clipped copies of pictures this wide or narrower go a run of rows at a time; the rows of
+// wider ones, 1 KiB apart or farther, measured faster one by one (pieces of 1,024 and 2,048
+// pixel pictures 2.7 to 4.4 times the piece alone in runs, 2.3 row by row).
+constexpr size_t kNearRows = 511;
 
 // The rows of a blit through a picture's spans: a blit of whole rows goes band by band
 // (ForEachRowBand), a band of copies of colours in one loop and one of skips not at all;
@@ -222,15 +225,42 @@ inline void SpanRows(const Header& g, const SpanIndex& spans, const uint8_t* col
             row(y, k, d);
         };
         const size_t first = static_cast<size_t>(c0);
+        const ptrdiff_t stride = (g.flip ? -2 : 2) * static_cast<ptrdiff_t>(W);
+        auto rowAt = [&](int j) { return static_cast<size_t>(g.flip ? g.H - 1 - sy - j : sy + j); };
+        auto across = [&](const PictureSpan& span) {
+            return span.start <= c0 && span.start + span.length >= c0 + w;
+        };
         uint16_t* d = DestRow(dst, pitch, dy) + dcol;
         for (int j = 0; j < h; ++j, d = DestRow(d, pitch, 1)) {
-            const size_t y = static_cast<size_t>(g.flip ? g.H - 1 - sy - j : sy + j);
+            const size_t y = rowAt(j);
             const PictureSpan span = longest[y];
-            if (span.start <= c0 && span.start + span.length >= c0 + w) {
-                if (span.kind == SPAN_COPY)
-                    CopyRead<S>(d, colours, reversed, W, y, y * W + first, w);
-                else if (span.kind == SPAN_MIXED)
+            if (across(span)) {
+                if (span.kind == SPAN_COPY) {
+                    // Pictures up to kNearRows wide: with the rows after it whose pieces are
+                    // copies too, by one loop of row copies, as the bands of whole rows go.
+                    int n = 1;
+                    while (W <= kNearRows && j + n < h && longest[rowAt(j + n)].kind == SPAN_COPY &&
+                           across(longest[rowAt(j + n)]))
+                        ++n;
+                    if (n == 1) {
+                        CopyRead<S>(d, colours, reversed, W, y, y * W + first, w);
+                        continue;
+                    }
+                    if constexpr (S == -1 && kReversedKeyedCopies) {
+                        if (reversed)
+                            CopyRows16<1>(d - (w - 1), pitch,
+                                          reversed + 2 * (y * W + W - first - static_cast<size_t>(w)), stride,
+                                          w, n);
+                        else
+                            CopyRows16<S>(d, pitch, colours + 2 * (y * W + first), stride, w, n);
+                    } else {
+                        CopyRows16<S>(d, pitch, colours + 2 * (y * W + first), stride, w, n);
+                    }
+                    j += n - 1;
+                    d = DestRow(d, pitch, n - 1);
+                } else if (span.kind == SPAN_MIXED) {
                     split(y, y * W + first, d);
+                }
                 continue;
             }
             split(y, y * W + first, d);
@@ -335,22 +365,27 @@ TILEHALL_ROW_KERNEL void PremixedRow(const AlphaTables& tb, uint16_t* d, const u
 #endif
 #if defined(__SSE2__)
     if (LaneMixExact() && n >= 8) {
-        const __m128i zero = _mm_setzero_si128(), keep8 = _mm_set1_epi8(static_cast<char>(kKeep));
-        const __m128i keep16 = _mm_set1_epi16(kKeep), l30 = _mm_set1_epi8(30);
+        const __m128i zero = _mm_setzero_si128(), keep16 = _mm_set1_epi16(kKeep);
         OverlappedBlocks<8>(
             n,
             [&](int i) TILEHALL_BLOCK {
-                const __m128i raw = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kp + i));
+                // The eight levels as one word: blocks of copies are told and drawn without
+                // the destination, blocks of copies and skips (every byte 0 or kKeep) by a
+                // mask widened from the levels themselves.
+                uint64_t k8;
+                std::memcpy(&k8, kp + i, 8);
                 const __m128i src = Load8<Step>(t, i);
+                if (k8 == 0)
+                    return src;
                 const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dest8<Step>(d, i)));
-                const __m128i lv = InDestOrder<Step>(_mm_unpacklo_epi8(raw, zero));
-                const __m128i skip = _mm_cmpeq_epi16(lv, keep16);
-                if ((_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(raw, zero), _mm_cmpeq_epi8(raw, keep8))) &
-                     0xFF) == 0xFF)
-                    return Select(skip, old, src);
-                if (Faint && (_mm_movemask_epi8(_mm_cmpeq_epi8(raw, l30)) & 0xFF) == 0xFF)
+                const __m128i raw = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kp + i));
+                constexpr uint64_t ones = 0x0101010101010101u;
+                if (k8 == (k8 & ones) * kKeep)
+                    return Select(InDestOrder<Step>(_mm_unpacklo_epi8(raw, raw)), old, src);
+                if (Faint && k8 == ones * 30)
                     return _mm_add_epi16(src, ScaleColor30(old));
-                return Select(skip, old, _mm_add_epi16(src, ScaleColorLanes(old, lv)));
+                const __m128i lv = InDestOrder<Step>(_mm_unpacklo_epi8(raw, zero));
+                return Select(_mm_cmpeq_epi16(lv, keep16), old, _mm_add_epi16(src, ScaleColorLanes(old, lv)));
             },
             [&](int i, __m128i v)
                 TILEHALL_BLOCK { _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest8<Step>(d, i)), v); });

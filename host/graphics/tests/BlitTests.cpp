@@ -173,7 +173,7 @@ TEST(BlitDifferential, TrackedPicturesDrawThroughTheirPremixedAndMirroredForms) 
     // premixed form (from the second mirrored one, mirrored blits from its reversed rows):
     // narrow rows whole, wide rows by spans with short mixed spans widened to a block,
     // under every clip, mirror and flip. Plain pictures keep reversed rows for mirrored
-    // blits at every level, keyed ones (SSE2) for the copies of opaque mirrored blits. Word streams
+    // blits at every level, keyed ones for the copies of opaque mirrored blits. Word streams
     // with an end run keep none
     // and draw from the stream.
     ForEachKernelSet([] {
@@ -211,10 +211,7 @@ TEST(BlitDifferential, TrackedPicturesDrawThroughTheirPremixedAndMirroredForms) 
             if (id == GF_PIC16 || id == GF_PIC8) {
                 EXPECT_NE(MirroredColoursOf(tracked), nullptr) << "format " << id << " round " << round;
             } else if (id == GF_PIC16_KEY || id == GF_PIC8_KEY) {
-                // Only the SSE2 set copies mirrored keyed rows from reversed ones.
-                if (ActiveBlitKernels() == BlitKernelSet::Sse2) {
-                    EXPECT_NE(MirroredColoursOf(tracked), nullptr) << "format " << id << " round " << round;
-                }
+                EXPECT_NE(MirroredColoursOf(tracked), nullptr) << "format " << id << " round " << round;
             } else if (!ends) {
                 EXPECT_NE(PremixedOf(tracked, false, reversed), nullptr)
                     << "format " << id << " round " << round;
@@ -326,6 +323,76 @@ TEST(BlitDifferential, WholeRowBlitsOfTrackedPicturesGoByBands) {
                     << "format " << id << " round " << round << " pass " << pass << " picture " << W << "x"
                     << H << " rows " << sy << "+" << h << " alpha " << int(alpha) << " flags " << int(flags);
             }
+            FreeGraphic(tracked);
+        }
+    });
+}
+
+namespace {
+
+// A tile as the table draws them, of format id (an alpha plane, or ARGB4444): corners left
+// (level 0; ARGB4444's faintest nibble), an opaque body and a mixed shadow of one to three
+// pixels along the right and bottom edges, so narrow rows hold blocks of copies only, of
+// copies and skips, and mixed ones.
+RecordBytesBuf TileRecord(uint16_t id, int W, int H, std::mt19937& rng) {
+    RecordBytesBuf r = MakeRandomRecord(id, W, H, rng);
+    uint8_t* b = r.bytes.data();
+    const int corner = Rand(rng, 1, 5), shadow = Rand(rng, 1, 3);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const size_t i = static_cast<size_t>(y) * W + x;
+            const bool cut = (x < corner || x >= W - corner) && (y < corner || y >= H - corner);
+            const bool edge = x >= W - shadow || y >= H - shadow;
+            if (id == GF_ARGB4444) {
+                const unsigned nibble = cut ? 0 : edge ? static_cast<unsigned>(Rand(rng, 0, 15)) : 15;
+                const uint16_t v = rd16(b + rec::ArgbData + 2 * i);
+                wr16(b + rec::ArgbData + 2 * i, static_cast<uint16_t>((v & 0x0FFF) | nibble << 12));
+            } else {
+                b[rd32(b + rec::AlphaOffset) + i] = static_cast<uint8_t>(cut    ? 0
+                                                                         : edge ? Rand(rng, 1, 30)
+                                                                                : 31);
+            }
+        }
+    return r;
+}
+
+} // namespace
+
+TEST(BlitDifferential, TilesDrawThroughTheirPremixedBlocks) {
+    // Tile-shaped pictures, narrow rows of any width (not only multiples of a block), drawn
+    // whole, clipped, mirrored and flipped, through their premixed forms from the second
+    // blit (and their reversed ones from the second mirrored blit).
+    ForEachKernelSet([] {
+        std::mt19937 rng(53);
+        const uint16_t formats[] = {GF_PIC16_ALPHA, GF_PIC8_ALPHA, GF_ARGB4444};
+        for (int round = 0; round < 300; ++round) {
+            const uint16_t id = formats[round % 3];
+            const int W = Rand(rng, 8, 48), H = Rand(rng, 6, 12);
+            const RecordBytesBuf r = TileRecord(id, W, H, rng);
+            ASSERT_TRUE(ValidateGraphicRecord(r.bytes.data(), r.bytes.size())) << "format " << id;
+            auto* tracked = static_cast<GraphicRecord*>(std::malloc(r.bytes.size()));
+            std::memcpy(tracked, r.bytes.data(), r.bytes.size());
+            TrackPicture(tracked);
+            for (int pass = 0; pass < 8; ++pass) {
+                int sx = 0, w = W, sy = 0, h = H;
+                if (pass >= 4) { // clipped
+                    PickSpan(rng, W, sx, w);
+                    PickSpan(rng, H, sy, h);
+                    if (w == 0 || h == 0)
+                        sx = 0, w = W, sy = 0, h = H;
+                }
+                const uint8_t flags = static_cast<uint8_t>((pass & 1) | (Rand(rng, 0, 1) << 1));
+                ref::Surface want = RandomSurface(rng, w + 3, h + 1);
+                ref::Surface got = want;
+                ref::Blit(r.rec(), want, 2, 1, sx, sy, w, h, 255, flags);
+                BltGraphic(tracked, got.px.data(), got.pitch(), 2, 1, sx, sy, w, h, 255, flags);
+                ASSERT_EQ(FirstDifference(got, want), "")
+                    << "format " << id << " round " << round << " pass " << pass << " picture " << W << "x"
+                    << H << " rect (" << sx << "," << sy << "," << w << "," << h << ") flags " << int(flags);
+            }
+            bool reversed = false;
+            EXPECT_NE(PremixedOf(tracked, true, reversed), nullptr) << "format " << id << " round " << round;
+            EXPECT_TRUE(reversed) << "format " << id << " round " << round;
             FreeGraphic(tracked);
         }
     });
