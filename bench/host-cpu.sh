@@ -10,6 +10,8 @@
 #   TABLEHOST_CPUS=8,9   pins the host (and what it starts) to those CPUs with taskset
 #   TABLEHOST_PERF=FILE  also records a profile of the host over the span (perf record -g;
 #                        in the load mode the whole run, with DWARF call graphs)
+#   TABLEHOST_PERF_GRAPH=dwarf  DWARF call graphs over the span as well (the libraries keep
+#                        no frame pointers: with -g most callers are lost)
 #   TABLEHOST_STRACE=FILE counts the host's system calls over the span (strace -c; in the
 #                        load mode traces file reads of the whole run)
 #   TILEHALL_RUN_DIR=DIR the runtime tree (default build/default/run)
@@ -80,7 +82,9 @@ measure() {
     ticks() { awk "{print \$14 + \$15}" "/proc/$1/stat"; }
     perf=
     if [[ -n "${TABLEHOST_PERF:-}" ]]; then
-      perf record -g -o "$TABLEHOST_PERF.$mode" -p "$host" -- sleep "$span" >/dev/null 2>&1 &
+      graph=-g
+      [[ "${TABLEHOST_PERF_GRAPH:-}" == dwarf ]] && graph="--call-graph dwarf,16384"
+      perf record $graph -o "$TABLEHOST_PERF.$mode" -p "$host" -- sleep "$span" >/dev/null 2>&1 &
       perf=$!
     fi
     if [[ -n "${TABLEHOST_STRACE:-}" ]]; then
