@@ -3,13 +3,17 @@
 # it: at a still table (loaded and seated, waiting for a second person who never comes)
 # and during a hand (the game server plays every seat, the person's too). The figure is
 # utime + stime of the host process (all its threads, the display server not counted)
-# over a fixed span, as a share of one core. The load mode prints the host's own figure
-# for the table load (TABLEHOST_LOAD_REPORT, see host/startup/LoadMeter.h) and the host
-# process's resident memory a second after the deal.
+# over a fixed span, as a share of one core, then the main thread's wake-ups a second
+# (about one a pass) and the host's CPU per wake-up, which a different pass rate does not
+# move. The load mode prints the host's own figure for the table load
+# (TABLEHOST_LOAD_REPORT, see host/startup/LoadMeter.h) and the host process's resident
+# memory a second after the deal.
 # Usage: bench/host-cpu.sh [still|hand|both|load] [SPAN_SECONDS] [REPEATS]
 #   TABLEHOST_CPUS=8,9   pins the host (and what it starts) to those CPUs with taskset
 #   TABLEHOST_PERF=FILE  also records a profile of the host over the span (perf record -g;
 #                        in the load mode the whole run, with DWARF call graphs)
+#   TABLEHOST_PERF_GRAPH=dwarf  DWARF call graphs over the span as well (the libraries keep
+#                        no frame pointers: with -g most callers are lost)
 #   TABLEHOST_STRACE=FILE counts the host's system calls over the span (strace -c; in the
 #                        load mode traces file reads of the whole run)
 #   TILEHALL_RUN_DIR=DIR the runtime tree (default build/default/run)
@@ -78,20 +82,25 @@ measure() {
       exit 0
     fi
     ticks() { awk "{print \$14 + \$15}" "/proc/$1/stat"; }
+    # The main thread sleeps once a pass: its voluntary switches count its wake-ups.
+    wakes() { awk "/^voluntary_ctxt_switches:/ {print \$2}" "/proc/$1/task/$1/status"; }
     perf=
     if [[ -n "${TABLEHOST_PERF:-}" ]]; then
-      perf record -g -o "$TABLEHOST_PERF.$mode" -p "$host" -- sleep "$span" >/dev/null 2>&1 &
+      graph=-g
+      [[ "${TABLEHOST_PERF_GRAPH:-}" == dwarf ]] && graph="--call-graph dwarf,16384"
+      perf record $graph -o "$TABLEHOST_PERF.$mode" -p "$host" -- sleep "$span" >/dev/null 2>&1 &
       perf=$!
     fi
     if [[ -n "${TABLEHOST_STRACE:-}" ]]; then
       timeout "$span" strace -c -f -p "$host" -o "$TABLEHOST_STRACE.$mode" >/dev/null 2>&1 &
     fi
-    before=$(ticks "$host"); t0=$(date +%s.%N)
+    before=$(ticks "$host"); w0=$(wakes "$host"); t0=$(date +%s.%N)
     sleep "$span"
-    after=$(ticks "$host"); t1=$(date +%s.%N)
+    after=$(ticks "$host"); w1=$(wakes "$host"); t1=$(date +%s.%N)
     [[ -z "$perf" ]] || wait "$perf" || true
     awk -v a="$after" -v b="$before" -v t0="$t0" -v t1="$t1" -v hz="$(getconf CLK_TCK)" -v m="$mode" \
-      "BEGIN { printf \"%s %.1f\n\", m, 100 * (a - b) / hz / (t1 - t0) }" > "$work/result"
+      -v w="$((w1 - w0))" \
+      "BEGIN { cpu = (a - b) / hz; printf \"%s %.1f wakeups_per_s=%.0f cpu_us_per_wakeup=%.1f\n\", m, 100 * cpu / (t1 - t0), w / (t1 - t0), (w > 0 ? 1e6 * cpu / w : 0) }" > "$work/result"
     kill "$lobby" 2>/dev/null || true
     wait "$lobby" 2>/dev/null || true
   '

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <deque>
+#include <utility>
 
 #include "CMJEntry.h"
 #include "CatchLog.h"
@@ -30,6 +31,9 @@ uint32_t g_lastPoll = 0;
 // A burst of taps between two polls is kept up to this many changes.
 constexpr size_t kNotedChangeLimit = 16;
 std::array<std::deque<bool>, kPolledKeyCount> g_noted;
+// Whether any change was noted since the lists were last emptied: an inactive window's
+// pass then need not empty 62 lists.
+bool g_anyNoted = false;
 
 bool IsDown(int16_t state) {
     return (static_cast<uint16_t>(state) & 0x8000u) != 0;
@@ -184,6 +188,7 @@ void ResetKeyInput() {
     g_lastPoll = 0;
     for (std::deque<bool>& changes : g_noted)
         changes.clear();
+    g_anyNoted = false;
 }
 
 namespace {
@@ -216,8 +221,10 @@ void NoteKeyMessage(int virtualKey, bool down, intptr_t lParam) {
     if (index < 0 || (down && (static_cast<uint32_t>(lParam) & (1u << 30)) != 0))
         return;
     std::deque<bool>& changes = g_noted[static_cast<size_t>(index)];
-    if (changes.size() < kNotedChangeLimit)
+    if (changes.size() < kNotedChangeLimit) {
         changes.push_back(down);
+        g_anyNoted = true;
+    }
 }
 
 int UpdateKeyState() {
@@ -228,8 +235,9 @@ int UpdateKeyState() {
             HostGlobals& host = Host();
             if (!keyboard.IsActive(host.mainWindow)) {
                 // Changes noted for an active window are stale once it is not.
-                for (std::deque<bool>& changes : g_noted)
-                    changes.clear();
+                if (std::exchange(g_anyNoted, false))
+                    for (std::deque<bool>& changes : g_noted)
+                        changes.clear();
                 return 0;
             }
             uint32_t now = keyboard.Now();

@@ -11,6 +11,7 @@
 #include "graphics/ScreenOutput.h"
 #include "plat/Clock.h"
 #include "plat/Dialogs.h"
+#include "plat/MessageQueue.h"
 
 namespace {
 
@@ -87,7 +88,9 @@ public:
         for (int i = 0; i < 64 && (visible ? count < 0 : count >= 0); ++i)
             count = plat::showCursor(visible);
     }
-    void Sleep(uint32_t ms) override { plat::sleepMs(ms); }
+    // The loop's idle sleep watches what the next pass's peek would poll, so that
+    // peek need not.
+    void Sleep(uint32_t ms) override { plat::idleSleepMs(ms); }
 };
 
 CHostSteps g_shippedSteps;

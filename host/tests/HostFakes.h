@@ -216,7 +216,13 @@ public:
         return true;
     }
     void SetSystemCursorVisible(bool visible) override { cursorStates.push_back(visible); }
-    void Sleep(uint32_t) override {}
+    void Sleep(uint32_t ms) override {
+        sleeps.push_back(ms);
+        if (onSleep)
+            onSleep(ms);
+    }
+    std::vector<uint32_t> sleeps;
+    std::function<void(uint32_t)> onSleep;
 };
 
 // The components the fake libraries hand out, and the avatar library's answers.

@@ -93,6 +93,28 @@ TEST(FramePacing, QueuedMessagesStarveFrames) {
     EXPECT_EQ(f.frames(), 1);
 }
 
+// The shipped sleep also watches what the next peek would poll; through it the loop
+// still takes one message a pass, and only a pass without one polls keys, draws when
+// due and sleeps its 1 ms.
+TEST(FramePacing, OneMessageAPassThroughTheIdleSleep) {
+    LoopFixture f;
+    f.platform.onSleep = [](uint32_t) { plat::idleSleepMs(0); };
+    CMainLoop& loop = MainLoop();
+    loop.RunPass();
+    for (int i = 0; i < 2; ++i)
+        plat::postThreadMessage(plat::messageThreadId(), plat::WM_USER + 50, 0, 0);
+    g_now += kFrameIntervalMs;
+    loop.RunPass();
+    loop.RunPass();
+    EXPECT_EQ(f.platform.sleeps, std::vector<uint32_t>{1});
+    EXPECT_EQ(f.steps.calls.count("UpdateKeyState"), 1);
+    EXPECT_EQ(f.frames(), 1);
+    loop.RunPass();
+    EXPECT_EQ(f.platform.sleeps, (std::vector<uint32_t>{1, 1})) << "both messages were taken";
+    EXPECT_EQ(f.steps.calls.count("UpdateKeyState"), 2);
+    EXPECT_EQ(f.frames(), 2);
+}
+
 TEST(FramePacing, PostedCloseOrQuitEndsTheLoop) {
     for (uint32_t message : {plat::WM_CLOSE, plat::WM_QUIT}) {
         LoopFixture f;

@@ -49,9 +49,13 @@ uint64_t perfFrequency() {
     return 1000000000ull;
 }
 
-void sleepMs(uint32_t ms) {
+uint64_t sleepNanoseconds(uint32_t ms) {
     double scaled = static_cast<double>(ms) / clockScale();
-    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(scaled * 1000.0)));
+    return static_cast<uint64_t>(scaled * 1000.0) * 1000u;
+}
+
+void sleepMs(uint32_t ms) {
+    std::this_thread::sleep_for(std::chrono::nanoseconds(sleepNanoseconds(ms)));
 }
 
 void setClockSource(ClockSource source) {

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <ctime>
 #include <deque>
 #include <mutex>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <utility>
 
 #include "WindowRegistry.h"
 #include "plat/Clock.h"
@@ -25,9 +29,19 @@ struct ThreadQueue {
     // Set after each write, so a peek reads the eventfd only when a post came: the main
     // loop peeks a thousand times a second and would otherwise read it empty each time.
     std::atomic<bool> woken{false};
+    // The owning thread's alone: the idle sleep's epoll set over the descriptors a peek
+    // polls, made again when they change, and what its last sleep saw at its end.
+    int watchFd = -1;
+    uint64_t watchGeneration = 0;
+    int watchDisplayFd = -1;
+    bool quiet = false;
+    uint64_t quietGeneration = 0;
+    int quietDisplayFd = -1;
     ~ThreadQueue() {
         if (wakeFd >= 0)
             ::close(wakeFd);
+        if (watchFd >= 0)
+            ::close(watchFd);
     }
 };
 
@@ -74,6 +88,35 @@ void drainWake(ThreadQueue& q) {
     uint64_t v;
     while (::read(q.wakeFd, &v, sizeof v) > 0) {
     }
+}
+
+// The epoll set over this thread's link sockets and the display connection, as the
+// link generation and the connection now are; false when none can be made.
+bool watchReady(ThreadQueue& q, uint64_t generation, int displayFd) {
+    if (q.watchFd >= 0 && q.watchGeneration == generation && q.watchDisplayFd == displayFd)
+        return true;
+    if (q.watchFd >= 0)
+        ::close(q.watchFd);
+    q.watchFd = ::epoll_create1(EPOLL_CLOEXEC);
+    if (q.watchFd < 0)
+        return false;
+    auto watch = [&q](int fd) {
+        epoll_event e{};
+        e.events = EPOLLIN;
+        e.data.fd = fd;
+        return ::epoll_ctl(q.watchFd, EPOLL_CTL_ADD, fd, &e) == 0;
+    };
+    bool ok = displayFd < 0 || watch(displayFd);
+    for (int fd : detail::linkListenFdsKept(messageThreadId()))
+        ok = watch(fd) && ok;
+    if (!ok) {
+        ::close(q.watchFd);
+        q.watchFd = -1;
+        return false;
+    }
+    q.watchGeneration = generation;
+    q.watchDisplayFd = displayFd;
+    return true;
 }
 
 bool matches(const Msg& m, WindowHandle filter, uint32_t first, uint32_t last) {
@@ -134,10 +177,13 @@ bool peekMessage(Msg* msg, WindowHandle filter, uint32_t first, uint32_t last, u
     if (!msg)
         return false;
     ThreadQueue& q = ownQueue();
-    // The window links and X in one poll that does not wait.
+    // The window links and X in one poll that does not wait, unless the idle sleep just
+    // before found them quiet at its end.
     const bool sdl = detail::isSdlThread();
-    const bool connectionReadable =
-        detail::linkServiceWith(messageThreadId(), sdl ? detail::sdlConnectionFd() : -1);
+    const int displayFd = sdl ? detail::sdlConnectionFd() : -1;
+    const bool quiet = std::exchange(q.quiet, false) && q.quietGeneration == detail::linkGeneration() &&
+                       q.quietDisplayFd == displayFd;
+    const bool connectionReadable = !quiet && detail::linkServiceWith(messageThreadId(), displayFd);
     if (sdl)
         detail::pumpSdlEventsWhenDue(connectionReadable);
     drainWake(q);
@@ -178,6 +224,37 @@ bool waitMessage(uint32_t timeoutMs) {
         if (sdl) {
             detail::pumpSdlEvents();
         }
+    }
+}
+
+void idleSleepMs(uint32_t ms) {
+    ThreadQueue& q = ownQueue();
+    q.quiet = false;
+    const uint64_t generation = detail::linkGeneration();
+    const int displayFd = detail::sdlConnectionFd();
+    if (!watchReady(q, generation, displayFd)) {
+        sleepMs(ms);
+        return;
+    }
+    const uint64_t span = sleepNanoseconds(ms);
+    timespec deadline{};
+    ::clock_gettime(CLOCK_MONOTONIC, &deadline);
+    const timespec timeout{static_cast<time_t>(span / 1000000000u), static_cast<long>(span % 1000000000u)};
+    epoll_event events[8];
+    if (::epoll_pwait2(q.watchFd, events, 8, &timeout, nullptr) == 0) {
+        q.quiet = true;
+        q.quietGeneration = generation;
+        q.quietDisplayFd = displayFd;
+        return;
+    }
+    // Something came (or a signal): the rest is slept all the same, and the peek asks.
+    deadline.tv_sec += timeout.tv_sec;
+    deadline.tv_nsec += timeout.tv_nsec;
+    if (deadline.tv_nsec >= 1000000000) {
+        deadline.tv_nsec -= 1000000000;
+        ++deadline.tv_sec;
+    }
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
     }
 }
 

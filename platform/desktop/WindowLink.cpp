@@ -370,6 +370,7 @@ void linkOpen(const WindowPtr& w) {
         w->socketPath = sock;
         w->infoPath = pathFor(dir, w->linkId, "info");
     }
+    linkGenerationStep();
     writeInfo(w);
 }
 
@@ -381,6 +382,7 @@ void linkClose(const WindowPtr& w) {
     ::unlink(w->socketPath.c_str());
     ::close(w->listenFd);
     w->listenFd = -1;
+    linkGenerationStep();
 }
 
 void linkTitleChanged(const WindowPtr& w) {
@@ -393,8 +395,9 @@ namespace {
 bool serviceLinks(uint32_t threadId, int replyFd, int alsoFd) {
     // One poll over all the thread's sockets (and the caller's one) first: on nearly
     // every pass of the main loop nobody is calling, and then no window is looked at.
-    std::vector<pollfd> calls;
-    for (int fd : linkListenFds(threadId))
+    thread_local std::vector<pollfd> calls; // kept: no allocation on a pass
+    calls.clear();
+    for (int fd : linkListenFdsKept(threadId))
         calls.push_back({fd, POLLIN, 0});
     if (alsoFd >= 0)
         calls.push_back({alsoFd, POLLIN, 0});

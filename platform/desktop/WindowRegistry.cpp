@@ -1,5 +1,6 @@
 #include "WindowRegistry.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -24,7 +25,17 @@ Registry& registry() {
     return *r;
 }
 
+std::atomic<uint64_t> g_linkGeneration{0};
+
 } // namespace
+
+void linkGenerationStep() {
+    g_linkGeneration.fetch_add(1, std::memory_order_acq_rel);
+}
+
+uint64_t linkGeneration() {
+    return g_linkGeneration.load(std::memory_order_acquire);
+}
 
 std::recursive_mutex& registryMutex() {
     return registry().mutex;
@@ -72,6 +83,8 @@ void removeWindow(WindowHandle window) {
     if (it == r.windows.end())
         return;
     it->second->alive = false;
+    if (it->second->listenFd >= 0)
+        linkGenerationStep();
     if (it->second->sdlId)
         r.bySdlId.erase(it->second->sdlId);
     if (it->second->remote)
@@ -99,6 +112,23 @@ std::vector<int> linkListenFds(uint32_t threadId) {
         if (!w->remote && w->threadId == threadId && w->listenFd >= 0)
             fds.push_back(w->listenFd);
     return fds;
+}
+
+const std::vector<int>& linkListenFdsKept(uint32_t threadId) {
+    struct Kept {
+        uint32_t threadId = 0;
+        uint64_t generation = ~uint64_t{0};
+        std::vector<int> fds;
+    };
+    thread_local Kept kept;
+    // Read before the list, so a change made meanwhile is read again next time.
+    const uint64_t generation = linkGeneration();
+    if (kept.generation != generation || kept.threadId != threadId) {
+        kept.fds = linkListenFds(threadId);
+        kept.threadId = threadId;
+        kept.generation = generation;
+    }
+    return kept.fds;
 }
 
 WindowPtr remoteProxy(uint64_t linkId) {

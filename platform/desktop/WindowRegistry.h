@@ -85,6 +85,12 @@ void linkService(uint32_t threadId, int replyFd = -1);
 bool linkServiceWith(uint32_t threadId, int alsoFd);
 // Descriptors to wait on for this thread's windows: their listening sockets.
 std::vector<int> linkListenFds(uint32_t threadId);
+// The same, kept per thread and read again only after a link opened or closed or a
+// window went: the main loop asks on every pass. Valid until the caller's next call.
+const std::vector<int>& linkListenFdsKept(uint32_t threadId);
+// Moves on whenever any window's listening socket opens or closes.
+uint64_t linkGeneration();
+void linkGenerationStep(); // by whoever opens or closes one, after the change
 bool linkRemoteAlive(const WindowPtr& w);
 // False, with a line saying why, for a record no peer may be sent.
 bool copyDataSendable(const void* data, uint32_t size);

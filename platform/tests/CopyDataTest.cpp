@@ -224,6 +224,58 @@ TEST_F(CopyDataTest, LargeRecordsArriveWholeBothWays) {
     EXPECT_EQ(g_received.size(), 2u);
 }
 
+// A record to one of our windows, left waiting in its socket; the caller closes the fd.
+int sendRecordTo(plat::WindowHandle window) {
+    plat::WindowInfo info;
+    const std::string path = plat::windowSocketPath(window);
+    if (!plat::getWindowInfo(window, &info) || path.empty())
+        return -1;
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    const std::string bytes = rawRecord(info.id, 60, 0, 0);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size())) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The idle sleep stands in for the next peek's poll: nothing may be lost by it. A record
+// waiting while it sleeps is taken by the next peek; one that comes after a quiet sleep
+// by the peek after that at the latest; a window made since is watched too.
+TEST_F(CopyDataTest, IdleSleepLosesNoRecord) {
+    plat::Msg m;
+    int fd = sendRecordTo(host);
+    ASSERT_GE(fd, 0);
+    plat::idleSleepMs(0);
+    plat::peekMessage(&m, nullptr, 0, 0, plat::PM_REMOVE);
+    EXPECT_EQ(g_received.size(), 1u) << "waiting during the sleep";
+    ::close(fd);
+
+    plat::idleSleepMs(0);
+    fd = sendRecordTo(host);
+    ASSERT_GE(fd, 0);
+    plat::peekMessage(&m, nullptr, 0, 0, plat::PM_REMOVE);
+    plat::peekMessage(&m, nullptr, 0, 0, plat::PM_REMOVE);
+    EXPECT_EQ(g_received.size(), 2u) << "came after a quiet sleep";
+    ::close(fd);
+
+    plat::idleSleepMs(0);
+    plat::WindowHandle second = plat::createMessageWindow("CopyHostClass", "second");
+    ASSERT_NE(second, nullptr);
+    fd = sendRecordTo(second);
+    ASSERT_GE(fd, 0);
+    plat::idleSleepMs(0);
+    plat::peekMessage(&m, nullptr, 0, 0, plat::PM_REMOVE);
+    EXPECT_EQ(g_received.size(), 3u) << "to a window made after a sleep";
+    ::close(fd);
+    plat::destroyWindow(second);
+}
+
 TEST_F(CopyDataTest, PostsAcrossAndIdsOutliveTitles) {
     ASSERT_EQ(plat::sendCopyData(peer, host, 3, nullptr, 0), 3);
     std::vector<uint32_t> got;

@@ -13,6 +13,8 @@ PLAT_API uint32_t tickCount();
 PLAT_API uint64_t perfCounter();
 PLAT_API uint64_t perfFrequency();
 PLAT_API void sleepMs(uint32_t ms);
+// How long sleepMs(ms) sleeps, in nanoseconds of the system's clock.
+PLAT_API uint64_t sleepNanoseconds(uint32_t ms);
 
 // Tests: replace the clock source. Pass nullptr to return to the real clock.
 using ClockSource = uint32_t (*)();

@@ -28,6 +28,11 @@ PLAT_API bool peekMessage(Msg* msg, WindowHandle filter, uint32_t first, uint32_
 PLAT_API int getMessage(Msg* msg, WindowHandle filter = nullptr, uint32_t first = 0, uint32_t last = 0);
 // Waits until a message may be waiting or the timeout (ms, UINT32_MAX forever) ends.
 PLAT_API bool waitMessage(uint32_t timeoutMs);
+// Sleeps as sleepMs does (never shorter: what arrives meanwhile waits for the next
+// peek), watching what peekMessage asks before it looks (the thread's window links,
+// the display connection). When none had anything by the end, the next peekMessage
+// alone takes the sleep's word for it; a peek after that asks again.
+PLAT_API void idleSleepMs(uint32_t ms);
 
 // To the queue of the window's thread; a window of another process gets it over the
 // link (only messages it allows, see allowRemotePost).
