@@ -36,28 +36,33 @@ bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// Each line of `text` without its '\n', in order, with its number from 1.
+template <class Each> void forEachLine(const std::string& text, Each each) {
+    int number = 1;
+    for (size_t start = 0; start < text.size(); ++number) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        each(text.substr(start, end - start), number);
+        start = end + 1;
+    }
+}
+
 // The script as CP950 with CRLF; throws when a line does not survive the conversion.
 std::string toCp950(const std::filesystem::path& file, const std::string& utf8) {
     if (utf8.compare(0, 3, "\xEF\xBB\xBF") == 0)
         throw std::runtime_error(file.string() +
                                  ":1: UTF-8 mark at the start (the parser would reject line 1)");
     std::string out;
-    size_t start = 0;
-    int line = 1;
-    while (start < utf8.size()) {
-        size_t end = utf8.find('\n', start);
-        if (end == std::string::npos)
-            end = utf8.size();
-        std::string text = utf8.substr(start, end - start);
+    forEachLine(utf8, [&](std::string text, int number) {
         text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
         std::string cp950 = plat::utf8ToCp950(text);
         if (plat::cp950ToUtf8(cp950) != text)
-            throw std::runtime_error(file.string() + ":" + std::to_string(line) + ": text Big5 cannot hold");
+            throw std::runtime_error(file.string() + ":" + std::to_string(number) +
+                                     ": text Big5 cannot hold");
         out += cp950;
         out += "\r\n";
-        start = end + 1;
-        ++line;
-    }
+    });
     return out;
 }
 
@@ -116,14 +121,9 @@ std::string withDialogEntries(const std::filesystem::path& profile, const std::s
                                      " has two scripts, " + std::min(it->second, name) + " and " +
                                      std::max(it->second, name));
     }
-    std::string out, line;
+    std::string out;
     bool ended = false;
-    for (size_t start = 0; start < utf8.size();) {
-        size_t end = utf8.find('\n', start);
-        if (end == std::string::npos)
-            end = utf8.size();
-        line = utf8.substr(start, end - start);
-        start = end + 1;
+    forEachLine(utf8, [&](const std::string& line, int) {
         std::string bare = line;
         bare.erase(std::remove_if(bare.begin(), bare.end(), [](unsigned char c) { return c <= ' '; }),
                    bare.end());
@@ -136,7 +136,7 @@ std::string withDialogEntries(const std::filesystem::path& profile, const std::s
         if (!ended && std::regex_search(line, match, mapped))
             scripts.erase(std::stoi(match[1]));
         out += line + "\n";
-    }
+    });
     if (!ended)
         throw std::runtime_error(profile.string() + ": no END closes the table");
     return out;
