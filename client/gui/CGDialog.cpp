@@ -118,6 +118,7 @@ void CGDialog::PreviousTabStopItem() {
 }
 
 void CGDialog::SetExtraImages(CGObject* first, CGObject* second) {
+    Changed();
     m_pExtraImage1 = first;
     m_pExtraImage2 = second;
 }

@@ -39,9 +39,30 @@ void CGObject::ChangedInPlace() {
     guiAreaChanged({x, y, x + m_nWidth, y + m_nHeight});
 }
 
+namespace {
+// Its own rectangle and those of its children (drawn over it, at their own places).
+void TreeChangedInPlace(CGObject* object) {
+    if (object->IsVisible() != 1)
+        return;
+    object->ChangedInPlace();
+    for (int i = 0; i < object->GetChildCount(); ++i)
+        if (CGObject* child = object->GetChild(i))
+            TreeChangedInPlace(child);
+}
+} // namespace
+
+bool CGObject::DrawnInPlace() const {
+    if (!m_bDrawsInPlace)
+        return false;
+    for (const CGObject* child : m_vChildren)
+        if (!child || !child->DrawnInPlace())
+            return false;
+    return true;
+}
+
 void CGObject::Changed() {
     if (DrawnInPlace())
-        ChangedInPlace();
+        TreeChangedInPlace(this);
     else
         guiSceneChanged();
 }
@@ -57,7 +78,7 @@ int CGObject::Show(int flag) {
         Changed();
     m_bVisible = flag;
     if (old != flag && DrawnInPlace())
-        ChangedInPlace();
+        TreeChangedInPlace(this);
     if (m_bOwnUpdate && (old == 1) != (flag == 1))
         GraphicObjectShown(this, flag == 1);
     return old;
@@ -155,14 +176,14 @@ void CGObject::SetPosition(int x, int y, int z) {
     // The draw order follows z: only a move in its plane stays with the two places.
     const bool inPlace = DrawnInPlace() && z == m_nZ;
     if (inPlace)
-        ChangedInPlace();
+        TreeChangedInPlace(this);
     else
         guiSceneChanged();
     m_nX = x;
     m_nY = y;
     m_nZ = z;
     if (inPlace)
-        ChangedInPlace();
+        TreeChangedInPlace(this);
 }
 
 tFont CGObject::SetFont(tFont font) {

@@ -84,10 +84,11 @@ public:
     // A change of this object's own picture that stays within its rectangle (an
     // animation's next frame): counted as that area of the screen.
     void ChangedInPlace();
-    // A change of how this object draws: the area of its rectangle for an object that
-    // draws only there and has no children, else the whole scene.
+    // A change of how this object draws: the areas of its rectangle and its children's
+    // for an object that draws only there with children that do too, else the whole
+    // scene.
     void Changed();
-    bool DrawnInPlace() const { return m_bDrawsInPlace && m_vChildren.empty(); }
+    bool DrawnInPlace() const;
     int IsEnabled() const { return m_bEnabled; }
     tFont SetFont(tFont font);
     tFont GetFont() const { return m_pFont; }
@@ -136,8 +137,8 @@ public:
     bool TimerChangesCounted() const { return m_bTimerChangesCounted; }
 
 protected:
-    // What its Blt draws stays within its rectangle (a picture, an animation): without
-    // children, a move counts as its two places.
+    // What its Blt draws stays within its rectangle (a picture, an animation): with
+    // children that draw in place too, a move counts as the two places of each.
     bool m_bDrawsInPlace = false;
     CGObject* m_pParent = nullptr;
     int m_nX = 0;

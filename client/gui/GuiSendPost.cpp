@@ -4,8 +4,10 @@
 #include <cstring>
 #include <deque>
 
+#include "CGDialog.h"
 #include "CGObject.h"
 #include "CatchLog.h"
+#include "DialogRegistry.h"
 #include "GuiFocus.h"
 #include "GuiTimers.h"
 #include "SceneChanges.h"
@@ -75,15 +77,31 @@ GUIRESULT guiDefProc(CGObject* object, unsigned message, GUIWPARAM wParam, GUILP
     }
 }
 
+namespace {
+// A registered dialog under its own procedure (behind the dialog's, which passes these
+// messages on untouched).
+bool IsDialogProcedure(CGObject* object) {
+    const DialogDescription* description = FindDialog(object->GetID());
+    if (!description)
+        return false;
+    auto* dialog = dynamic_cast<CGDialog*>(object);
+    return dialog && dialog->GetProc() == &CGDialog::PreprocessCallback &&
+           dialog->GetUserProc() == description->pfnProc;
+}
+} // namespace
+
 GUIRESULT guiSendMessage(CGObject* object, unsigned message, GUIWPARAM wParam, GUILPARAM lParam) {
     if (!object)
         return GUI_NOT_HANDLED;
     // A procedure may change anything it can reach. Not so the class procedure of a
     // picture, an animation or a text drawn within its rectangle: it changes only its
     // object, through setters that count their change as that place; nor a timer's
-    // handling that counts its own changes.
-    const bool ownChangesCounted = (message == GUIM_TIMER && object->TimerChangesCounted()) ||
-                                   (object->DrawnInPlace() && object->GetProc() == object->GetDefProc());
+    // handling that counts its own changes; nor a dialog's procedure told of a notice
+    // or a timer: it answers through its items and the table, whose setters count.
+    const bool ownChangesCounted =
+        (message == GUIM_TIMER && object->TimerChangesCounted()) ||
+        (object->DrawnInPlace() && object->GetProc() == object->GetDefProc()) ||
+        ((message == GUIM_NOTIFY || message == GUIM_TIMER) && IsDialogProcedure(object));
     if (!ownChangesCounted)
         guiSceneChanged();
     return CatchLog(

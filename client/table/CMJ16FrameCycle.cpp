@@ -107,7 +107,6 @@ void CMJ16::ProcessNetMessage() {
                     CPackage* p;
                     ~Owner() { delete p; }
                 } owner{package};
-                guiSceneChanged();
                 if (data && length > 0)
                     MessageEvent(data, length);
             }

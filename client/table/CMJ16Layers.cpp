@@ -1,7 +1,9 @@
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "CMJ16.h"
+#include "ClientLog.h"
 #include "GuiFocus.h"
 #include "IServiceClient.h"
 #include "LayerTable.h"
@@ -18,6 +20,35 @@ bool WholeFramesOnly() {
         return value && std::strcmp(value, "1") == 0;
     }();
     return whole;
+}
+
+// TILEHALL_CHECK_PLACES=1 draws every frame drawn by places, or not drawn for nothing
+// changed, whole again over it and logs where the two differ: a change that was not
+// counted shows there as stale pixels.
+bool CheckPlaces() {
+    static const bool check = [] {
+        const char* value = std::getenv("TILEHALL_CHECK_PLACES");
+        return value && std::strcmp(value, "1") == 0;
+    }();
+    return check;
+}
+
+void CheckDrawnByPlaces(ScreenBuffer* screen) {
+    const size_t count = static_cast<size_t>(screen->width) * static_cast<size_t>(screen->height);
+    const std::vector<uint16_t> byPlaces(screen->bits, screen->bits + count);
+    DrawLayerObjects(screen);
+    int first = -1, last = -1;
+    for (int row = 0; row < screen->height; ++row) {
+        const size_t at = static_cast<size_t>(row) * static_cast<size_t>(screen->width);
+        if (std::memcmp(byPlaces.data() + at, screen->bits + at, 2 * static_cast<size_t>(screen->width)) == 0)
+            continue;
+        if (first < 0)
+            first = row;
+        last = row;
+    }
+    if (first >= 0)
+        ClientLogPrintf("CMJ16::DrawLayers: drawn by places, rows %d to %d differ from the whole picture",
+                        first, last);
 }
 
 // Each area walks every layer again: past a few, or past half the screen, one whole
@@ -53,6 +84,8 @@ int CMJ16::DrawLayers() {
     if (m_pScreenBuffer && m_pScreenBuffer == m_pDrawnScreenBuffer && version == m_uDrawnSceneVersion &&
         (areas.empty() || (!WholeFramesOnly() && !CheaperWhole(areas, m_pScreenBuffer)))) {
         DrawLayerAreas(m_pScreenBuffer, areas);
+        if (CheckPlaces())
+            CheckDrawnByPlaces(m_pScreenBuffer);
         return 0;
     }
     DrawLayerObjects(m_pScreenBuffer);

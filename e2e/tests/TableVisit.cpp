@@ -35,6 +35,9 @@ constexpr const char* kClockScaleVar = "TILEHALL_CLOCK_SCALE";
 constexpr const char* kClockScale = "20";
 // The fast clock is the table's only: it must be in place before the first tick.
 [[maybe_unused]] const int kClockSet = ::setenv(kClockScaleVar, kClockScale, 1);
+// Every frame the table draws by places is drawn whole again and compared: a change
+// not counted is logged, and the visit fails on the unexpected line.
+[[maybe_unused]] const int kPlacesChecked = ::setenv("TILEHALL_CHECK_PLACES", "1", 1);
 
 // The stand-ins run on the real clock.
 std::vector<std::string> ChildEnvironment() {

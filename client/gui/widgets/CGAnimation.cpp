@@ -28,6 +28,7 @@ void CGAnimation::SetFrameCount(int count) {
             if (count <= 0)
                 throw SysError("Frame less or equal than zero!");
             m_vEvents.assign(static_cast<size_t>(count), {});
+            Changed();
             m_nFrameCount = count;
             m_nFrom = 0;
             m_nTo = count - 1;

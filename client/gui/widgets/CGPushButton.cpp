@@ -89,6 +89,7 @@ int CGPushButton::Enable(int flag) {
     return CatchLog(
         m_pLog,
         [&] {
+            const int state = m_nState, row = m_nFrameRow;
             if (flag == 1) {
                 m_nState = 0;
                 m_nFrameRow = 0;
@@ -96,6 +97,9 @@ int CGPushButton::Enable(int flag) {
                 m_nState = 3;
                 m_nFrameRow = 3;
             }
+            // Enabled again, a hovered or pushed button is drawn plain.
+            if (m_nState != state || m_nFrameRow != row)
+                Changed();
             return CGObject::Enable(flag);
         },
         "CGPushButton::Enable(%s)", flag == 1 ? "True" : "False");

@@ -46,6 +46,7 @@ int CGViewer::Attach(CGObject* object) {
             if (!object->GetParent())
                 object->SetParent(this);
             m_vAttached.push_back(object);
+            Changed();
             return 1;
         },
         "CGViewer::Attach(%p)", static_cast<void*>(object));

@@ -16,7 +16,11 @@ public:
     // An object without a parent takes the viewer as its parent: it is drawn at the
     // viewer's place, and its changes count there.
     int Attach(CGObject* object);
-    void DetachAll() { m_vAttached.clear(); }
+    void DetachAll() {
+        if (!m_vAttached.empty())
+            Changed();
+        m_vAttached.clear();
+    }
     int GetCount() const { return static_cast<int>(m_vAttached.size()); }
     CGObject* GetItem(int index) const;
 

@@ -35,8 +35,10 @@ void CTileButton::OnInputRelease(int, int, int) {
 }
 
 void CTileButton::ResetLift() {
-    if (m_nState != 2)
-        m_nState = 0;
+    const int state = m_nState == 2 ? 2 : 0;
+    if (state != m_nState || m_nLift != 0)
+        Changed();
+    m_nState = state;
     m_nLift = 0;
 }
 

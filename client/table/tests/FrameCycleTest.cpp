@@ -7,6 +7,9 @@
 
 #include "CGAnimation.h"
 #include "CGViewer.h"
+#include "CTileButton.h"
+#include "DialogIds.h"
+#include "DialogRegistry.h"
 #include "CPackage.h"
 #include "CTask.h"
 #include "GuiFocus.h"
@@ -546,6 +549,91 @@ TEST_F(FrameCycle, AnAnimationOnAViewerCountsItsFrameAtTheViewersPlace) {
     EXPECT_EQ(areas[0].bottom, 118);
     delete animation;
     delete viewer;
+}
+
+// What a line, a dialog's notice or a widget's own call changes counts where it changes:
+// a line that changes nothing drawn draws nothing, an animation with a child counts both
+// places, a registered dialog's notice counts only what its procedure changes.
+TEST_F(FrameCycle, ChangesCountWhereTheyAreMadeNotPerLineOrNotice) {
+    client->m_pLuckyTileDlg = MakeNoticeTarget("lucky");
+    Pass();
+    uint64_t version = guiSceneVersion();
+    Pass();
+    const uint64_t quietPass = guiSceneVersion() - version;
+    version = guiSceneVersion();
+    EXPECT_EQ(Feed("103 9999 1"), 0); // no such line: dropped
+    Pass();
+    EXPECT_EQ(guiSceneVersion() - version, quietPass) << "a line dropped changes nothing drawn";
+
+    auto* animation = static_cast<CGAnimation*>(CreateObject(OBJ_ANIMATION));
+    auto* mark = static_cast<CGObject*>(CreateObject(OBJ_IMAGE));
+    ASSERT_NE(animation, nullptr);
+    ASSERT_NE(mark, nullptr);
+    animation->SetPosition(100, 200, 0);
+    animation->SetWidth(36);
+    animation->SetHeight(50);
+    mark->SetPosition(-3, -3, 0);
+    mark->SetWidth(42);
+    mark->SetHeight(56);
+    animation->AddChild(mark);
+    animation->Show(1);
+    mark->Show(1);
+    guiTakeChangedAreas();
+    version = guiSceneVersion();
+    animation->Show(0);
+    EXPECT_EQ(guiSceneVersion(), version) << "hidden with its child: their places";
+    std::vector<GuiArea> areas = guiTakeChangedAreas();
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_EQ(areas[0].left, 97);
+    EXPECT_EQ(areas[0].top, 197);
+    EXPECT_EQ(areas[0].right, 139);
+    EXPECT_EQ(areas[0].bottom, 253);
+
+    auto* dialog = static_cast<CGObject*>(CreateObject(OBJ_DIALOG));
+    ASSERT_NE(dialog, nullptr);
+    // The table panel's procedure answers only the table's notices and its own timer.
+    const DialogDescription* panel = FindDialog(IDC_GAME_SETTING_INFO);
+    ASSERT_NE(panel, nullptr);
+    dialog->SetID(IDC_GAME_SETTING_INFO);
+    dialog->SetProc(panel->pfnProc);
+    version = guiSceneVersion();
+    GUINOTIFY notify;
+    notify.nSenderId = 1;
+    guiSendMessage(dialog, GUIM_NOTIFY, 1, guiPtrL(&notify));
+    guiSendMessage(dialog, GUIM_TIMER, 12345, 0);
+    EXPECT_EQ(guiSceneVersion(), version) << "the dialog's procedure changed nothing";
+    guiSendMessage(dialog, GUIM_COMMAND, 1, 0);
+    EXPECT_NE(guiSceneVersion(), version) << "any other message may change anything";
+    dialog->SetID(IDC_GAME_SETTING_INFO + 1);
+    version = guiSceneVersion();
+    guiSendMessage(dialog, GUIM_NOTIFY, 0, guiPtrL(&notify));
+    EXPECT_NE(guiSceneVersion(), version) << "a procedure not registered for its id may too";
+
+    // Widgets' own calls the table makes count their change.
+    auto* tile = static_cast<CTileButton*>(CreateObject(OBJ_TILEBUTTON));
+    ASSERT_NE(tile, nullptr);
+    tile->SetHeight(64);
+    tile->Enable(1);
+    tile->OnInputMoving(1, 1);
+    version = guiSceneVersion();
+    tile->ResetLift();
+    EXPECT_NE(guiSceneVersion(), version) << "a lifted tile set down";
+    version = guiSceneVersion();
+    tile->ResetLift();
+    EXPECT_EQ(guiSceneVersion(), version) << "one already down";
+    auto* button = static_cast<CGPushButton*>(CreateObject(OBJ_PUSHBUTTON));
+    ASSERT_NE(button, nullptr);
+    button->SetFrameCount(3);
+    button->Enable(1);
+    button->OnInputMoving(1, 1);
+    version = guiSceneVersion();
+    button->Enable(1);
+    EXPECT_NE(guiSceneVersion(), version) << "a hovered button enabled again is drawn plain";
+    delete button;
+    delete tile;
+    delete dialog;
+    delete animation;
+    delete mark;
 }
 
 } // namespace
