@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -51,13 +53,57 @@ void CheckDrawnByPlaces(ScreenBuffer* screen) {
                         first, last);
 }
 
-// Each area walks every layer again: past a few, or past half the screen, one whole
-// draw costs less.
+// Each area walks every layer again: past half the screen one whole draw costs less,
+// and past a few areas they are joined.
 constexpr size_t kMostAreaWalks = 6;
 
+long long Size(const GuiArea& a) {
+    return static_cast<long long>(a.right - a.left) * (a.bottom - a.top);
+}
+
+GuiArea Joined(const GuiArea& a, const GuiArea& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+bool Overlap(const GuiArea& a, const GuiArea& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Past a few areas (tiles moved here and there), the two whose joining adds the least
+// are joined until few are left; an area joined takes in those it then overlaps, so no
+// place is drawn twice.
+void JoinToFewest(std::vector<GuiArea>& areas) {
+    while (areas.size() > kMostAreaWalks) {
+        size_t bestA = 0, bestB = 1;
+        long long bestAdded = -1;
+        for (size_t a = 0; a < areas.size(); ++a)
+            for (size_t b = a + 1; b < areas.size(); ++b) {
+                const long long added = Size(Joined(areas[a], areas[b])) - Size(areas[a]) - Size(areas[b]);
+                if (bestAdded < 0 || added < bestAdded) {
+                    bestAdded = added;
+                    bestA = a;
+                    bestB = b;
+                }
+            }
+        GuiArea joined = Joined(areas[bestA], areas[bestB]);
+        areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(bestB));
+        areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(bestA));
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (auto it = areas.begin(); it != areas.end(); ++it)
+                if (Overlap(*it, joined)) {
+                    joined = Joined(joined, *it);
+                    areas.erase(it);
+                    grew = true;
+                    break;
+                }
+        }
+        areas.push_back(joined);
+    }
+}
+
 bool CheaperWhole(const std::vector<GuiArea>& areas, const ScreenBuffer* screen) {
-    if (areas.size() > kMostAreaWalks)
-        return true;
     long long covered = 0;
     for (const GuiArea& a : areas)
         covered += static_cast<long long>(a.right - a.left) * (a.bottom - a.top);
@@ -80,7 +126,8 @@ int CMJ16::DrawLayers() {
     // buffer holds this frame's picture elsewhere already (with no area the host
     // presents nothing).
     const uint64_t version = guiSceneVersion();
-    const std::vector<GuiArea> areas = guiTakeChangedAreas();
+    std::vector<GuiArea> areas = guiTakeChangedAreas();
+    JoinToFewest(areas);
     if (m_pScreenBuffer && m_pScreenBuffer == m_pDrawnScreenBuffer && version == m_uDrawnSceneVersion &&
         (areas.empty() || (!WholeFramesOnly() && !CheaperWhole(areas, m_pScreenBuffer)))) {
         DrawLayerAreas(m_pScreenBuffer, areas);

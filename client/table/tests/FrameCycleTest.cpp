@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <utility>
@@ -472,7 +473,34 @@ TEST_F(FrameCycle, AChangeInItsPlaceAloneDrawsTheSceneAgainWithinThatPlace) {
     EXPECT_EQ(frame(), (Draws{"A", "B", "C"})) << "past half the screen one whole draw costs less";
     for (int i = 0; i < 7; ++i)
         guiAreaChanged({10 * i, 500, 10 * i + 5, 505});
-    EXPECT_EQ(frame(), (Draws{"A", "B", "C"})) << "and so it does past six places";
+    const Draws joined = frame();
+    EXPECT_EQ(joined.size(), 18u) << "past six places, the two nearest are drawn as one";
+    EXPECT_EQ(joined[5], "A@0,500,15,505");
+    // Places joined until at most six are left: each drawn once, none overlapping.
+    // The two nearest (one above the other) join over a third reaching in between.
+    const GuiArea scattered[] = {{0, 0, 10, 10},       {0, 20, 10, 30},    {9, 12, 50, 18},
+                                 {300, 300, 305, 305}, {500, 10, 505, 15}, {700, 550, 705, 555},
+                                 {200, 500, 205, 505}};
+    for (const GuiArea& area : scattered)
+        guiAreaChanged(area);
+    std::vector<GuiArea> drawn;
+    for (const std::string& draw : frame()) {
+        GuiArea a;
+        if (draw.rfind("A@", 0) == 0 &&
+            std::sscanf(draw.c_str(), "A@%d,%d,%d,%d", &a.left, &a.top, &a.right, &a.bottom) == 4)
+            drawn.push_back(a);
+    }
+    EXPECT_EQ(drawn.size(), 5u) << "the third taken in";
+    for (size_t i = 0; i < drawn.size(); ++i)
+        for (size_t j = i + 1; j < drawn.size(); ++j)
+            EXPECT_FALSE(drawn[i].left < drawn[j].right && drawn[j].left < drawn[i].right &&
+                         drawn[i].top < drawn[j].bottom && drawn[j].top < drawn[i].bottom)
+                << i << " overlaps " << j;
+    for (const GuiArea& area : scattered)
+        EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [&](const GuiArea& d) {
+            return d.left <= area.left && d.top <= area.top && area.right <= d.right &&
+                   area.bottom <= d.bottom;
+        })) << "a place left out";
     hidden->ChangedInPlace();
     EXPECT_EQ(frame(), Draws{}) << "a hidden object is not drawn";
     panel->ChangedInPlace();
