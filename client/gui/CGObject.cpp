@@ -36,7 +36,7 @@ void CGObject::ChangedInPlace() {
     int x = 0;
     int y = 0;
     guiClientToScreen(this, &x, &y);
-    guiAreaChanged({x, y, x + m_nWidth, y + m_nHeight});
+    guiAreaChanged({x, y - DrawnAbove(), x + m_nWidth, y + m_nHeight});
 }
 
 namespace {
@@ -98,7 +98,7 @@ void CGObject::OnInputRelease(int, int, int) {}
 int CGObject::Enable(int flag) {
     int old = m_bEnabled;
     if (old != flag)
-        guiSceneChanged();
+        Changed();
     m_bEnabled = flag;
     return old;
 }

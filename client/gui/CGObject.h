@@ -134,6 +134,9 @@ public:
     // setters (the table root's), so a timer message alone counts no change.
     void SetTimerChangesCounted(bool counted) { m_bTimerChangesCounted = counted; }
     bool DrawsInPlace() const { return m_bDrawsInPlace; }
+    // Rows above its rectangle its pictures may reach (a raised tile); its place starts
+    // that far up.
+    virtual int DrawnAbove() const { return 0; }
     bool TimerChangesCounted() const { return m_bTimerChangesCounted; }
 
 protected:

@@ -97,11 +97,13 @@ GUIRESULT guiSendMessage(CGObject* object, unsigned message, GUIWPARAM wParam, G
     // picture, an animation or a text drawn within its rectangle: it changes only its
     // object, through setters that count their change as that place; nor a timer's
     // handling that counts its own changes; nor a dialog's procedure told of a notice
-    // or a timer: it answers through its items and the table, whose setters count.
+    // or a timer: it answers through its items and the table, whose setters count; nor
+    // the word before a show or an enable, which counts itself as it follows.
     const bool ownChangesCounted =
         (message == GUIM_TIMER && object->TimerChangesCounted()) ||
         (object->DrawnInPlace() && object->GetProc() == object->GetDefProc()) ||
-        ((message == GUIM_NOTIFY || message == GUIM_TIMER) && IsDialogProcedure(object));
+        ((message == GUIM_NOTIFY || message == GUIM_TIMER) && IsDialogProcedure(object)) ||
+        message == GUIM_SHOWWINDOW || message == GUIM_ENABLE;
     if (!ownChangesCounted)
         guiSceneChanged();
     return CatchLog(

@@ -183,8 +183,8 @@ void DrawObjectTreeInAreas(ScreenBuffer* screen, CGObject* object, const std::ve
     guiClientToScreen(object, &x, &y);
     const int w = object->GetWidth(), h = object->GetHeight();
     for (const GuiArea& area : areas) {
-        if (object->DrawsInPlace() &&
-            (x >= area.right || area.left >= x + w || y >= area.bottom || area.top >= y + h))
+        if (object->DrawsInPlace() && (x >= area.right || area.left >= x + w ||
+                                       y - object->DrawnAbove() >= area.bottom || area.top >= y + h))
             continue;
         screen->clipLeft = std::max(whole.clipLeft, area.left);
         screen->clipTop = std::max(whole.clipTop, area.top);

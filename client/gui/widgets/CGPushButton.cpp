@@ -23,27 +23,30 @@ bool IsUsable(const CGObject* object) {
 CGPushButton::CGPushButton() {
     m_pfnProc = &CGPushButtonProc;
     m_pfnClassProc = &CGPushButtonProc;
+    // One state picture of its own size, at its place.
+    m_bDrawsInPlace = true;
+}
+
+void CGPushButton::SetLook(int state, int row) {
+    if (row != m_nFrameRow)
+        Changed();
+    m_nState = state;
+    m_nFrameRow = row;
 }
 
 void CGPushButton::ToHover() {
-    if (m_bEnabled == 1 && m_nFrameCount > 1) {
-        m_nState = 1;
-        m_nFrameRow = 1;
-    }
+    if (m_bEnabled == 1 && m_nFrameCount > 1)
+        SetLook(1, 1);
 }
 
 void CGPushButton::ToPushed() {
-    if (m_bEnabled == 1 && m_nFrameCount > 2) {
-        m_nState = 2;
-        m_nFrameRow = 2;
-    }
+    if (m_bEnabled == 1 && m_nFrameCount > 2)
+        SetLook(2, 2);
 }
 
 void CGPushButton::ToNormal() {
-    if (m_bEnabled == 1) {
-        m_nState = 0;
-        m_nFrameRow = 0;
-    }
+    if (m_bEnabled == 1)
+        SetLook(0, 0);
 }
 
 void CGPushButton::SetFrameCount(int count) {
@@ -58,7 +61,7 @@ void CGPushButton::OnInputMoving(int x, int y) {
             if (m_nState == 0)
                 ToHover();
             else if (m_nState == 2 && m_bEnabled == 1)
-                m_nFrameRow = 2;
+                SetLook(m_nState, 2);
         },
         "CGPushButton::OnInputMoving(%d, %d)", x, y);
 }
@@ -70,7 +73,7 @@ void CGPushButton::OnInputLeave() {
             if (m_nState != 2)
                 ToNormal();
             else if (m_bEnabled == 1)
-                m_nFrameRow = 0;
+                SetLook(m_nState, 0);
         },
         "CGPushButton::OnInputLeave");
 }
@@ -89,17 +92,11 @@ int CGPushButton::Enable(int flag) {
     return CatchLog(
         m_pLog,
         [&] {
-            const int state = m_nState, row = m_nFrameRow;
-            if (flag == 1) {
-                m_nState = 0;
-                m_nFrameRow = 0;
-            } else if (m_nFrameCount == 4) {
-                m_nState = 3;
-                m_nFrameRow = 3;
-            }
             // Enabled again, a hovered or pushed button is drawn plain.
-            if (m_nState != state || m_nFrameRow != row)
-                Changed();
+            if (flag == 1)
+                SetLook(0, 0);
+            else if (m_nFrameCount == 4)
+                SetLook(3, 3);
             return CGObject::Enable(flag);
         },
         "CGPushButton::Enable(%s)", flag == 1 ? "True" : "False");

@@ -24,6 +24,8 @@ public:
     int GetFrameRow() const { return m_nFrameRow; }
 
 protected:
+    // Its state and the state picture drawn; a new picture counts as its place.
+    void SetLook(int state, int row);
     void ToHover();
     void ToPushed();
     void ToNormal();

@@ -16,6 +16,8 @@ void CTileButton::OnInputMoving(int x, int y) {
         [&] {
             if (m_bEnabled == 1 && m_nState == 0) {
                 m_nState = 1;
+                if (m_nLift != m_nHeight / 8)
+                    Changed();
                 m_nLift = m_nHeight / 8;
             }
         },
@@ -36,7 +38,7 @@ void CTileButton::OnInputRelease(int, int, int) {
 
 void CTileButton::ResetLift() {
     const int state = m_nState == 2 ? 2 : 0;
-    if (state != m_nState || m_nLift != 0)
+    if (m_nLift != 0)
         Changed();
     m_nState = state;
     m_nLift = 0;

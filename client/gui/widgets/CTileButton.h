@@ -14,6 +14,7 @@ public:
 
     void ResetLift();
     int GetLift() const { return m_nLift; }
+    int DrawnAbove() const override { return m_nHeight / 8; }
 
 private:
     int m_nLift = 0;

@@ -637,26 +637,40 @@ TEST_F(FrameCycle, ChangesCountWhereTheyAreMadeNotPerLineOrNotice) {
     guiSendMessage(dialog, GUIM_NOTIFY, 0, guiPtrL(&notify));
     EXPECT_NE(guiSceneVersion(), version) << "a procedure not registered for its id may too";
 
-    // Widgets' own calls the table makes count their change.
+    // Buttons count their own looks as their places (a raised tile's reaching above it),
+    // and so do the widgets' own calls the table makes.
     auto* tile = static_cast<CTileButton*>(CreateObject(OBJ_TILEBUTTON));
     ASSERT_NE(tile, nullptr);
+    tile->SetPosition(200, 400, 0);
+    tile->SetWidth(40);
     tile->SetHeight(64);
+    tile->Show(1);
     tile->Enable(1);
-    tile->OnInputMoving(1, 1);
-    version = guiSceneVersion();
-    tile->ResetLift();
-    EXPECT_NE(guiSceneVersion(), version) << "a lifted tile set down";
-    version = guiSceneVersion();
-    tile->ResetLift();
-    EXPECT_EQ(guiSceneVersion(), version) << "one already down";
+    guiTakeChangedAreas();
+    auto place = [&](const std::function<void()>& act) {
+        const uint64_t before = guiSceneVersion();
+        act();
+        EXPECT_EQ(guiSceneVersion(), before) << "counted as a place, not the whole scene";
+        const std::vector<GuiArea> changed = guiTakeChangedAreas();
+        return changed.size() == 1 ? changed[0] : GuiArea{};
+    };
+    GuiArea raised = place([&] { tile->OnInputMoving(1, 1); });
+    EXPECT_EQ(raised.top, 392) << "the tile raised by an eighth of its height";
+    EXPECT_EQ(raised.bottom, 464);
+    EXPECT_EQ(place([&] { tile->ResetLift(); }).top, 392) << "a raised tile set down";
+    EXPECT_EQ(place([&] { tile->ResetLift(); }).right, 0) << "one already down changes nothing";
     auto* button = static_cast<CGPushButton*>(CreateObject(OBJ_PUSHBUTTON));
     ASSERT_NE(button, nullptr);
-    button->SetFrameCount(3);
+    button->SetPosition(10, 20, 0);
+    button->SetWidth(30);
+    button->SetHeight(10);
+    button->Show(1);
+    button->SetFrameCount(4);
     button->Enable(1);
-    button->OnInputMoving(1, 1);
-    version = guiSceneVersion();
-    button->Enable(1);
-    EXPECT_NE(guiSceneVersion(), version) << "a hovered button enabled again is drawn plain";
+    guiTakeChangedAreas();
+    EXPECT_EQ(place([&] { button->OnInputMoving(1, 1); }).right, 40) << "hovered";
+    EXPECT_EQ(place([&] { button->Enable(1); }).right, 40) << "a hovered button enabled again is drawn plain";
+    EXPECT_EQ(place([&] { guiEnableWindow(button, 0); }).bottom, 30) << "disabled, by the table's call";
     delete button;
     delete tile;
     delete dialog;
