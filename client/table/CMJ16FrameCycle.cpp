@@ -58,11 +58,9 @@ int CMJ16::UpdateGraphic() {
     return CatchLog(
         ClientLogSink,
         [&] {
-            if (m_bSceneAnimationStopped == 0) {
-                // The scene reads the clock: each of its frames counts as a change.
-                guiSceneChanged();
+            // The scene's steps move and show its sprites through setters that count.
+            if (m_bSceneAnimationStopped == 0)
                 UpdateSceneAnimation(0);
-            }
             return DrawLayers();
         },
         "CMJ16::UpdateGraphic");
