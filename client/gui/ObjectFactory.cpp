@@ -1,6 +1,8 @@
 #include "ObjectFactory.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "AllObjectList.h"
@@ -119,53 +121,66 @@ std::list<JOBHEADER*>& JobObjectList() {
 }
 
 namespace {
-// The walks under way, innermost first.
-GraphicObjectWalk* g_walks = nullptr;
-
-// The GUI objects with an Update of their own, in the GUI list's order, each with
-// whether it is shown (IsVisible() == 1, kept by GraphicObjectShown); null where one left
-// during a walk. Held together so a walk reads them in sequence and reaches into the
-// objects, scattered in memory, only for the few that are shown.
-struct UpdatingEntry {
+// The GUI objects with an Update of their own, each numbered in the order it was made;
+// the shown ones (IsVisible() == 1, kept by GraphicObjectShown) also in a short list in
+// that order. A walk reads that list alone: the many hidden objects, scattered in
+// memory, cost a pass nothing, and showing, hiding or forgetting one during a walk
+// just changes the list, which the walk looks up afresh by number at each step.
+struct ShownEntry {
+    uint64_t order;
     CGObject* object;
-    bool visible;
 };
-std::vector<UpdatingEntry>& UpdatingObjects() {
-    static std::vector<UpdatingEntry> objects;
+struct UpdatingObjects {
+    uint64_t nextOrder = 1;
+    std::unordered_map<const CGObject*, uint64_t> orderOf;
+    std::vector<ShownEntry> shown;
+};
+UpdatingObjects& Updating() {
+    static UpdatingObjects objects;
     return objects;
 }
 
-std::vector<UpdatingEntry>::iterator FindUpdating(const CGObject* object) {
-    auto& objects = UpdatingObjects();
-    return std::find_if(objects.begin(), objects.end(),
-                        [object](const UpdatingEntry& e) { return e.object == object; });
+std::vector<ShownEntry>::iterator FirstShownAfter(uint64_t order) {
+    auto& shown = Updating().shown;
+    return std::upper_bound(shown.begin(), shown.end(), order,
+                            [](uint64_t o, const ShownEntry& e) { return o < e.order; });
+}
+
+void SetShown(uint64_t order, CGObject* object, bool visible) {
+    auto& shown = Updating().shown;
+    auto it = FirstShownAfter(order - 1);
+    const bool listed = it != shown.end() && it->order == order;
+    if (visible && !listed)
+        shown.insert(it, ShownEntry{order, object});
+    else if (!visible && listed)
+        shown.erase(it);
+}
+
+void AddUpdating(CGObject* object) {
+    UpdatingObjects& objects = Updating();
+    const uint64_t order = objects.nextOrder++;
+    objects.orderOf[object] = order;
+    // The newest has the highest number: it goes last.
+    if (object->IsVisible() == 1)
+        objects.shown.push_back(ShownEntry{order, object});
 }
 } // namespace
 
-GraphicObjectWalk::GraphicObjectWalk() : m_end(UpdatingObjects().size()), m_outer(g_walks) {
-    g_walks = this;
-}
-
-GraphicObjectWalk::~GraphicObjectWalk() {
-    g_walks = m_outer;
-    if (!g_walks)
-        std::erase_if(UpdatingObjects(), [](const UpdatingEntry& e) { return e.object == nullptr; });
-}
+GraphicObjectWalk::GraphicObjectWalk() : m_end(Updating().nextOrder) {}
 
 CGObject* GraphicObjectWalk::Next() {
-    const auto& objects = UpdatingObjects();
-    while (m_next < m_end) {
-        const UpdatingEntry& entry = objects[m_next++];
-        if (entry.object && entry.visible)
-            return entry.object;
-    }
-    return nullptr;
+    auto it = FirstShownAfter(m_after);
+    if (it == Updating().shown.end() || it->order >= m_end)
+        return nullptr;
+    m_after = it->order;
+    return it->object;
 }
 
 void GraphicObjectShown(const CGObject* object, bool visible) {
-    auto it = FindUpdating(object);
-    if (it != UpdatingObjects().end() && it->object)
-        it->visible = visible;
+    UpdatingObjects& objects = Updating();
+    auto it = objects.orderOf.find(object);
+    if (it != objects.orderOf.end())
+        SetShown(it->second, const_cast<CGObject*>(object), visible);
 }
 
 void GraphicObjectListForget(const CGObject* object) {
@@ -175,15 +190,12 @@ void GraphicObjectListForget(const CGObject* object) {
         return;
     all.erase(listed);
     // Looked for whatever HasOwnUpdate says now: no pointer may outlive its object.
-    auto& objects = UpdatingObjects();
-    auto it = FindUpdating(object);
-    if (it == objects.end())
+    UpdatingObjects& objects = Updating();
+    auto it = objects.orderOf.find(object);
+    if (it == objects.orderOf.end())
         return;
-    // A walk under way keeps its places: the object leaves a hole instead.
-    if (g_walks)
-        *it = UpdatingEntry{nullptr, false};
-    else
-        objects.erase(it);
+    SetShown(it->second, nullptr, false);
+    objects.orderOf.erase(it);
 }
 
 void* CreateObject(int kind) {
@@ -198,7 +210,7 @@ void* CreateObject(int kind) {
                 object->SetLog(&LogBridge());
                 GraphicObjectList().push_back(object);
                 if (object->HasOwnUpdate())
-                    UpdatingObjects().push_back({object, object->IsVisible() == 1});
+                    AddUpdating(object);
                 AllObjectListAdd(object);
                 return object;
             }

@@ -5,6 +5,7 @@
 // destroyed, however that happens. An object made under a handle is freed by the
 // last release of the handle, through the free callback of its kind.
 #include <cstddef>
+#include <cstdint>
 #include <list>
 
 #include "AllObjectList.h"
@@ -37,19 +38,18 @@ void GraphicObjectShown(const CGObject* object, bool visible);
 // A walk over the shown GUI objects with an Update of their own (HasOwnUpdate), in the
 // order they were made, as they stood when the walk began, without a copy: an object
 // destroyed or hidden before its turn (by the one visited, or anything else) is not
-// reached, one shown before its turn is; one made during the walk waits for the next walk. Objects leave
-// through GraphicObjectListForget, which leaves a hole while a walk is on; the outermost walk closes the
-// holes when it ends.
+// reached, one shown before its turn is; one made during the walk waits for the next
+// walk. Walks may nest.
 class GraphicObjectWalk {
 public:
     GraphicObjectWalk();
-    ~GraphicObjectWalk();
     GraphicObjectWalk(const GraphicObjectWalk&) = delete;
     GraphicObjectWalk& operator=(const GraphicObjectWalk&) = delete;
     // The next object, or null once the walk is over.
     CGObject* Next();
 
 private:
-    size_t m_next = 0, m_end = 0;
-    GraphicObjectWalk* m_outer = nullptr;
+    // Objects are numbered in the order they were made: the last one visited, and the
+    // first number given after the walk began.
+    uint64_t m_after = 0, m_end = 0;
 };
