@@ -122,17 +122,23 @@ std::list<JOBHEADER*>& JobObjectList() {
 
 namespace {
 // The GUI objects with an Update of their own, each numbered in the order it was made;
-// the shown ones (IsVisible() == 1, kept by GraphicObjectShown) also in a short list in
-// that order. A walk reads that list alone: the many hidden objects, scattered in
-// memory, cost a pass nothing, and showing, hiding or forgetting one during a walk
-// just changes the list, which the walk looks up afresh by number at each step.
+// those a walk visits (shown, IsVisible() == 1, kept by GraphicObjectShown, and not
+// resting) also in a short list in that order. A walk reads that list alone: the many
+// hidden or resting objects, scattered in memory, cost a pass nothing, and a change
+// of one during a walk just changes the list, which the walk looks up afresh by number
+// at each step.
 struct ShownEntry {
     uint64_t order;
     CGObject* object;
 };
+struct UpdatingState {
+    uint64_t order;
+    bool shown;
+    bool resting;
+};
 struct UpdatingObjects {
     uint64_t nextOrder = 1;
-    std::unordered_map<const CGObject*, uint64_t> orderOf;
+    std::unordered_map<const CGObject*, UpdatingState> stateOf;
     std::vector<ShownEntry> shown;
 };
 UpdatingObjects& Updating() {
@@ -146,23 +152,34 @@ std::vector<ShownEntry>::iterator FirstShownAfter(uint64_t order) {
                             [](uint64_t o, const ShownEntry& e) { return o < e.order; });
 }
 
-void SetShown(uint64_t order, CGObject* object, bool visible) {
+void SetWalked(uint64_t order, CGObject* object, bool walked) {
     auto& shown = Updating().shown;
     auto it = FirstShownAfter(order - 1);
     const bool listed = it != shown.end() && it->order == order;
-    if (visible && !listed)
+    if (walked && !listed)
         shown.insert(it, ShownEntry{order, object});
-    else if (!visible && listed)
+    else if (!walked && listed)
         shown.erase(it);
 }
 
 void AddUpdating(CGObject* object) {
     UpdatingObjects& objects = Updating();
     const uint64_t order = objects.nextOrder++;
-    objects.orderOf[object] = order;
+    const bool shown = object->IsVisible() == 1;
+    objects.stateOf[object] = UpdatingState{order, shown, false};
     // The newest has the highest number: it goes last.
-    if (object->IsVisible() == 1)
+    if (shown)
         objects.shown.push_back(ShownEntry{order, object});
+}
+
+void ChangeUpdating(const CGObject* object, bool UpdatingState::*field, bool value) {
+    UpdatingObjects& objects = Updating();
+    auto it = objects.stateOf.find(object);
+    if (it == objects.stateOf.end())
+        return;
+    UpdatingState& state = it->second;
+    state.*field = value;
+    SetWalked(state.order, const_cast<CGObject*>(object), state.shown && !state.resting);
 }
 } // namespace
 
@@ -177,10 +194,11 @@ CGObject* GraphicObjectWalk::Next() {
 }
 
 void GraphicObjectShown(const CGObject* object, bool visible) {
-    UpdatingObjects& objects = Updating();
-    auto it = objects.orderOf.find(object);
-    if (it != objects.orderOf.end())
-        SetShown(it->second, const_cast<CGObject*>(object), visible);
+    ChangeUpdating(object, &UpdatingState::shown, visible);
+}
+
+void GraphicObjectResting(const CGObject* object, bool resting) {
+    ChangeUpdating(object, &UpdatingState::resting, resting);
 }
 
 void GraphicObjectListForget(const CGObject* object) {
@@ -191,11 +209,11 @@ void GraphicObjectListForget(const CGObject* object) {
     all.erase(listed);
     // Looked for whatever HasOwnUpdate says now: no pointer may outlive its object.
     UpdatingObjects& objects = Updating();
-    auto it = objects.orderOf.find(object);
-    if (it == objects.orderOf.end())
+    auto it = objects.stateOf.find(object);
+    if (it == objects.stateOf.end())
         return;
-    SetShown(it->second, nullptr, false);
-    objects.orderOf.erase(it);
+    SetWalked(it->second.order, nullptr, false);
+    objects.stateOf.erase(it);
 }
 
 void* CreateObject(int kind) {

@@ -35,7 +35,13 @@ void GraphicObjectListForget(const CGObject* object);
 // Run by Show and Copy when an object with an Update of its own is shown or hidden.
 void GraphicObjectShown(const CGObject* object, bool visible);
 
-// A walk over the shown GUI objects with an Update of their own (HasOwnUpdate), in the
+// Run by an object whose Update has nothing to do until something else of it changes (a
+// stopped animation, a tooltip that tracks nothing), and again when that change comes:
+// walks pass it by meanwhile, which is what its Update would have done. Objects start
+// as updating.
+void GraphicObjectResting(const CGObject* object, bool resting);
+
+// A walk over the shown GUI objects with an Update of their own (HasOwnUpdate), not resting, in the
 // order they were made, as they stood when the walk began, without a copy: an object
 // destroyed or hidden before its turn (by the one visited, or anything else) is not
 // reached, one shown before its turn is; one made during the walk waits for the next
