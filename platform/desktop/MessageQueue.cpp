@@ -23,12 +23,16 @@ namespace plat {
 
 namespace {
 
-// A socket the idle sleep watches for its owner (watchSocket), and whether the last
-// sleep found everything quiet, not yet asked about.
-struct WatchedSocket {
-    int fd;
-    bool quiet;
-};
+// Per socket number, whether the last idle sleep watching it found everything quiet and
+// nobody has asked since: process-wide, so the owner's ask each pass is one exchange
+// and no thread-local. A number past the table is never quiet.
+constexpr int kQuietSockets = 1024;
+std::atomic<bool> g_socketQuiet[kQuietSockets];
+
+void setSocketQuiet(int fd, bool quiet) {
+    if (fd >= 0 && fd < kQuietSockets)
+        g_socketQuiet[fd].store(quiet, std::memory_order_relaxed);
+}
 
 struct ThreadQueue {
     std::mutex mutex;
@@ -44,7 +48,7 @@ struct ThreadQueue {
     int watchFd = -1;
     uint64_t watchGeneration = 0;
     int watchDisplayFd = -1;
-    std::vector<WatchedSocket> sockets;
+    std::vector<int> sockets; // watchSocket's, for the sleep
     bool socketsChanged = false;
     bool quiet = false;
     uint64_t quietGeneration = 0;
@@ -128,7 +132,7 @@ bool watchReady(ThreadQueue& q, uint64_t generation, int displayFd) {
         return false;
     }
     // A socket that cannot be watched is left out: asked about, it may always be readable.
-    std::erase_if(q.sockets, [&](const WatchedSocket& s) { return !watch(s.fd); });
+    std::erase_if(q.sockets, [&](int fd) { return !watch(fd); });
     q.socketsChanged = false;
     q.watchGeneration = generation;
     q.watchDisplayFd = displayFd;
@@ -255,29 +259,31 @@ void watchSocket(int fd) {
     if (fd < 0)
         return;
     // Watched anew even when listed: a number closed and opened again is another socket.
-    std::erase_if(q.sockets, [fd](const WatchedSocket& s) { return s.fd == fd; });
-    q.sockets.push_back({fd, false});
+    std::erase(q.sockets, fd);
+    q.sockets.push_back(fd);
     q.socketsChanged = true;
+    setSocketQuiet(fd, false);
 }
 
 void unwatchSocket(int fd) {
     ThreadQueue& q = ownQueue();
-    if (std::erase_if(q.sockets, [fd](const WatchedSocket& s) { return s.fd == fd; }) > 0)
+    if (std::erase(q.sockets, fd) > 0)
         q.socketsChanged = true;
+    setSocketQuiet(fd, false);
 }
 
 bool socketMayBeReadable(int fd) {
-    for (WatchedSocket& s : ownQueue().sockets)
-        if (s.fd == fd)
-            return !std::exchange(s.quiet, false);
-    return true;
+    if (fd < 0 || fd >= kQuietSockets)
+        return true;
+    std::atomic<bool>& quiet = g_socketQuiet[fd];
+    return !quiet.load(std::memory_order_relaxed) || !quiet.exchange(false, std::memory_order_relaxed);
 }
 
 void idleSleepMs(uint32_t ms) {
     ThreadQueue& q = ownQueue();
     q.quiet = false;
-    for (WatchedSocket& s : q.sockets)
-        s.quiet = false;
+    for (int fd : q.sockets)
+        setSocketQuiet(fd, false);
     const uint64_t generation = detail::linkGeneration();
     const int displayFd = detail::sdlConnectionFd();
     if (!watchReady(q, generation, displayFd)) {
@@ -293,8 +299,8 @@ void idleSleepMs(uint32_t ms) {
         q.quiet = true;
         q.quietGeneration = generation;
         q.quietDisplayFd = displayFd;
-        for (WatchedSocket& s : q.sockets)
-            s.quiet = true;
+        for (int fd : q.sockets)
+            setSocketQuiet(fd, true);
         return;
     }
     // Something came (or a signal): the rest is slept all the same, and the peek asks.

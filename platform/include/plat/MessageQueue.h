@@ -37,9 +37,10 @@ PLAT_API void idleSleepMs(uint32_t ms);
 // may skip a read the sleep has already answered; unwatch it before closing it.
 PLAT_API void watchSocket(int fd);
 PLAT_API void unwatchSocket(int fd);
-// False only when the thread's last idle sleep watched fd and ended with nothing readable
-// at all, and nothing has asked about fd since: whatever came later shows at the next
-// sleep. Asking uses that word up, so a pass without a sleep reads as before.
+// False only when the last idle sleep that watched fd ended with nothing readable at all,
+// and nothing has asked about fd since: whatever came later shows at the next sleep.
+// Asking uses that word up, so a pass without a sleep reads as before. Costs no lock
+// and no thread-local, as it is asked every pass.
 PLAT_API bool socketMayBeReadable(int fd);
 
 // To the queue of the window's thread; a window of another process gets it over the
