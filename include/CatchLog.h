@@ -14,8 +14,9 @@
 // Tests reach every frame's line through one seam: ScopedFrameFault (tests/FrameFault.h)
 // arms a fault that the next frame this thread enters throws from inside its body,
 // before the body runs. Nothing in the programs arms it, no input can, and unarmed it
-// costs a frame one thread-local load and a branch. A frame written by hand reaches
+// costs a frame one load of a process-wide word and a branch. A frame written by hand reaches
 // the seam by calling catchlog_detail::EnterFrame() first inside its try block.
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <type_traits>
@@ -33,12 +34,17 @@ namespace catchlog_detail {
 
 using FrameFault = void (*)();
 inline constinit thread_local FrameFault t_nextFrameFault = nullptr;
+// How many faults are armed in any thread. The thread's own is looked at only while one
+// is: in a library loaded at run time each look at a thread-local is a call.
+inline constinit std::atomic<int> g_armedFrameFaults{0};
 
 // Throws the armed fault, once.
 inline void EnterFrame() {
-    if (FrameFault fault = t_nextFrameFault) [[unlikely]] {
-        t_nextFrameFault = nullptr;
-        fault();
+    if (g_armedFrameFaults.load(std::memory_order_relaxed) != 0) [[unlikely]] {
+        if (FrameFault fault = t_nextFrameFault) {
+            t_nextFrameFault = nullptr;
+            fault();
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 #include "ObjectFactory.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "AllObjectList.h"
@@ -119,53 +121,84 @@ std::list<JOBHEADER*>& JobObjectList() {
 }
 
 namespace {
-// The walks under way, innermost first.
-GraphicObjectWalk* g_walks = nullptr;
-
-// The GUI objects with an Update of their own, in the GUI list's order, each with
-// whether it is shown (IsVisible() == 1, kept by GraphicObjectShown); null where one left
-// during a walk. Held together so a walk reads them in sequence and reaches into the
-// objects, scattered in memory, only for the few that are shown.
-struct UpdatingEntry {
+// The GUI objects with an Update of their own, each numbered in the order it was made;
+// those a walk visits (shown, IsVisible() == 1, kept by GraphicObjectShown, and not
+// resting) also in a short list in that order. A walk reads that list alone: the many
+// hidden or resting objects, scattered in memory, cost a pass nothing, and a change
+// of one during a walk just changes the list, which the walk looks up afresh by number
+// at each step.
+struct ShownEntry {
+    uint64_t order;
     CGObject* object;
-    bool visible;
 };
-std::vector<UpdatingEntry>& UpdatingObjects() {
-    static std::vector<UpdatingEntry> objects;
+struct UpdatingState {
+    uint64_t order;
+    bool shown;
+    bool resting;
+};
+struct UpdatingObjects {
+    uint64_t nextOrder = 1;
+    std::unordered_map<const CGObject*, UpdatingState> stateOf;
+    std::vector<ShownEntry> shown;
+};
+UpdatingObjects& Updating() {
+    static UpdatingObjects objects;
     return objects;
 }
 
-std::vector<UpdatingEntry>::iterator FindUpdating(const CGObject* object) {
-    auto& objects = UpdatingObjects();
-    return std::find_if(objects.begin(), objects.end(),
-                        [object](const UpdatingEntry& e) { return e.object == object; });
+std::vector<ShownEntry>::iterator FirstShownAfter(uint64_t order) {
+    auto& shown = Updating().shown;
+    return std::upper_bound(shown.begin(), shown.end(), order,
+                            [](uint64_t o, const ShownEntry& e) { return o < e.order; });
+}
+
+void SetWalked(uint64_t order, CGObject* object, bool walked) {
+    auto& shown = Updating().shown;
+    auto it = FirstShownAfter(order - 1);
+    const bool listed = it != shown.end() && it->order == order;
+    if (walked && !listed)
+        shown.insert(it, ShownEntry{order, object});
+    else if (!walked && listed)
+        shown.erase(it);
+}
+
+void AddUpdating(CGObject* object) {
+    UpdatingObjects& objects = Updating();
+    const uint64_t order = objects.nextOrder++;
+    const bool shown = object->IsVisible() == 1;
+    objects.stateOf[object] = UpdatingState{order, shown, false};
+    // The newest has the highest number: it goes last.
+    if (shown)
+        objects.shown.push_back(ShownEntry{order, object});
+}
+
+void ChangeUpdating(const CGObject* object, bool UpdatingState::*field, bool value) {
+    UpdatingObjects& objects = Updating();
+    auto it = objects.stateOf.find(object);
+    if (it == objects.stateOf.end())
+        return;
+    UpdatingState& state = it->second;
+    state.*field = value;
+    SetWalked(state.order, const_cast<CGObject*>(object), state.shown && !state.resting);
 }
 } // namespace
 
-GraphicObjectWalk::GraphicObjectWalk() : m_end(UpdatingObjects().size()), m_outer(g_walks) {
-    g_walks = this;
-}
-
-GraphicObjectWalk::~GraphicObjectWalk() {
-    g_walks = m_outer;
-    if (!g_walks)
-        std::erase_if(UpdatingObjects(), [](const UpdatingEntry& e) { return e.object == nullptr; });
-}
+GraphicObjectWalk::GraphicObjectWalk() : m_end(Updating().nextOrder) {}
 
 CGObject* GraphicObjectWalk::Next() {
-    const auto& objects = UpdatingObjects();
-    while (m_next < m_end) {
-        const UpdatingEntry& entry = objects[m_next++];
-        if (entry.object && entry.visible)
-            return entry.object;
-    }
-    return nullptr;
+    auto it = FirstShownAfter(m_after);
+    if (it == Updating().shown.end() || it->order >= m_end)
+        return nullptr;
+    m_after = it->order;
+    return it->object;
 }
 
 void GraphicObjectShown(const CGObject* object, bool visible) {
-    auto it = FindUpdating(object);
-    if (it != UpdatingObjects().end() && it->object)
-        it->visible = visible;
+    ChangeUpdating(object, &UpdatingState::shown, visible);
+}
+
+void GraphicObjectResting(const CGObject* object, bool resting) {
+    ChangeUpdating(object, &UpdatingState::resting, resting);
 }
 
 void GraphicObjectListForget(const CGObject* object) {
@@ -175,15 +208,12 @@ void GraphicObjectListForget(const CGObject* object) {
         return;
     all.erase(listed);
     // Looked for whatever HasOwnUpdate says now: no pointer may outlive its object.
-    auto& objects = UpdatingObjects();
-    auto it = FindUpdating(object);
-    if (it == objects.end())
+    UpdatingObjects& objects = Updating();
+    auto it = objects.stateOf.find(object);
+    if (it == objects.stateOf.end())
         return;
-    // A walk under way keeps its places: the object leaves a hole instead.
-    if (g_walks)
-        *it = UpdatingEntry{nullptr, false};
-    else
-        objects.erase(it);
+    SetWalked(it->second.order, nullptr, false);
+    objects.stateOf.erase(it);
 }
 
 void* CreateObject(int kind) {
@@ -198,7 +228,7 @@ void* CreateObject(int kind) {
                 object->SetLog(&LogBridge());
                 GraphicObjectList().push_back(object);
                 if (object->HasOwnUpdate())
-                    UpdatingObjects().push_back({object, object->IsVisible() == 1});
+                    AddUpdating(object);
                 AllObjectListAdd(object);
                 return object;
             }

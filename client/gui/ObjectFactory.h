@@ -5,6 +5,7 @@
 // destroyed, however that happens. An object made under a handle is freed by the
 // last release of the handle, through the free callback of its kind.
 #include <cstddef>
+#include <cstdint>
 #include <list>
 
 #include "AllObjectList.h"
@@ -34,22 +35,27 @@ void GraphicObjectListForget(const CGObject* object);
 // Run by Show and Copy when an object with an Update of its own is shown or hidden.
 void GraphicObjectShown(const CGObject* object, bool visible);
 
-// A walk over the shown GUI objects with an Update of their own (HasOwnUpdate), in the
+// Run by an object whose Update has nothing to do until something else of it changes (a
+// stopped animation, a tooltip that tracks nothing), and again when that change comes:
+// walks pass it by meanwhile, which is what its Update would have done. Objects start
+// as updating.
+void GraphicObjectResting(const CGObject* object, bool resting);
+
+// A walk over the shown GUI objects with an Update of their own (HasOwnUpdate), not resting, in the
 // order they were made, as they stood when the walk began, without a copy: an object
 // destroyed or hidden before its turn (by the one visited, or anything else) is not
-// reached, one shown before its turn is; one made during the walk waits for the next walk. Objects leave
-// through GraphicObjectListForget, which leaves a hole while a walk is on; the outermost walk closes the
-// holes when it ends.
+// reached, one shown before its turn is; one made during the walk waits for the next
+// walk. Walks may nest.
 class GraphicObjectWalk {
 public:
     GraphicObjectWalk();
-    ~GraphicObjectWalk();
     GraphicObjectWalk(const GraphicObjectWalk&) = delete;
     GraphicObjectWalk& operator=(const GraphicObjectWalk&) = delete;
     // The next object, or null once the walk is over.
     CGObject* Next();
 
 private:
-    size_t m_next = 0, m_end = 0;
-    GraphicObjectWalk* m_outer = nullptr;
+    // Objects are numbered in the order they were made: the last one visited, and the
+    // first number given after the walk began.
+    uint64_t m_after = 0, m_end = 0;
 };

@@ -8,8 +8,12 @@ class ScopedFrameFault {
 public:
     explicit ScopedFrameFault(catchlog_detail::FrameFault fault) {
         catchlog_detail::t_nextFrameFault = fault;
+        catchlog_detail::g_armedFrameFaults.fetch_add(1, std::memory_order_relaxed);
     }
-    ~ScopedFrameFault() { catchlog_detail::t_nextFrameFault = nullptr; }
+    ~ScopedFrameFault() {
+        catchlog_detail::t_nextFrameFault = nullptr;
+        catchlog_detail::g_armedFrameFaults.fetch_sub(1, std::memory_order_relaxed);
+    }
     ScopedFrameFault(const ScopedFrameFault&) = delete;
     ScopedFrameFault& operator=(const ScopedFrameFault&) = delete;
 

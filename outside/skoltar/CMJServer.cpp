@@ -16,6 +16,7 @@
 
 #include "GameProtocol.h"
 #include "IClientLog.h"
+#include "plat/MessageQueue.h"
 
 namespace {
 
@@ -49,8 +50,10 @@ void CMJServer::log(const char* format, ...) {
 }
 
 void CMJServer::closeConnection() {
-    if (fd_ >= 0)
+    if (fd_ >= 0) {
+        plat::unwatchSocket(fd_);
         ::close(fd_);
+    }
     fd_ = -1;
     outgoing_.clear();
 }
@@ -126,6 +129,7 @@ int CMJServer::Connect(const char* ip, int port) {
     int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     fd_ = fd;
+    plat::watchSocket(fd_);
     log("CMJServer::Connect(%s, %d) connected", ip, port);
     return 1;
 }
@@ -134,7 +138,9 @@ void CMJServer::Update() {
     if (fd_ < 0)
         return;
     flushOutgoing();
-    if (fd_ >= 0)
+    // The host's idle sleep watches the connection: after a sleep that saw nothing, a
+    // read would only say so again.
+    if (fd_ >= 0 && plat::socketMayBeReadable(fd_))
         readIncoming();
     reportDropped();
     noteLeaveSent();

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "WindowRegistry.h"
 #include "plat/Clock.h"
@@ -22,9 +23,22 @@ namespace plat {
 
 namespace {
 
+// Per socket number, whether the last idle sleep watching it found everything quiet and
+// nobody has asked since: process-wide, so the owner's ask each pass is one exchange
+// and no thread-local. A number past the table is never quiet.
+constexpr int kQuietSockets = 1024;
+std::atomic<bool> g_socketQuiet[kQuietSockets];
+
+void setSocketQuiet(int fd, bool quiet) {
+    if (fd >= 0 && fd < kQuietSockets)
+        g_socketQuiet[fd].store(quiet, std::memory_order_relaxed);
+}
+
 struct ThreadQueue {
     std::mutex mutex;
     std::deque<Msg> messages;
+    // messages.size(), stored under the mutex: a peek at an empty queue takes no lock.
+    std::atomic<size_t> count{0};
     int wakeFd = -1; // an eventfd, written on every post so waits on descriptors wake
     // Set after each write, so a peek reads the eventfd only when a post came: the main
     // loop peeks a thousand times a second and would otherwise read it empty each time.
@@ -34,6 +48,8 @@ struct ThreadQueue {
     int watchFd = -1;
     uint64_t watchGeneration = 0;
     int watchDisplayFd = -1;
+    std::vector<int> sockets; // watchSocket's, for the sleep
+    bool socketsChanged = false;
     bool quiet = false;
     uint64_t quietGeneration = 0;
     int quietDisplayFd = -1;
@@ -93,7 +109,8 @@ void drainWake(ThreadQueue& q) {
 // The epoll set over this thread's link sockets and the display connection, as the
 // link generation and the connection now are; false when none can be made.
 bool watchReady(ThreadQueue& q, uint64_t generation, int displayFd) {
-    if (q.watchFd >= 0 && q.watchGeneration == generation && q.watchDisplayFd == displayFd)
+    if (q.watchFd >= 0 && q.watchGeneration == generation && q.watchDisplayFd == displayFd &&
+        !q.socketsChanged)
         return true;
     if (q.watchFd >= 0)
         ::close(q.watchFd);
@@ -114,6 +131,9 @@ bool watchReady(ThreadQueue& q, uint64_t generation, int displayFd) {
         q.watchFd = -1;
         return false;
     }
+    // A socket that cannot be watched is left out: asked about, it may always be readable.
+    std::erase_if(q.sockets, [&](int fd) { return !watch(fd); });
+    q.socketsChanged = false;
     q.watchGeneration = generation;
     q.watchDisplayFd = displayFd;
     return true;
@@ -142,6 +162,7 @@ bool queuePost(uint32_t threadId, WindowHandle window, uint32_t message, uintptr
     {
         std::lock_guard lock(q->mutex);
         q->messages.push_back(Msg{window, message, wParam, lParam, tickCount()});
+        q->count.store(q->messages.size(), std::memory_order_release);
     }
     uint64_t one = 1;
     [[maybe_unused]] ssize_t n = ::write(q->wakeFd, &one, sizeof one);
@@ -157,6 +178,7 @@ void queueDropWindow(uint32_t threadId, WindowHandle window) {
     q->messages.erase(std::remove_if(q->messages.begin(), q->messages.end(),
                                      [&](const Msg& m) { return m.window == window; }),
                       q->messages.end());
+    q->count.store(q->messages.size(), std::memory_order_release);
 }
 
 intptr_t callProc(const WindowPtr& w, uint32_t message, uintptr_t wParam, intptr_t lParam) {
@@ -187,13 +209,18 @@ bool peekMessage(Msg* msg, WindowHandle filter, uint32_t first, uint32_t last, u
     if (sdl)
         detail::pumpSdlEventsWhenDue(connectionReadable);
     drainWake(q);
+    // A post seen by drainWake stored its count before it woke us.
+    if (q.count.load(std::memory_order_acquire) == 0)
+        return false;
     std::lock_guard lock(q.mutex);
     for (auto it = q.messages.begin(); it != q.messages.end(); ++it) {
         if (!matches(*it, filter, first, last))
             continue;
         *msg = *it;
-        if (removeFlags & PM_REMOVE)
+        if (removeFlags & PM_REMOVE) {
             q.messages.erase(it);
+            q.count.store(q.messages.size(), std::memory_order_release);
+        }
         return true;
     }
     return false;
@@ -227,9 +254,36 @@ bool waitMessage(uint32_t timeoutMs) {
     }
 }
 
+void watchSocket(int fd) {
+    ThreadQueue& q = ownQueue();
+    if (fd < 0)
+        return;
+    // Watched anew even when listed: a number closed and opened again is another socket.
+    std::erase(q.sockets, fd);
+    q.sockets.push_back(fd);
+    q.socketsChanged = true;
+    setSocketQuiet(fd, false);
+}
+
+void unwatchSocket(int fd) {
+    ThreadQueue& q = ownQueue();
+    if (std::erase(q.sockets, fd) > 0)
+        q.socketsChanged = true;
+    setSocketQuiet(fd, false);
+}
+
+bool socketMayBeReadable(int fd) {
+    if (fd < 0 || fd >= kQuietSockets)
+        return true;
+    std::atomic<bool>& quiet = g_socketQuiet[fd];
+    return !quiet.load(std::memory_order_relaxed) || !quiet.exchange(false, std::memory_order_relaxed);
+}
+
 void idleSleepMs(uint32_t ms) {
     ThreadQueue& q = ownQueue();
     q.quiet = false;
+    for (int fd : q.sockets)
+        setSocketQuiet(fd, false);
     const uint64_t generation = detail::linkGeneration();
     const int displayFd = detail::sdlConnectionFd();
     if (!watchReady(q, generation, displayFd)) {
@@ -245,6 +299,8 @@ void idleSleepMs(uint32_t ms) {
         q.quiet = true;
         q.quietGeneration = generation;
         q.quietDisplayFd = displayFd;
+        for (int fd : q.sockets)
+            setSocketQuiet(fd, true);
         return;
     }
     // Something came (or a signal): the rest is slept all the same, and the peek asks.

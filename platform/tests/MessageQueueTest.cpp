@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "plat/Clock.h"
@@ -127,6 +129,49 @@ TEST_F(MessageQueueTest, ThreadMessagesAndDeadTargets) {
     ASSERT_EQ(g_received.back().message, plat::WM_DESTROY);
     window = plat::createMessageWindow("QueueTestClass", "queue");
     EXPECT_NE(window, old) << "handles are never reused";
+}
+
+// The idle sleep answers for a watched socket until the owner asks once: nothing written
+// is missed, whether it waits during the sleep, comes after a quiet one, or comes while
+// the loop does not sleep at all; a close shows as readable too.
+TEST(WatchedSocket, IdleSleepHidesNothingFromTheOwner) {
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair), 0);
+    const int mine = pair[0];
+    char byte = 'x';
+    auto drain = [&] {
+        char chunk[16];
+        while (::read(mine, chunk, sizeof chunk) > 0) {
+        }
+    };
+    plat::watchSocket(mine);
+    EXPECT_TRUE(plat::socketMayBeReadable(mine)) << "before any sleep";
+
+    plat::idleSleepMs(0);
+    EXPECT_FALSE(plat::socketMayBeReadable(mine)) << "after a quiet sleep";
+    ASSERT_EQ(::write(pair[1], &byte, 1), 1);
+    EXPECT_TRUE(plat::socketMayBeReadable(mine)) << "asked again before the next sleep";
+
+    plat::idleSleepMs(0);
+    EXPECT_TRUE(plat::socketMayBeReadable(mine)) << "waiting during the sleep";
+    drain();
+
+    plat::idleSleepMs(0);
+    ASSERT_EQ(::write(pair[1], &byte, 1), 1);
+    plat::idleSleepMs(0);
+    EXPECT_TRUE(plat::socketMayBeReadable(mine)) << "came after a quiet sleep";
+    drain();
+
+    plat::idleSleepMs(0);
+    ::close(pair[1]);
+    plat::idleSleepMs(0);
+    EXPECT_TRUE(plat::socketMayBeReadable(mine)) << "closed by the peer";
+
+    EXPECT_TRUE(plat::socketMayBeReadable(mine + 100)) << "never watched";
+    plat::unwatchSocket(mine);
+    plat::idleSleepMs(0);
+    EXPECT_TRUE(plat::socketMayBeReadable(mine)) << "no longer watched";
+    ::close(mine);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "GuiSendPost.h"
 #include "IServiceClient.h"
 #include "ObjectKindRegistry.h"
+#include "ObjectFactory.h"
 #include "ObjectKinds.h"
 
 namespace {
@@ -41,6 +42,7 @@ int CGAnimation::Play(int from, int to, int loops) {
     if (from < 0 || from >= m_nFrameCount || to < 0 || to >= m_nFrameCount)
         return 0;
     m_bPlaying = 1;
+    GraphicObjectResting(this, false);
     m_nFrom = from;
     m_nTo = to;
     if (m_nFrame != from)
@@ -124,8 +126,11 @@ void CGAnimation::Update(int elapsed) {
     CatchLog(
         m_pLog,
         [&] {
-            if (m_bPlaying != 1)
+            if (m_bPlaying != 1) {
+                // Stopped, it waits for Play without being asked every pass.
+                GraphicObjectResting(this, true);
                 return;
+            }
             m_dwElapsed += static_cast<uint32_t>(elapsed);
             if (m_dwElapsed < m_dwInterval)
                 return;

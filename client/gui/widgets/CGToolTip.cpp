@@ -11,6 +11,7 @@
 #include "HandleTable.h"
 #include "IServiceClient.h"
 #include "ObjectKindRegistry.h"
+#include "ObjectFactory.h"
 #include "ObjectKinds.h"
 
 namespace {
@@ -151,6 +152,7 @@ void CGToolTip::RelayEvent(const GUIMESSAGE* message) {
                     continue;
                 tool->bTracking = 1;
                 m_bTracking = true;
+                GraphicObjectResting(this, false);
                 tool->dwElapsed = 0;
                 tool->bVisible = 0;
                 Prepare(tool);
@@ -160,8 +162,13 @@ void CGToolTip::RelayEvent(const GUIMESSAGE* message) {
 }
 
 void CGToolTip::Update(int elapsed) {
-    if (m_bVisible != 1 || !m_bTracking)
+    if (m_bVisible != 1)
         return;
+    // Tracking nothing, it waits for a tool to track without being asked every pass.
+    if (!m_bTracking) {
+        GraphicObjectResting(this, true);
+        return;
+    }
     bool tracking = false;
     for (auto& tool : m_vTools) {
         tracking = tracking || tool->bTracking == 1;

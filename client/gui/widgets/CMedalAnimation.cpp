@@ -4,6 +4,7 @@
 #include "GuiPictures.h"
 #include "IServiceClient.h"
 #include "ObjectKindRegistry.h"
+#include "ObjectFactory.h"
 #include "ObjectKinds.h"
 
 namespace {
@@ -30,7 +31,11 @@ void CMedalAnimation::Update(int elapsed) {
     CatchLog(
         m_pLog,
         [&] {
-            if (m_bPlaying != 1 || m_vSteps.empty())
+            if (m_bPlaying != 1) {
+                GraphicObjectResting(this, true);
+                return;
+            }
+            if (m_vSteps.empty())
                 return;
             m_dwTime += static_cast<uint32_t>(elapsed);
             // A delay of 0 steps once per update.

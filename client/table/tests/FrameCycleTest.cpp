@@ -256,6 +256,10 @@ public:
             actor->Show(0);
         for (Actor* actor : shows)
             actor->Show(1);
+        for (Actor* actor : rests)
+            GraphicObjectResting(actor, true);
+        for (Actor* actor : wakes)
+            GraphicObjectResting(actor, false);
         std::vector<Actor*> gone = deletes;
         bool makes = make, plain = plainDelete;
         for (Actor* actor : gone) {
@@ -282,7 +286,7 @@ public:
     }
     std::string name;
     bool armed = false, make = false, plainDelete = false;
-    std::vector<Actor*> deletes, hides, shows;
+    std::vector<Actor*> deletes, hides, shows, rests, wakes;
 };
 
 std::string Joined(const std::vector<std::string>& names) {
@@ -385,6 +389,74 @@ TEST_F(FrameCycle, ObjectsShownOrHiddenDuringAPassAreUpdatedAsTheyStandAtTheirTu
         for (Actor* a : actors)
             DeleteGraphicObject(a);
     }
+}
+
+// A resting object is passed by as a hidden one is, until it is woken; one woken before
+// its turn in the pass is updated then, one woken while hidden waits to be shown too.
+TEST_F(FrameCycle, RestingObjectsArePassedByUntilWoken) {
+    struct Case {
+        const char* what;
+        const char *resting, *hidden; // before the pass
+        char actor;
+        const char *rests, *wakes, *shows;
+        const char *pass, *next;
+    } cases[] = {
+        {"resting ones are passed by", "BD", "", 'A', "", "", "", "AC", "AC"},
+        {"rests itself", "", "", 'B', "B", "", "", "ABCD", "ACD"},
+        {"rests the next", "", "", 'B', "C", "", "", "ABD", "ABD"},
+        {"wakes the next", "C", "", 'B', "", "C", "", "ABCD", "ABCD"},
+        {"wakes one already passed", "A", "", 'C', "", "A", "", "BCD", "ABCD"},
+        {"wakes a hidden one", "C", "C", 'B', "", "C", "", "ABD", "ABD"},
+        {"shows a resting one", "C", "C", 'B', "", "", "C", "ABD", "ABD"},
+        {"shows and wakes one", "C", "C", 'B', "", "C", "C", "ABCD", "ABCD"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Actor*> actors;
+        for (const char* name : {"A", "B", "C", "D"})
+            actors.push_back(Actor::New(name));
+        for (const char* r = c.resting; *r; ++r)
+            GraphicObjectResting(actors[*r - 'A'], true);
+        for (const char* h = c.hidden; *h; ++h)
+            actors[*h - 'A']->Show(0);
+        Actor* actor = actors[c.actor - 'A'];
+        actor->armed = true;
+        for (const char* r = c.rests; *r; ++r)
+            actor->rests.push_back(actors[*r - 'A']);
+        for (const char* w = c.wakes; *w; ++w)
+            actor->wakes.push_back(actors[*w - 'A']);
+        for (const char* v = c.shows; *v; ++v)
+            actor->shows.push_back(actors[*v - 'A']);
+        const auto [pass, next] = TwoPasses(*client);
+        EXPECT_EQ(pass, c.pass) << c.what;
+        EXPECT_EQ(next, c.next) << c.what;
+        for (Actor* a : actors)
+            DeleteGraphicObject(a);
+    }
+}
+
+// A stopped animation rests and Play wakes it: it steps exactly as one asked every pass,
+// the time before Play counting for nothing.
+TEST_F(FrameCycle, AStoppedAnimationRestsUntilPlayed) {
+    auto* animation = static_cast<CGAnimation*>(CreateObject(OBJ_ANIMATION));
+    ASSERT_NE(animation, nullptr);
+    animation->SetFrameCount(3);
+    animation->SetInterval(100);
+    animation->Show(1);
+    client->ProcessGraphic(90);
+    client->ProcessGraphic(90);
+    EXPECT_EQ(animation->GetFrame(), 0);
+    ASSERT_EQ(animation->Play(0, 2, -1), 1);
+    client->ProcessGraphic(60);
+    EXPECT_EQ(animation->GetFrame(), 0) << "the stopped time did not count";
+    client->ProcessGraphic(60);
+    EXPECT_EQ(animation->GetFrame(), 1);
+    animation->Stop();
+    client->ProcessGraphic(500);
+    client->ProcessGraphic(500);
+    ASSERT_EQ(animation->Play(1, 2, -1), 1);
+    client->ProcessGraphic(80);
+    EXPECT_EQ(animation->GetFrame(), 2) << "the 20 ms left before the stop count, as before";
+    DeleteGraphicObject(animation);
 }
 
 // Only classes with an Update of their own are walked; one that inherits such an Update counts.

@@ -13,6 +13,7 @@
 #include "IClientLog.h"
 #include "LoopbackPeer.h"
 #include "ServerExports.h"
+#include "plat/MessageQueue.h"
 
 namespace {
 
@@ -175,6 +176,40 @@ TEST_F(SkoltarTest, FinishesWhenTheServerCloses) {
     EXPECT_EQ(last.text, "103 207 5") << "lines read before the close are still handed out";
     EXPECT_EQ(receive().r, 0);
     EXPECT_EQ(send("105"), 0);
+}
+
+// The table's passes: Update after the host's idle sleep, which watches the connection,
+// or without one when the loop is busy. No line is left unread, however it falls around
+// the sleeps, and the close is seen.
+TEST_F(SkoltarTest, ReadsEveryLineAroundTheIdleSleep) {
+    auto pass = [&](bool sleeps) {
+        if (sleeps)
+            plat::idleSleepMs(1);
+        server.Update();
+    };
+    // Passes until a line arrived (or two seconds went by).
+    auto lineAfterPasses = [&](bool sleeps) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        Message m{0, 0, ""};
+        while ((m = receive()).r == 0 && std::chrono::steady_clock::now() < deadline)
+            pass(sleeps);
+        return m.text;
+    };
+    pass(true);
+    pass(true);
+    peer.send("103 152\n");
+    EXPECT_EQ(lineAfterPasses(true), "103 152") << "came after a quiet sleep";
+    pass(true);
+    peer.send("103 153\n");
+    EXPECT_EQ(lineAfterPasses(false), "103 153") << "came while the loop was busy";
+    peer.send("103 154\n");
+    EXPECT_EQ(lineAfterPasses(true), "103 154") << "waiting during the sleep";
+    pass(true);
+    peer.closeConnection();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (server.IsFinished() == 0 && std::chrono::steady_clock::now() < deadline)
+        pass(true);
+    EXPECT_EQ(server.IsFinished(), 1) << "the close is seen";
 }
 
 TEST_F(SkoltarTest, FinishesOnExit) {

@@ -33,6 +33,15 @@ PLAT_API bool waitMessage(uint32_t timeoutMs);
 // the display connection). When none had anything by the end, the next peekMessage
 // alone takes the sleep's word for it; a peek after that asks again.
 PLAT_API void idleSleepMs(uint32_t ms);
+// A socket of the calling thread's that its idle sleep watches too, so that its owner
+// may skip a read the sleep has already answered; unwatch it before closing it.
+PLAT_API void watchSocket(int fd);
+PLAT_API void unwatchSocket(int fd);
+// False only when the last idle sleep that watched fd ended with nothing readable at all,
+// and nothing has asked about fd since: whatever came later shows at the next sleep.
+// Asking uses that word up, so a pass without a sleep reads as before. Costs no lock
+// and no thread-local, as it is asked every pass.
+PLAT_API bool socketMayBeReadable(int fd);
 
 // To the queue of the window's thread; a window of another process gets it over the
 // link (only messages it allows, see allowRemotePost).
