@@ -25,4 +25,17 @@ struct ScreenBuffer {
     // drawnBottom): the rows beyond cannot have changed.
     int drawnTop = 0;
     int drawnBottom = INT_MAX;
+    // The same rows as a few runs, top down and apart, [drawnRunTop[i], drawnRunBottom[i]):
+    // a place at the top and one at the bottom are two runs, not the band between them.
+    // None kept (the band alone holds) when the band was set without them.
+    static constexpr int kMostDrawnRuns = 8;
+    int drawnRuns = 0;
+    int drawnRunTop[kMostDrawnRuns] = {};
+    int drawnRunBottom[kMostDrawnRuns] = {};
+
+    // Presented: nothing drawn since.
+    void ForgetDrawn() {
+        drawnTop = drawnBottom = 0;
+        drawnRuns = 0;
+    }
 };

@@ -81,6 +81,9 @@ public:
     }
     const char* GetAlphaFile() const { return m_strAlphaFile.c_str(); }
     int IsVisible() const { return m_bVisible; }
+    // A walk over many objects asks for what it reads of the next ones ahead (each object
+    // is elsewhere in memory).
+    void PrefetchPlace() const { __builtin_prefetch(&m_bVisible); }
     // A change of this object's own picture that stays within its rectangle (an
     // animation's next frame): counted as that area of the screen.
     void ChangedInPlace();

@@ -172,6 +172,9 @@ void DrawLayerObjects(ScreenBuffer* screen) {
 
 namespace {
 
+// Objects a walk of a layer asks for ahead of its turn.
+constexpr size_t kPrefetchAhead = 4;
+
 // The subtree again within each area, in the order a whole draw takes: an object whose
 // pictures stay in its rectangle is left out of the areas it does not reach.
 void DrawObjectTreeInAreas(ScreenBuffer* screen, CGObject* object, const std::vector<GuiArea>& areas,
@@ -206,8 +209,11 @@ void DrawLayerAreas(ScreenBuffer* screen, const std::vector<GuiArea>& areas) {
     for (int layer = 0; layer < LAYER_COUNT; ++layer) {
         for (int list = 0; list < LAYER_LIST_COUNT; ++list) {
             const auto& objects = LayerList(layer, list);
-            for (size_t i = 0; i < objects.size(); ++i)
+            for (size_t i = 0; i < objects.size(); ++i) {
+                if (i + kPrefetchAhead < objects.size() && objects[i + kPrefetchAhead])
+                    objects[i + kPrefetchAhead]->PrefetchPlace();
                 DrawObjectTreeInAreas(screen, objects[i], areas, whole);
+            }
         }
     }
     screen->clipLeft = whole.clipLeft;

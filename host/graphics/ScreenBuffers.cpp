@@ -9,6 +9,58 @@
 #include "GraphicOps.h"
 #include "PictureBuilders.h"
 
+namespace {
+
+// [top, bottom) into the buffer's runs: those it touches join it, and past the most
+// runs kept, the two nearest join across their gap.
+void AddDrawnRun(ScreenBuffer& buffer, int top, int bottom) {
+    int* tops = buffer.drawnRunTop;
+    int* bottoms = buffer.drawnRunBottom;
+    int n = 0;
+    int kept[ScreenBuffer::kMostDrawnRuns + 1][2];
+    bool placed = false;
+    for (int i = 0; i < buffer.drawnRuns; ++i) {
+        if (bottoms[i] < top) {
+            kept[n][0] = tops[i];
+            kept[n++][1] = bottoms[i];
+        } else if (bottom < tops[i]) {
+            if (!placed) {
+                kept[n][0] = top;
+                kept[n++][1] = bottom;
+                placed = true;
+            }
+            kept[n][0] = tops[i];
+            kept[n++][1] = bottoms[i];
+        } else {
+            top = std::min(top, tops[i]);
+            bottom = std::max(bottom, bottoms[i]);
+        }
+    }
+    if (!placed) {
+        kept[n][0] = top;
+        kept[n++][1] = bottom;
+    }
+    if (n > ScreenBuffer::kMostDrawnRuns) {
+        int nearest = 0;
+        for (int i = 1; i + 1 < n; ++i)
+            if (kept[i + 1][0] - kept[i][1] < kept[nearest + 1][0] - kept[nearest][1])
+                nearest = i;
+        kept[nearest][1] = kept[nearest + 1][1];
+        for (int i = nearest + 1; i + 1 < n; ++i) {
+            kept[i][0] = kept[i + 1][0];
+            kept[i][1] = kept[i + 1][1];
+        }
+        --n;
+    }
+    for (int i = 0; i < n; ++i) {
+        tops[i] = kept[i][0];
+        bottoms[i] = kept[i][1];
+    }
+    buffer.drawnRuns = n;
+}
+
+} // namespace
+
 void MarkScreenBufferDrawn(ScreenBuffer* buffer, int top, int bottom) {
     static std::atomic<uint32_t> versions{0};
     if (!buffer)
@@ -19,10 +71,15 @@ void MarkScreenBufferDrawn(ScreenBuffer* buffer, int top, int bottom) {
     if (buffer->drawnTop >= buffer->drawnBottom) {
         buffer->drawnTop = top;
         buffer->drawnBottom = bottom;
-    } else {
-        buffer->drawnTop = std::min(buffer->drawnTop, top);
-        buffer->drawnBottom = std::max(buffer->drawnBottom, bottom);
+        buffer->drawnRuns = 1;
+        buffer->drawnRunTop[0] = top;
+        buffer->drawnRunBottom[0] = bottom;
+        return;
     }
+    buffer->drawnTop = std::min(buffer->drawnTop, top);
+    buffer->drawnBottom = std::max(buffer->drawnBottom, bottom);
+    if (buffer->drawnRuns > 0)
+        AddDrawnRun(*buffer, top, bottom);
 }
 
 DrawBox DrawBoxOf(const ScreenBuffer* buffer) {

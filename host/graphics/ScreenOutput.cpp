@@ -36,7 +36,7 @@ LastFrame g_last;
 // The rows the next present may find changed; all when not limited.
 struct RowLimit {
     bool set = false;
-    int top = 0, bottom = 0;
+    std::vector<std::pair<int, int>> runs; // [top, bottom) each
 };
 RowLimit g_limit;
 
@@ -62,19 +62,26 @@ bool FindChangedRows(plat::WindowHandle window, const uint16_t* pixels, int widt
         return true;
     }
     const size_t rowBytes = 2 * static_cast<size_t>(width);
-    const RowLimit limit = std::exchange(g_limit, RowLimit{});
-    const int first = limit.set ? std::max(0, limit.top) : 0;
-    const int end = limit.set ? std::min(height, limit.bottom) : height;
-    for (int row = first; row < end; ++row) {
-        const uint16_t* now = pixels + static_cast<size_t>(row) * width;
-        uint16_t* before = last.pixels.data() + static_cast<size_t>(row) * width;
-        if (std::memcmp(now, before, rowBytes) == 0)
-            continue;
-        std::memcpy(before, now, rowBytes);
-        if (!last.changed.empty() && last.changed.back().first + last.changed.back().count == row)
-            ++last.changed.back().count;
-        else
-            last.changed.push_back({row, 1});
+    RowLimit limit = std::exchange(g_limit, RowLimit{});
+    if (!limit.set)
+        limit.runs.assign(1, {0, height});
+    // Top down, each row once however the runs overlap.
+    std::sort(limit.runs.begin(), limit.runs.end());
+    int done = 0;
+    for (const auto& [top, bottom] : limit.runs) {
+        const int end = std::min(height, bottom);
+        for (int row = std::max(done, top); row < end; ++row) {
+            const uint16_t* now = pixels + static_cast<size_t>(row) * width;
+            uint16_t* before = last.pixels.data() + static_cast<size_t>(row) * width;
+            if (std::memcmp(now, before, rowBytes) == 0)
+                continue;
+            std::memcpy(before, now, rowBytes);
+            if (!last.changed.empty() && last.changed.back().first + last.changed.back().count == row)
+                ++last.changed.back().count;
+            else
+                last.changed.push_back({row, 1});
+        }
+        done = std::max(done, end);
     }
     return true;
 }
@@ -87,7 +94,8 @@ void ForgetLastFrame() {
 } // namespace
 
 void LimitNextPresentToRows(int top, int bottom) {
-    g_limit = {true, top, bottom};
+    g_limit.set = true;
+    g_limit.runs.emplace_back(top, bottom);
 }
 
 namespace {

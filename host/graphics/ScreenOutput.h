@@ -18,7 +18,7 @@ bool DrawPic16(plat::WindowHandle window, int x, int y, int destWidth, int destH
                int width, int height);
 // The rows [top, bottom) are the only ones the next DrawPic16 may find changed since the
 // frame presented before it (the same pixels, drawn into only there): the others are
-// not compared. Good for that one call.
+// not compared. Good for that one call; a call again before it adds its rows.
 void LimitNextPresentToRows(int top, int bottom);
 // The same through 24-bit (rows of 3 x width bytes rounded up to 4) or 32-bit pixels.
 bool StretchPic16(plat::WindowHandle window, int x, int y, int destWidth, int destHeight,

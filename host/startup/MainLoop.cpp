@@ -68,10 +68,15 @@ int Render() {
             // The same pixels as the last present: only the rows drawn since can differ.
             const bool same = bits == state.presentedBits && width == state.presentedWidth &&
                               height == state.presentedHeight;
-            HostSteps().LimitNextPresentToRows(same ? buffer->drawnTop : 0,
-                                               same ? buffer->drawnBottom : height);
+            if (!same)
+                HostSteps().LimitNextPresentToRows(0, height);
+            else if (buffer->drawnRuns > 0 && buffer->drawnRuns <= ScreenBuffer::kMostDrawnRuns)
+                for (int i = 0; i < buffer->drawnRuns; ++i)
+                    HostSteps().LimitNextPresentToRows(buffer->drawnRunTop[i], buffer->drawnRunBottom[i]);
+            else
+                HostSteps().LimitNextPresentToRows(buffer->drawnTop, buffer->drawnBottom);
             if (HostSteps().DrawPic16(Host().mainWindow, 0, 0, width, height, bits, width, height) != 0)
-                buffer->drawnTop = buffer->drawnBottom = 0;
+                buffer->ForgetDrawn();
             state.presentedBits = bits;
             state.presentedWidth = width;
             state.presentedHeight = height;

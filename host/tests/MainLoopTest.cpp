@@ -214,6 +214,14 @@ TEST(FramePacing, APresentIsLimitedToTheRowsDrawnSinceTheLast) {
     Render();
     EXPECT_EQ(f.steps.calls.argsOf("LimitNextPresentToRows"),
               (std::vector<std::string>{"0, 2", "1, 2", "0, 1", "0, 2", "0, 2"}));
+    // Rows drawn apart are limited run by run.
+    f.steps.calls = {};
+    f.buffer.ForgetDrawn();
+    f.buffer.version = 0;
+    MarkScreenBufferDrawn(&f.buffer, 0, 1);
+    MarkScreenBufferDrawn(&f.buffer, 3, 4);
+    Render();
+    EXPECT_EQ(f.steps.calls.argsOf("LimitNextPresentToRows"), (std::vector<std::string>{"0, 1", "3, 4"}));
 }
 
 TEST(Cursor, EdgesAreInsideAndStatesFollowTheCrossings) {

@@ -87,7 +87,7 @@ void PrintFrameSum(ScreenBuffer* buffer) {
     const int bottom =
         buffer->drawnTop < buffer->drawnBottom ? std::min(buffer->height, buffer->drawnBottom) : 0;
     std::printf("F %016llx %d %d\n", static_cast<unsigned long long>(sum), top, bottom);
-    buffer->drawnTop = buffer->drawnBottom = 0;
+    buffer->ForgetDrawn();
 }
 
 // The host's side of the service: what the table reads at loading and the texts it

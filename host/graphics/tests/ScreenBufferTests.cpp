@@ -171,7 +171,7 @@ TEST(ScreenBuffer, AClipKeepsEveryDrawingInsideItsBoxAndDrawsThereWhatAWholeDraw
             BufferPtr whole(CreateScreenBuffer(W, H, kUntouched));
             BufferPtr part(CreateScreenBuffer(W, H, kUntouched));
             d.draw(whole.get());
-            part->drawnTop = part->drawnBottom = 0;
+            part->ForgetDrawn();
             part->clipLeft = box.left;
             part->clipTop = box.top;
             part->clipRight = box.right;
@@ -191,6 +191,43 @@ TEST(ScreenBuffer, AClipKeepsEveryDrawingInsideItsBoxAndDrawsThereWhatAWholeDraw
         }
     }
     FreeGraphicHandle(pic);
+}
+
+// The rows drawn as runs: places apart stay apart, touching or overlapping ones join,
+// and past the most kept the two nearest join across their gap; the band holds them all.
+TEST(ScreenBuffer, DrawnRowsAreKeptAsAFewRuns) {
+    using Runs = std::vector<std::pair<int, int>>;
+    struct Case {
+        const char* what;
+        Runs marks, runs;
+    } cases[] = {
+        {"one place", {{5, 9}}, {{5, 9}}},
+        {"a place at the top and one at the bottom", {{0, 20}, {560, 600}}, {{0, 20}, {560, 600}}},
+        {"in any order", {{560, 600}, {0, 20}, {300, 310}}, {{0, 20}, {300, 310}, {560, 600}}},
+        {"touching", {{0, 20}, {20, 30}}, {{0, 30}}},
+        {"one over two", {{0, 5}, {10, 15}, {4, 11}}, {{0, 15}}},
+        {"nine: the nearest two join",
+         {{0, 1}, {10, 11}, {20, 21}, {30, 31}, {40, 41}, {50, 51}, {60, 61}, {70, 71}, {73, 74}},
+         {{0, 1}, {10, 11}, {20, 21}, {30, 31}, {40, 41}, {50, 51}, {60, 61}, {70, 74}}},
+        {"an empty mark", {{7, 7}, {3, 4}}, {{3, 4}}},
+    };
+    for (const Case& c : cases) {
+        BufferPtr b(CreateScreenBuffer(8, 600, 0));
+        b->ForgetDrawn();
+        for (const auto& [top, bottom] : c.marks)
+            MarkScreenBufferDrawn(b.get(), top, bottom);
+        Runs runs;
+        for (int i = 0; i < b->drawnRuns; ++i)
+            runs.emplace_back(b->drawnRunTop[i], b->drawnRunBottom[i]);
+        EXPECT_EQ(runs, c.runs) << c.what;
+        EXPECT_EQ(b->drawnTop, c.runs.front().first) << c.what;
+        EXPECT_EQ(b->drawnBottom, c.runs.back().second) << c.what;
+    }
+    // A buffer never presented counts every row drawn: its band keeps no runs.
+    BufferPtr fresh(CreateScreenBuffer(8, 600, 0));
+    MarkScreenBufferDrawn(fresh.get(), 5, 9);
+    EXPECT_EQ(fresh->drawnRuns, 0);
+    EXPECT_EQ(fresh->drawnTop, 0);
 }
 
 TEST(ScreenBuffer, MoveToChecksThePoint) {

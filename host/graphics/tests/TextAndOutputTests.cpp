@@ -294,6 +294,18 @@ TEST(ScreenOutput, FramesOfChangedRowsShowTheNewestFrameWhole) {
     EXPECT_EQ(shownRow(0), before) << "row 0 lies beyond the limit";
     ASSERT_TRUE(DrawPic16(window, 0, 0, 8, 6, frame.data(), 8, 6));
     EXPECT_NE(shownRow(0), before) << "the limit was for one present";
+    // Limited to two runs, overlapping or not: the rows between them are not looked at.
+    const std::vector<uint32_t> between = shownRow(2), first = shownRow(0);
+    for (int row : {0, 2, 4, 5})
+        frame[row * 8] ^= 0x0421;
+    LimitNextPresentToRows(4, 6);
+    LimitNextPresentToRows(0, 1);
+    LimitNextPresentToRows(4, 5);
+    ASSERT_TRUE(DrawPic16(window, 0, 0, 8, 6, frame.data(), 8, 6));
+    EXPECT_EQ(shownRow(2), between) << "row 2 lies between the runs";
+    EXPECT_NE(shownRow(0), first) << "row 0 is in the first run";
+    ASSERT_TRUE(DrawPic16(window, 0, 0, 8, 6, frame.data(), 8, 6));
+    EXPECT_NE(shownRow(2), between);
     ForceDisplayDepth(0);
     plat::setFrameCapture(false);
     plat::destroyWindow(window);

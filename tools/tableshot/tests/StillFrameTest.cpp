@@ -136,7 +136,7 @@ TEST_F(StillFrame, AStillFrameDrawsNothingAndAChangedOneIsAWholeRedraw) {
     std::vector<uint16_t> before = Pixels();
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
-        screen->drawnTop = screen->drawnBottom = 0;
+        screen->ForgetDrawn();
         change.make();
         ASSERT_TRUE(DrawnFrame());
         if (change.inPlace) {
