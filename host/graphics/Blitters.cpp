@@ -21,10 +21,15 @@ struct Header {
     int W, H;
     bool mirror, flip;
     unsigned level;
+    // Pixels from one row of the pixels read to the next: W, but for premixed forms
+    // (PremixedPicture::stride), which are never read through reversed rows.
+    size_t stride;
 };
 
 inline Header ReadHeader(const uint8_t* b, uint8_t alpha, uint8_t flags) {
-    return {rd16(b + rec::Width), rd16(b + rec::Height), (flags & 1) != 0, (flags & 2) != 0, LevelOf(alpha)};
+    const int W = rd16(b + rec::Width);
+    return {
+        W, rd16(b + rec::Height), (flags & 1) != 0, (flags & 2) != 0, LevelOf(alpha), static_cast<size_t>(W)};
 }
 
 // Per-pixel alpha plane rule shared by the 16-bit and palette alpha formats: pix(i)
@@ -165,7 +170,7 @@ void Plain16Rows(const Header& g, const uint8_t* px, uint16_t* dst, int pitch, i
                  int w, int h) {
     if (g.level == 31) {
         // Copies set up no mixer.
-        const size_t W = static_cast<size_t>(g.W);
+        const size_t W = g.stride;
         const size_t r0 = static_cast<size_t>(g.flip ? g.H - 1 - sy : sy);
         const uint8_t* s = px + 2 * (r0 * W + static_cast<size_t>(FirstColumn(g.W, sx, w, g.mirror)));
         uint16_t* d = DestRow(dst, pitch, dy) + dx + (g.mirror ? w - 1 : 0);
@@ -201,10 +206,10 @@ TILEHALL_ROW_KERNEL void CopyRead(uint16_t* d, const uint8_t* colours, const uin
     CopyRow16<S, Inline>(d, colours + 2 * k, n);
 }
 
-// Clipped copies of pictures this wide or narrower go a run of rows at a time; the rows of
-// wider ones, 1 KiB apart or farther, measured faster one by one (pieces of 1,024 and 2,048
-// pixel pictures 2.7 to 4.4 times the piece alone in runs, 2.3 row by row).
-constexpr size_t kNearRows = 511;
+// Clipped copies go a run of rows at a time, but for rows that share their cache sets
+// (RowsShareCacheSets), which measured faster one by one (pieces of 1,024 and 2,048 pixel
+// pictures, rows unpadded, 2.7 to 4.4 times the piece alone in runs, 2.3 row by row; padded,
+// 1.8 to 1.9 in runs).
 
 // The rows of a blit through a picture's spans: a blit of whole rows goes band by band
 // (ForEachRowBand), a band of copies of colours in one loop and one of skips not at all;
@@ -214,7 +219,7 @@ template <int S, class Row>
 inline void SpanRows(const Header& g, const SpanIndex& spans, const uint8_t* colours, const uint8_t* reversed,
                      uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w, int h, Row&& row) {
     const int dcol = dx + (g.mirror ? w - 1 : 0);
-    const size_t W = static_cast<size_t>(g.W);
+    const size_t W = g.stride;
     if (w != g.W) {
         // Held in locals: the vector stores may alias anything reached through a reference,
         // which would have every row load them again.
@@ -236,11 +241,11 @@ inline void SpanRows(const Header& g, const SpanIndex& spans, const uint8_t* col
             const PictureSpan span = longest[y];
             if (across(span)) {
                 if (span.kind == SPAN_COPY) {
-                    // Pictures up to kNearRows wide: with the rows after it whose pieces are
-                    // copies too, by one loop of row copies, as the bands of whole rows go.
+                    // With the rows after it whose pieces are copies too, by one loop of
+                    // row copies, as the bands of whole rows go.
                     int n = 1;
-                    while (W <= kNearRows && j + n < h && longest[rowAt(j + n)].kind == SPAN_COPY &&
-                           across(longest[rowAt(j + n)]))
+                    while (!RowsShareCacheSets(stride) && j + n < h &&
+                           longest[rowAt(j + n)].kind == SPAN_COPY && across(longest[rowAt(j + n)]))
                         ++n;
                     if (n == 1) {
                         CopyRead<S>(d, colours, reversed, W, y, y * W + first, w);
@@ -791,14 +796,15 @@ bool DrewPremixed(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int 
     if (w <= 0 || h <= 0)
         return false;
     bool reversed = false;
-    const size_t W = rd16(RecordBytes(r) + rec::Width);
+    const size_t W = PremixedPicture::StrideFor(rd16(RecordBytes(r) + rec::Width));
     const uintptr_t along = reinterpret_cast<uintptr_t>(DestRow(dst, pitch, dy) + dx) -
                             2 * (static_cast<uintptr_t>(sy) * W + static_cast<uintptr_t>(sx));
     const PremixedPicture* pic = PremixedOf(r, (flags & 1) != 0, reversed, along);
     if (!pic)
         return false;
-    PremixedRows(ReadHeader(RecordBytes(r), 255, reversed ? flags & 2 : flags), *pic, dst, pitch, dx, dy, sx,
-                 sy, w, h);
+    Header g = ReadHeader(RecordBytes(r), 255, reversed ? flags & 2 : flags);
+    g.stride = pic->stride;
+    PremixedRows(g, *pic, dst, pitch, dx, dy, sx, sy, w, h);
     return true;
 }
 

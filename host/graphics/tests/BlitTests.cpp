@@ -448,9 +448,54 @@ TEST(BlitDifferential, LargePremixedFormsLieHalfAPageFromWhereTheyAreDrawn) {
         if (W == 800) {
             EXPECT_EQ(page(pic->term.data()), (page(got.px.data() + 2 * W) + 2048) % 4096);
         }
-        EXPECT_EQ(pic->term.size(), 2u * W * H);
+        EXPECT_EQ(pic->term.size(), 2u * W * H) << "rows not a multiple of 1 KiB keep their width";
         FreeGraphic(tracked);
     }
+}
+
+TEST(BlitDifferential, WidePremixedFormsDrawThroughTheirPaddedRows) {
+    // Premixed forms of rows a multiple of 1 KiB long keep their rows 32 pixels longer;
+    // pieces, whole rows and the mirrored form all read them so.
+    ForEachKernelSet([] {
+        std::mt19937 rng(53);
+        const uint16_t formats[] = {GF_PIC16_ALPHA, GF_ARGB4444, GF_PIC16_RLE, GF_PIC8_RLE};
+        for (const int W : {512, 1024, 2048, 1000}) {
+            for (const uint16_t id : formats) {
+                const int H = 5;
+                const RecordBytesBuf r = MakeRandomRecord(id, W, H, rng);
+                auto* tracked = static_cast<GraphicRecord*>(std::malloc(r.bytes.size()));
+                std::memcpy(tracked, r.bytes.data(), r.bytes.size());
+                TrackPicture(tracked);
+                for (int pass = 0; pass < 8; ++pass) {
+                    int sx = 0, w = W, sy = 0, h = H;
+                    if (pass % 4 > 1) { // pieces: 32 wide, then any width
+                        w = pass % 4 == 2 ? 32 : Rand(rng, 1, W);
+                        sx = Rand(rng, 0, W - w);
+                        PickSpan(rng, H, sy, h);
+                        if (h == 0)
+                            sy = 0, h = H;
+                    }
+                    const uint8_t flags = static_cast<uint8_t>((pass & 1) | (Rand(rng, 0, 1) << 1));
+                    ref::Surface want = RandomSurface(rng, w + 3, h + 1);
+                    ref::Surface got = want;
+                    ref::Blit(r.rec(), want, 2, 1, sx, sy, w, h, 255, flags);
+                    BltGraphic(tracked, got.px.data(), got.pitch(), 2, 1, sx, sy, w, h, 255, flags);
+                    ASSERT_EQ(FirstDifference(got, want), "")
+                        << "format " << id << " pass " << pass << " picture " << W << "x" << H << " rect ("
+                        << sx << "," << sy << "," << w << "," << h << ") flags " << int(flags);
+                }
+                bool reversed = false;
+                const PremixedPicture* pic = PremixedOf(tracked, false, reversed);
+                ASSERT_NE(pic, nullptr) << "format " << id;
+                const size_t stride = W % 512 == 0 ? static_cast<size_t>(W) + 32 : static_cast<size_t>(W);
+                EXPECT_EQ(pic->stride, stride) << "width " << W;
+                EXPECT_EQ(pic->keep.size(), stride * H);
+                EXPECT_NE(PremixedOf(tracked, true, reversed), nullptr);
+                EXPECT_TRUE(reversed) << "the mirrored form was made and drawn from";
+                FreeGraphic(tracked);
+            }
+        }
+    });
 }
 
 TEST(BlitKernelChoice, BothSetsRunWhereTheCpuAllows) {
