@@ -232,6 +232,7 @@ inline void SpanRows(const Header& g, const SpanIndex& spans, const uint8_t* col
         const size_t first = static_cast<size_t>(c0);
         const ptrdiff_t stride = (g.flip ? -2 : 2) * static_cast<ptrdiff_t>(W);
         auto rowAt = [&](int j) { return static_cast<size_t>(g.flip ? g.H - 1 - sy - j : sy + j); };
+        const ptrdiff_t up = g.flip ? -1 : 1;
         auto across = [&](const PictureSpan& span) {
             return span.start <= c0 && span.start + span.length >= c0 + w;
         };
@@ -244,9 +245,10 @@ inline void SpanRows(const Header& g, const SpanIndex& spans, const uint8_t* col
                     // With the rows after it whose pieces are copies too, by one loop of
                     // row copies, as the bands of whole rows go.
                     int n = 1;
-                    while (!RowsShareCacheSets(stride) && j + n < h &&
-                           longest[rowAt(j + n)].kind == SPAN_COPY && across(longest[rowAt(j + n)]))
-                        ++n;
+                    if (!RowsShareCacheSets(stride))
+                        for (ptrdiff_t at = static_cast<ptrdiff_t>(y) + up;
+                             j + n < h && longest[at].kind == SPAN_COPY && across(longest[at]); at += up)
+                            ++n;
                     if (n == 1) {
                         CopyRead<S>(d, colours, reversed, W, y, y * W + first, w);
                         continue;
