@@ -215,12 +215,15 @@ TILEHALL_ROW_KERNEL void CopyRead(uint16_t* d, const uint8_t* colours, const uin
 // (ForEachRowBand), a band of copies of colours in one loop and one of skips not at all;
 // a clipped blit row by row, a row whose piece is one copy or one skip in place. Every
 // other row goes through row(y, k, d), as ForEachPictureRow calls it.
+// Clipped blits out of line: inlined with the bands, a change to either moved the other's
+// figures (mirrored keyed tiles 1.06 to 1.14 of the unmirrored blit, SSE2).
 template <int S, class Row>
-inline void SpanRows(const Header& g, const SpanIndex& spans, const uint8_t* colours, const uint8_t* reversed,
-                     uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w, int h, Row&& row) {
+[[gnu::noinline]] void ClippedSpanRows(const Header& g, const SpanIndex& spans, const uint8_t* colours,
+                                       const uint8_t* reversed, uint16_t* dst, int pitch, int dx, int dy,
+                                       int sx, int sy, int w, int h, Row& row) {
     const int dcol = dx + (g.mirror ? w - 1 : 0);
     const size_t W = g.stride;
-    if (w != g.W) {
+    {
         // Held in locals: the vector stores may alias anything reached through a reference,
         // which would have every row load them again.
         const PictureSpan* longest = spans.longest.data();
@@ -272,8 +275,16 @@ inline void SpanRows(const Header& g, const SpanIndex& spans, const uint8_t* col
             }
             split(y, y * W + first, d);
         }
-        return;
     }
+}
+
+template <int S, class Row>
+inline void SpanRows(const Header& g, const SpanIndex& spans, const uint8_t* colours, const uint8_t* reversed,
+                     uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w, int h, Row&& row) {
+    if (w != g.W)
+        return ClippedSpanRows<S>(g, spans, colours, reversed, dst, pitch, dx, dy, sx, sy, w, h, row);
+    const int dcol = dx + (g.mirror ? w - 1 : 0);
+    const size_t W = g.stride;
     const ptrdiff_t stride = (g.flip ? -2 : 2) * static_cast<ptrdiff_t>(W);
     ForEachRowBand(spans, sy, h, g.H, g.flip, [&](uint8_t kind, int j, int n) TILEHALL_BLOCK {
         if (kind == SPAN_SKIP)
@@ -418,8 +429,10 @@ static_assert(SpanIndex::kMinSpan >= kPremixBlock, "a widened block must reach n
 // An opaque blit of a premixed picture: rows of one copy cost a copy, rows of one skip
 // nothing; rows of kSpanRows or more go by their spans, a short mixed span widened to one
 // block inside the row, which only rewrites the copies and skips around it as they are.
-void PremixedRows(const Header& g, const PremixedPicture& pic, uint16_t* dst, int pitch, int dx, int dy,
-                  int sx, int sy, int w, int h) {
+// Inlined in its one caller: when the compiler left it out of line, tiles with a shadow
+// measured 1.19 to 1.22 x SDL2 (AVX2), against 1.16 to 1.19.
+TILEHALL_ROW_KERNEL void PremixedRows(const Header& g, const PremixedPicture& pic, uint16_t* dst, int pitch,
+                                      int dx, int dy, int sx, int sy, int w, int h) {
     const uint8_t* term = pic.term.data();
     const uint8_t* keep = pic.keep.data();
     if (pic.spans.allCopy)
