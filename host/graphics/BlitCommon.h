@@ -814,6 +814,13 @@ template <int Step>
 }
 #endif
 
+// Source rows stride bytes apart, 1 KiB or farther and a multiple of it, fall in at most
+// four sets of the first cache level (64 sets of eight lines): a piece of a wide picture
+// whose rows are not padded (PremixedPicture::stride).
+constexpr bool RowsShareCacheSets(ptrdiff_t stride) {
+    return (stride >= 1024 || stride <= -1024) && stride % 1024 == 0;
+}
+
 // n rows of w pixels copied, the source rows stride bytes apart. Rows that follow each other
 // on both sides (a picture as wide as the surface) are one block.
 template <int Step>
@@ -826,9 +833,9 @@ TILEHALL_ROW_KERNEL void CopyRows16(uint16_t* d, int pitch, const uint8_t* s, pt
         }
     }
 #if defined(__SSE2__)
-    // Source rows 1 KiB apart or farther (a piece of a wide picture) measured slower through
-    // the loop than row by row.
-    if (w >= 8 && w <= 32 && stride < 1024 && stride > -1024)
+    // Rows in the same few sets of the first cache level measured slower through the loop,
+    // which asks for them all at once, than row by row.
+    if (w >= 8 && w <= 32 && !RowsShareCacheSets(stride))
         return CopyNarrowRows16<Step>(d, pitch, s, stride, w, n);
 #endif
     for (; n > 0; --n, d = DestRow(d, pitch, 1), s += stride)

@@ -21,10 +21,15 @@ struct Header {
     int W, H;
     bool mirror, flip;
     unsigned level;
+    // Pixels from one row of the pixels read to the next: W, but for premixed forms
+    // (PremixedPicture::stride), which are never read through reversed rows.
+    size_t stride;
 };
 
 inline Header ReadHeader(const uint8_t* b, uint8_t alpha, uint8_t flags) {
-    return {rd16(b + rec::Width), rd16(b + rec::Height), (flags & 1) != 0, (flags & 2) != 0, LevelOf(alpha)};
+    const int W = rd16(b + rec::Width);
+    return {
+        W, rd16(b + rec::Height), (flags & 1) != 0, (flags & 2) != 0, LevelOf(alpha), static_cast<size_t>(W)};
 }
 
 // Per-pixel alpha plane rule shared by the 16-bit and palette alpha formats: pix(i)
@@ -165,7 +170,7 @@ void Plain16Rows(const Header& g, const uint8_t* px, uint16_t* dst, int pitch, i
                  int w, int h) {
     if (g.level == 31) {
         // Copies set up no mixer.
-        const size_t W = static_cast<size_t>(g.W);
+        const size_t W = g.stride;
         const size_t r0 = static_cast<size_t>(g.flip ? g.H - 1 - sy : sy);
         const uint8_t* s = px + 2 * (r0 * W + static_cast<size_t>(FirstColumn(g.W, sx, w, g.mirror)));
         uint16_t* d = DestRow(dst, pitch, dy) + dx + (g.mirror ? w - 1 : 0);
@@ -201,21 +206,24 @@ TILEHALL_ROW_KERNEL void CopyRead(uint16_t* d, const uint8_t* colours, const uin
     CopyRow16<S, Inline>(d, colours + 2 * k, n);
 }
 
-// Clipped copies of pictures this wide or narrower go a run of rows at a time; the rows of
-// wider ones, 1 KiB apart or farther, measured faster one by one (pieces of 1,024 and 2,048
-// pixel pictures 2.7 to 4.4 times the piece alone in runs, 2.3 row by row).
-constexpr size_t kNearRows = 511;
+// Clipped copies go a run of rows at a time, but for rows that share their cache sets
+// (RowsShareCacheSets), which measured faster one by one (pieces of 1,024 and 2,048 pixel
+// pictures, rows unpadded, 2.7 to 4.4 times the piece alone in runs, 2.3 row by row; padded,
+// 1.8 to 1.9 in runs).
 
 // The rows of a blit through a picture's spans: a blit of whole rows goes band by band
 // (ForEachRowBand), a band of copies of colours in one loop and one of skips not at all;
 // a clipped blit row by row, a row whose piece is one copy or one skip in place. Every
 // other row goes through row(y, k, d), as ForEachPictureRow calls it.
+// Clipped blits out of line: inlined with the bands, a change to either moved the other's
+// figures (mirrored keyed tiles 1.06 to 1.14 of the unmirrored blit, SSE2).
 template <int S, class Row>
-inline void SpanRows(const Header& g, const SpanIndex& spans, const uint8_t* colours, const uint8_t* reversed,
-                     uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w, int h, Row&& row) {
+[[gnu::noinline]] void ClippedSpanRows(const Header& g, const SpanIndex& spans, const uint8_t* colours,
+                                       const uint8_t* reversed, uint16_t* dst, int pitch, int dx, int dy,
+                                       int sx, int sy, int w, int h, Row& row) {
     const int dcol = dx + (g.mirror ? w - 1 : 0);
-    const size_t W = static_cast<size_t>(g.W);
-    if (w != g.W) {
+    const size_t W = g.stride;
+    {
         // Held in locals: the vector stores may alias anything reached through a reference,
         // which would have every row load them again.
         const PictureSpan* longest = spans.longest.data();
@@ -227,6 +235,7 @@ inline void SpanRows(const Header& g, const SpanIndex& spans, const uint8_t* col
         const size_t first = static_cast<size_t>(c0);
         const ptrdiff_t stride = (g.flip ? -2 : 2) * static_cast<ptrdiff_t>(W);
         auto rowAt = [&](int j) { return static_cast<size_t>(g.flip ? g.H - 1 - sy - j : sy + j); };
+        const ptrdiff_t up = g.flip ? -1 : 1;
         auto across = [&](const PictureSpan& span) {
             return span.start <= c0 && span.start + span.length >= c0 + w;
         };
@@ -236,12 +245,13 @@ inline void SpanRows(const Header& g, const SpanIndex& spans, const uint8_t* col
             const PictureSpan span = longest[y];
             if (across(span)) {
                 if (span.kind == SPAN_COPY) {
-                    // Pictures up to kNearRows wide: with the rows after it whose pieces are
-                    // copies too, by one loop of row copies, as the bands of whole rows go.
+                    // With the rows after it whose pieces are copies too, by one loop of
+                    // row copies, as the bands of whole rows go.
                     int n = 1;
-                    while (W <= kNearRows && j + n < h && longest[rowAt(j + n)].kind == SPAN_COPY &&
-                           across(longest[rowAt(j + n)]))
-                        ++n;
+                    if (!RowsShareCacheSets(stride))
+                        for (ptrdiff_t at = static_cast<ptrdiff_t>(y) + up;
+                             j + n < h && longest[at].kind == SPAN_COPY && across(longest[at]); at += up)
+                            ++n;
                     if (n == 1) {
                         CopyRead<S>(d, colours, reversed, W, y, y * W + first, w);
                         continue;
@@ -265,8 +275,16 @@ inline void SpanRows(const Header& g, const SpanIndex& spans, const uint8_t* col
             }
             split(y, y * W + first, d);
         }
-        return;
     }
+}
+
+template <int S, class Row>
+inline void SpanRows(const Header& g, const SpanIndex& spans, const uint8_t* colours, const uint8_t* reversed,
+                     uint16_t* dst, int pitch, int dx, int dy, int sx, int sy, int w, int h, Row&& row) {
+    if (w != g.W)
+        return ClippedSpanRows<S>(g, spans, colours, reversed, dst, pitch, dx, dy, sx, sy, w, h, row);
+    const int dcol = dx + (g.mirror ? w - 1 : 0);
+    const size_t W = g.stride;
     const ptrdiff_t stride = (g.flip ? -2 : 2) * static_cast<ptrdiff_t>(W);
     ForEachRowBand(spans, sy, h, g.H, g.flip, [&](uint8_t kind, int j, int n) TILEHALL_BLOCK {
         if (kind == SPAN_SKIP)
@@ -411,8 +429,10 @@ static_assert(SpanIndex::kMinSpan >= kPremixBlock, "a widened block must reach n
 // An opaque blit of a premixed picture: rows of one copy cost a copy, rows of one skip
 // nothing; rows of kSpanRows or more go by their spans, a short mixed span widened to one
 // block inside the row, which only rewrites the copies and skips around it as they are.
-void PremixedRows(const Header& g, const PremixedPicture& pic, uint16_t* dst, int pitch, int dx, int dy,
-                  int sx, int sy, int w, int h) {
+// Inlined in its one caller: when the compiler left it out of line, tiles with a shadow
+// measured 1.19 to 1.22 x SDL2 (AVX2), against 1.16 to 1.19.
+TILEHALL_ROW_KERNEL void PremixedRows(const Header& g, const PremixedPicture& pic, uint16_t* dst, int pitch,
+                                      int dx, int dy, int sx, int sy, int w, int h) {
     const uint8_t* term = pic.term.data();
     const uint8_t* keep = pic.keep.data();
     if (pic.spans.allCopy)
@@ -791,14 +811,15 @@ bool DrewPremixed(const GraphicRecord* r, uint16_t* dst, int pitch, int dx, int 
     if (w <= 0 || h <= 0)
         return false;
     bool reversed = false;
-    const size_t W = rd16(RecordBytes(r) + rec::Width);
+    const size_t W = PremixedPicture::StrideFor(rd16(RecordBytes(r) + rec::Width));
     const uintptr_t along = reinterpret_cast<uintptr_t>(DestRow(dst, pitch, dy) + dx) -
                             2 * (static_cast<uintptr_t>(sy) * W + static_cast<uintptr_t>(sx));
     const PremixedPicture* pic = PremixedOf(r, (flags & 1) != 0, reversed, along);
     if (!pic)
         return false;
-    PremixedRows(ReadHeader(RecordBytes(r), 255, reversed ? flags & 2 : flags), *pic, dst, pitch, dx, dy, sx,
-                 sy, w, h);
+    Header g = ReadHeader(RecordBytes(r), 255, reversed ? flags & 2 : flags);
+    g.stride = pic->stride;
+    PremixedRows(g, *pic, dst, pitch, dx, dy, sx, sy, w, h);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -36,6 +37,9 @@ struct Kept {
 struct Cache {
     std::mutex lock;
     std::unordered_map<const GraphicRecord*, Kept> entries;
+    // Counts the changes that can free a kept part (tracking, forgetting, refreshing), so
+    // a thread's own note of a part it was given holds while the count is what it was then.
+    std::atomic<uint64_t> changes{0};
 
     // The entries last found, by the record's address, so a blit finds its record without
     // hashing it; a slot goes with its entry, and the map's entries never move.
@@ -130,6 +134,7 @@ void TrackPicture(const GraphicRecord* rec) {
         return;
     Cache& c = TheCache();
     std::lock_guard<std::mutex> hold(c.lock);
+    c.changes.fetch_add(1, std::memory_order_release);
     try {
         c.entries[rec] = Kept{};
     } catch (const std::bad_alloc&) {
@@ -143,12 +148,14 @@ void ForgetPicture(const GraphicRecord* rec) {
         return;
     Cache& c = TheCache();
     std::lock_guard<std::mutex> hold(c.lock);
+    c.changes.fetch_add(1, std::memory_order_release);
     c.Erase(rec);
 }
 
 void RefreshPicture(const GraphicRecord* rec) {
     Cache& c = TheCache();
     std::lock_guard<std::mutex> hold(c.lock);
+    c.changes.fetch_add(1, std::memory_order_release);
     if (Kept* kept = c.Find(rec))
         *kept = Kept{};
 }
@@ -301,11 +308,10 @@ void PagePlacedBytes::assign(size_t n, uint8_t v, uintptr_t along) {
 namespace {
 
 void PremixedSpans(int W, int H, PremixedPicture& pic) {
-    const size_t w = static_cast<size_t>(W);
     BuildSpans(
         W, H,
         [&](int y, int x) {
-            const uint8_t k = pic.keep[static_cast<size_t>(y) * w + static_cast<size_t>(x)];
+            const uint8_t k = pic.keep[static_cast<size_t>(y) * pic.stride + static_cast<size_t>(x)];
             return k == 0 ? SPAN_COPY : k == PremixedPicture::kKeep ? SPAN_SKIP : SPAN_MIXED;
         },
         pic.spans);
@@ -313,12 +319,13 @@ void PremixedSpans(int W, int H, PremixedPicture& pic) {
 
 // The form with every row reversed.
 void MirrorPremixed(int W, int H, const PremixedPicture& from, PremixedPicture& out, uintptr_t along) {
-    const size_t w = static_cast<size_t>(W);
+    const size_t w = static_cast<size_t>(W), stride = from.stride;
+    out.stride = stride;
     out.term.assign(from.term.size(), 0, along);
-    out.keep.resize(from.keep.size());
+    out.keep.assign(from.keep.size(), PremixedPicture::kKeep);
     for (size_t y = 0; y < static_cast<size_t>(H); ++y)
         for (size_t x = 0; x < w; ++x) {
-            const size_t to = y * w + x, at = y * w + (w - 1 - x);
+            const size_t to = y * stride + x, at = y * stride + (w - 1 - x);
             std::memcpy(out.term.data() + 2 * to, from.term.data() + 2 * at, 2);
             out.keep[to] = from.keep[at];
         }
@@ -327,10 +334,55 @@ void MirrorPremixed(int W, int H, const PremixedPicture& from, PremixedPicture& 
 
 } // namespace
 
+namespace {
+
+// The premixed forms this thread was last given, by record: a blit of a form already built
+// takes no lock (uncontended, the lock cost a tenth of a tile's blit, taken 150 times a frame).
+struct NotedPremixed {
+    const GraphicRecord* rec = nullptr;
+    uint64_t changes = 0;
+    const PremixedPicture* premixed = nullptr;
+    const PremixedPicture* mirrored = nullptr;
+};
+constexpr size_t kNoted = 256;
+thread_local std::array<NotedPremixed, kNoted> noted;
+
+NotedPremixed& NoteOf(const GraphicRecord* rec) {
+    return noted[(reinterpret_cast<uintptr_t>(rec) >> 4) & (kNoted - 1)];
+}
+
+const PremixedPicture* PremixedLocked(Cache& c, const GraphicRecord* rec, bool mirrored, bool& reversed,
+                                      uintptr_t along);
+
+} // namespace
+
 const PremixedPicture* PremixedOf(const GraphicRecord* rec, bool mirrored, bool& reversed, uintptr_t along) {
     reversed = false;
     Cache& c = TheCache();
+    NotedPremixed& note = NoteOf(rec);
+    if (note.rec == rec && note.changes == c.changes.load(std::memory_order_acquire)) {
+        if (!mirrored)
+            return note.premixed;
+        if (note.mirrored) {
+            reversed = true;
+            return note.mirrored;
+        }
+    }
     std::lock_guard<std::mutex> hold(c.lock);
+    const PremixedPicture* pic = PremixedLocked(c, rec, mirrored, reversed, along);
+    // Only built forms are noted: the steps before them (asked, refused) take the lock.
+    if (pic) {
+        Kept* kept = c.Find(rec);
+        note = {rec, c.changes.load(std::memory_order_relaxed), kept->premixed.get(),
+                kept->mirroredPremixed.get()};
+    }
+    return pic;
+}
+
+namespace {
+
+const PremixedPicture* PremixedLocked(Cache& c, const GraphicRecord* rec, bool mirrored, bool& reversed,
+                                      uintptr_t along) {
     Kept* found = c.Find(rec);
     if (!found)
         return nullptr;
@@ -369,6 +421,8 @@ const PremixedPicture* PremixedOf(const GraphicRecord* rec, bool mirrored, bool&
     reversed = mirrored;
     return mirrored ? kept.mirroredPremixed.get() : kept.premixed.get();
 }
+
+} // namespace
 
 bool BuildPictureColours(const GraphicRecord* r, PictureColours& out) {
     size_t palette, indices;
@@ -429,16 +483,22 @@ bool BuildPictureSpans(const GraphicRecord* r, SpanIndex& out) {
 
 bool BuildPremixedPicture(const GraphicRecord* r, PremixedPicture& out, uintptr_t along) {
     const uint8_t* b = RecordBytes(r);
-    const size_t n = static_cast<size_t>(rd16(b + rec::Width)) * rd16(b + rec::Height);
+    const size_t W = rd16(b + rec::Width), H = rd16(b + rec::Height);
+    const size_t n = W * H;
     const AlphaTables& t = GetAlphaTables();
-    out.term.assign(2 * n, 0, along);
-    out.keep.assign(n, PremixedPicture::kKeep);
+    out.stride = PremixedPicture::StrideFor(W);
+    out.term.assign(2 * H * out.stride, 0, along);
+    out.keep.assign(H * out.stride, PremixedPicture::kKeep);
+    // Where pixel i of the picture is stored.
+    auto stored = [&](size_t i) { return out.stride == W ? i : i + (i / W) * (out.stride - W); };
     // Pixel i mixed at level a, drawn whole, or (by default) left.
     auto mix = [&](size_t i, unsigned a, uint16_t colour) {
+        i = stored(i);
         wr16(out.term.data() + 2 * i, t.AlphaColorTable[a][colour]);
         out.keep[i] = static_cast<uint8_t>(31 - a);
     };
     auto copy = [&](size_t i, uint16_t colour) {
+        i = stored(i);
         wr16(out.term.data() + 2 * i, colour);
         out.keep[i] = 0;
     };

@@ -157,8 +157,15 @@ private:
 // planes, ARGB4444 and the run-length streams (word streams only without an end run), on a
 // picture's second opaque blit, so a picture drawn once is not worked over; its spans:
 // keep 0 copies, kKeep skips.
+// Rows whose bytes are a multiple of 1 KiB are stored stride pixels apart, 32 more than the
+// picture is wide: a piece of such a picture read rows that all fell in one or two sets of
+// the first cache level, which holds eight lines a set, and every blit of it missed there.
 struct PremixedPicture {
     static constexpr uint8_t kKeep = 0xFF;
+    static constexpr size_t kRowPad = 32;
+    // Pixels from one stored row to the next, for term and keep alike.
+    static size_t StrideFor(size_t W) { return W >= 512 && (2 * W) % 1024 == 0 ? W + kRowPad : W; }
+    size_t stride = 0;
     PagePlacedBytes term;      // two bytes a pixel, rows top first
     std::vector<uint8_t> keep; // one a pixel
     SpanIndex spans;

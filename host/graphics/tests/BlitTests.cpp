@@ -399,18 +399,19 @@ TEST(BlitDifferential, TilesDrawThroughTheirPremixedBlocks) {
 }
 
 TEST(BlitDifferential, ConvertedTrackedPicturesDropWhatWasKept) {
-    // Converting a tracked picture's colours after it was drawn must not leave the colours
-    // or spans of its old bytes in use.
+    // Converting a tracked picture's colours after it was drawn must not leave the colours,
+    // spans or premixed form (built on the second blit) of its old bytes in use.
     ForEachKernelSet([] {
         std::mt19937 rng(23);
-        for (const uint16_t id : {GF_PIC8, GF_PIC8_KEY, GF_PIC8_ALPHA, GF_PIC16_KEY}) {
+        for (const uint16_t id : {GF_PIC8, GF_PIC8_KEY, GF_PIC8_ALPHA, GF_PIC16_KEY, GF_PIC16_RLE}) {
             const int W = 80, H = 3;
             RecordBytesBuf r = MakeRandomRecord(id, W, H, rng);
             auto* tracked = static_cast<GraphicRecord*>(std::malloc(r.bytes.size()));
             std::memcpy(tracked, r.bytes.data(), r.bytes.size());
             TrackPicture(tracked);
             ref::Surface first = RandomSurface(rng, W, H);
-            BltGraphic(tracked, first.px.data(), first.pitch(), 0, 0, 0, 0, W, H, 255, 0);
+            for (int pass = 0; pass < 2; ++pass)
+                BltGraphic(tracked, first.px.data(), first.pitch(), 0, 0, 0, 0, W, H, 255, 0);
             ConvertGraphicTo555(tracked);
             ConvertGraphicTo555(r.rec());
             ref::Surface want = RandomSurface(rng, W, H);
@@ -448,9 +449,57 @@ TEST(BlitDifferential, LargePremixedFormsLieHalfAPageFromWhereTheyAreDrawn) {
         if (W == 800) {
             EXPECT_EQ(page(pic->term.data()), (page(got.px.data() + 2 * W) + 2048) % 4096);
         }
-        EXPECT_EQ(pic->term.size(), 2u * W * H);
+        EXPECT_EQ(pic->term.size(), 2u * W * H) << "rows not a multiple of 1 KiB keep their width";
         FreeGraphic(tracked);
     }
+}
+
+TEST(BlitDifferential, WidePremixedFormsDrawThroughTheirPaddedRows) {
+    // Premixed forms of rows a multiple of 1 KiB long keep their rows 32 pixels longer;
+    // pieces, whole rows and the mirrored form all read them so. Banded pictures give pieces
+    // with runs of copy rows, which go through the tile row loop.
+    ForEachKernelSet([] {
+        std::mt19937 rng(53);
+        const uint16_t formats[] = {GF_PIC16_ALPHA, GF_ARGB4444, GF_PIC16_RLE, GF_PIC8_RLE};
+        for (const int W : {512, 1024, 2048, 1000}) {
+            for (const uint16_t id : formats) {
+                const bool banded = id != GF_PIC8_RLE; // BandedRecord makes the others
+                const int H = banded ? 12 : 5;
+                const RecordBytesBuf r =
+                    banded ? BandedRecord(id, W, H, rng) : MakeRandomRecord(id, W, H, rng);
+                auto* tracked = static_cast<GraphicRecord*>(std::malloc(r.bytes.size()));
+                std::memcpy(tracked, r.bytes.data(), r.bytes.size());
+                TrackPicture(tracked);
+                for (int pass = 0; pass < 16; ++pass) {
+                    int sx = 0, w = W, sy = 0, h = H;
+                    if (pass % 4 > 1) { // pieces: 8 to 32 wide (the tile row loop), then any width
+                        w = pass % 4 == 2 ? Rand(rng, 8, 32) : Rand(rng, 1, W);
+                        sx = Rand(rng, 0, W - w);
+                        PickSpan(rng, H, sy, h);
+                        if (h == 0)
+                            sy = 0, h = H;
+                    }
+                    const uint8_t flags = static_cast<uint8_t>((pass & 1) | (Rand(rng, 0, 1) << 1));
+                    ref::Surface want = RandomSurface(rng, w + 3, h + 1);
+                    ref::Surface got = want;
+                    ref::Blit(r.rec(), want, 2, 1, sx, sy, w, h, 255, flags);
+                    BltGraphic(tracked, got.px.data(), got.pitch(), 2, 1, sx, sy, w, h, 255, flags);
+                    ASSERT_EQ(FirstDifference(got, want), "")
+                        << "format " << id << " pass " << pass << " picture " << W << "x" << H << " rect ("
+                        << sx << "," << sy << "," << w << "," << h << ") flags " << int(flags);
+                }
+                bool reversed = false;
+                const PremixedPicture* pic = PremixedOf(tracked, false, reversed);
+                ASSERT_NE(pic, nullptr) << "format " << id;
+                const size_t stride = W % 512 == 0 ? static_cast<size_t>(W) + 32 : static_cast<size_t>(W);
+                EXPECT_EQ(pic->stride, stride) << "width " << W;
+                EXPECT_EQ(pic->keep.size(), stride * H);
+                EXPECT_NE(PremixedOf(tracked, true, reversed), nullptr);
+                EXPECT_TRUE(reversed) << "the mirrored form was made and drawn from";
+                FreeGraphic(tracked);
+            }
+        }
+    });
 }
 
 TEST(BlitKernelChoice, BothSetsRunWhereTheCpuAllows) {
