@@ -172,6 +172,7 @@ public:
         return m_shipped.GetClientRect(window, rect);
     }
     void SetSystemCursorVisible(bool visible) override { m_shipped.SetSystemCursorVisible(visible); }
+    uint32_t DisplayReads() override { return m_shipped.DisplayReads(); }
 
     void Sleep(uint32_t ms) override {
         m_shipped.Sleep(ms);

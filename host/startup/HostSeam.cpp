@@ -88,6 +88,7 @@ public:
         for (int i = 0; i < 64 && (visible ? count < 0 : count >= 0); ++i)
             count = plat::showCursor(visible);
     }
+    uint32_t DisplayReads() override { return plat::sdlPumpCount(); }
     // The loop's idle sleep watches what the next pass's peek would poll, so that
     // peek need not.
     void Sleep(uint32_t ms) override { plat::idleSleepMs(ms); }

@@ -74,6 +74,9 @@ public:
     virtual bool GetCursorClientPos(plat::WindowHandle window, plat::Point* point) = 0;
     virtual bool GetClientRect(plat::WindowHandle window, plat::Rect* rect) = 0;
     virtual void SetSystemCursorVisible(bool visible) = 0;
+    // How many times the display's events have been read: the pointer and the window
+    // move only as they tell.
+    virtual uint32_t DisplayReads() = 0;
     virtual void Sleep(uint32_t ms) = 0;
 };
 

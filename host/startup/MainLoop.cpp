@@ -239,7 +239,13 @@ CMainLoop::Pass CMainLoop::RunPass() {
     if (!AvatarPolling())
         return Pass::Leave;
     FrameStep();
-    CursorStep();
+    // Nothing read from the display since the pointer was last looked at: it is where it was.
+    const uint32_t reads = HostPlatform().DisplayReads();
+    if (!m_state.cursorLooked || reads != m_state.cursorDisplayReads) {
+        CursorStep();
+        m_state.cursorLooked = true;
+        m_state.cursorDisplayReads = reads;
+    }
     HostPlatform().Sleep(1);
     return Pass::Continue;
 }

@@ -13,6 +13,9 @@ struct MainLoopState {
     uint32_t lastFrameTime = 0;
     bool firstFrame = true;
     bool pointerOutside = false;
+    // The display's reads when the pointer was last looked at.
+    bool cursorLooked = false;
+    uint32_t cursorDisplayReads = 0;
     // The pending avatar is kept by id and looked up each time: the cache may
     // move or free its entries meanwhile.
     bool avatarPending = false;

@@ -163,7 +163,11 @@ public:
     plat::Point cursor{10, 10};
     plat::Rect client{0, 0, 800, 600};
     std::vector<bool> cursorStates;
+    // Each ask a new read unless held.
+    bool displayReadsHeld = false;
+    uint32_t displayReads = 0;
 
+    uint32_t DisplayReads() override { return displayReadsHeld ? displayReads : ++displayReads; }
     int MessageBox(plat::WindowHandle owner, const char* text, const char* caption, unsigned) override {
         boxes.push_back({owner != nullptr, text ? text : "", caption ? caption : ""});
         calls.add("MessageBox", text ? text : "");

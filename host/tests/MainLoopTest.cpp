@@ -251,6 +251,23 @@ TEST(Cursor, EdgesAreInsideAndStatesFollowTheCrossings) {
     }
 }
 
+// A pass looks at the pointer only when the display has been read since it last did:
+// the pointer and the window move only as the display's events tell.
+TEST(Cursor, APassLooksAtThePointerOnlyAfterTheDisplayWasRead) {
+    LoopFixture f;
+    f.platform.displayReadsHeld = true;
+    f.platform.cursor = {-5, 0};
+    MainLoop().RunPass();
+    EXPECT_EQ(f.platform.cursorStates, std::vector<bool>{true}) << "the first pass looks";
+    f.platform.cursor = {5, 5};
+    MainLoop().RunPass();
+    MainLoop().RunPass();
+    EXPECT_EQ(f.platform.cursorStates, std::vector<bool>{true}) << "nothing read: not looked at";
+    ++f.platform.displayReads;
+    MainLoop().RunPass();
+    EXPECT_EQ(f.platform.cursorStates.size(), 2u) << "read since: the crossing is seen";
+}
+
 struct AvatarFixture : LoopFixture {
     AvatarFixture() {
         AVATAR_CACHE entry;
