@@ -36,6 +36,8 @@ bool CheckPlaces() {
 }
 
 void CheckDrawnByPlaces(ScreenBuffer* screen) {
+    if (!screen->bits || screen->width <= 0 || screen->height <= 0)
+        return;
     const size_t count = static_cast<size_t>(screen->width) * static_cast<size_t>(screen->height);
     const std::vector<uint16_t> byPlaces(screen->bits, screen->bits + count);
     DrawLayerObjects(screen);
