@@ -352,86 +352,122 @@ TEST_F(FrameCycle, ObjectsDeletedOrMadeDuringTheirUpdatesAreSkippedOrLeftForTheN
     }
 }
 
+// Four actors A to D, some hidden or resting before the pass; the armed one hides, shows,
+// rests and wakes others during its Update. What the pass and the next one updated.
+struct WalkCase {
+    const char* what;
+    const char* hidden = "";
+    const char* resting = "";
+    char actor = 'A';
+    const char* hides = "";
+    const char* shows = "";
+    const char* rests = "";
+    const char* wakes = "";
+    const char* pass = "";
+    const char* next = "";
+};
+
+template <class Client> void ExpectWalk(Client& client, const WalkCase& c) {
+    std::vector<Actor*> actors;
+    for (const char* name : {"A", "B", "C", "D"})
+        actors.push_back(Actor::New(name));
+    auto named = [&](const char* names, std::vector<Actor*>& into) {
+        for (const char* n = names; *n; ++n)
+            into.push_back(actors[*n - 'A']);
+    };
+    for (const char* r = c.resting; *r; ++r)
+        GraphicObjectResting(actors[*r - 'A'], true);
+    for (const char* h = c.hidden; *h; ++h)
+        actors[*h - 'A']->Show(0);
+    Actor* actor = actors[c.actor - 'A'];
+    actor->armed = true;
+    named(c.hides, actor->hides);
+    named(c.shows, actor->shows);
+    named(c.rests, actor->rests);
+    named(c.wakes, actor->wakes);
+    const auto [pass, next] = TwoPasses(client);
+    EXPECT_EQ(pass, c.pass) << c.what;
+    EXPECT_EQ(next, c.next) << c.what;
+    for (Actor* a : actors)
+        DeleteGraphicObject(a);
+}
+
 // Only shown objects are updated: one shown or hidden before its turn in the pass is
 // updated as it then stands, one shown after its turn waits for the next pass.
 TEST_F(FrameCycle, ObjectsShownOrHiddenDuringAPassAreUpdatedAsTheyStandAtTheirTurn) {
-    struct Case {
-        const char* what;
-        const char* hidden; // before the pass
-        char actor;
-        const char *hides, *shows;
-        const char *pass, *next;
-    } cases[] = {
-        {"hidden ones are passed by", "AC", 'B', "", "", "BD", "BD"},
-        {"hides the next", "", 'B', "C", "", "ABD", "ABD"},
-        {"hides one already updated", "", 'C', "A", "", "ABCD", "BCD"},
-        {"hides itself", "", 'B', "B", "", "ABCD", "ACD"},
-        {"shows the next", "C", 'B', "", "C", "ABCD", "ABCD"},
-        {"shows one already passed", "A", 'C', "", "A", "BCD", "ABCD"},
-        {"hides and shows again", "", 'B', "C", "C", "ABCD", "ABCD"},
-        {"shown twice, updated once", "D", 'A', "", "DD", "ABCD", "ABCD"},
+    const WalkCase cases[] = {
+        {.what = "hidden ones are passed by", .hidden = "AC", .actor = 'B', .pass = "BD", .next = "BD"},
+        {.what = "hides the next", .actor = 'B', .hides = "C", .pass = "ABD", .next = "ABD"},
+        {.what = "hides one already updated", .actor = 'C', .hides = "A", .pass = "ABCD", .next = "BCD"},
+        {.what = "hides itself", .actor = 'B', .hides = "B", .pass = "ABCD", .next = "ACD"},
+        {.what = "shows the next", .hidden = "C", .actor = 'B', .shows = "C", .pass = "ABCD", .next = "ABCD"},
+        {.what = "shows one already passed",
+         .hidden = "A",
+         .actor = 'C',
+         .shows = "A",
+         .pass = "BCD",
+         .next = "ABCD"},
+        {.what = "hides and shows again",
+         .actor = 'B',
+         .hides = "C",
+         .shows = "C",
+         .pass = "ABCD",
+         .next = "ABCD"},
+        {.what = "shown twice, updated once",
+         .hidden = "D",
+         .actor = 'A',
+         .shows = "DD",
+         .pass = "ABCD",
+         .next = "ABCD"},
     };
-    for (const Case& c : cases) {
-        std::vector<Actor*> actors;
-        for (const char* name : {"A", "B", "C", "D"})
-            actors.push_back(Actor::New(name));
-        for (const char* h = c.hidden; *h; ++h)
-            actors[*h - 'A']->Show(0);
-        Actor* actor = actors[c.actor - 'A'];
-        actor->armed = true;
-        for (const char* h = c.hides; *h; ++h)
-            actor->hides.push_back(actors[*h - 'A']);
-        for (const char* v = c.shows; *v; ++v)
-            actor->shows.push_back(actors[*v - 'A']);
-        const auto [pass, next] = TwoPasses(*client);
-        EXPECT_EQ(pass, c.pass) << c.what;
-        EXPECT_EQ(next, c.next) << c.what;
-        for (Actor* a : actors)
-            DeleteGraphicObject(a);
-    }
+    for (const WalkCase& c : cases)
+        ExpectWalk(*client, c);
 }
 
 // A resting object is passed by as a hidden one is, until it is woken; one woken before
 // its turn in the pass is updated then, one woken while hidden waits to be shown too.
 TEST_F(FrameCycle, RestingObjectsArePassedByUntilWoken) {
-    struct Case {
-        const char* what;
-        const char *resting, *hidden; // before the pass
-        char actor;
-        const char *rests, *wakes, *shows;
-        const char *pass, *next;
-    } cases[] = {
-        {"resting ones are passed by", "BD", "", 'A', "", "", "", "AC", "AC"},
-        {"rests itself", "", "", 'B', "B", "", "", "ABCD", "ACD"},
-        {"rests the next", "", "", 'B', "C", "", "", "ABD", "ABD"},
-        {"wakes the next", "C", "", 'B', "", "C", "", "ABCD", "ABCD"},
-        {"wakes one already passed", "A", "", 'C', "", "A", "", "BCD", "ABCD"},
-        {"wakes a hidden one", "C", "C", 'B', "", "C", "", "ABD", "ABD"},
-        {"shows a resting one", "C", "C", 'B', "", "", "C", "ABD", "ABD"},
-        {"shows and wakes one", "C", "C", 'B', "", "C", "C", "ABCD", "ABCD"},
+    const WalkCase cases[] = {
+        {.what = "resting ones are passed by", .resting = "BD", .actor = 'A', .pass = "AC", .next = "AC"},
+        {.what = "rests itself", .actor = 'B', .rests = "B", .pass = "ABCD", .next = "ACD"},
+        {.what = "rests the next", .actor = 'B', .rests = "C", .pass = "ABD", .next = "ABD"},
+        {.what = "wakes the next",
+         .resting = "C",
+         .actor = 'B',
+         .wakes = "C",
+         .pass = "ABCD",
+         .next = "ABCD"},
+        {.what = "wakes one already passed",
+         .resting = "A",
+         .actor = 'C',
+         .wakes = "A",
+         .pass = "BCD",
+         .next = "ABCD"},
+        {.what = "wakes a hidden one",
+         .hidden = "C",
+         .resting = "C",
+         .actor = 'B',
+         .wakes = "C",
+         .pass = "ABD",
+         .next = "ABD"},
+        {.what = "shows a resting one",
+         .hidden = "C",
+         .resting = "C",
+         .actor = 'B',
+         .shows = "C",
+         .pass = "ABD",
+         .next = "ABD"},
+        {.what = "shows and wakes one",
+         .hidden = "C",
+         .resting = "C",
+         .actor = 'B',
+         .shows = "C",
+         .wakes = "C",
+         .pass = "ABCD",
+         .next = "ABCD"},
     };
-    for (const Case& c : cases) {
-        std::vector<Actor*> actors;
-        for (const char* name : {"A", "B", "C", "D"})
-            actors.push_back(Actor::New(name));
-        for (const char* r = c.resting; *r; ++r)
-            GraphicObjectResting(actors[*r - 'A'], true);
-        for (const char* h = c.hidden; *h; ++h)
-            actors[*h - 'A']->Show(0);
-        Actor* actor = actors[c.actor - 'A'];
-        actor->armed = true;
-        for (const char* r = c.rests; *r; ++r)
-            actor->rests.push_back(actors[*r - 'A']);
-        for (const char* w = c.wakes; *w; ++w)
-            actor->wakes.push_back(actors[*w - 'A']);
-        for (const char* v = c.shows; *v; ++v)
-            actor->shows.push_back(actors[*v - 'A']);
-        const auto [pass, next] = TwoPasses(*client);
-        EXPECT_EQ(pass, c.pass) << c.what;
-        EXPECT_EQ(next, c.next) << c.what;
-        for (Actor* a : actors)
-            DeleteGraphicObject(a);
-    }
+    for (const WalkCase& c : cases)
+        ExpectWalk(*client, c);
 }
 
 // A stopped animation rests and Play wakes it: it steps exactly as one asked every pass,

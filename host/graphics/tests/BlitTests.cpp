@@ -64,6 +64,25 @@ std::string FirstDifference(const ref::Surface& got, const ref::Surface& want) {
     return {};
 }
 
+// A heap copy of the record, tracked as the engine's pictures are (FreeGraphic frees it).
+GraphicRecord* TrackedCopy(const RecordBytesBuf& r) {
+    auto* tracked = static_cast<GraphicRecord*>(std::malloc(r.bytes.size()));
+    std::memcpy(tracked, r.bytes.data(), r.bytes.size());
+    TrackPicture(tracked);
+    return tracked;
+}
+
+// The rectangle of `tracked` blitted at (2, 1) onto a random surface a little larger, by
+// the engine and by the reference: where they first differ, or empty.
+std::string DifferenceFromReference(std::mt19937& rng, const RecordBytesBuf& r, GraphicRecord* tracked,
+                                    int sx, int sy, int w, int h, uint8_t alpha, uint8_t flags) {
+    ref::Surface want = RandomSurface(rng, w + 3, h + 1);
+    ref::Surface got = want;
+    ref::Blit(r.rec(), want, 2, 1, sx, sy, w, h, alpha, flags);
+    BltGraphic(tracked, got.px.data(), got.pitch(), 2, 1, sx, sy, w, h, alpha, flags);
+    return FirstDifference(got, want);
+}
+
 const uint8_t kAlphas[] = {0, 7, 8, 128, 247, 248, 255};
 
 // Every picture format x flags x alpha x rectangle, pixel for pixel against the reference;
@@ -146,9 +165,7 @@ TEST(BlitDifferential, TrackedPicturesDrawThroughTheirSpans) {
             const uint16_t id = formats[round % 5];
             const int W = round % 3 ? Rand(rng, 60, 300) : Rand(rng, 1, 40), H = Rand(rng, 1, 6);
             const RecordBytesBuf r = MakeRandomRecord(id, W, H, rng);
-            auto* tracked = static_cast<GraphicRecord*>(std::malloc(r.bytes.size()));
-            std::memcpy(tracked, r.bytes.data(), r.bytes.size());
-            TrackPicture(tracked);
+            GraphicRecord* tracked = TrackedCopy(r);
             for (int pass = 0; pass < 2; ++pass) {
                 const int sx = Rand(rng, 0, W < 10 ? W - 1 : 9), sy = Rand(rng, 0, H - 1);
                 const int w = Rand(rng, 1, W - sx), h = Rand(rng, 1, H - sy);
@@ -185,9 +202,7 @@ TEST(BlitDifferential, TrackedPicturesDrawThroughTheirPremixedAndMirroredForms) 
             const int W = round % 3 ? Rand(rng, 1, 40) : Rand(rng, 60, 300), H = Rand(rng, 1, 8);
             const bool ends = id == GF_ARGB4444_RLE && round / 10 % 2 == 1; // every other one
             const RecordBytesBuf r = MakeRandomRecord(id, W, H, rng, ends);
-            auto* tracked = static_cast<GraphicRecord*>(std::malloc(r.bytes.size()));
-            std::memcpy(tracked, r.bytes.data(), r.bytes.size());
-            TrackPicture(tracked);
+            GraphicRecord* tracked = TrackedCopy(r);
             for (int pass = 0; pass < 6; ++pass) {
                 int sx, w, sy, h;
                 PickSpan(rng, W, sx, w);
@@ -198,11 +213,7 @@ TEST(BlitDifferential, TrackedPicturesDrawThroughTheirPremixedAndMirroredForms) 
                 const uint8_t alpha = pass < 4 ? (pass == 1 ? 248 : 255) : kAlphas[Rand(rng, 0, 6)];
                 const uint8_t flags =
                     static_cast<uint8_t>(pass < 4 ? (pass & 1) | (Rand(rng, 0, 1) << 1) : Rand(rng, 0, 3));
-                ref::Surface want = RandomSurface(rng, w + 3, h + 1);
-                ref::Surface got = want;
-                ref::Blit(r.rec(), want, 2, 1, sx, sy, w, h, alpha, flags);
-                BltGraphic(tracked, got.px.data(), got.pitch(), 2, 1, sx, sy, w, h, alpha, flags);
-                ASSERT_EQ(FirstDifference(got, want), "")
+                ASSERT_EQ(DifferenceFromReference(rng, r, tracked, sx, sy, w, h, alpha, flags), "")
                     << "format " << id << " round " << round << " pass " << pass << " picture " << W << "x"
                     << H << " rect (" << sx << "," << sy << "," << w << "," << h << ") alpha " << int(alpha)
                     << " flags " << int(flags);
@@ -302,9 +313,7 @@ TEST(BlitDifferential, WholeRowBlitsOfTrackedPicturesGoByBands) {
             const int W = round / 6 % 3 ? Rand(rng, 1, 40) : Rand(rng, 60, 300), H = Rand(rng, 1, 16);
             const RecordBytesBuf r = BandedRecord(id, W, H, rng);
             ASSERT_TRUE(ValidateGraphicRecord(r.bytes.data(), r.bytes.size())) << "format " << id;
-            auto* tracked = static_cast<GraphicRecord*>(std::malloc(r.bytes.size()));
-            std::memcpy(tracked, r.bytes.data(), r.bytes.size());
-            TrackPicture(tracked);
+            GraphicRecord* tracked = TrackedCopy(r);
             for (int pass = 0; pass < 6; ++pass) {
                 int sy, h;
                 PickSpan(rng, H, sy, h);
@@ -370,9 +379,7 @@ TEST(BlitDifferential, TilesDrawThroughTheirPremixedBlocks) {
             const int W = Rand(rng, 8, 48), H = Rand(rng, 6, 12);
             const RecordBytesBuf r = TileRecord(id, W, H, rng);
             ASSERT_TRUE(ValidateGraphicRecord(r.bytes.data(), r.bytes.size())) << "format " << id;
-            auto* tracked = static_cast<GraphicRecord*>(std::malloc(r.bytes.size()));
-            std::memcpy(tracked, r.bytes.data(), r.bytes.size());
-            TrackPicture(tracked);
+            GraphicRecord* tracked = TrackedCopy(r);
             for (int pass = 0; pass < 8; ++pass) {
                 int sx = 0, w = W, sy = 0, h = H;
                 if (pass >= 4) { // clipped
@@ -382,11 +389,7 @@ TEST(BlitDifferential, TilesDrawThroughTheirPremixedBlocks) {
                         sx = 0, w = W, sy = 0, h = H;
                 }
                 const uint8_t flags = static_cast<uint8_t>((pass & 1) | (Rand(rng, 0, 1) << 1));
-                ref::Surface want = RandomSurface(rng, w + 3, h + 1);
-                ref::Surface got = want;
-                ref::Blit(r.rec(), want, 2, 1, sx, sy, w, h, 255, flags);
-                BltGraphic(tracked, got.px.data(), got.pitch(), 2, 1, sx, sy, w, h, 255, flags);
-                ASSERT_EQ(FirstDifference(got, want), "")
+                ASSERT_EQ(DifferenceFromReference(rng, r, tracked, sx, sy, w, h, 255, flags), "")
                     << "format " << id << " round " << round << " pass " << pass << " picture " << W << "x"
                     << H << " rect (" << sx << "," << sy << "," << w << "," << h << ") flags " << int(flags);
             }
@@ -406,9 +409,7 @@ TEST(BlitDifferential, ConvertedTrackedPicturesDropWhatWasKept) {
         for (const uint16_t id : {GF_PIC8, GF_PIC8_KEY, GF_PIC8_ALPHA, GF_PIC16_KEY, GF_PIC16_RLE}) {
             const int W = 80, H = 3;
             RecordBytesBuf r = MakeRandomRecord(id, W, H, rng);
-            auto* tracked = static_cast<GraphicRecord*>(std::malloc(r.bytes.size()));
-            std::memcpy(tracked, r.bytes.data(), r.bytes.size());
-            TrackPicture(tracked);
+            GraphicRecord* tracked = TrackedCopy(r);
             ref::Surface first = RandomSurface(rng, W, H);
             for (int pass = 0; pass < 2; ++pass)
                 BltGraphic(tracked, first.px.data(), first.pitch(), 0, 0, 0, 0, W, H, 255, 0);
@@ -432,9 +433,7 @@ TEST(BlitDifferential, LargePremixedFormsLieHalfAPageFromWhereTheyAreDrawn) {
     for (const int W : {800, 40}) {
         const int H = 30;
         const RecordBytesBuf r = MakeRandomRecord(GF_PIC16_ALPHA, W, H, rng);
-        auto* tracked = static_cast<GraphicRecord*>(std::malloc(r.bytes.size()));
-        std::memcpy(tracked, r.bytes.data(), r.bytes.size());
-        TrackPicture(tracked);
+        GraphicRecord* tracked = TrackedCopy(r);
         ref::Surface want = RandomSurface(rng, W, H + 2);
         ref::Surface got = want;
         for (int pass = 0; pass < 2; ++pass) { // the form is built on the second blit
@@ -467,9 +466,7 @@ TEST(BlitDifferential, WidePremixedFormsDrawThroughTheirPaddedRows) {
                 const int H = banded ? 12 : 5;
                 const RecordBytesBuf r =
                     banded ? BandedRecord(id, W, H, rng) : MakeRandomRecord(id, W, H, rng);
-                auto* tracked = static_cast<GraphicRecord*>(std::malloc(r.bytes.size()));
-                std::memcpy(tracked, r.bytes.data(), r.bytes.size());
-                TrackPicture(tracked);
+                GraphicRecord* tracked = TrackedCopy(r);
                 for (int pass = 0; pass < 16; ++pass) {
                     int sx = 0, w = W, sy = 0, h = H;
                     if (pass % 4 > 1) { // pieces: 8 to 32 wide (the tile row loop), then any width
@@ -480,11 +477,7 @@ TEST(BlitDifferential, WidePremixedFormsDrawThroughTheirPaddedRows) {
                             sy = 0, h = H;
                     }
                     const uint8_t flags = static_cast<uint8_t>((pass & 1) | (Rand(rng, 0, 1) << 1));
-                    ref::Surface want = RandomSurface(rng, w + 3, h + 1);
-                    ref::Surface got = want;
-                    ref::Blit(r.rec(), want, 2, 1, sx, sy, w, h, 255, flags);
-                    BltGraphic(tracked, got.px.data(), got.pitch(), 2, 1, sx, sy, w, h, 255, flags);
-                    ASSERT_EQ(FirstDifference(got, want), "")
+                    ASSERT_EQ(DifferenceFromReference(rng, r, tracked, sx, sy, w, h, 255, flags), "")
                         << "format " << id << " pass " << pass << " picture " << W << "x" << H << " rect ("
                         << sx << "," << sy << "," << w << "," << h << ") flags " << int(flags);
                 }
@@ -665,9 +658,7 @@ TEST(BlitRules, FaintestArgb4444FollowsTheTableForEveryWord) {
         src[i] = static_cast<uint16_t>((rng() & 0x0FFF) | (x >= 100 && x < 140 ? 0xF000 : 0));
         r.u16(src[i]);
     }
-    auto* tracked = static_cast<GraphicRecord*>(std::malloc(r.bytes.size()));
-    std::memcpy(tracked, r.bytes.data(), r.bytes.size());
-    TrackPicture(tracked);
+    GraphicRecord* tracked = TrackedCopy(r);
     ForEachKernelSet([&] {
         for (int pass = 0; pass < 2; ++pass) { // the second blit draws from the premixed form
             std::vector<uint16_t> got(W * H);
