@@ -290,8 +290,15 @@ enum class SdlWork {
     PixelAlphaScaled, // ARGB8888 whose alpha is scaled by the global alpha once, run-length accelerated
     Index8,           // INDEX8 with the palette
     Index8Key,        // INDEX8 with the key index, run-length accelerated
-    Argb4444,         // ARGB8888 from the 4-bit fields, per-pixel alpha, run-length accelerated
+    Argb4444,         // ARGB8888 of the engine's ARGB4444 colours and levels, run-length accelerated
+    Argb4444Cut,      // the same with alpha nibble 0 not drawn, as word runs skip it
 };
+
+// The alpha byte SDL2 is given for an ARGB4444 alpha nibble: the engine's level 2n + 1 as the
+// byte it maps to that level (level << 3), 15 opaque; cut: nibble 0 not drawn.
+uint8_t Alpha4444(unsigned nib, bool cut) {
+    return static_cast<uint8_t>(nib == 15 ? 255 : nib == 0 && cut ? 0 : (2 * nib + 1) << 3);
+}
 
 uint32_t Argb8888(uint16_t c, uint8_t a) {
     auto f = [](unsigned v) { return (v << 3) | (v >> 2); };
@@ -306,18 +313,17 @@ public:
         case SdlWork::PixelAlphaMod:
         case SdlWork::PixelAlphaScaled:
         case SdlWork::Argb4444:
+        case SdlWork::Argb4444Cut:
             src_ = SDL_CreateRGBSurfaceWithFormat(0, a.w, a.h, 32, SDL_PIXELFORMAT_ARGB8888);
             for (int y = 0; y < a.h; ++y) {
                 auto* row =
                     reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(src_->pixels) + y * src_->pitch);
                 for (int x = 0; x < a.w; ++x) {
                     const size_t i = static_cast<size_t>(y) * a.w + x;
-                    if (work == SdlWork::Argb4444) {
-                        const uint16_t c = a.color[i];
-                        auto n4 = [](unsigned v) { return (v << 4) | v; };
-                        const unsigned nib = a.alpha[i] == 0 ? 0 : a.alpha[i] == 255 ? 15 : 7;
-                        row[x] = (n4(nib) << 24) | (n4((c >> 11) & 15) << 16) | (n4((c >> 6) & 15) << 8) |
-                                 n4((c >> 1) & 15);
+                    if (work == SdlWork::Argb4444 || work == SdlWork::Argb4444Cut) {
+                        // The colour as Color4444Table gives it (the art's fields are even).
+                        const unsigned nib = To4444(a.color[i], a.alpha[i]) >> 12;
+                        row[x] = Argb8888(a.color[i], Alpha4444(nib, work == SdlWork::Argb4444Cut));
                     } else if (work == SdlWork::PixelAlphaScaled) {
                         row[x] = Argb8888(a.color[i], static_cast<uint8_t>((a.alpha[i] * alpha + 127) / 255));
                     } else {
@@ -560,6 +566,8 @@ const char* OtherName(SdlWork work) {
         return "alpha mod";
     case SdlWork::PixelAlpha:
         return "ARGB8888";
+    case SdlWork::Argb4444Cut:
+        return "nibble 0 undrawn";
     default:
         return "";
     }
@@ -588,8 +596,10 @@ const Variant kVariants[] = {
     {"pic8 alpha plane", Alpha8, 255, SdlWork::PixelAlpha},
     {"rle8 keyed", Rle8Key, 255, SdlWork::ColorKey, Shape::Sprite, false, SdlWork::Index8Key},
     {"rle8 alpha", Rle8Alpha, 255, SdlWork::PixelAlpha},
-    {"argb4444", Argb4444, 255, SdlWork::Argb4444, Shape::Sprite, true},
-    {"argb4444 rle", Argb4444Rle, 255, SdlWork::Argb4444, Shape::Sprite, true},
+    // Format 14 draws alpha nibble 0 at level 1, so SDL2 draws it at alpha 8; leaving it
+    // undrawn is beside. The word runs' encoder here skips those pixels (kind 0).
+    {"argb4444", Argb4444, 255, SdlWork::Argb4444, Shape::Sprite, true, SdlWork::Argb4444Cut},
+    {"argb4444 rle", Argb4444Rle, 255, SdlWork::Argb4444Cut, Shape::Sprite, true},
 };
 
 Art ArtOf(const Variant& v, int w, int h, unsigned seed) {
@@ -648,8 +658,9 @@ Job BlitJob(const Variant& v, int w, int h, bool mirrored) {
         j.ref = 1, j.sdl = 1;
         // Tiles with the translucent shadow along their edges, drawn whole: the shadow
         // rows.
-        const bool shadow = copies == kTiles && v.shape == Shape::Sprite && v.alpha == 255 &&
-                            (v.sdl == SdlWork::PixelAlpha || v.sdl == SdlWork::Argb4444);
+        const bool shadow =
+            copies == kTiles && v.shape == Shape::Sprite && v.alpha == 255 &&
+            (v.sdl == SdlWork::PixelAlpha || v.sdl == SdlWork::Argb4444 || v.sdl == SdlWork::Argb4444Cut);
         j.goal = shadow ? 1.2 : 1.0;
         j.goalText = shadow ? "<= 1.2 x SDL2 (shadow)" : "<= 1.0 x SDL2";
         if (keep->other) {
