@@ -7,8 +7,12 @@
 # (about one a pass) and the host's CPU per wake-up, which a different pass rate does not
 # move. The load mode prints the host's own figure for the table load
 # (TABLEHOST_LOAD_REPORT, see host/startup/LoadMeter.h) and the host process's resident
-# memory a second after the deal.
-# Usage: bench/host-cpu.sh [still|hand|both|load] [SPAN_SECONDS] [REPEATS]
+# memory a second after the deal. After each still or hand run the floor runs on the same
+# CPUs for the same span: a process that only sleeps 1 ms at a time as the idle pass does
+# (bench/SleepFloor.cpp), what the host costs with passes that cost nothing. The floor is the
+# machine's price of a timed wake-up from idle, which differs widely between machines (under a
+# hypervisor it is most of the figure).
+# Usage: bench/host-cpu.sh [still|hand|both|load|floor] [SPAN_SECONDS] [REPEATS]
 #   TABLEHOST_CPUS=8,9   pins the host (and what it starts) to those CPUs with taskset
 #   TABLEHOST_PERF=FILE  also records a profile of the host over the span (perf record -g;
 #                        in the load mode the whole run, with DWARF call graphs)
@@ -112,11 +116,27 @@ measure() {
   return $status
 }
 
+# floor: the idle sleep alone, pinned as the host was.
+floor_bin=$(dirname "$run")/bench/sleep_floor
+floor() {
+  [[ -x "$floor_bin" ]] || { echo "host-cpu: no $floor_bin (build the sleep_floor target)" >&2; return 1; }
+  if [[ -n "${TABLEHOST_CPUS:-}" ]]; then
+    taskset -c "$TABLEHOST_CPUS" "$floor_bin" "$span"
+  else
+    "$floor_bin" "$span"
+  fi
+}
+
 modes=(still hand)
-[[ $which == still || $which == hand || $which == load ]] && modes=("$which")
+[[ $which == still || $which == hand || $which == load || $which == floor ]] && modes=("$which")
 echo "host-cpu: span ${span} s, ${repeats} runs each, load average $(cut -d" " -f1-3 /proc/loadavg)"
 for mode in "${modes[@]}"; do
   for _ in $(seq 1 "$repeats"); do
+    if [[ $mode == floor ]]; then
+      floor
+      continue
+    fi
     (measure "$mode")
+    [[ $mode == load ]] || floor
   done
 done
