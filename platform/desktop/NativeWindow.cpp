@@ -113,7 +113,8 @@ int nativeConnectionFd() {
 
 bool nativeEventsQueued() {
     Display* display = g_display.load();
-    return display && XEventsQueued(display, QueuedAlready) > 0;
+    // The queue's length without its lock: only this thread reads the connection.
+    return display && XQLength(display) > 0;
 }
 
 std::vector<unsigned long> nativeTakeLost() {

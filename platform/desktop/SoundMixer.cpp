@@ -41,6 +41,10 @@ void SoundMixer::remove(SoundVoice* voice) {
 void SoundMixer::mix(int16_t* out, int frames) {
     int32_t acc[kChunk * 2];
     std::lock_guard<std::mutex> guard(mutex_);
+    if (std::none_of(voices_.begin(), voices_.end(), [](const SoundVoice* v) { return v->playing; })) {
+        std::fill(out, out + frames * 2, int16_t{0});
+        return;
+    }
     while (frames > 0) {
         const int n = std::min(frames, kChunk);
         std::fill(acc, acc + n * 2, 0);

@@ -49,6 +49,16 @@ std::atomic<int> g_cursorX{0}, g_cursorY{0};
 std::atomic<bool> g_capture{false};
 uint32_t g_mouseButtons = 0; // MK_ button bits, SDL thread only
 
+// Set for every event added to SDL's queue, from any thread (SDL's event watch), and cleared
+// when a pump has emptied it: the peek reads this instead of taking the queue's lock. One that
+// another thread adds while a pump empties the queue waits for the next pump at the latest.
+std::atomic<bool> g_sdlQueueFilled{true};
+
+int SDLCALL noteSdlEvent(void*, SDL_Event*) {
+    g_sdlQueueFilled.store(true, std::memory_order_seq_cst);
+    return 0;
+}
+
 // GetKeyState's two bits per virtual key.
 std::atomic<uint8_t> g_keyDown[256];
 std::atomic<uint8_t> g_keyToggle[256];
@@ -71,6 +81,7 @@ bool ensureSdl() {
         detail::logLine("SDL video cannot start: %s", SDL_GetError());
         return false;
     }
+    SDL_AddEventWatch(noteSdlEvent, nullptr);
     g_sdlThread.store(self);
     detail::nativeStart();
     return true;
@@ -519,7 +530,7 @@ void closeLostWindows() {
 // The main loop peeks a thousand times a second; a pump reads the connection several
 // times over, so it runs only when there is something to read.
 void pumpSdlEventsWhenDue(bool connectionReadable) {
-    if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+    if (!g_sdlQueueFilled.load(std::memory_order_acquire)) {
         uint32_t since = SDL_GetTicks() - g_lastPump;
         bool due = nativeConnectionFd() < 0
                        ? since >= kPumpIntervalMs
@@ -543,7 +554,14 @@ void pumpSdlEvents() {
     // Pumped once: SDL_PollEvent would pump again for every event and once more at the end.
     SDL_PumpEvents();
     SDL_Event e;
-    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    auto next = [&e] {
+        if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+            return true;
+        // Empty: cleared, then asked once more for what came before the flag was.
+        g_sdlQueueFilled.store(false, std::memory_order_seq_cst);
+        return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
+    };
+    while (next()) {
         switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:

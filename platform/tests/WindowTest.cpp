@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "plat/MessageQueue.h"
@@ -128,6 +129,18 @@ TEST_F(WindowTest, KeyStateFollowsKeyEvents) {
     EXPECT_NE(keys[0].lParam & (1 << 30), 0) << "a repeat says the key was down";
     EXPECT_EQ(keys[2].message, plat::WM_KEYUP);
     EXPECT_EQ(keys[2].wParam, static_cast<uintptr_t>(plat::VK_SHIFT)) << "sides share VK_SHIFT in messages";
+}
+
+// The peek asks SDL's queue only when something was added to it; a push from another thread
+// counts as well.
+TEST_F(WindowTest, AnEventPushedFromAnotherThreadIsSeenAtTheNextPeek) {
+    for (bool down : {true, false}) {
+        std::thread([&] { ASSERT_TRUE(plat::simulateKey(window, 'B', down)); }).join();
+        auto keys = only(pump(), {plat::WM_KEYDOWN, plat::WM_KEYUP});
+        ASSERT_EQ(keys.size(), 1u) << (down ? "down" : "up");
+        EXPECT_EQ(keys[0].message, down ? plat::WM_KEYDOWN : plat::WM_KEYUP);
+        EXPECT_EQ(keys[0].wParam, static_cast<uintptr_t>('B'));
+    }
 }
 
 TEST_F(WindowTest, CharactersArriveAsCp950Bytes) {
