@@ -33,6 +33,10 @@ run=${TILEHALL_RUN_DIR:-$root/build/default/run}
 }
 source "$root/scripts/lib/run.sh"
 
+# What the host and the floor run under.
+pin=()
+[[ -n "${TABLEHOST_CPUS:-}" ]] && pin=(taskset -c "$TABLEHOST_CPUS")
+
 # measure MODE: one run; prints "MODE <percent of a core>".
 measure() {
   local mode=$1 work server
@@ -49,8 +53,6 @@ measure() {
     return 1
   fi
   export port=$(cat "$work/port") work mode span run root
-  local pin=()
-  [[ -n "${TABLEHOST_CPUS:-}" ]] && pin=(taskset -c "$TABLEHOST_CPUS")
   export pin_text="${pin[*]}"
   "$root/scripts/lib/on-xvfb" 1024x768x24 bash -c '
     set -euo pipefail
@@ -120,11 +122,7 @@ measure() {
 floor_bin=$(dirname "$run")/bench/sleep_floor
 floor() {
   [[ -x "$floor_bin" ]] || { echo "host-cpu: no $floor_bin (build the sleep_floor target)" >&2; return 1; }
-  if [[ -n "${TABLEHOST_CPUS:-}" ]]; then
-    taskset -c "$TABLEHOST_CPUS" "$floor_bin" "$span"
-  else
-    "$floor_bin" "$span"
-  fi
+  "${pin[@]}" "$floor_bin" "$span"
 }
 
 modes=(still hand)
